@@ -187,7 +187,8 @@ std::string account_target_label(const core::import::ImportPlan* plan,
   if (!choice) {
     text = "Unassigned";
   } else if (const auto* created = choice->as<AccountChoice::New>()) {
-    text = "New account \u00b7 " + created->account.name;
+    text = created->account.name.empty() ? std::string("New account")
+                                         : "New account \u00b7 " + created->account.name;
   } else if (const auto* existing = choice->as<AccountChoice::Existing>()) {
     const KnownAccount* known = known_account(*plan, existing->id);
     text = known ? known->label : existing->id.str();

@@ -105,9 +105,9 @@ void account_picked(const AccountCard& card, const std::string& value);
 // "last4" → "last four digits", "nickname" → "name", "waiting" → "the one account without
 // transactions yet"; any other as it is.
 std::string_view match_reason_text(std::string_view reason);
-// "Unassigned", "New account · {name}", or the stored account's label (its id when the plan
-// does not know it), with " (matched by {reason text})" while the reference has no override.
-// Empty without a plan.
+// "Unassigned", "New account · {name}" ("New account" while it has none), or the stored
+// account's label (its id when the plan does not know it), with " (matched by {reason
+// text})" while the reference has no override. Empty without a plan.
 std::string account_target_label(const core::import::ImportPlan* plan,
                                  const core::import::PlannedAccount& account);
 // "1 transaction · 3 positions".
