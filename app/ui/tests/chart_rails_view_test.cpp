@@ -338,8 +338,11 @@ TEST_F(ChartRailViews, ABaselineAnchorThatDoesNotReadSaysWhyUnderItsRow) {
   ASSERT_TRUE(date);
   QTest::mouseClick(date, Qt::LeftButton);
   QTest::keyClicks(date, QStringLiteral("2026-02-30"));
+  const QRect field_before(date->mapTo(window, QPoint()), date->size());
   QTest::keyClick(date, Qt::Key_Return);
   settle();
+  EXPECT_EQ(QRect(date->mapTo(window, QPoint()), date->size()), field_before)
+      << "the reason moves nothing under the pointer: it wraps in the menu's width";
   EXPECT_TRUE(set.empty());
   EXPECT_EQ(date->text(), QStringLiteral("2026-02-30")) << "the typed text stays";
   EXPECT_EQ(refusal(),

@@ -1,6 +1,7 @@
 #include "app/ui/pages/chart/anchor_rows_view.h"
 
 #include <QKeyEvent>
+#include <QSizePolicy>
 #include <optional>
 #include <string>
 #include <utility>
@@ -57,6 +58,10 @@ toolkit::View* anchor_row(AnchorCommit commit, Kind kind) {
   column->add(row);
   auto* line = components::refusal_line(refusal, commit.text, cp::anchor_refusal_style);
   line->setObjectName(QStringLiteral("anchor-refusal"));
+  // The reason wraps to the row's width rather than widening the menu under the pointer.
+  QSizePolicy follows(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  follows.setHeightForWidth(true);
+  line->hold_size_policy(follows);
   column->add(line);
   return column;
 }
