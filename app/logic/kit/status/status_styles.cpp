@@ -147,10 +147,8 @@ StyleRecord entry_message_style(bool failed) {
 }
 
 StyleRecord entry_log_message_style(bool failed) {
-  StyleRecord s = small_text(failed ? ThemeToken::TextNegative : ThemeToken::TextSecondary);
+  StyleRecord s = entry_message_style(failed);
   s.text_overflow = theme::TextOverflow::Wrap;
-  s.flex_shrink = 1;
-  s.min_width = theme::Length::px(0);
   return s;
 }
 

@@ -1,11 +1,10 @@
 #include "app/logic/pages/settings/charts.h"
 
+#include "app/logic/kit/charts/drawing_defaults.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/settings/draft.h"
 #include "app/logic/window/charts/workspace_list.h"
-#include "core/ascii.h"
 #include "core/config/readers.h"
-#include "core/decimal.h"
 #include "core/unicode.h"
 
 namespace vek::app::settings {
@@ -129,22 +128,7 @@ bool drawing_color_reads(std::string_view text) {
   return core::unicode::trim(text).empty() || theme::parse_hex_color(text).has_value();
 }
 
-namespace {
-// The first item between the commas that is no number; none when every one is.
-std::optional<std::string> unread_level(std::string_view text) {
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t comma = text.find(',', start);
-    if (comma == std::string_view::npos) comma = text.size();
-    const std::string item(core::ascii::trim(text.substr(start, comma - start)));
-    start = comma + 1;
-    if (!item.empty() && !core::Decimal::parse(item)) return item;
-  }
-  return std::nullopt;
-}
-}  // namespace
-
-bool fib_levels_read(std::string_view text) { return !unread_level(text); }
+bool fib_levels_read(std::string_view text) { return !charts::unread_fib_level(text); }
 
 std::optional<std::string> drawing_color_refusal(const SettingsDraft& draft, std::string_view text) {
   if (drawing_color_reads(text)) return std::nullopt;
@@ -153,7 +137,7 @@ std::optional<std::string> drawing_color_refusal(const SettingsDraft& draft, std
 }
 
 std::optional<std::string> fib_levels_refusal(const SettingsDraft& draft, std::string_view text) {
-  const std::optional<std::string> item = unread_level(text);
+  const std::optional<std::string> item = charts::unread_fib_level(text);
   if (!item) return std::nullopt;
   return refusal_keeping_saved(draft, kFibLevelsKey,
                                "\u201c" + *item + "\u201d is not a level: type numbers such as 0.236, 0.5, 1",
