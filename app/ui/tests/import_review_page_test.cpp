@@ -272,10 +272,9 @@ TEST_F(ImportReviewPage, ADoubleClickOnCommitStartsOneRun) {
   EXPECT_TRUE(text("Commit"));
 }
 
-// A statement account no stored account matches goes to a new one named in its card. A
-// name the commit would refuse is said under the field as it is typed, kept as typed, and
-// blocks the commit with its reason: the commit used to start and fail whole in a toast.
-TEST_F(ImportReviewPage, ANewAccountsNameTheCommitWouldRefuseIsSaidAndBlocksTheCommit) {
+// The fixture's rows going to a new account the commit creates, as for a reference no stored
+// account matches.
+state::StagedImport new_account_fixture() {
   state::StagedImport staged = review_fixture();
   ImportPlan plan = *staged.plan;
   plan.known_accounts.clear();
@@ -283,7 +282,14 @@ TEST_F(ImportReviewPage, ANewAccountsNameTheCommitWouldRefuseIsSaidAndBlocksTheC
       {"X1", core::import::AccountChoice::create(core::Account::new_imported("X1", core::Currency::USD)),
        std::nullopt, 2, 0}};
   staged.plan = std::make_shared<const ImportPlan>(ImportPlan::build(plan, plan.decisions));
-  open_review(std::move(staged));
+  return staged;
+}
+
+// A statement account no stored account matches goes to a new one named in its card. A
+// name the commit would refuse is said under the field as it is typed, kept as typed, and
+// blocks the commit with its reason: the commit used to start and fail whole in a toast.
+TEST_F(ImportReviewPage, ANewAccountsNameTheCommitWouldRefuseIsSaidAndBlocksTheCommit) {
+  open_review(new_account_fixture());
   auto* name = qobject_cast<components::TextInput*>(shown("new-account-name"));
   ASSERT_NE(name, nullptr);
   auto* commit = find<toolkit::View>("import-review-commit");
@@ -331,6 +337,33 @@ TEST_F(ImportReviewPage, ANewAccountsNameTheCommitWouldRefuseIsSaidAndBlocksTheC
 // A date format typed that reads no date is said under the field as it is typed, and Apply
 // waits for one that does: the reader passed such a format over for its fixed month-first
 // ones, so a day-first file was read with its days and months swapped.
+// "Custom…" with no type name typed creates a Brokerage account while the select reads
+// Custom…: the card says so under the field until a name is typed.
+TEST_F(ImportReviewPage, ACustomTypeWithoutANameSaysTheAccountIsABrokerageOne) {
+  open_review(new_account_fixture());
+  QWidget* type = shown("new-account-type");
+  ASSERT_NE(type, nullptr);
+  QTest::mouseClick(type, Qt::LeftButton, {}, type->rect().center());
+  settle();
+  ASSERT_TRUE(click(QStringLiteral("Custom\u2026")));
+  settle();
+  const auto note = [&]() -> QString {
+    auto* line = qobject_cast<toolkit::TextLabel*>(shown("new-account-custom-type-note"));
+    return line ? line->text() : QString();
+  };
+  EXPECT_EQ(note(), QStringLiteral("Without a type name the account is created as Brokerage"));
+  auto* custom = qobject_cast<components::TextInput*>(shown("new-account-custom-type"));
+  ASSERT_NE(custom, nullptr);
+  QTest::mouseClick(custom->editor(), Qt::LeftButton, {}, custom->editor()->rect().center());
+  QTest::keyClicks(custom->editor(), QStringLiteral(" Trust "));
+  settle();
+  EXPECT_EQ(note(), QString());
+  const ImportDecisions decided = s.flows.decisions.get_untracked();
+  const auto* draft = decided.account_overrides.at("X1").as<core::import::AccountChoice::New>();
+  ASSERT_NE(draft, nullptr);
+  EXPECT_EQ(draft->account.account_type, core::AccountType::custom("Trust"));
+}
+
 TEST_F(ImportReviewPage, ADateFormatThatReadsNoDateIsSaidAndApplyWaits) {
   std::vector<state::ColumnMapRequest> sent;
   s.shared->callbacks.import.apply_column_map =

@@ -100,6 +100,11 @@ core::AccountInput new_account_draft(const DraftValues& v, std::string_view refe
   return a;
 }
 
+std::optional<std::string> custom_type_note(std::string_view label) {
+  if (!core::unicode::trim(label).empty()) return std::nullopt;
+  return std::string(kBlankCustomTypeNote);
+}
+
 std::optional<std::string> new_account_name_refusal(std::string_view name) {
   if (core::unicode::trim(name).empty()) return std::string(kNameNeededToCommit);
   if (std::optional<std::string> why = name_rule_reason(name)) return core::unicode::capitalize_first(*why);

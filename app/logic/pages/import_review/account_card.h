@@ -77,6 +77,12 @@ std::optional<std::string> new_account_name_refusal(std::string_view name);
 // starts instead of failing whole after it.
 std::vector<std::string> new_account_blockers(const core::import::ImportPlan& plan);
 
+inline constexpr std::string_view kBlankCustomTypeNote =
+    "Without a type name the account is created as Brokerage";
+// The note under the custom type field while its name is blank: the select still reads
+// "Custom…" while the commit creates a Brokerage account. None once a name is typed.
+std::optional<std::string> custom_type_note(std::string_view label);
+
 // What one card holds.
 struct AccountCard {
   core::import::PlannedAccount account;
