@@ -907,6 +907,30 @@ TEST(PaletteSymbols, TheWindowsSecuritiesAreFoundWithoutTheIndex) {
   w.pause();
 }
 
+// The benchmark's bars are stored under a security row of their own, "__benchmark_SPY__":
+// neither the index nor the window's securities offer it as a symbol to open.
+TEST(PaletteSymbols, TheBenchmarksStoredSeriesIsNoSymbol) {
+  SymbolWorld w;
+  w.local_hits = 0;
+  const auto stored = [](const char* id, const char* ticker) {
+    core::Security sec;
+    sec.id = core::SecurityId(id);
+    sec.ticker = ticker;
+    sec.name = ticker;
+    return sec;
+  };
+  core::SearchHit indexed;
+  indexed.target = core::SecurityId("__benchmark_SPY__");
+  indexed.ticker = "SPY";
+  indexed.name = "SPY";
+  indexed.kind = core::HitKind::Held;
+  w.other_hits = {indexed};
+  w.s.portfolio.securities.set({stored("__benchmark_SPY__", "SPY"), stored("SPYG", "SPYG")});
+  w.query.set("spy");
+  EXPECT_EQ(w.merged(), std::vector<std::string>{"SPYG"});
+  w.pause();  // the remote job runs, so none is left queued at the end
+}
+
 TEST(PaletteSymbols, StaleFailedOfflineAndFullLocal) {
   {
     // A slow answer for an older text: cached, not shown.
