@@ -341,6 +341,25 @@ TEST_F(DataJobs, CsvFieldsAreQuotedWhereTheyNeedIt) {
     EXPECT_NE(csv->find("," + written + ","), std::string::npos) << nickname;
 }
 
+// The file's amount is the cash the table shows: money in positive, a cash-like fund's units
+// moved in as cash, and shares moved in or out as no cash, whatever cost the row carries.
+TEST_F(DataJobs, CsvAmountIsTheCashTheTableShows) {
+  account("a", "Main");
+  security("ACME", "ACME", "Acme");
+  security("SPAXX", "SPAXX", "Government Money Market");
+  txn("1", "a", "ACME", "buy", "-100", "2026-01-05");
+  txn("2", "a", "SPAXX", "transfer", "-5", "2026-01-08");
+  txn("3", "a", "ACME", "transfer", "-21", "2026-01-09");
+  txn("4", "a", "ACME", "transfer", "21", "2026-01-10");
+  auto csv = transactions_csv(*repo, {}, data::repo::TransactionSort::Date, false);
+  ASSERT_TRUE(csv.ok()) << csv.error().fmt();
+  for (const std::string line : {"2026-01-05,Main,Buy,ACME,,2,10.50,-100,USD,manual\n",
+                                 "2026-01-08,Main,Xfer,SPAXX,,2,10.50,5,USD,manual\n",
+                                 "2026-01-09,Main,Xfer,ACME,,2,10.50,0,USD,manual\n",
+                                 "2026-01-10,Main,Xfer,ACME,,2,10.50,0,USD,manual\n"})
+    EXPECT_NE(csv->find(line), std::string::npos) << line << *csv;
+}
+
 // Accounts alike by name read in the file as the table tells them apart: by institution,
 // then numbered; a name of its own stays as it is.
 TEST_F(DataJobs, CsvTellsAlikeAccountsApartAsTheTableDoes) {

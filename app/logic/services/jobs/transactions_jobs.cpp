@@ -9,6 +9,7 @@
 #include "app/logic/window/display/transaction_row.h"
 #include "core/ascii.h"
 #include "core/money_fmt.h"
+#include "core/perf_flows.h"
 #include "core/unicode.h"
 #include "data/repo/accounts.h"
 #include "data/repo/securities.h"
@@ -45,7 +46,9 @@ void append_line(std::string& out, const core::Transaction& t,
   const std::string& account_text = account == accounts.end() ? t.account_id.str() : account->second;
   std::string symbol = t.security_id.str();
   std::string name;
+  const core::Security* known = nullptr;
   if (auto s = securities.find(t.security_id.str()); s != securities.end()) {
+    known = s->second;
     const core::Security& sec = *s->second;
     const bool cash = core::sweep::is_cash_like_security(sec);
     const std::string_view ticker = sec.ticker ? core::unicode::trim(*sec.ticker) : std::string_view{};
@@ -77,7 +80,11 @@ void append_line(std::string& out, const core::Transaction& t,
   out += ',';
   out += t.price.amount.to_string();
   out += ',';
-  out += core::transaction::listing_amount(t.kind, t.amount.amount).to_string();
+  // Shares moved in or out move no cash: the table shows none for them, so the file's amount,
+  // which a spreadsheet sums as cash, is 0 whatever cost the row carries.
+  out += core::performance::moves_held_shares(t, known)
+             ? std::string("0")
+             : core::transaction::listing_amount(t.kind, t.amount.amount).to_string();
   out += ',';
   out += core::code(t.amount.currency);
   out += ',';
