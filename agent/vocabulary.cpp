@@ -37,7 +37,7 @@ constexpr VocabularyValue kCompanyValues[] = {
 constexpr std::string_view kFinancialsDefaults[] = {"statements"};
 constexpr VocabularyValue kFinancialsValues[] = {
     {"statements", "reported period rows with per-period source, accession, and EDGAR filing-index URL"},
-    {"growth", "year-over-year series and 1/3/5-year CAGR per metric"},
+    {"growth", "year-over-year series, the latest YoY, and 3/5-year CAGR per metric"},
     {"margins", "gross, operating, net, and EBITDA margin series"},
     {"multiples",
      "trailing multiple series, current value against its own 5-year history band, and the "

@@ -1,5 +1,11 @@
 #include "core/holding_figures.h"
 
+namespace vek::core {
+
+bool states_day_move(const Quote& quote) { return quote.previous_close || !quote.day_change.is_zero(); }
+
+}  // namespace vek::core
+
 namespace vek::core::holding {
 
 namespace {
@@ -33,11 +39,12 @@ HoldingFigures figures(const Holding& h, const Security* security, const Quote* 
   f.local_value = h.quantity.checked_mul(last).value_or(Decimal());
   f.priced = last.is_positive();
   f.value = fx.convert(base, f.local_value, f.valued_in);
-  // A zero move without a previous close (a statement's price, an account's dated value, a
-  // quote the market gave no close before) is no day's move: unknown, not flat.
-  if (quote && (quote->previous_close || !quote->day_change.is_zero()))
-    if (auto local = quote->day_change.checked_mul(h.quantity))
+  // A quote that states no day's move leaves it unknown, not flat.
+  if (quote && states_day_move(*quote))
+    if (auto local = quote->day_change.checked_mul(h.quantity)) {
+      f.local_day_change = *local;
       f.day_change = fx.convert(base, *local, f.prices_in);
+    }
   // Shares whose cost is not known (moved in without one) have a value but no gain: the gain
   // is the other shares' value less their cost, never as if these had cost nothing.
   f.shares_without_basis = shares_without_basis(h);
@@ -60,6 +67,10 @@ void add_holding(PortfolioTotals& totals, const HoldingFigures& f) {
     return;
   }
   if (f.day_change) add(totals, totals.day_change, *f.day_change);
+  if (f.priced) {
+    totals.priced_any = true;
+    totals.moved_any = totals.moved_any || f.day_change.has_value();
+  }
   // No price means no market value and no gain: its cost stays out of the gain's basis.
   if (f.cost && f.priced) add(totals, totals.cost_basis, f.cost->amount);
   if (!f.priced) ++totals.unpriced_positions;
@@ -73,6 +84,8 @@ void add_cash(PortfolioTotals& totals, const Decimal& cash) {
   add(totals, totals.value, cash);
   add(totals, totals.cash, cash);
 }
+
+bool day_change_known(const PortfolioTotals& totals) { return !totals.priced_any || totals.moved_any; }
 
 Decimal unrealized_gain(const PortfolioTotals& totals) {
   const std::optional<Decimal> held = totals.value.checked_sub(totals.cash);

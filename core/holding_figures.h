@@ -16,14 +16,15 @@ namespace vek::core {
 struct HoldingFigures {
   bool cash_like = false;  // a money-market fund or cash: counted as cash, in no cost or gain
   bool priced = false;     // a price above zero (a cash-like holding always): without one, no gain
-  Currency prices_in = Currency::USD;  // the quote's currency, else the security's, else the base
-  Currency valued_in = Currency::USD;  // cash-like: its cost's currency; else `prices_in`
-  Decimal local_value;                 // in `valued_in`: cash-like its cost, else quantity x last
-  std::optional<Decimal> value;        // in the base; none without a rate
-  std::optional<Decimal> day_change;   // in the base; none cash-like, without a quote, a move or a rate
-  Decimal shares_without_basis;        // of the quantity, the shares no cost is known for
-  bool no_basis = false;               // no share has a known cost
-  std::optional<Decimal> basis_value;  // the value of the shares whose cost is known
+  Currency prices_in = Currency::USD;       // the quote's currency, else the security's, else the base
+  Currency valued_in = Currency::USD;       // cash-like: its cost's currency; else `prices_in`
+  Decimal local_value;                      // in `valued_in`: cash-like its cost, else quantity x last
+  std::optional<Decimal> value;             // in the base; none without a rate
+  std::optional<Decimal> day_change;        // in the base; none cash-like, without a quote, a move or a rate
+  std::optional<Decimal> local_day_change;  // the same move in `prices_in`, whatever the rate
+  Decimal shares_without_basis;             // of the quantity, the shares no cost is known for
+  bool no_basis = false;                    // no share has a known cost
+  std::optional<Decimal> basis_value;       // the value of the shares whose cost is known
   // What was paid in the base (cost_basis::base_cost of holding::cost): zero with no basis;
   // none cash-like or without a rate.
   std::optional<BaseCost> cost;
@@ -41,10 +42,17 @@ struct PortfolioTotals {
   Decimal value_without_basis;  // the priced holdings' shares no cost is known for
   uint64_t unpriced_positions = 0;
   uint64_t positions_without_basis = 0;
+  // Whether anything priced is held beside cash, and whether any of it has a day's move.
+  bool priced_any = false;
+  bool moved_any = false;
   bool beyond = false;  // a sum would have left the decimal range: that amount is left out
 
   friend bool operator==(const PortfolioTotals&, const PortfolioTotals&) = default;
 };
+
+// Whether a quote states a day's move: a zero change without a previous close (a statement's
+// price, an account's dated value, a quote the market gave no close before) states none.
+bool states_day_move(const Quote& quote);
 
 namespace holding {
 
@@ -62,6 +70,10 @@ void add_cash(PortfolioTotals& totals, const Decimal& cash);
 
 // What is held beside cash, less the shares of no known cost, over the cost basis.
 Decimal unrealized_gain(const PortfolioTotals& totals);
+
+// Whether the day change is known: not while something priced is held and none of it has a
+// day's move (statement prices alone), when its zero would read as a flat day.
+bool day_change_known(const PortfolioTotals& totals);
 
 }  // namespace holding
 }  // namespace vek::core

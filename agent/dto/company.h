@@ -78,7 +78,9 @@ struct CompanyProfileDto {
   static constexpr record::RecordInfo kRecord{
       "CompanyProfileDto", "vek_agent::dto::company::CompanyProfileDto",
       "`profile`: identity, classification, key stats, and the sector/industry\nweight breakdown. The v1 "
-      "`get_fundamentals` payload plus what\n`get_sector_profile` used to return on its own."};
+      "`get_fundamentals` payload plus what\n`get_sector_profile` used to return on its own. Every amount "
+      "and\nper-share figure is in `currency`; ratios are fractions; a figure not\nknown is null. Each key "
+      "stat is the one the security page's key\nstatistics show under the name its description gives."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("symbol", s.symbol);
@@ -90,13 +92,13 @@ struct CompanyProfileDto {
     v.field("description", s.description);
     v.field("employees", s.employees);
     v.field("website", s.website);
-    v.field("market_cap", s.market_cap);
-    v.field("pe_ratio", s.pe_ratio);
-    v.field("forward_pe", s.forward_pe);
-    v.field("dividend_yield", s.dividend_yield);
+    v.field("market_cap", s.market_cap, "Mkt Cap.");
+    v.field("pe_ratio", s.pe_ratio, "P/E.");
+    v.field("forward_pe", s.forward_pe, "Fwd P/E.");
+    v.field("dividend_yield", s.dividend_yield, "Div Yield.");
     v.field("week52_high", s.week52_high);
     v.field("week52_low", s.week52_low);
-    v.field("week52_change", s.week52_change);
+    v.field("week52_change", s.week52_change, "52-wk Change.");
     v.field("avg_volume", s.avg_volume);
     v.field("beta", s.beta);
     v.field("open", s.open);
@@ -104,11 +106,11 @@ struct CompanyProfileDto {
     v.field("day_high", s.day_high);
     v.field("day_low", s.day_low);
     v.field("eps", s.eps);
-    v.field("profit_margin", s.profit_margin);
-    v.field("return_on_equity", s.return_on_equity);
-    v.field("return_on_assets", s.return_on_assets);
-    v.field("ev_to_ebitda", s.ev_to_ebitda);
-    v.field("price_to_sales", s.price_to_sales);
+    v.field("profit_margin", s.profit_margin, "Profit Margin.");
+    v.field("return_on_equity", s.return_on_equity, "ROE.");
+    v.field("return_on_assets", s.return_on_assets, "ROA.");
+    v.field("ev_to_ebitda", s.ev_to_ebitda, "EV/EBITDA.");
+    v.field("price_to_sales", s.price_to_sales, "P/S.");
     v.field("short_ratio", s.short_ratio);
     v.field("shares_outstanding", s.shares_outstanding);
     v.field("sector_weights", s.sector_weights,
@@ -259,6 +261,10 @@ struct InPortfolioDto {
   CompanyDecimal market_value;
   vek::core::Decimal cost_basis;
   CompanyDecimal unrealized_gain;
+  std::string base_currency;
+  CompanyDecimal market_value_base;
+  CompanyDecimal cost_basis_base;
+  CompanyDecimal unrealized_gain_base;
   std::vector<std::string> account_ids;  // aliases, never stored ids
   std::vector<TagDto> tags;
   uint32_t note_count = 0;
@@ -276,13 +282,27 @@ struct InPortfolioDto {
             "ISO 4217 code `market_value`, `cost_basis` and `unrealized_gain` are in: the\n"
             "security's own, without conversion into the base currency.");
     v.field("quantity", s.quantity, "Total shares across every account.");
-    v.field("market_value", s.market_value, "Market value at the latest cached quote, when one exists.");
+    v.field("market_value", s.market_value,
+            "Market value at the latest cached quote, when one exists with a price above\nzero (Vek takes a "
+            "price of zero for no price).");
     v.field("cost_basis", s.cost_basis,
             "The holdings' costs added up: each the broker's reported basis when it reports one, else\n"
             "the ledger's.");
     v.field("unrealized_gain", s.unrealized_gain,
             "Market value less cost basis, shares of no known cost left out of both, when a quote\n"
             "is available.");
+    v.field("base_currency", s.base_currency,
+            "ISO 4217 code of the portfolio's base currency, which the `_base` figures\nare in.");
+    v.field("market_value_base", s.market_value_base,
+            "The security page's Value: every holding's market value in the base currency\nat the latest "
+            "stored rate; null without a price above zero or without a rate.");
+    v.field("cost_basis_base", s.cost_basis_base,
+            "The security page's Cost: what was paid in the base currency, each lot at\nits trade date's "
+            "rate (the broker's reported basis where one is reported);\nnull when no share has a known cost "
+            "or no rate converts it.");
+    v.field("unrealized_gain_base", s.unrealized_gain_base,
+            "The security page's Gain: the value of the shares of known cost less\n`cost_basis_base`, so it "
+            "takes in the currency's move since each purchase;\nnull when either is not known.");
     v.field("account_ids", s.account_ids, "Opaque account aliases holding this security.");
     v.field("tags", s.tags);
     v.field("note_count", s.note_count, "How many notes link to this security.");

@@ -88,8 +88,9 @@ struct CompanyEstimatesDto {
     v.field("target_mean", s.target_mean);
     v.field("target_high", s.target_high);
     v.field("current_price", s.current_price,
-            "Current price the targets should be read against, for convenience \u2014\nthe same "
-            "`prev_close` the `profile` section carries.");
+            "Current price the targets should be read against, the one the security\npage's estimates "
+            "read them against: the newest stored daily close, in\n`currency`; null when no price history "
+            "is stored.");
     v.field("analyst_count", s.analyst_count);
     v.field("recommendation_mean", s.recommendation_mean,
             "Consensus score, 1.0 = strong buy through 5.0 = sell.");

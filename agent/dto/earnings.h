@@ -30,7 +30,9 @@ struct EarningsSummaryDto {
     v.field("eps_actual", s.eps_actual);
     v.field("eps_estimate", s.eps_estimate);
     v.field("revenue", s.revenue);
-    v.field("revenue_yoy_pct", s.revenue_yoy_pct);
+    v.field("revenue_yoy_pct", s.revenue_yoy_pct,
+            "Revenue's change against the same period a year before, in percent as the\nsource states it: "
+            "`15.14` is 15.14 %, not 0.1514.");
     v.field("next_earnings_date", s.next_earnings_date);
   }
 };

@@ -107,8 +107,10 @@ struct GrowthMetricDto {
 
   static constexpr record::RecordInfo kRecord{
       "GrowthMetricDto", "vek_agent::dto::financials::GrowthMetricDto",
-      "One metric's growth profile: its level series, its year-over-year series,\nand its compound annual "
-      "growth over the standard windows."};
+      "One metric's growth profile: its level series, its year-over-year series,\nthe latest year's growth "
+      "and its compound annual growth over 3 and 5\nyears. At `freq` quarterly these are the security "
+      "page's growth table\n(YoY, 3Y CAGR, 5Y CAGR), which reads the quarters whenever any are\nfiled; at "
+      "annual and ttm the same rules over that cadence's series."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("metric", s.metric, "Registry metric id, e.g. `revenue`.");
@@ -117,11 +119,13 @@ struct GrowthMetricDto {
     v.field("yoy", s.yoy,
             "Year-over-year change per point, as a fraction. Points with no\neligible comparison (not enough "
             "history, or a non-positive prior)\nare omitted rather than reported as zero.");
-    v.field(
-        "cagr_1y", s.cagr_1y,
-        "Compound annual growth rate over 1, 3, and 5 years, as fractions.\nA window the history does not "
-        "actually cover is absent, never\nsilently clamped to the oldest point.");
-    v.field("cagr_3y", s.cagr_3y);
+    v.field("cagr_1y", s.cagr_1y,
+            "YoY: the latest point's change against a year before, as a fraction,\nthe last `yoy` point's "
+            "value when that point is the series' last;\nabsent when the latest point has no eligible "
+            "comparison. (Named\nfor the rates beside it, it is the year's change, not a compound rate.)");
+    v.field("cagr_3y", s.cagr_3y,
+            "3Y CAGR and 5Y CAGR: compound annual growth over 3 and 5 years, as\nfractions. A window the "
+            "history does not actually cover is absent,\nnever silently clamped to the oldest point.");
     v.field("cagr_5y", s.cagr_5y);
   }
 };

@@ -107,10 +107,15 @@ struct HoldingDto {
     v.field("shares_without_basis", s.shares_without_basis,
             "Of `quantity`, the shares whose cost is not known (moved in without one); `cost_basis` is the "
             "other shares' alone. Absent when every share has its cost.");
-    v.field("last_price", s.last_price);
+    v.field("last_price", s.last_price,
+            "The latest stored price; null without a quote or at a price of zero or\nbelow, which Vek "
+            "takes for no price (the window shows none, values the\nholding at nothing and leaves it out of "
+            "the gain), and then `market_value`\nand `day_change` are null too.");
     v.field("market_value", s.market_value);
     v.field("market_value_base", s.market_value_base);
-    v.field("day_change", s.day_change);
+    v.field("day_change", s.day_change,
+            "The day's move of the holding; null when the quote states no move: a zero\nchange without a "
+            "previous close (a statement's price, an account's dated\nvalue) is no move, not a flat day.");
     v.field("day_change_base", s.day_change_base);
     v.field("as_of", s.as_of);
     v.field("lots", s.lots,

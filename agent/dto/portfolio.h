@@ -44,10 +44,12 @@ struct PortfolioSummaryDto {
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("total_value", s.total_value);
-    v.field("day_change", s.day_change);
+    v.field("day_change", s.day_change,
+            "The day's move of what is held; null while something priced is held and\nnone of it has a "
+            "day's move (statement prices alone), as the Overview\nshows none.");
     v.field("day_change_pct", s.day_change_pct,
-            "`day_change` over the value before it; null while nothing was worth anything\nbefore "
-            "today's move.");
+            "`day_change` over the value before it; null with it, and while nothing was\nworth anything "
+            "before today's move.");
     v.field("cash", s.cash,
             "The accounts' cash and the cash-like holdings (money-market funds) at their cost. Null\n"
             "while `cash_unknown` or `values_unknown` says why.");

@@ -2,6 +2,7 @@
 
 #include "core/currency.h"
 #include "core/datetime.h"
+#include "core/holding_figures.h"
 
 namespace vek::agent::dto {
 
@@ -19,7 +20,7 @@ QuoteDto QuoteDto::from_quote(const vek::core::Quote& quote,
   QuoteDto out;
   out.ticker = quote.security_id.str();
   out.last = quote.last.to_string();
-  out.day_change = quote.day_change.to_string();
+  if (vek::core::states_day_move(quote)) out.day_change = quote.day_change.to_string();
   out.previous_close = quote_decimal_text(quote.previous_close);
   out.bid = quote_decimal_text(quote.bid);
   out.ask = quote_decimal_text(quote.ask);

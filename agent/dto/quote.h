@@ -16,7 +16,7 @@ namespace vek::agent::dto {
 struct QuoteDto {
   std::string ticker;  // the quote's security id, unchanged
   std::string last;
-  std::string day_change;
+  std::optional<std::string> day_change;
   std::optional<std::string> previous_close;
   std::optional<std::string> bid;
   std::optional<std::string> ask;
@@ -37,7 +37,9 @@ struct QuoteDto {
   static void fields(Self& s, V& v) {
     v.field("ticker", s.ticker);
     v.field("last", s.last);
-    v.field("day_change", s.day_change);
+    v.field("day_change", s.day_change,
+            "The day's move; null when the quote states none: a zero change without\na previous close (a "
+            "statement's price, an account's dated value) is no move,\nnot a flat day.");
     v.field("previous_close", s.previous_close);
     v.field("bid", s.bid);
     v.field("ask", s.ask);

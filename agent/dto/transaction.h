@@ -22,8 +22,8 @@ struct TransactionDto {
   std::string security_id;
   std::optional<std::string> ticker;
   record::OneOf<kTransactionKindWords> kind;
-  std::string quantity;
-  std::string price;
+  std::optional<std::string> quantity;
+  std::optional<std::string> price;
   std::string amount;
   std::optional<std::string> fees;
   std::string currency;
@@ -44,8 +44,10 @@ struct TransactionDto {
     v.field("security_id", s.security_id);
     v.field("ticker", s.ticker);
     v.field("kind", s.kind);
-    v.field("quantity", s.quantity);
-    v.field("price", s.price);
+    v.field("quantity", s.quantity,
+            "Shares moved, negative when they leave; null when the row moves none\n(a dividend, interest, a "
+            "fee, a cash transfer).");
+    v.field("price", s.price, "Price per share in `currency`; null when the row states none.");
     v.field(
         "amount", s.amount,
         "Cash effect in `currency`: positive when money comes in, negative when\nit goes out, 0 when none "

@@ -18,6 +18,7 @@
 #include "agent/tools/company.h"
 #include "core/decimal.h"
 #include "data/clock.h"
+#include "data/tests/temp_dir.h"
 
 namespace vek::agent::testing {
 namespace {
@@ -93,6 +94,8 @@ struct CompanyBed {
   std::shared_ptr<FakeResearch> source;
   bool read_portfolio = true;
   bool limited = true;
+  // No settings: the base currency is the default, whatever the machine's configuration.
+  data::testing::TempDir config;
 
   void go_live() { source = std::make_shared<FakeResearch>(canned); }
   tools::ResearchScope scope() {
@@ -103,6 +106,7 @@ struct CompanyBed {
     if (limited) s.budget = budget;
     s.now = [] { return kCompanyNow; };
     s.read_portfolio = read_portfolio;
+    s.config_folder = config.path();
     return s;
   }
 };
@@ -200,11 +204,20 @@ TEST(GetCompany, TheProfileAndEstimatesCarryTheOverviewsOwnText) {
        "'2026-05-01T00:00:00Z', 'full', '{\"coverage\":\"Full\",\"entries\":[{\"sector\":"
        "\"CommunicationServices\",\"industry\":\"Devices\",\"weight\":\"1.00\"}]}')",
        overview_row(full_overview(kCompanyNow - 1h))});
+  // Without a stored price the security page reads the targets against none, and so does the
+  // agent: not the overview's previous close, a day behind the page's.
+  auto unpriced = company(bed, "AAPL", std::vector<std::string>{"estimates"});
+  ASSERT_TRUE(unpriced) << unpriced.error().message;
+  EXPECT_EQ(unpriced->estimates->current_price, std::nullopt);
+  bed.db.exec_all(
+      {"INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) VALUES "
+       "('AAPL', '2026-05-28T20:00:00Z', '189', '190', '188', '189.50', 10, 'yahoo'), "
+       "('AAPL', '2026-05-29T20:00:00Z', '190', '192', '189', '191.25', 10, 'yahoo')"});
   auto out = company(bed, "AAPL", std::vector<std::string>{"profile", "estimates", "ownership"});
   ASSERT_TRUE(out) << out.error().message;
   EXPECT_EQ(
       compact(*out->estimates),
-      R"({"target_low":null,"target_mean":"210.0","target_high":null,"current_price":"189.50",)"
+      R"({"target_low":null,"target_mean":"210.0","target_high":null,"current_price":"191.25",)"
       R"("analyst_count":38,"recommendation_mean":null,"recommendation_key":null,"trend":[{"period":"0q",)"
       R"("end_date":"2026-06-30","eps_avg":"1.52","eps_low":null,"eps_high":null,"revenue_avg":null,)"
       R"("growth":"0.12"}]})");
@@ -322,7 +335,8 @@ TEST(GetCompany, ThePositionSumsEveryAccountAndNeedsReadPortfolio) {
   EXPECT_EQ(
       compact(*flat),
       R"({"ticker":"AAPL","in_portfolio":{"held":false,"currency":"USD","quantity":"0","market_value":null,)"
-      R"("cost_basis":"100.00","unrealized_gain":null,"account_ids":[")" +
+      R"("cost_basis":"100.00","unrealized_gain":null,"base_currency":"USD","market_value_base":null,)"
+      R"("cost_basis_base":"100.00","unrealized_gain_base":null,"account_ids":[")" +
           std::min(alias::account_alias("a1"), alias::account_alias("a2")) + R"(",")" +
           std::max(alias::account_alias("a1"), alias::account_alias("a2")) +
           R"("],"tags":[],"note_count":0},"sections":[{"section":"in_portfolio","status":"ok"}],)"
@@ -339,6 +353,18 @@ TEST(GetCompany, ThePositionSumsEveryAccountAndNeedsReadPortfolio) {
   EXPECT_EQ(p.tags[1].id, "t1");
   EXPECT_EQ(p.tags[0].members, std::nullopt);
   EXPECT_EQ(p.note_count, 2u);
+
+  // A quote priced at zero is no price: no value and no gain, not 0 and the whole cost lost.
+  bed.db.exec("UPDATE quotes_live SET last = '0' WHERE security_id = 'MSFT'");
+  auto unpriced = company(bed, "MSFT", only);
+  ASSERT_TRUE(unpriced);
+  EXPECT_TRUE(unpriced->in_portfolio->held);
+  EXPECT_EQ(unpriced->in_portfolio->market_value, std::nullopt);
+  EXPECT_EQ(unpriced->in_portfolio->unrealized_gain, std::nullopt);
+  EXPECT_EQ(unpriced->in_portfolio->cost_basis.to_string(), "700");
+  EXPECT_EQ(unpriced->in_portfolio->market_value_base, std::nullopt);
+  EXPECT_EQ(unpriced->in_portfolio->unrealized_gain_base, std::nullopt);
+  EXPECT_EQ(unpriced->in_portfolio->cost_basis_base, dec("700"));
 
   auto unknown = company(bed, "NOPE", only);
   ASSERT_TRUE(unknown);

@@ -168,5 +168,31 @@ TEST(QuoteRecord, TakesTheCurrencyFromTheQuoteThenItsSecurity) {
   EXPECT_EQ(own.bid, std::optional<std::string>("1.49"));
 }
 
+// A zero move without a previous close (a statement's price) is no day's move, as Holdings
+// and the portfolio's day change read it: null, not a flat "0".
+TEST(QuoteRecord, AQuoteThatStatesNoMoveHasNoDayChange) {
+  struct Case {
+    const char* change;
+    std::optional<const char*> previous_close;
+    std::optional<std::string> day_change;
+  };
+  const Case cases[] = {
+      {"0", std::nullopt, std::nullopt},
+      {"0.00", std::nullopt, std::nullopt},
+      {"0", "1.50", "0"},
+      {"-0.10", std::nullopt, "-0.10"},
+      {"0.25", "1.25", "0.25"},
+  };
+  for (const Case& c : cases) {
+    vek::core::Quote q;
+    q.security_id = vek::core::SecurityId("SAP");
+    q.last = dec("1.50");
+    q.day_change = dec(c.change);
+    if (c.previous_close) q.previous_close = dec(*c.previous_close);
+    EXPECT_EQ(dto::QuoteDto::from_quote(q, {}).day_change, c.day_change)
+        << c.change << " against " << c.previous_close.value_or("no close");
+  }
+}
+
 }  // namespace
 }  // namespace vek::agent::testing

@@ -342,7 +342,7 @@ TEST(ListTransactions, ARecordKeepsStoredScalesAndWritesEmptyValuesAsNull) {
           R"({"account_id":")" +
           alias +
           R"(","amount":"0","currency":"USD","fees":null,"id":"t0",)"
-          R"("kind":"split","price":"0","quantity":"-3","security_id":"S-GONE","settle_date":null,)"
+          R"("kind":"split","price":null,"quantity":"-3","security_id":"S-GONE","settle_date":null,)"
           R"("source":"manual","ticker":null,"trade_date":"2024-01-09"}]})");
 }
 

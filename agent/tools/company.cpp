@@ -14,10 +14,12 @@
 #include "agent/alias/alias.h"
 #include "agent/capabilities.h"
 #include "agent/log_text.h"
+#include "agent/readonly/fx.h"
 #include "agent/readonly/market.h"
 #include "agent/readonly/reference.h"
 #include "agent/selectors/resolve.h"
 #include "agent/tools/current_multiples.h"
+#include "agent/tools/reconstruction.h"
 #include "agent/tools/research_fetch.h"
 #include "agent/vocabulary.h"
 #include "core/earnings_listing.h"
@@ -72,6 +74,62 @@ bool links_security(const vek::core::UserEvent& note, const vek::core::SecurityI
   });
 }
 
+// The price the security page reads the analysts' targets against: the newest stored daily
+// close; none without one.
+AgentResult<std::optional<std::string>> target_reference_price(const readonly::ReadOnlyPool& pool,
+                                                               const std::string& ticker) {
+  VEK_TRY(const auto securities, readonly::list_securities(pool));
+  const auto security = readonly::find_security_by_ticker(securities, ticker);
+  if (!security) return std::optional<std::string>();
+  VEK_TRY(const auto bars, readonly::price_bars(pool, security->id.str(), 1));
+  if (bars.empty()) return std::optional<std::string>();
+  return std::optional(bars.front().close.to_string());
+}
+
+// A sum that left the decimal range, or took an amount not known, is not known.
+void add_to(std::optional<vek::core::Decimal>& sum, const std::optional<vek::core::Decimal>& amount) {
+  sum = sum && amount ? sum->checked_add(*amount) : std::nullopt;
+}
+
+// The position in the base currency as the security's page shows it: each holding's figures
+// (its value at the latest rate, its cost as paid at its lots' trade dates), summed as the
+// page's position strip sums them. Without a price, or a rate, the value and the gain are not
+// known; with no share of known cost, neither is the cost.
+AgentResult<vek::Unit> position_in_base(const ResearchScope& scope, const vek::core::Security& security,
+                                        std::span<const vek::core::Holding> holdings,
+                                        const vek::core::Quote* quote, dto::InPortfolioDto& out) {
+  VEK_TRY(const auto fx, scope.config_folder ? readonly::load_fx(scope.pool, *scope.config_folder)
+                                             : readonly::load_fx(scope.pool));
+  const vek::core::SecurityId ids[] = {security.id};
+  VEK_TRY(const auto lots, position_costs_of_securities(scope.pool, fx.base, ids));
+  out.base_currency = std::string(vek::core::code(fx.base));
+  std::optional<vek::core::Decimal> value = vek::core::Decimal(), basis = vek::core::Decimal(),
+                                    cost = vek::core::Decimal(), based = vek::core::Decimal(),
+                                    unbased = vek::core::Decimal();
+  bool any = false;
+  for (const auto& h : holdings) {
+    if (h.security_id != security.id) continue;
+    any = true;
+    const auto f = vek::core::holding::figures(h, &security, quote, *lots, fx.rates, fx.base);
+    const std::optional<vek::core::Decimal> worth = f.priced ? f.value : std::nullopt;
+    add_to(value, worth);
+    add_to(basis, worth ? f.basis_value : std::nullopt);
+    if (f.cash_like)
+      cost.reset();
+    else if (!f.no_basis)
+      add_to(cost, f.cost ? std::optional(f.cost->amount) : std::nullopt);
+    add_to(based, h.quantity.is_negative() ? h.quantity + f.shares_without_basis
+                                           : h.quantity - f.shares_without_basis);
+    add_to(unbased, f.shares_without_basis);
+  }
+  if (!any) return vek::Unit{};
+  const bool none_based = based && based->is_zero() && unbased && unbased->is_positive();
+  out.market_value_base = value;
+  if (!none_based) out.cost_basis_base = cost;
+  if (basis && cost && !none_based) out.unrealized_gain_base = basis->checked_sub(*cost);
+  return vek::Unit{};
+}
+
 AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const std::string& ticker) {
   if (!scope.read_portfolio) return Err(capability_disabled(Capability::ReadPortfolio));
   const auto& pool = scope.pool;
@@ -101,7 +159,9 @@ AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const 
   out.account_ids.erase(std::unique(out.account_ids.begin(), out.account_ids.end()), out.account_ids.end());
 
   VEK_TRY(const auto quote, readonly::live_quote(pool, security->id.str()));
-  if (quote) {
+  // A price of zero or below is no price, as on the security's page: no value and no gain
+  // rather than a value of 0 and the whole cost lost.
+  if (quote && quote->last.is_positive()) {
     const auto value = quote->last.checked_mul(out.quantity);
     const auto unbased = quote->last.checked_mul(without_basis);
     const auto based = value && unbased ? value->checked_sub(*unbased) : std::nullopt;
@@ -110,6 +170,7 @@ AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const 
     out.market_value = *value;
     out.unrealized_gain = *gain;
   }
+  VEK_TRY(position_in_base(scope, *security, holdings, quote ? &*quote : nullptr, out));
 
   VEK_TRY(const auto tags, readonly::list_tags(pool));
   std::map<std::string, vek::core::Tag> tags_by_id;
@@ -166,8 +227,7 @@ AgentResult<dto::CompanyDto> assemble_company(const ResearchScope& scope, std::s
             AgentError::not_found("no analyst estimates published for '" + log_text(out.ticker) + "'")));
         continue;
       }
-      std::optional<std::string> current_price;
-      if (overview->prev_close) current_price = overview->prev_close->to_string();
+      VEK_TRY(auto current_price, target_reference_price(scope.pool, out.ticker));
       out.estimates =
           dto::CompanyEstimatesDto::from_estimates(*overview->estimates, std::move(current_price));
     } else if (section == "ownership") {

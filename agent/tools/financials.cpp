@@ -181,14 +181,19 @@ std::optional<dto::GrowthMetricDto> growth_metric(std::string_view key,
   d.metric = std::string(def->key);
   d.label = std::string(def->label);
   const auto series = series_of(key, periods, cadence);
+  const std::vector<vek::core::growth::YoyPoint> changes =
+      vek::core::growth::yoy_series(series, cadence != Cadence::Annual);
   vek::core::growth::Series yoy;
-  for (const auto& p : vek::core::growth::yoy_series(series, cadence != Cadence::Annual))
+  for (const auto& p : changes)
     if (p.change) yoy.push_back({p.date, *p.change});
+  // A year's growth is the latest point's YoY, as the security page's growth table reads it,
+  // not a one-year compound rate that differs from it in the last digits.
+  if (!changes.empty()) d.cagr_1y = changes.back().change;
   if (!series.empty()) {
     // Over the whole series, so the cut below never changes a rate.
-    std::optional<Decimal>* rates[] = {&d.cagr_1y, &d.cagr_3y, &d.cagr_5y};
-    const int months[] = {12, 36, 60};
-    for (size_t i = 0; i < 3; ++i) {
+    std::optional<Decimal>* rates[] = {&d.cagr_3y, &d.cagr_5y};
+    const int months[] = {36, 60};
+    for (size_t i = 0; i < 2; ++i) {
       const auto start = vek::core::fundamentals::months_back(series.back().date, months[i]);
       if (start) *rates[i] = vek::core::growth::cagr(series, start);
     }

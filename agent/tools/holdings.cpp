@@ -73,19 +73,22 @@ dto::HoldingDto holding_dto(const PortfolioBook& book, const vek::core::cost_bas
   }
   if (const auto unbased = vek::core::holding::shares_without_basis(h); unbased.is_positive())
     d.shares_without_basis = unbased;
-  if (quoted) d.last_price = quote->second->last;
-  if (s && vek::core::sweep::is_cash_like_security(*s)) {
-    // Cash, as the window and the portfolio's totals count it: at its cost, with no day's move.
-    const auto f = vek::core::holding::figures(h, s, quoted ? quote->second : nullptr, lots, book.fx.rates,
-                                               book.fx.base);
+  // The figures the Holdings page shows. Cash-like, as the portfolio's totals count it: at its
+  // cost, with no day's move. Otherwise a price of zero or below is no price, and a quote's
+  // zero move without a previous close no day's move: none of them is answered as a 0.
+  const auto f =
+      vek::core::holding::figures(h, s, quoted ? quote->second : nullptr, lots, book.fx.rates, book.fx.base);
+  if (f.cash_like) {
+    if (quoted) d.last_price = quote->second->last;
     d.currency = std::string(vek::core::code(f.valued_in));
     d.market_value = f.local_value;
     d.market_value_base = f.value;
-  } else if (quoted) {
+  } else if (quoted && f.priced) {
+    d.last_price = quote->second->last;
     d.market_value = checked::mul(h.quantity, quote->second->last);
-    d.market_value_base = in_base(book.fx, *d.market_value, currency);
-    d.day_change = checked::mul(h.quantity, quote->second->day_change);
-    d.day_change_base = in_base(book.fx, *d.day_change, currency);
+    d.market_value_base = f.value;
+    d.day_change = f.local_day_change;
+    d.day_change_base = f.day_change;
   }
   d.as_of = h.as_of;
   return d;

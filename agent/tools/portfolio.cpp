@@ -83,6 +83,8 @@ AgentResult<dto::PortfolioSummaryDto> summary_part(const PortfolioSource& source
     // nothing worth anything before, the percent is unknown, not 0.
     const Decimal before = checked::sub(totals.value, totals.day_change);
     if (before.is_positive()) out.day_change_pct = checked::div(totals.day_change, before);
+    // Nothing priced has a day's move (statement prices alone): unknown, not a flat day.
+    if (!vek::core::holding::day_change_known(totals)) out.day_change = out.day_change_pct = std::nullopt;
     out.cash = totals.cash;
     const std::vector<vek::core::Currency> unconverted_cash(cash_left_out.begin(), cash_left_out.end());
     if ((out.cash_unknown = vek::core::fx::unknown_reason(unconverted_cash, cash_converted, book.fx.base)))

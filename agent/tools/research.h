@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "agent/cancel.h"
 #include "agent/dto/quote.h"
@@ -33,6 +35,8 @@ struct ResearchScope {
   // Whether the session may see the portfolio: without it, local hits that reveal
   // holdings, tags or accounts are left out of a symbol search.
   bool read_portfolio = false;
+  // Where the base currency is set; none: the process's configuration folder.
+  std::optional<std::filesystem::path> config_folder;
 };
 
 // One token of the shared budget for a live request: rate_limited with the wait when the

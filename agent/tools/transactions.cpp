@@ -64,8 +64,10 @@ dto::TransactionDto to_dto(const vek::core::Transaction& t, const SecuritiesById
   const vek::core::Security* security = found == securities.end() ? nullptr : found->second;
   if (security && security->ticker) d.ticker = *security->ticker;
   d.kind.text = std::string(vek::core::key(t.kind));
-  d.quantity = record::decimal_text(t.quantity);
-  d.price = record::decimal_text(t.price.amount);
+  // A dividend moves no shares at no price, a split no cash at no price: a zero there is no
+  // figure, as the Transactions page shows none.
+  if (!t.quantity.is_zero()) d.quantity = record::decimal_text(t.quantity);
+  if (!t.price.amount.is_zero()) d.price = record::decimal_text(t.price.amount);
   // The cash effect as the window lists it, money in positive, at the stored scale; shares
   // moved in or out move no cash, whatever cost the row carries.
   const vek::core::Decimal& stored = t.amount.amount;

@@ -51,16 +51,18 @@ test('get_company serves each section from the stored or fetched overview and th
   const all = await served(c, 'get_company', { ticker: 'AAPL', sections: allSections, other: 1 });
   assert.deepEqual(all.sections.map((s) => [s.section, s.status]),
     ['profile', 'estimates', 'ownership', 'related', 'in_portfolio'].map((s) => [s, 'ok']));
-  assert.equal(all.estimates.current_price, all.profile.prev_close);
-  assert.equal(all.estimates.current_price, '188.75');
+  // The targets are read against the newest stored close, as the security page reads them,
+  // not the overview's previous close.
+  assert.equal(all.estimates.current_price, '91');
+  assert.equal(all.profile.prev_close, '188.75');
   assert.equal(all.ownership.net_insider.net_shares, -3280000);
   assert.equal(all.ownership.short_interest, null);
   assert.deepEqual(all.related.map((r) => r.symbol), ['MSFT']);
   assert.deepEqual(all.in_portfolio, {
-    account_ids: [alias('acct-taxable')], cost_basis: '1500.00', currency: 'USD', held: true, market_value: '1901.20',
-    note_count: 1, quantity: '10',
+    account_ids: [alias('acct-taxable')], base_currency: 'USD', cost_basis: '1500.00', cost_basis_base: '1500.00',
+    currency: 'USD', held: true, market_value: '1901.20', market_value_base: '1901.20', note_count: 1, quantity: '10',
     tags: [{ color: 'blue', description: null, id: 'tag-core', members: null, name: 'core', pinned: false }],
-    unrealized_gain: '401.20',
+    unrealized_gain: '401.20', unrealized_gain_base: '401.20',
   });
 
   // Three days old: fetched again. Undecodable, with nothing to fetch: every section fails.

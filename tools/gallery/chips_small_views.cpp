@@ -99,7 +99,7 @@ void chips_small_views_sheet(toolkit::View& page) {
   br->add(captioned(QStringLiteral("key statistic"),
                     c::key_stat_cell("Market cap", [] { return std::string("$2.91T"); })));
   br->add(captioned(QStringLiteral("missing value"),
-                    c::key_stat_cell("Forward P/E", [] { return std::string("—"); })));
+                    c::key_stat_cell("Fwd P/E", [] { return std::string("—"); })));
   br->add(captioned(QStringLiteral("logo 15"), c::logo_mark(15)));
   br->add(captioned(QStringLiteral("logo 20"), c::logo_mark(20)));
   br->add(captioned(QStringLiteral("logo 48"), c::logo_mark(48)));

@@ -134,7 +134,7 @@ void margins_estimates_sheet(toolkit::View& page) {
   mrow->add(captioned(QStringLiteral("overlay, 1Y annual: two points, no overview"),
                       margins_card(core::ValuationWindow::Y1, core::Cadence::Annual, true, nullptr)));
   auto* tip = panel(560);
-  const auto rows = research::ratio_rows(kPeriods, kOverview.return_on_assets, core::ValuationWindow::Max);
+  const auto rows = research::ratio_rows(kPeriods, &kOverview, core::ValuationWindow::Max);
   tip->add(security::research::margins_card({kPeriods, &kOverview, core::ValuationWindow::Max,
                                              core::Cadence::Annual, false, std::nullopt, nullptr}));
   if (rows[0].now.derivation)

@@ -57,6 +57,7 @@ app::state::PositionRow row(const char* account, const char* qty, const char* va
   r.value_text = value;
   r.cost_text = cost;
   r.value = core::money_fmt::parse_number_text(value);
+  r.priced = true;
   r.cost = core::money_fmt::parse_number_text(cost);
   r.weight_text = weight;
   return r;

@@ -39,7 +39,7 @@ using core::theme::ThemeToken;
 // Written as the page writes them: a market cap and a price in their currency, a multiple
 // with "×".
 const security::StatPairs kSix = {
-    {"Market Cap", core::money_fmt::format_money_compact(dec("2870000000000"), core::Currency::USD)},
+    {"Mkt Cap", core::money_fmt::format_money_compact(dec("2870000000000"), core::Currency::USD)},
     {"P/E", core::money_fmt::multiple_text(dec("29.4"))},
     {"Div Yield", core::money_fmt::pct_2dp(dec("0.0052"))},
     {"Beta", core::money_fmt::plain_2dp(dec("1.24"))},

@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "agent/tools/company.h"
 #include "agent/tools/holdings.h"
 #include "agent/tools/portfolio.h"
+#include "app/logic/pages/security/header_stats.h"
+#include "app/logic/pages/security/position_strip.h"
 #include "app/logic/tests/doors_fixture.h"
+#include "core/money_fmt.h"
 #include "data/tests/book_rows.h"
 
 namespace vek::app::services::snapshot {
@@ -113,6 +119,124 @@ TEST_F(CostDoors, TheWindowAndTheAgentReadOneCostAndOneGain) {
                                   [](const auto& h) { return h.security_id == "BRK"; });
     ASSERT_NE(brk, listed->holdings.end());
     EXPECT_EQ(brk->cost_basis, dec("360"));
+  }
+}
+
+// A price of zero is no price and a quote's zero move without a previous close no day's
+// move: where the Holdings row shows no figure the agent's holding gives none (null, never a
+// 0), and where it shows one the agent's is its exact figure.
+TEST_F(CostDoors, AHoldingWithoutAPriceOrADaysMoveHasNoneInEitherDoor) {
+  exec("UPDATE quotes_live SET previous_close = '148', day_change = '2' WHERE security_id = 'AAPL'");
+  for (const Currency base : {Currency::USD, Currency::EUR}) {
+    SCOPED_TRACE(std::string(core::code(base)));
+    const state::PortfolioSnapshot s = window(base);
+    auto listed = agent::tools::list_holdings_body(agent_source(base), {});
+    ASSERT_TRUE(listed) << listed.error().message;
+    ASSERT_FALSE(s.positions.empty());
+    for (const state::PositionRow& row : s.positions) {
+      SCOPED_TRACE(row.security_id);
+      const auto held = std::find_if(listed->holdings.begin(), listed->holdings.end(),
+                                     [&](const auto& h) { return h.security_id == row.security_id; });
+      ASSERT_NE(held, listed->holdings.end());
+      EXPECT_EQ(held->last_price.has_value(), !row.price_text.empty());
+      EXPECT_EQ(held->last_price, row.price);
+      EXPECT_EQ(held->market_value.has_value(), !row.local_value_text.empty());
+      EXPECT_EQ(held->market_value, row.local_value);
+      EXPECT_EQ(held->day_change_base.has_value(), !row.day_change_text.empty());
+      EXPECT_EQ(held->day_change_base, row.day_change);
+    }
+    const auto of = [&](const char* id) {
+      return *std::find_if(listed->holdings.begin(), listed->holdings.end(),
+                           [&](const auto& h) { return h.security_id == id; });
+    };
+    EXPECT_FALSE(of("ZERO").last_price) << "priced at zero";
+    EXPECT_FALSE(of("ZERO").market_value);
+    EXPECT_FALSE(of("BRK").day_change) << "a zero move without a previous close";
+    EXPECT_EQ(of("AAPL").day_change, dec("20"));
+    EXPECT_EQ(of("NOQ").market_value, std::nullopt) << "no quote";
+  }
+}
+
+// Statement prices alone (no quote with a previous close or a move): the Overview's day
+// change reads none, and get_portfolio's is null rather than a flat 0; once a price moves,
+// both read its move.
+TEST_F(CostDoors, ThePortfoliosDayChangeIsUnknownInBothDoorsWhileNothingPricedMoves) {
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "AAPL moved" : "nothing moved");
+    if (moved)
+      exec("UPDATE quotes_live SET previous_close = '148', day_change = '2' WHERE security_id = 'AAPL'");
+    const state::PortfolioSnapshot s = window(Currency::USD);
+    auto portfolio = agent::tools::get_portfolio_body(agent_source(Currency::USD), {});
+    ASSERT_TRUE(portfolio && portfolio->summary) << (portfolio ? "" : portfolio.error().message);
+    const auto& summary = *portfolio->summary;
+    if (!moved) {
+      EXPECT_EQ(s.texts.day_change, "\u2014");
+      EXPECT_EQ(summary.day_change, std::nullopt);
+      EXPECT_EQ(summary.day_change_pct, std::nullopt);
+      continue;
+    }
+    EXPECT_NE(s.texts.day_change, "\u2014");
+    EXPECT_EQ(summary.day_change, s.totals.day_change);
+    EXPECT_EQ(summary.day_change, dec("20"));
+  }
+}
+
+// The security page's position strip and get_company's position over the same holdings:
+// Value, Cost and Gain in the base currency are one figure each, the pounds' cost as paid at
+// each lot's trade date and their value at today's rate; without a price neither door has a
+// value or a gain.
+TEST_F(CostDoors, TheSecurityPagesPositionIsGetCompanysInTheBaseCurrency) {
+  const auto position = [&](Currency base, const char* ticker) {
+    agent::tools::ResearchScope scope;
+    scope.pool = agent_source(base).pool;
+    scope.now = [] { return core::now_utc(); };
+    scope.read_portfolio = true;
+    scope.config_folder = config.path();
+    agent::tools::GetCompanyParams params;
+    params.ticker = ticker;
+    params.sections = std::vector<std::string>{"in_portfolio"};
+    std::promise<agent::AgentResult<agent::dto::CompanyDto>> answer;
+    agent::tools::get_company_body(
+        scope, params, agent::CancelToken{},
+        [&](agent::AgentResult<agent::dto::CompanyDto> r) { answer.set_value(std::move(r)); });
+    auto company = answer.get_future().get();
+    EXPECT_TRUE(company && company->in_portfolio) << (company ? "" : company.error().message);
+    return company && company->in_portfolio ? *company->in_portfolio : agent::dto::InPortfolioDto{};
+  };
+  struct Case {
+    Currency base;
+    const char* ticker;
+    const char* value;
+    const char* cost;
+    const char* gain;
+  };
+  // 15 pounds at 110 pence… at 1.30 dollars: 2,145 USD against the 2,100 paid; in euro at
+  // 1.10 today, 1,950 against the 2,100 paid at 1.00.
+  const Case cases[] = {
+      {Currency::USD, "VOD", "$2,145.00", "$2,100.00", "+$45.00 (+2.14%)"},
+      {Currency::EUR, "VOD", "\u20ac1,950.00", "\u20ac2,100.00", "-\u20ac150.00 (-7.14%)"},
+      {Currency::EUR, "AAPL", "\u20ac1,363.64", "\u20ac1,000.00", "+\u20ac363.64 (+36.36%)"},
+      {Currency::USD, "ZERO", "\u2014", "$30.00", "\u2014"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(core::code(c.base)) + " " + c.ticker);
+    const state::PortfolioSnapshot s = window(c.base);
+    const auto strip = security::position_stats(s.positions, c.ticker, c.base);
+    ASSERT_TRUE(strip);
+    std::map<std::string, std::string> shown;
+    for (const security::PositionStat& stat : *strip) shown[stat.label] = stat.text;
+    EXPECT_EQ(shown["Value"], c.value);
+    EXPECT_EQ(shown["Cost"], c.cost);
+    EXPECT_EQ(shown["Gain"], c.gain);
+
+    const agent::dto::InPortfolioDto p = position(c.base, c.ticker);
+    EXPECT_EQ(p.base_currency, core::code(c.base));
+    EXPECT_EQ(security::money_or_dash(p.market_value_base, c.base), shown["Value"]);
+    EXPECT_EQ(security::money_or_dash(p.cost_basis_base, c.base), shown["Cost"]);
+    const std::string gain = p.unrealized_gain_base
+                                 ? core::money_fmt::format_signed(*p.unrealized_gain_base, c.base)
+                                 : std::string("\u2014");
+    EXPECT_EQ(shown["Gain"].substr(0, gain.size()), gain);
   }
 }
 

@@ -341,23 +341,37 @@ TEST_F(DataJobs, CsvFieldsAreQuotedWhereTheyNeedIt) {
     EXPECT_NE(csv->find("," + written + ","), std::string::npos) << nickname;
 }
 
-// The file's amount is the cash the table shows: money in positive, a cash-like fund's units
-// moved in as cash, and shares moved in or out as no cash, whatever cost the row carries.
-TEST_F(DataJobs, CsvAmountIsTheCashTheTableShows) {
+// Each kind's figures as the table shows them: no quantity or price where it shows none,
+// and shares moved in or out at no cash, so the Amount column sums to the page's totals.
+TEST_F(DataJobs, CsvFiguresAreTheTablesAndTheAmountsSumToItsTotals) {
   account("a", "Main");
   security("ACME", "ACME", "Acme");
   security("SPAXX", "SPAXX", "Government Money Market");
-  txn("1", "a", "ACME", "buy", "-100", "2026-01-05");
-  txn("2", "a", "SPAXX", "transfer", "-5", "2026-01-08");
-  txn("3", "a", "ACME", "transfer", "-21", "2026-01-09");
-  txn("4", "a", "ACME", "transfer", "21", "2026-01-10");
+  txn("1", "a", "ACME", "buy", "100.00", "2026-01-05");
+  txn("4", "a", "ACME", "sell", "-40.00", "2026-01-07");
+  txn("5", "a", "SPAXX", "transfer", "-5.00", "2026-01-08");
+  txn("6", "a", "ACME", "transfer", "-21.00", "2026-01-09");
+  txn("7", "a", "ACME", "split", "3.00", "2026-01-10");
+  exec(
+      "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+      "source) VALUES ('2', 'a', 'ACME', 'dividend', '0', '{\"amount\":\"0\",\"currency\":\"USD\"}', "
+      "'{\"amount\":\"-3.00\",\"currency\":\"USD\"}', '2026-01-04', 'manual')");
   auto csv = transactions_csv(*repo, {}, data::repo::TransactionSort::Date, false);
   ASSERT_TRUE(csv.ok()) << csv.error().fmt();
-  for (const std::string line : {"2026-01-05,Main,Buy,ACME,,2,10.50,-100,USD,manual\n",
-                                 "2026-01-08,Main,Xfer,SPAXX,,2,10.50,5,USD,manual\n",
-                                 "2026-01-09,Main,Xfer,ACME,,2,10.50,0,USD,manual\n",
-                                 "2026-01-10,Main,Xfer,ACME,,2,10.50,0,USD,manual\n"})
-    EXPECT_NE(csv->find(line), std::string::npos) << line << *csv;
+  const std::pair<const char*, const char*> lines[] = {
+      {"dividend", "2026-01-04,Main,Div,ACME,,,,3.00,USD,manual\n"},
+      {"buy", "2026-01-05,Main,Buy,ACME,,2,10.50,-100.00,USD,manual\n"},
+      {"sell", "2026-01-07,Main,Sell,ACME,,2,10.50,40.00,USD,manual\n"},
+      {"cash moved in", "2026-01-08,Main,Xfer,SPAXX,,2,10.50,5.00,USD,manual\n"},
+      {"shares moved in", "2026-01-09,Main,Xfer,ACME,,2,10.50,0.00,USD,manual\n"},
+      {"split", "2026-01-10,Main,Split,ACME,,2,10.50,0.00,USD,manual\n"},
+  };
+  for (const auto& [what, line] : lines)
+    EXPECT_NE(csv->find(line), std::string::npos) << what << "\n" << *csv;
+  auto totals = transaction_totals(*repo, {});
+  ASSERT_TRUE(totals.ok());
+  ASSERT_EQ(totals->by_currency.size(), 1u);
+  EXPECT_EQ(totals->by_currency[0].net, core::dec("-52")) << "the file's Amount column sums to -52.00";
 }
 
 // Accounts alike by name read in the file as the table tells them apart: by institution,

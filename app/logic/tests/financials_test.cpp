@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "agent/tools/financials.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/security/research/financials.h"
 #include "app/logic/pages/security/research/financials_export.h"
@@ -17,6 +18,7 @@
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/fundamentals/xbrl.h"
+#include "core/money_fmt_column.h"
 #include "data/edgar/company_facts.h"
 #include "test_data_dir.h"
 
@@ -193,6 +195,35 @@ TEST(FinancialsFixture, GrowthUsesQuarterlyHistoryWithDerivations) {
   ASSERT_TRUE(short_history);
   EXPECT_EQ(short_history->history_note, "History since Apr 2021 \u2014 windows beyond it show \u2014");
   EXPECT_EQ(short_history->table.rows[0].cells[2].text, "\u2014") << "no 5Y rate";
+}
+
+// The agent's growth at quarterly cadence is the growth table's: the year's growth is the
+// YoY figure (+25.75 %, not the one-year compound +25.77 %) and the 3Y and 5Y rates are the
+// table's, to the digit shown, for each metric the table shows a figure for.
+TEST(FinancialsFixture, TheAgentsGrowthIsTheGrowthTablesFigures) {
+  const std::vector<std::string> keys = {"revenue", "gross_profit", "fcf", "net_income"};
+  const std::optional<GrowthBlock> block = growth_block(fixture(), keys, ValuationWindow::Y3, std::nullopt);
+  ASSERT_TRUE(block);
+  ASSERT_EQ(block->table.columns, (std::vector<std::string>{"YoY", "3Y CAGR", "5Y CAGR", "Window (3Y)"}));
+  ASSERT_EQ(block->table.rows.size(), keys.size());
+  const auto text = [](const std::optional<Decimal>& v, const std::string& shown) {
+    if (!v) return std::string("\u2014");
+    // The table writes each column at one precision; the agent's fraction read at it.
+    const size_t dot = shown.find('.');
+    const uint32_t places = dot == std::string::npos ? 0 : static_cast<uint32_t>(shown.size() - dot - 2);
+    return core::money_fmt::signed_pct_text(*v, places);
+  };
+  for (size_t i = 0; i < keys.size(); ++i) {
+    SCOPED_TRACE(keys[i]);
+    const auto agent = agent::tools::growth_metric(keys[i], fixture(), Cadence::Quarterly, 8);
+    ASSERT_TRUE(agent);
+    const auto& cells = block->table.rows[i].cells;
+    EXPECT_EQ(agent->label, block->table.rows[i].label);
+    EXPECT_EQ(text(agent->cagr_1y, cells[0].text), cells[0].text);
+    EXPECT_EQ(text(agent->cagr_3y, cells[1].text), cells[1].text);
+    EXPECT_EQ(text(agent->cagr_5y, cells[2].text), cells[2].text);
+  }
+  EXPECT_EQ(block->table.rows[0].cells[0].text, "+25.75%");
 }
 
 // Chips, series and strips.

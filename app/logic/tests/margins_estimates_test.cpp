@@ -10,6 +10,7 @@
 #include "app/logic/kit/charts/line_chart.h"
 #include "app/logic/kit/components/mini_table.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/pages/security/key_stats.h"
 #include "app/logic/pages/security/research/estimates.h"
 #include "app/logic/pages/security/research/margin_row.h"
 #include "app/logic/pages/security/research/margins.h"
@@ -188,8 +189,10 @@ TEST(MarginRatios, TtmFromEachFieldsOwnQuarters) {
   q[1].gross_profit = dec("60");
   periods.insert(periods.end(), q.begin(), q.end());
 
-  const std::array<RatioRow, 4> rows = ratio_rows(periods, dec("0.081"), ValuationWindow::Max);
-  EXPECT_EQ(rows[0].label, "ROE (TTM)");
+  core::CompanyOverview overview;
+  overview.return_on_assets = dec("0.081");
+  const std::array<RatioRow, 4> rows = ratio_rows(periods, &overview, ValuationWindow::Max);
+  EXPECT_EQ(rows[0].label, "ROE");
   EXPECT_EQ(*rows[0].now.value, dec("0.1"));  // 40 / 400
   ASSERT_TRUE(rows[0].now.derivation);
   EXPECT_EQ(rows[0].now.derivation->formula, "Net income (TTM) / Total equity = +10%");
@@ -220,6 +223,39 @@ TEST(MarginRatios, TtmFromEachFieldsOwnQuarters) {
   EXPECT_EQ(ratio_table(rows, ValuationWindow::Y5, std::nullopt).columns[1], "5Y avg");
 }
 
+// A company has one ROE: the row reads the overview's figure, as the key statistics beside
+// it do, where the overview states one, and the statements' trailing year only where it
+// states none; the average stays the statements' own history.
+TEST(MarginRatios, TheRoeIsTheKeyStatisticsFigureWhereTheOverviewStatesOne) {
+  std::vector<FundamentalPeriod> periods = annual_years(2019, 2023);
+  for (FundamentalPeriod& p : periods) p.total_equity = dec("400");
+  std::vector<FundamentalPeriod> q = quarters(6);
+  for (FundamentalPeriod& p : q) p.total_equity = dec("400");
+  periods.insert(periods.end(), q.begin(), q.end());
+  core::CompanyOverview overview;
+  overview.return_on_equity = dec("0.432");
+  overview.return_on_assets = dec("0.081");
+
+  const RatioRow stated = ratio_rows(periods, &overview, ValuationWindow::Y3)[0];
+  const RatioRow computed = ratio_rows(periods, nullptr, ValuationWindow::Y3)[0];
+  EXPECT_EQ(stated.label, "ROE");
+  EXPECT_EQ(stated.now.value, dec("0.432"));
+  EXPECT_FALSE(stated.now.derivation) << "the overview's figure, as stated";
+  EXPECT_EQ(computed.now.value, dec("0.1"));  // 40 / 400
+  ASSERT_TRUE(computed.now.derivation);
+  EXPECT_EQ(stated.average, computed.average);
+  ASSERT_TRUE(stated.average);
+
+  const components::MiniTable table =
+      ratio_table(ratio_rows(periods, &overview, ValuationWindow::Y3), ValuationWindow::Y3, std::nullopt);
+  std::string key_stat;
+  for (const security::StatSection& section : security::key_stat_sections(overview, nullptr))
+    for (const auto& [name, text] : section.rows)
+      if (name == table.rows[0].label) key_stat = text;
+  EXPECT_EQ(key_stat, "+43.20%");
+  EXPECT_EQ(table.rows[0].cells[0].text, "+43.2%");
+}
+
 TEST(MarginRatios, TheNowAndAverageColumnsEachWriteOnePrecision) {
   std::array<RatioRow, 4> rows;
   const char* now[] = {"0.2", "0.0815", "0.03", nullptr};
@@ -244,7 +280,7 @@ TEST(MarginRatios, TheNowAndAverageColumnsEachWriteOnePrecision) {
 
 TEST(MarginRatios, NoQuarterlyPeriodsOrNoOverview) {
   const std::vector<FundamentalPeriod> periods = annual_years(2019, 2023);
-  const std::array<RatioRow, 4> rows = ratio_rows(periods, std::nullopt, ValuationWindow::Y3);
+  const std::array<RatioRow, 4> rows = ratio_rows(periods, nullptr, ValuationWindow::Y3);
   const components::MiniTable table = ratio_table(rows, ValuationWindow::Y3, std::nullopt);
   for (const components::MiniTableRow& row : table.rows) {
     EXPECT_EQ(row.cells[0].text, "—") << row.label;

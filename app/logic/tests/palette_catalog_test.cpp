@@ -158,7 +158,7 @@ TEST(PaletteCatalog, InputListsAddTheirEntriesInInputOrder) {
             "Hide metric: Unrealized G/L (Overview metrics)");
   EXPECT_EQ(title("pref.overview.metrics.cost_basis.toggle"), "Show metric: Cost Basis (Overview metrics)");
   EXPECT_EQ(title("pref.overview.metrics.cash.toggle"), "Show metric: Cash Holdings (Overview metrics)");
-  EXPECT_EQ(title("pref.security.header.mkt_cap.toggle"), "Show metric: Market Cap (Security header stats)");
+  EXPECT_EQ(title("pref.security.header.mkt_cap.toggle"), "Show metric: Mkt Cap (Security header stats)");
   EXPECT_EQ(title("pref.security.header.reset"), "Reset Security header stats");
   EXPECT_EQ(log.count("palette catalog: unknown surface"), 1u);
   const auto records = log.records();

@@ -52,6 +52,7 @@ state::PositionRow position_row(const char* id, const char* account, const char*
   r.cost_text = cost;
   // The figures beside the texts, as the snapshot writes both.
   r.value = core::money_fmt::parse_number_text(value);
+  r.priced = true;
   if (*cost) r.cost = core::money_fmt::parse_number_text(cost);
   r.weight_text = weight;
   if (*weight) r.weight_pct = core::money_fmt::parse_number_text(weight);
@@ -474,6 +475,16 @@ TEST_F(SecurityPositionStrip, EdgeCases) {
     // Its cost converted (a rate for the cost's currency, none for the price's): the cost stands.
     unrated[0].cost = core::Decimal(700);
     EXPECT_EQ(strip_texts_of(*position_stats(unrated, "X", core::Currency::USD)).at(3), "Cost=$1,100.00");
+  }
+  // No price (none stored, or zero): the snapshot values it at nothing and leaves it out of
+  // the gain, as Holdings does; the strip reads its value and gain unknown, its cost as it is.
+  {
+    SCOPED_TRACE("no price");
+    std::vector<state::PositionRow> unpriced = {position_row("X", "A", "10", "$0.00", "$700.00", "")};
+    unpriced[0].priced = false;
+    EXPECT_EQ(strip_texts_of(*position_stats(unpriced, "X", core::Currency::USD)),
+              (std::vector<std::string>{"Held=10 sh", "Value=\u2014", "Avg cost=$70.00", "Cost=$700.00",
+                                        "Gain=\u2014", "Weight=\u2014"}));
   }
   const auto loss = position_stats(cases[5].rows, "X", core::Currency::USD);
   EXPECT_EQ((*loss)[4].colour, ThemeToken::TextNegative);

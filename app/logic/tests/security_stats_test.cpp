@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -272,6 +273,46 @@ TEST(SecurityKeyStats, SectionsAndContent) {
   EXPECT_EQ(sections[1].rows[3], (std::pair<std::string, std::string>{"ROA", "-2.00%"}));
   EXPECT_EQ(sections[2].rows[4], (std::pair<std::string, std::string>{"52-wk Range", "\u2014"}));
   EXPECT_EQ(sections[2].rows[5], (std::pair<std::string, std::string>{"52-wk Change", "+12.50%"}));
+}
+
+// A figure the header's stats and the key statistics both show has one name: each field
+// holds a value of its own, so a text both show is the same field.
+TEST(SecurityKeyStats, AFigureInTheHeaderAndTheKeyStatisticsHasOneName) {
+  core::CompanyOverview o;
+  o.symbol = "BRK.B";
+  o.market_cap = dec("2870000000000");
+  o.pe_ratio = dec("21.5");
+  o.forward_pe = dec("19.25");
+  o.price_to_sales = dec("3.75");
+  o.ev_to_ebitda = dec("14.1");
+  o.shares_outstanding = 2150000000;
+  o.eps = dec("12.34");
+  o.profit_margin = dec("0.1875");
+  o.return_on_equity = dec("0.1425");
+  o.return_on_assets = dec("0.0625");
+  o.dividend_yield = dec("0.0115");
+  o.open = dec("451.1");
+  o.prev_close = dec("449.9");
+  o.day_high = dec("455.5");
+  o.day_low = dec("447.7");
+  o.week52_low = dec("390");
+  o.week52_high = dec("480");
+  o.week52_change = dec("0.0812");
+  o.avg_volume = dec("3650000");
+  o.beta = dec("0.87");
+  const StatTexts header = header_stat_values(stats_ref("BRK.B"), &o, {}, kStatsToday);
+  std::map<std::string, std::string> key_names;
+  for (const StatSection& section : key_stat_sections(o, nullptr))
+    for (const auto& [name, text] : section.rows) key_names[text] = name;
+  size_t shared = 0;
+  for (const catalog::CatalogOption& option : catalog::key_stat_options().items) {
+    const std::string text = header_stat_text(header, option.id);
+    const auto named = key_names.find(text);
+    if (text == "\u2014" || named == key_names.end()) continue;
+    ++shared;
+    EXPECT_EQ(option.label, named->second) << option.id << " reads " << text;
+  }
+  EXPECT_GE(shared, 12u) << "the figures both show";
 }
 
 // A company's figures are not the person's amounts: while amounts are hidden the market cap

@@ -467,7 +467,8 @@ TEST_F(TransactionsPage, AmountTextsAndColoursShowTheCashEffect) {
   const std::vector<Case> cases = {
       {row_of(TransactionKind::Buy, "1000"), "-$1,000.00", ThemeToken::TextNegative},
       {row_of(TransactionKind::Dividend, "-12.34"), "+$12.34", ThemeToken::TextPositive},
-      {row_of(TransactionKind::Split, "3"), "$3.00", ThemeToken::TextPrimary},
+      // A split stored with an amount moves no cash: no figure, as its sort and the sums read it.
+      {row_of(TransactionKind::Split, "3"), "\u2014", ThemeToken::TextPrimary},
       // Stored amounts are positive when cash leaves: a stored -500 transfer is a deposit.
       {row_of(TransactionKind::Transfer, "-500"), "+$500.00", ThemeToken::TextPositive},
       {row_of(TransactionKind::Transfer, "500"), "-$500.00", ThemeToken::TextNegative},

@@ -3,7 +3,7 @@
 // Transactions page, the ownership card's "Funds", a note reached through a tag; then a
 // security with EDGAR filings (given 55 more annual reports): "10-K", "Show 25 more",
 // "Generate brief" and "+ Note"; last the real company-facts security's margins in 5Y TTM
-// overlay, the ROE formula's tooltip and "Copy formula".
+// overlay, a ratio's formula tooltip and "Copy formula".
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -252,7 +252,7 @@ TEST(ResearchModulesEndToEnd, HistoryOwnershipNotesFilingsBriefAndMargins) {
         asked.last(),
         (std::vector<core::NoteLinkTarget>{core::NoteLinkTarget::security(core::SecurityId(picks.edgar))}));
 
-    // The company-facts security's margins: 5Y, TTM, Overlay, the ROE formula and its copy.
+    // The company-facts security's margins: 5Y, TTM, Overlay, a ratio's formula and its copy.
     open_security(app, picks.facts);
     const auto chip = [&](const char* group, int code) -> QWidget* {
       for (QWidget* g : app.window().findChildren<QWidget*>(QString::fromUtf8(group)))
@@ -274,20 +274,28 @@ TEST(ResearchModulesEndToEnd, HistoryOwnershipNotesFilingsBriefAndMargins) {
     View* growth = module_card(app, "growth_margins");
     ASSERT_NE(growth, nullptr);
     click(label_in(growth, QStringLiteral("Overlay")));
-    std::optional<security::research::RatioRow> roe;
+    std::optional<security::research::RatioRow> derived;
+    std::string derived_text;
     ASSERT_TRUE(app.wait_until([&] {
       const state::PeriodsCache periods = s.loaded.fundamentals_periods.get_untracked();
       const auto research = s.loaded.security_research.get_untracked();
       if (!periods || !periods->contains(picks.facts) || !research || !research->overview ||
           research->overview->symbol != picks.facts)
         return false;
-      roe = security::research::ratio_rows(periods->at(picks.facts), research->overview->return_on_assets,
-                                           core::ValuationWindow::Y5)[0];
+      // The gross margin is the filings' own: its "Now" carries how it was computed.
+      const auto rows = security::research::ratio_rows(periods->at(picks.facts), &*research->overview,
+                                                       core::ValuationWindow::Y5);
+      derived = rows[3];
+      derived_text = security::research::ratio_table(rows, core::ValuationWindow::Y5, std::nullopt)
+                         .rows[3]
+                         .cells[0]
+                         .text;
       return true;
     }));
-    ASSERT_TRUE(roe->now.value && roe->now.derivation) << "the real filings give an ROE";
-    EXPECT_EQ(roe->label, "ROE (TTM)");
-    const QString now_text = QString::fromStdString(core::money_fmt::signed_pct_2dp(*roe->now.value));
+    ASSERT_TRUE(derived->now.value && derived->now.derivation) << "the real filings give a gross margin";
+    EXPECT_EQ(derived->label, "Gross margin (TTM)");
+    const QString row_label = QString::fromStdString(derived->label);
+    const QString now_text = QString::fromStdString(derived_text);
     // The cell holding the ROE figure; null until the margins card shows it.
     const auto find_cell = [&]() -> TextLabel* {
       View* card = module_card(app, "growth_margins");
@@ -295,7 +303,7 @@ TEST(ResearchModulesEndToEnd, HistoryOwnershipNotesFilingsBriefAndMargins) {
       for (TextLabel* l : card->findChildren<TextLabel*>())
         if (l->isVisible() && l->text() == now_text)
           for (QWidget* up = l->parentWidget(); up && up != card; up = up->parentWidget())
-            if (label_in(up, QStringLiteral("ROE (TTM)"))) return l;
+            if (label_in(up, row_label)) return l;
       return nullptr;
     };
     // The offscreen platform moves no real pointer: the cell and the views around it are
@@ -314,7 +322,7 @@ TEST(ResearchModulesEndToEnd, HistoryOwnershipNotesFilingsBriefAndMargins) {
     hover(cell);
     // A late answer can rebuild the card under the pointer: the new cell is hovered again.
     ASSERT_TRUE(app.wait_until([&] {
-      if (app.find_text(QString::fromStdString(roe->now.derivation->formula))) return true;
+      if (app.find_text(QString::fromStdString(derived->now.derivation->formula))) return true;
       if (!cell || !cell->isVisible()) {
         cell = find_cell();
         if (cell) hover(cell);
@@ -325,7 +333,7 @@ TEST(ResearchModulesEndToEnd, HistoryOwnershipNotesFilingsBriefAndMargins) {
     QTest::mousePress(cell, Qt::RightButton, {}, cell->rect().center());
     ASSERT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("Copy formula")) != nullptr; }));
     ASSERT_TRUE(app.click_text(QStringLiteral("Copy formula")));
-    const std::string formula = components::formula_text(*roe->now.derivation);
+    const std::string formula = components::formula_text(*derived->now.derivation);
     ASSERT_TRUE(app.wait_until([&] { return QGuiApplication::clipboard()->text().toStdString() == formula; }))
         << QGuiApplication::clipboard()->text().toStdString();
     app.quit();

@@ -111,7 +111,7 @@ TEST_F(SecurityStatsBar, RightPressOpensTheTileMenuOrTheChooserAndPrimaryNothing
   ASSERT_TRUE(anchor.get_untracked());
   const auto item_menu = entries.get_untracked();
   ASSERT_FALSE(item_menu.empty());
-  EXPECT_EQ(item_menu.front().label, "Hide Market Cap");
+  EXPECT_EQ(item_menu.front().label, "Hide Mkt Cap");
   anchor.set(std::nullopt);
   // Beside the tiles: the chooser, one entry per statistic.
   QWidget* strip = page->findChild<QWidget*>(QStringLiteral("header-stats-strip"));

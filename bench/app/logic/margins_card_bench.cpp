@@ -52,7 +52,8 @@ std::vector<core::FundamentalPeriod> periods() {
 
 void BM_MarginsCardTtm(benchmark::State& state) {
   const std::vector<core::FundamentalPeriod> all = periods();
-  const std::optional<Decimal> roa = core::dec("0.081");
+  core::CompanyOverview overview;
+  overview.return_on_assets = core::dec("0.081");
   for (auto _ : state) {
     const research::MarginSet margins =
         research::margin_series(all, core::ValuationWindow::Max, core::Cadence::Ttm);
@@ -60,8 +61,9 @@ void BM_MarginsCardTtm(benchmark::State& state) {
       benchmark::DoNotOptimize(
           research::margin_row(margins[i].label, margins[i].points, app::theme::series_color(i)));
     benchmark::DoNotOptimize(research::overlay_chart(margins));
-    benchmark::DoNotOptimize(research::ratio_table(research::ratio_rows(all, roa, core::ValuationWindow::Max),
-                                                   core::ValuationWindow::Max, std::nullopt));
+    benchmark::DoNotOptimize(
+        research::ratio_table(research::ratio_rows(all, &overview, core::ValuationWindow::Max),
+                              core::ValuationWindow::Max, std::nullopt));
   }
 }
 BENCHMARK(BM_MarginsCardTtm);

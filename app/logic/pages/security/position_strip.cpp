@@ -67,12 +67,13 @@ std::optional<std::vector<PositionStat>> position_stats(std::span<const state::P
                                          : row.quantity - row.shares_without_basis);
     unbased.add(row.shares_without_basis);
     if (row.weight_pct) w.add(*row.weight_pct);
-    // A value with no rate into the base is unknown, not nothing: its zero would read as
-    // the holding's value and its whole cost as lost.
-    value_unknown = value_unknown || row.not_converted;
+    // A value with no rate into the base, or with no price (none stored, or zero), is
+    // unknown, not nothing: its zero would read as the holding's value and its whole cost as
+    // lost.
+    const bool valued = !row.not_converted && row.priced;
+    value_unknown = value_unknown || !valued;
     cost_unknown = cost_unknown || (row.not_converted && !row.cost && row.cost_text != state::kNoCostBasis);
-    accounts.emplace_back(row.account_name,
-                          row.not_converted ? std::nullopt : std::optional<core::Decimal>(row.value));
+    accounts.emplace_back(row.account_name, valued ? std::optional<core::Decimal>(row.value) : std::nullopt);
   }
   if (accounts.empty()) return std::nullopt;
   if (value_unknown) {

@@ -46,9 +46,8 @@ void append_line(std::string& out, const core::Transaction& t,
   const std::string& account_text = account == accounts.end() ? t.account_id.str() : account->second;
   std::string symbol = t.security_id.str();
   std::string name;
-  const core::Security* known = nullptr;
-  if (auto s = securities.find(t.security_id.str()); s != securities.end()) {
-    known = s->second;
+  const auto found = securities.find(t.security_id.str());
+  if (auto s = found; s != securities.end()) {
     const core::Security& sec = *s->second;
     const bool cash = core::sweep::is_cash_like_security(sec);
     const std::string_view ticker = sec.ticker ? core::unicode::trim(*sec.ticker) : std::string_view{};
@@ -76,15 +75,18 @@ void append_line(std::string& out, const core::Transaction& t,
   out += ',';
   out += escape_field(name);
   out += ',';
-  out += t.quantity.to_string();
+  // The figures as the table shows them: a zero quantity or price is none (a dividend's
+  // shares, a split's price), and shares moved in or out move no cash whatever cost they
+  // carry, so the column sums to the page's totals.
+  if (!t.quantity.is_zero()) out += t.quantity.to_string();
   out += ',';
-  out += t.price.amount.to_string();
+  if (!t.price.amount.is_zero()) out += t.price.amount.to_string();
   out += ',';
-  // Shares moved in or out move no cash: the table shows none for them, so the file's amount,
-  // which a spreadsheet sums as cash, is 0 whatever cost the row carries.
-  out += core::performance::moves_held_shares(t, known)
-             ? std::string("0")
-             : core::transaction::listing_amount(t.kind, t.amount.amount).to_string();
+  const core::Security* security = found == securities.end() ? nullptr : found->second;
+  const core::Decimal effect = core::performance::moves_held_shares(t, security)
+                                   ? core::Decimal()
+                                   : core::transaction::listing_amount(t.kind, t.amount.amount);
+  out += effect.rescale(t.amount.amount.scale()).value_or(effect).to_string();
   out += ',';
   out += core::code(t.amount.currency);
   out += ',';

@@ -397,11 +397,11 @@ CatalogSurface security_module_options() {
 }
 
 CatalogSurface key_stat_options() {
-  return {options({{"mkt_cap", "Market Cap"},
+  return {options({{"mkt_cap", "Mkt Cap"},
                    {"pe", "P/E"},
                    {"eps", "EPS"},
-                   {"div_yield", "Dividend Yield"},
-                   {"fwd_pe", "Forward P/E"},
+                   {"div_yield", "Div Yield"},
+                   {"fwd_pe", "Fwd P/E"},
                    {"ev_ebitda", "EV/EBITDA"},
                    {"ebitda_ttm", "EBITDA (TTM)"},
                    {"revenue_ttm", "Revenue (TTM)"},

@@ -93,9 +93,9 @@ state::TransactionRow build_transaction_row(const core::Transaction& t, const Ac
   // An amount that reads zero moves no cash either way: no sign, no gain or loss colour.
   row.direction = moves_shares || core::money_fmt::reads_zero(magnitude) ? 0 : direction(t);
   const std::string sign = row.direction > 0 ? "+" : row.direction < 0 ? "-" : "";
-  row.amount_text = moves_shares || (t.kind == core::TransactionKind::Split && t.amount.amount.is_zero())
-                        ? none
-                        : sign + magnitude;
+  // A split moves no cash whatever amount it was stored with: the listing sorts, filters and
+  // sums it as none, and so does every cash balance.
+  row.amount_text = moves_shares || t.kind == core::TransactionKind::Split ? none : sign + magnitude;
   row.source = t.source;
   row.subtype = t.subtype;
   if (t.memo) row.memo = std::string(core::unicode::trim(*t.memo));

@@ -188,18 +188,18 @@ std::string window_label(core::ValuationWindow window) {
 std::string average_header(core::ValuationWindow window) { return window_label(window) + " avg"; }
 
 std::array<RatioRow, 4> ratio_rows(std::span<const core::FundamentalPeriod> periods,
-                                   const std::optional<core::Decimal>& return_on_assets,
-                                   core::ValuationWindow window) {
+                                   const core::CompanyOverview* overview, core::ValuationWindow window) {
   using P = core::FundamentalPeriod;
   const std::vector<P> quarters = of_freq(periods, core::PeriodFreq::Quarterly);
   const std::vector<P> annual =
       core::fundamentals::periods_with_freq(periods, core::PeriodFreq::Annual, window);
   std::array<RatioRow, 4> rows;
-  rows[0] =
-      computed_row({"ROE (TTM)", "Net income (TTM)", "Total equity", &P::net_income, &P::total_equity, false},
-                   quarters, annual, window);
+  rows[0] = computed_row({"ROE", "Net income (TTM)", "Total equity", &P::net_income, &P::total_equity, false},
+                         quarters, annual, window);
+  if (overview && overview->return_on_equity)
+    rows[0].now = RatioCell{overview->return_on_equity, std::nullopt};
   rows[1].label = "ROA";
-  rows[1].now.value = return_on_assets;
+  if (overview) rows[1].now.value = overview->return_on_assets;
   rows[1].snapshot = true;
   rows[2] = computed_row({"FCF margin (TTM)", "FCF (TTM)", "Revenue (TTM)", &P::fcf, &P::revenue, true},
                          quarters, annual, window);

@@ -12,6 +12,7 @@
 #include "app/logic/pages/security/derivations.h"
 #include "core/fundamentals/fundamentals.h"
 #include "core/fundamentals/growth.h"
+#include "core/overview.h"
 
 namespace vek::app::charts {
 struct ChartSpec;
@@ -51,12 +52,13 @@ struct RatioRow {
   bool snapshot = false;  // ROA: a value of today, no history
 };
 
-// ROE (TTM), ROA, FCF margin (TTM), Gross margin (TTM). "Now" sums each field over its own
-// last four quarters (of all quarters, not only the window's); the average is the mean of
-// the window's annual ratios.
+// ROE, ROA, FCF margin (TTM), Gross margin (TTM). "Now" sums each field over its own last
+// four quarters (of all quarters, not only the window's); the average is the mean of the
+// window's annual ratios. ROE's "Now" is the overview's, as the key statistics, the peers and
+// the agent read it, and the statements' only where the overview states none; ROA is the
+// overview's alone.
 std::array<RatioRow, 4> ratio_rows(std::span<const core::FundamentalPeriod> periods,
-                                   const std::optional<core::Decimal>& return_on_assets,
-                                   core::ValuationWindow window);
+                                   const core::CompanyOverview* overview, core::ValuationWindow window);
 
 components::MiniTable ratio_table(const std::array<RatioRow, 4>& rows, core::ValuationWindow window,
                                   const std::optional<components::ContextMenuHost>& context);

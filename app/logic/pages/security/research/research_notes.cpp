@@ -69,8 +69,8 @@ void append_overview(std::string& out, const core::CompanyOverview& o) {
   }
 
   std::vector<std::string> valuation;
-  if (o.pe_ratio) valuation.push_back("- P/E (trailing): " + core::money_fmt::multiple_text(*o.pe_ratio));
-  if (o.forward_pe) valuation.push_back("- P/E (forward): " + core::money_fmt::multiple_text(*o.forward_pe));
+  if (o.pe_ratio) valuation.push_back("- P/E: " + core::money_fmt::multiple_text(*o.pe_ratio));
+  if (o.forward_pe) valuation.push_back("- Fwd P/E: " + core::money_fmt::multiple_text(*o.forward_pe));
   if (o.ev_to_ebitda) valuation.push_back("- EV/EBITDA: " + core::money_fmt::multiple_text(*o.ev_to_ebitda));
   if (o.price_to_sales) valuation.push_back("- P/S: " + core::money_fmt::multiple_text(*o.price_to_sales));
   if (o.dividend_yield)

@@ -147,8 +147,6 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     core::holding::add_cash(sums, *cash);
   }
 
-  // Whether something priced could move today, and whether any of it has a day's move.
-  bool moving = false, moved = false;
   for (const core::Holding& h : holdings) {
     const core::Security* security = find_ptr(securities, h.security_id.str());
     const core::Quote* quote = find_ptr(quotes, h.security_id.str());
@@ -167,10 +165,6 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     if (f.cash_like) {
       if (f.value) add_to(account_cash[account_id], *f.value);
       continue;
-    }
-    if (f.priced) {
-      moving = true;
-      moved = moved || f.day_change.has_value();
     }
     const std::optional<Decimal>& value = f.value;
     const std::optional<Decimal>& day_change = f.day_change;
@@ -282,7 +276,7 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
   t.day_change = amount_and_percent(totals.day_change, totals.day_change_pct, base);
   t.day_change_pct = signed_percent_text(totals.day_change_pct);
   // Nothing priced has a day's move (statement prices alone): the day change is unknown.
-  if (moving && !moved) t.day_change = t.day_change_pct = "—";
+  if (!core::holding::day_change_known(sums)) t.day_change = t.day_change_pct = "—";
   t.cash = cash_unconverted && totals.cash.is_zero() ? "—" : money_text(totals.cash, base);
   if (totals.cost_basis.is_positive()) {
     // Rounded once from the exact gain, as the database gives it; beside the total, cash and

@@ -97,13 +97,11 @@ View* margins_card(const MarginsCardInput& input) {
   const app::security::research::MarginSet margins =
       app::security::research::margin_series(input.periods, input.window, input.cadence);
   card->add(input.overlay ? overlay_area(margins) : trend_area(margins));
-  const std::optional<core::Decimal> roa =
-      input.overview ? input.overview->return_on_assets : std::optional<core::Decimal>();
-  card->add(
-      ui::components::mini_table(app::security::research::ratio_table(
-                                     app::security::research::ratio_rows(input.periods, roa, input.window),
-                                     input.window, input.table_context),
-                                 input.clipboard));
+  card->add(ui::components::mini_table(
+      app::security::research::ratio_table(
+          app::security::research::ratio_rows(input.periods, input.overview, input.window), input.window,
+          input.table_context),
+      input.clipboard));
   return card;
 }
 
