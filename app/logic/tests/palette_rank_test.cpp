@@ -864,15 +864,19 @@ TEST(PaletteSymbols, OnlyTheIndexsSecuritiesAreSymbols) {
 
 // The index is empty while it is seeded at a first start, and a moment behind a write: the
 // securities the window holds are found without it, each once.
+core::Security stored_security(const char* id, const char* ticker, const char* name) {
+  core::Security sec;
+  sec.id = core::SecurityId(id);
+  sec.ticker = ticker;
+  sec.name = name;
+  return sec;
+}
+
 TEST(PaletteSymbols, TheWindowsSecuritiesAreFoundWithoutTheIndex) {
   SymbolWorld w;
   w.local_hits = 0;
   const auto security = [](const char* ticker, const char* name) {
-    core::Security sec;
-    sec.id = core::SecurityId(ticker);
-    sec.ticker = ticker;
-    sec.name = name;
-    return sec;
+    return stored_security(ticker, ticker, name);
   };
   w.query.set("aapl");
   EXPECT_TRUE(w.merged().empty()) << "nothing known yet";
@@ -912,20 +916,14 @@ TEST(PaletteSymbols, TheWindowsSecuritiesAreFoundWithoutTheIndex) {
 TEST(PaletteSymbols, TheBenchmarksStoredSeriesIsNoSymbol) {
   SymbolWorld w;
   w.local_hits = 0;
-  const auto stored = [](const char* id, const char* ticker) {
-    core::Security sec;
-    sec.id = core::SecurityId(id);
-    sec.ticker = ticker;
-    sec.name = ticker;
-    return sec;
-  };
   core::SearchHit indexed;
   indexed.target = core::SecurityId("__benchmark_SPY__");
   indexed.ticker = "SPY";
   indexed.name = "SPY";
   indexed.kind = core::HitKind::Held;
   w.other_hits = {indexed};
-  w.s.portfolio.securities.set({stored("__benchmark_SPY__", "SPY"), stored("SPYG", "SPYG")});
+  w.s.portfolio.securities.set(
+      {stored_security("__benchmark_SPY__", "SPY", "SPY"), stored_security("SPYG", "SPYG", "SPDR Growth")});
   w.query.set("spy");
   EXPECT_EQ(w.merged(), std::vector<std::string>{"SPYG"});
   w.pause();  // the remote job runs, so none is left queued at the end

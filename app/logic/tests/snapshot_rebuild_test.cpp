@@ -225,9 +225,6 @@ TEST_F(SnapshotRebuild, AMoneyMarketFundHoldsAPartOfTheCashTheRowsLeave) {
   add_account("acc");
   security("VTI", "etf", "USD", "Total Market");
   security("SPAXX", "mutual_fund", "USD", "Government Money Market");
-  holding("VTI", "3", "300", "USD");
-  holding("SPAXX", "400", "400", "USD");
-  quote("VTI", "100", "0", "100");
   auto row = [&](const char* id, const char* security, const char* kind, const char* quantity,
                  const char* amount) {
     exec(
@@ -239,6 +236,9 @@ TEST_F(SnapshotRebuild, AMoneyMarketFundHoldsAPartOfTheCashTheRowsLeave) {
   row("in", "VTI", "transfer", "0", "-1000");
   row("vti", "VTI", "buy", "3", "300");
   row("fund", "SPAXX", "buy", "400", "400");
+  holding("VTI", "3", "300", "USD");
+  holding("SPAXX", "400", "400", "USD");
+  quote("VTI", "100", "0", "100");
 
   const state::PortfolioSnapshot s = build();
   // 1,000 in, 300 of it in VTI; of the 700 left, 400 in the fund and 300 beside it.
