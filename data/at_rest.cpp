@@ -1055,30 +1055,42 @@ std::filesystem::path rescue_dir(const std::filesystem::path& named, int64_t uni
 }
 
 Result<Rescued, DataError> rescue_removed(AtRestHandle& handle, sql::Connection& conn,
-                                          bool startup_encryption, int64_t unix_seconds, const Env& env) {
+                                          bool startup_encryption, const std::filesystem::path& dir,
+                                          RescueInto into, const Env& env) {
   using namespace at_rest_detail;  // NOLINT: function scope
   if (!handle.held) return Err(text_error("no data folder is held"));
   Rescued out;
-  out.dir = rescue_dir(handle.held->named(), unix_seconds);
-  if (path_exists(out.dir)) return Err(text_error(out.dir.string() + " is there already"));
+  out.dir = dir;
+  if (into == RescueInto::NewFolder && path_exists(out.dir))
+    return Err(text_error(out.dir.string() + " is there already"));
   VEK_TRY(create_data_dir(out.dir));
   const auto db = out.dir / "vek.db";
+  const auto blob = out.dir / "vek.db.age";
+  // Made under a name of its own, so the copy an earlier rescue left stays whole until the
+  // new one takes its place.
+  const auto copy = out.dir / "vek.db.rescuing";
+  ::unlink(copy.c_str());
   // The copy reads what this connection sees, the log's pages included, though no name
   // reaches the files any more.
-  if (auto copied = conn.execute("VACUUM INTO ?", {db.string()}); !copied)
+  if (auto copied = conn.execute("VACUUM INTO ?", {copy.string()}); !copied)
     return Err(DataError::db(copied.error().message));
-  make_owner_only(db);
-  if (!exit_encrypts(db, startup_encryption, env)) return out;
-  auto key = handle.obtain_key();
-  if (!key) {
-    out.why_plain = key.error().fmt();
-    return out;
-  }
-  if (auto sealed = write_blob(out.dir / "vek.db.age", db, **key); !sealed) {
+  make_owner_only(copy);
+  if (exit_encrypts(copy, startup_encryption, env)) {
+    auto key = handle.obtain_key();
+    auto sealed = key ? write_blob(blob, copy, **key) : Result<Unit, DataError>(Err(key.error()));
+    if (sealed) {
+      ::unlink(copy.c_str());
+      ::unlink(db.c_str());
+      out.sealed = true;
+      return out;
+    }
     out.why_plain = sealed.error().fmt();
-    return out;
   }
-  out.sealed = true;
+  if (::rename(copy.c_str(), db.c_str()) != 0)
+    return Err(DataError::io("cannot move the copy into place at " + db.string() + ": " +
+                             private_file::os_error(errno)));
+  // An older sealed copy beside the newer plain one would be taken for the data.
+  ::unlink(blob.c_str());
   return out;
 }
 

@@ -277,10 +277,13 @@ struct Rescued {
 };
 // The folder's new name for a removal at `unix_seconds`.
 std::filesystem::path rescue_dir(const std::filesystem::path& named, int64_t unix_seconds);
+// A rescue makes its folder, which must not be there yet, or brings the copy in the folder an
+// earlier rescue of the run made up to date, leaving one copy there.
+enum class RescueInto { NewFolder, EarlierRescue };
 // Copies through `conn`, a connection to the run's database, before the exit step closes it.
 Result<Rescued, DataError> rescue_removed(AtRestHandle& handle, sql::Connection& conn,
-                                          bool startup_encryption, int64_t unix_seconds,
-                                          const Env& env = Env::process());
+                                          bool startup_encryption, const std::filesystem::path& dir,
+                                          RescueInto into, const Env& env = Env::process());
 
 // The part of the exit step that failed.
 enum class ExitStep {

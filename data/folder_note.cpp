@@ -39,6 +39,12 @@ std::string encode(const Note& note) {
                       {"sealed", note.sealed},
                       {"agent_serving", note.agent_serving}};
   if (note.moved_to) j["moved_to"] = note.moved_to->string();
+  if (note.rescued_to) j["rescued_to"] = note.rescued_to->string();
+  const auto put = [&j](const char* key, const std::optional<held_folder::FolderIdentity>& id) {
+    if (id) j[key] = {{"device", id->device}, {"inode", id->inode}};
+  };
+  put("rescued_folder", note.rescued_folder);
+  put("rescued_copy", note.rescued_copy);
   return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
@@ -56,6 +62,19 @@ std::optional<Note> decode(const std::string& text) {
   note.folder = {device->get<uint64_t>(), inode->get<uint64_t>()};
   if (const auto moved = j.find("moved_to"); moved != j.end() && moved->is_string())
     note.moved_to = std::filesystem::path(moved->get<std::string>());
+  if (const auto rescued = j.find("rescued_to"); rescued != j.end() && rescued->is_string())
+    note.rescued_to = std::filesystem::path(rescued->get<std::string>());
+  const auto identity = [&j](const char* key) -> std::optional<held_folder::FolderIdentity> {
+    const auto at = j.find(key);
+    if (at == j.end() || !at->is_object()) return std::nullopt;
+    const auto dev = at->find("device");
+    const auto ino = at->find("inode");
+    if (dev == at->end() || !dev->is_number_unsigned() || ino == at->end() || !ino->is_number_unsigned())
+      return std::nullopt;
+    return held_folder::FolderIdentity{dev->get<uint64_t>(), ino->get<uint64_t>()};
+  };
+  note.rescued_folder = identity("rescued_folder");
+  note.rescued_copy = identity("rescued_copy");
   if (const auto sealed = j.find("sealed"); sealed != j.end() && sealed->is_boolean())
     note.sealed = sealed->get<bool>();
   if (const auto serving = j.find("agent_serving"); serving != j.end() && serving->is_boolean())
@@ -133,6 +152,20 @@ Keeper::Change Keeper::follow(const held_folder::HeldFolder& folder) {
   return now ? Change::Moved : Change::Back;
 }
 
+void Keeper::rescued(const std::filesystem::path& dir) {
+  std::lock_guard lock(mu_);
+  const auto folder = held_folder::identity_at(dir);
+  auto copy = held_folder::identity_at(dir / "vek.db.age");
+  if (!copy) copy = held_folder::identity_at(dir / "vek.db");
+  if (!fd_.is_open() ||
+      (note_.rescued_to == dir && note_.rescued_folder == folder && note_.rescued_copy == copy))
+    return;
+  note_.rescued_to = dir;
+  note_.rescued_folder = folder;
+  note_.rescued_copy = copy;
+  write_locked();
+}
+
 void Keeper::agent_serving(bool serving) {
   std::lock_guard lock(mu_);
   if (!fd_.is_open() || note_.agent_serving == serving) return;
@@ -143,7 +176,8 @@ void Keeper::agent_serving(bool serving) {
 void Keeper::finish(const held_folder::HeldFolder& folder, bool sealed) {
   std::lock_guard lock(mu_);
   if (!fd_.is_open()) return;
-  if (folder.at_its_path()) {
+  // A folder at its path whose database was removed keeps the note of where its data went.
+  if (folder.at_its_path() && !note_.rescued_to) {
     ::unlink(file_.c_str());
     fd_.reset();
     return;

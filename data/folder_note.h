@@ -22,8 +22,12 @@ struct Note {
   held_folder::FolderIdentity folder;             // the folder it found there
   std::optional<std::filesystem::path> moved_to;  // where it was last seen, once moved from the path
   bool sealed = false;                            // the run ended with the data encrypted there
-  bool agent_serving = false;                     // its agent server listens (the socket belongs there)
-  bool held = false;                              // a running instance holds it now (read, never written)
+  // The folder the run saved the data of a removed folder or database in, as it found it then.
+  std::optional<std::filesystem::path> rescued_to;
+  std::optional<held_folder::FolderIdentity> rescued_folder;
+  std::optional<held_folder::FolderIdentity> rescued_copy;  // its vek.db.age, else its vek.db
+  bool agent_serving = false;  // its agent server listens (the socket belongs there)
+  bool held = false;           // a running instance holds it now (read, never written)
   friend bool operator==(const Note&, const Note&) = default;
 };
 
@@ -48,6 +52,8 @@ class Keeper {
   // Notes where the folder is now; a folder removed keeps the place it was last seen at, and
   // is said once.
   Change follow(const held_folder::HeldFolder& folder);
+  // Notes the folder the data was saved in once its folder or database was removed.
+  void rescued(const std::filesystem::path& dir);
   // Notes whether the agent server listens, so a bridge that finds no socket can tell a
   // removed one from access switched off.
   void agent_serving(bool serving);

@@ -324,31 +324,44 @@ Result<Unit, DataError> SecretsStore::delete_snaptrade_secret(std::string_view r
 }
 
 Result<Unit, DataError> SecretsStore::persist(const SecretsData& record) const {
-  using secrets_detail::text_error;
   const SnapTradeSecrets& st = record.snaptrade;
   // Nothing to seal and nothing sealed before: no file, and no key made for one.
   if (!st.user_id && !st.user_secret_ref && st.secrets.empty() && !has_key() && !at_rest::path_exists(path_))
     return Unit{};
+  return write_sealed(path_, record);
+}
+
+Result<bool, DataError> SecretsStore::copy_to(const std::filesystem::path& file) const {
+  const SecretsData record = snapshot();
+  const SnapTradeSecrets& st = record.snaptrade;
+  if (!st.user_id && !st.user_secret_ref && st.secrets.empty()) return false;
+  VEK_TRY(write_sealed(file, record));
+  return true;
+}
+
+Result<Unit, DataError> SecretsStore::write_sealed(const std::filesystem::path& file,
+                                                   const SecretsData& record) const {
+  using secrets_detail::text_error;
   VEK_TRY(const at_rest::AtRestKey* key, key());
   Secret json = serialize_secrets(record);
   auto sealed = at_rest::encrypt(json.bytes(), *key);
   json.clear();
   VEK_TRY(sealed);
-  const auto folder = path_.parent_path();
+  const auto folder = file.parent_path();
   if (!folder.empty() && !at_rest::path_exists(folder)) {
     if (auto made = private_file::create_dirs(folder); !made)
       return Err(text_error("create " + folder.string() + ": " + made.error().message));
   }
-  auto tmp = path_;
+  auto tmp = file;
   tmp.replace_extension("age.tmp." + std::to_string(::getpid()));
-  auto w = private_file::replace(path_, tmp, *sealed);
+  auto w = private_file::replace(file, tmp, *sealed);
   if (!w) {
     using Step = private_file::WriteError::Step;
     switch (w.error().step) {
       case Step::Create: return Err(text_error("create " + tmp.string() + ": " + w.error().message));
       case Step::Write: return Err(text_error("write " + tmp.string() + ": " + w.error().message));
       case Step::Sync: return Err(text_error("sync " + tmp.string() + ": " + w.error().message));
-      case Step::Rename: return Err(text_error("rename into " + path_.string() + ": " + w.error().message));
+      case Step::Rename: return Err(text_error("rename into " + file.string() + ": " + w.error().message));
     }
   }
   return Unit{};

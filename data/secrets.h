@@ -86,6 +86,9 @@ class SecretsStore {
   // Writes the record to the file (encrypt, temporary file, flush, rename, flush folder).
   // An empty record with no file and no key yet writes nothing.
   Result<Unit, DataError> persist(const SecretsData& record) const;
+  // Writes the record held now, sealed as the store's own file is, to `file` instead; false
+  // when there is nothing to seal.
+  Result<bool, DataError> copy_to(const std::filesystem::path& file) const;
   // Whether the store has its key (given, or made for a file or a credential).
   bool has_key() const;
 
@@ -101,6 +104,7 @@ class SecretsStore {
         legacy_(std::move(legacy)),
         data_(std::move(data)) {}
   Result<const at_rest::AtRestKey*, DataError> key() const;
+  Result<Unit, DataError> write_sealed(const std::filesystem::path& file, const SecretsData& record) const;
 
   std::filesystem::path path_;
   mutable std::mutex key_mu_;

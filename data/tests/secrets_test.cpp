@@ -65,6 +65,33 @@ TEST_F(SecretsFixture, FirstStoreCreatesTheFile) {
   EXPECT_EQ(reopened->snapshot().snaptrade.user_id->view(), "user-1");
 }
 
+// The credentials a run holds are written, sealed as the store's own file, to another folder
+// when the store's own file is gone with its folder; a store holding none writes nothing.
+TEST_F(SecretsFixture, ACopyElsewhereHoldsTheCredentialsTheStoreHoldsWithItsFileGone) {
+  auto store = open();
+  ASSERT_TRUE(store);
+  const auto elsewhere = dir / "saved" / "secrets.age";
+  auto none = store->copy_to(elsewhere);
+  ASSERT_TRUE(none.ok()) << none.error().fmt();
+  EXPECT_FALSE(*none);
+  EXPECT_FALSE(at_rest::path_exists(elsewhere));
+
+  auto ref = store->store_snaptrade_secret("user-1", Secret("s3cret"));
+  ASSERT_TRUE(ref.ok()) << ref.error().fmt();
+  std::filesystem::remove(path());
+  auto copied = store->copy_to(elsewhere);
+  ASSERT_TRUE(copied.ok()) << copied.error().fmt();
+  EXPECT_TRUE(*copied);
+  EXPECT_FALSE(at_rest::path_exists(path())) << "the store's own path gets nothing";
+  struct stat st {};
+  ASSERT_EQ(::stat(elsewhere.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  auto reopened = SecretsStore::load(elsewhere, key.clone(), legacy);
+  ASSERT_TRUE(reopened.ok()) << reopened.error().fmt();
+  EXPECT_EQ((*reopened)->lookup(*ref)->view(), "s3cret");
+  EXPECT_EQ((*reopened)->snapshot().snaptrade.user_id->view(), "user-1");
+}
+
 TEST_F(SecretsFixture, RecordsThatOpenAndRecordsThatDoNot) {
   struct Case {
     const char* name;

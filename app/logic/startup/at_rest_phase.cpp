@@ -257,6 +257,102 @@ std::string plain_copy_beside(StartupContext& ctx, const data::DataError& err) {
 
 // How often a run looks whether its data folder is still at its path.
 constexpr std::chrono::seconds kFolderWatchPeriod{2};
+// What the window says of where the data folder is: a newer word on it ends the older.
+constexpr std::string_view kFolderPlaceSubject = "data folder place";
+// What the window says of a removal and of the copy saved: the folder's removal after its
+// database's replaces the word on the database, whose other files went too.
+constexpr std::string_view kRemovalSubject = "data removed";
+
+// What the copy of a removed database holds, what is not in it, and how to go on with it; the
+// cell is locked and holds a copy. `running`: said while Vek runs, else as it quits.
+std::string rescued_words(const data::held_folder::HeldFolder& held, const RescueCell& cell, bool running) {
+  const auto& r = **cell.outcome;
+  const std::string dir = r.dir.string();
+  const std::string named = held.named().string();
+  const auto folder = held.where_now();  // none: the whole folder went
+  const std::string when = running                       ? "at once"
+                           : cell.refresh_failed.empty() ? "as it quit"
+                                                         : "when it saw the removal";
+  std::string out = " Vek still had your data open and saved it " + when +
+                    (r.sealed ? ", encrypted, as vek.db.age" : " as vek.db") + " in a new folder, " + dir;
+  if (!r.sealed)
+    out += r.why_plain.empty() ? ", as encryption at rest is off" : ", not encrypted (" + r.why_plain + ")";
+  out += ".";
+  if (!cell.refresh_failed.empty())
+    out += " What you did after that could not be added to it as Vek quit (" + cell.refresh_failed + ").";
+  else if (running)
+    out += " Vek adds what you change from now on to it as it goes and as it quits; quit Vek soon.";
+  if (!cell.secrets_failed.empty())
+    out += " Your broker credentials could not be saved beside it (" + cell.secrets_failed + ").";
+  const std::string then = running ? "quit Vek, then " : "";
+  if (folder) {
+    const std::string there = held.at_its_path() ? named : folder->string();
+    out += " The other files of your data folder stay in " + there + ". To go on with it, " + then + "move " +
+           (r.sealed ? "vek.db.age" : "vek.db") + " from " + dir + " into " + there +
+           ", or start Vek with VEK_DATA_DIR set to " + dir + ".";
+    return out;
+  }
+  const auto config = data::paths::config_dir();
+  const bool settings_went = config && data::held_folder::through_held(config->string());
+  out += " Not in it, as they went with the folder: the files of your notes and their attachments" +
+         std::string(settings_went ? ", and the settings files of its config folder" : "") +
+         "; the notes themselves are in it. To go on with it, " + then +
+         "start Vek with VEK_DATA_DIR set to " + dir + ", or move it to " + named + " once nothing is there.";
+  return out;
+}
+
+// The last run saved the data of its removed folder or database in a folder of its own: a
+// start on the path says where before it opens what is there, unless that copy is back at the
+// path. False when the start ends.
+bool tell_rescued(StartupContext& ctx, const Platform& p, const std::filesystem::path& notes,
+                  const data::folder_note::Note& found) {
+  namespace ar = data::at_rest;
+  using data::held_folder::identity_at;
+  const auto& dir = *ctx.data_dir;
+  const auto at_path = identity_at(dir);
+  const bool same_folder = at_path && at_path == found.folder;  // only the database went
+  const bool copy_back = found.rescued_copy && (identity_at(dir / "vek.db.age") == found.rescued_copy ||
+                                                identity_at(dir / "vek.db") == found.rescued_copy);
+  if ((found.rescued_folder && at_path == found.rescued_folder) || (same_folder && copy_back)) {
+    data::folder_note::remove(notes, dir);
+    return true;
+  }
+  const std::string here = dir.string();
+  const auto& saved = *found.rescued_to;
+  const bool there = found.rescued_folder && identity_at(saved) == found.rescued_folder;
+  const std::string file = there && !ar::path_exists(saved / "vek.db.age") ? "vek.db" : "vek.db.age";
+  vek::log::warn(kLogTarget, "the last run saved the data of its removed database in another folder",
+                 {{"path", here}, {"saved", saved.string()}});
+  std::string body =
+      "When Vek last ran, something removed " +
+      (same_folder ? "its database from its data folder, " + here : "its data folder, " + here) +
+      ", and Vek saved your data in a new folder, " + saved.string() + ".";
+  if (!there) body += " It is no longer at " + saved.string() + ".";
+  body += "\n\n";
+  if (same_folder)
+    body += ar::path_exists(dir / "vek.db.age")
+                ? "The encrypted copy still in " + here + " is older: what you did in that run is not in it. "
+                : "The folder at " + here + " has no database now. ";
+  else
+    body += at_path ? "The folder now at " + here + " is another one. "
+                    : "There is no folder at " + here + " now. ";
+  body += "To go on with your data, quit, " +
+          (same_folder ? "move " + file + " from " + saved.string() + " into " + here
+                       : "move " + saved.string() + " to " + here + " once nothing is there") +
+          " (or start Vek with VEK_DATA_DIR set to " + saved.string() + "), and start Vek again. ";
+  const std::string start = at_path ? "Start with this folder" : "Start with a new folder";
+  body +=
+      start +
+      (at_path ? " opens the folder at " + here + " as it is" : " makes an empty data folder at " + here) +
+      ", and this notice is not shown again.";
+  const std::string answer = p.alerts->ask("Your data was saved in another folder", body, start, "Quit");
+  if (answer != start) {
+    quit_leaving_everything(ctx);
+    return false;
+  }
+  data::folder_note::remove(notes, dir);
+  return true;
+}
 
 // What a note of the path says when the folder there is not the one it names: a running Vek
 // holds that folder elsewhere, or the last one left it elsewhere. False when the start ends.
@@ -265,6 +361,7 @@ bool check_folder_note(StartupContext& ctx, const Platform& p, const std::filesy
   const auto& dir = *ctx.data_dir;
   const auto found = note::read(notes, dir);
   if (!found) return true;
+  if (found->rescued_to && !found->held) return tell_rescued(ctx, p, notes, *found);
   if (data::held_folder::identity_at(dir) == found->folder) {
     // Back at its path, or never moved: the folder's own lock decides.
     if (!found->held) note::remove(notes, dir);
@@ -273,8 +370,11 @@ bool check_folder_note(StartupContext& ctx, const Platform& p, const std::filesy
   const std::string here = dir.string();
   const auto moved_to = found->moved_to && !found->moved_to->empty() ? found->moved_to : std::nullopt;
   const bool there = moved_to && data::held_folder::identity_at(*moved_to) == found->folder;
-  const std::string went =
-      moved_to ? "was moved from " + here + " to " + moved_to->string() : "was moved away from " + here;
+  const std::string went = found->rescued_to
+                               ? "something removed from " + here + " while Vek ran; it saved your data in " +
+                                     found->rescued_to->string()
+                           : moved_to ? "was moved from " + here + " to " + moved_to->string()
+                                      : "was moved away from " + here;
   const std::string now_at_path = data::at_rest::path_exists(dir)
                                       ? "The folder now at " + here + " is another one"
                                       : "There is no folder at " + here + " now";
@@ -284,8 +384,8 @@ bool check_folder_note(StartupContext& ctx, const Platform& p, const std::filesy
                    {{"path", here}, {"now", moved_to ? moved_to->string() : std::string("(unknown)")}});
     if (moved_to) data::at_rest::ask_holder_to_show(*moved_to);
     p.alerts->notice("Vek is already running",
-                     "Vek is already open on your data folder, which " + went + " while Vek ran. " +
-                         now_at_path +
+                     "Vek is already open on your data folder, which " + went +
+                         (found->rescued_to ? ". " : " while Vek ran. ") + now_at_path +
                          ", so this start changed nothing: switch to Vek's window. To use the folder at " +
                          here + " instead, quit that Vek first.");
     ctx.exit_status = 0;
@@ -330,49 +430,73 @@ void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) 
   if (!ctx.runtime_handle.valid()) return;
   auto db_gone_said = std::make_shared<std::atomic<bool>>(false);
   ctx.runtime_handle.run_every(kFolderWatchPeriod, [keeper = ctx.folder_keeper, held = ctx.held_folder,
-                                                    db_gone_said] {
+                                                    cell = ctx.rescued, db_gone_said] {
     using Change = data::folder_note::Keeper::Change;
     const Change change = keeper->follow(*held);
     const std::string named = held->named().string();
+    // The open database is the last copy of the data: it is saved at once, so a kill from
+    // here on keeps it, and the note outside the folder says where for the next start.
+    // Only the run's own database is watched for, from its opening to the quit, which removes it.
+    bool open = false;
+    if (cell) {
+      std::lock_guard lock(cell->mu);
+      open = !cell->closing && !cell->pool.expired();
+    }
+    // What was changed since the copy was kept goes into it, so a kill loses none of it.
+    if (open) (void)refresh_rescue(*cell);
+    const auto rescue = [&](const std::string& title, const std::string& lead) {
+      if (cell && rescue_while_running(*cell)) {
+        std::lock_guard lock(cell->mu);
+        keeper->rescued((*cell->outcome)->dir);
+        toast::push_until_dismissed_about(kRemovalSubject, toast::ToastKind::Error, title,
+                                          lead + rescued_words(*held, *cell, true));
+        return;
+      }
+      std::string why;
+      if (cell) {
+        std::lock_guard lock(cell->mu);
+        if (cell->outcome && !*cell->outcome) why = " (" + cell->outcome->error().fmt() + ")";
+      }
+      toast::push_until_dismissed_about(
+          kRemovalSubject, toast::ToastKind::Error, title,
+          lead + " Vek still has your data open" +
+              (why.empty() ? "" : " but could not save it elsewhere yet" + why) +
+              ": quit Vek now, and it saves your data in a new folder beside " + named + " and says where.");
+    };
     switch (change) {
       case Change::None:
         // The folder stays, its database went (a clean-up, a sync client's delete).
-        if (held->where_now() && !data::at_rest::path_exists(held->root() / "vek.db") &&
+        if (open && held->where_now() && !data::at_rest::path_exists(held->root() / "vek.db") &&
             !db_gone_said->exchange(true)) {
           vek::log::error(kLogTarget, "the database was removed from the data folder while Vek runs",
                           {{"path", named}});
-          toast::push_until_dismissed(
-              toast::ToastKind::Error, "Your database was removed",
-              "Something removed vek.db from " + data::held_folder::shown(held->root()) +
-                  " while Vek runs. Vek still has your data open: quit Vek now, and it saves your data in a "
-                  "new folder beside " +
-                  named + " and says where.");
+          rescue(
+              "Your database was removed",
+              "Something removed vek.db from " + data::held_folder::shown(held->root()) + " while Vek runs.");
         }
         return;
       case Change::Back:
         vek::log::info(kLogTarget, "the data folder is back at its path", {{"path", named}});
-        toast::push(toast::ToastKind::Info, "Your data folder is back",
-                    "Vek goes on with it at " + named + ".");
+        toast::push_about(kFolderPlaceSubject, toast::ToastKind::Info, "Your data folder is back",
+                          "Vek goes on with it at " + named + ".");
         return;
       case Change::Removed:
         vek::log::error(kLogTarget, "the data folder was removed while Vek runs", {{"path", named}});
-        toast::push_until_dismissed(toast::ToastKind::Error, "Your data folder was removed",
-                                    "Something removed " + named +
-                                        " while Vek runs. Vek still has your data open: quit Vek now, and it "
-                                        "saves your data in a new "
-                                        "folder beside that path and says where.");
+        // Where it was moved to before is no longer where the data is.
+        toast::withdraw(kFolderPlaceSubject);
+        rescue("Your data folder was removed", "Something removed " + named + " while Vek runs.");
         return;
       case Change::Moved: break;
     }
     const std::string where = held->where_now().value_or(std::filesystem::path()).string();
     vek::log::warn(kLogTarget, "the data folder was moved while Vek runs; Vek goes on with it where it is",
                    {{"path", named}, {"now", where}});
-    toast::push_until_dismissed(toast::ToastKind::Warning, "Your data folder was moved",
-                                "Vek goes on with it at " + where +
-                                    ": what you do is kept there, and Vek encrypts it there when it quits. "
-                                    "Nothing goes to a folder at " +
-                                    named + ". To go on at " + named +
-                                    ", quit Vek and move the folder back.");
+    toast::push_until_dismissed_about(
+        kFolderPlaceSubject, toast::ToastKind::Warning, "Your data folder was moved",
+        "Vek goes on with it at " + where +
+            ": what you do is kept there, and Vek encrypts it there when it quits. "
+            "Nothing goes to a folder at " +
+            named + ". To go on at " + named + ", quit Vek and move the folder back.");
   });
 }
 
@@ -659,30 +783,85 @@ void open_secrets_store(StartupContext& ctx, const Platform& p) {
 }  // namespace steps_impl
 
 namespace {
-// The data of a held folder something removed lives on only in the open database: it is
-// copied out before the pool closes.
-void rescue_if_removed(data::at_rest::AtRestHandle& handle, data::sql::Pool& pool, bool startup_encryption,
-                       RescueCell& cell) {
+// The last row of the audit log, which every change a person makes adds to.
+std::optional<int64_t> audit_mark(data::sql::Connection& conn) {
+  auto rows = conn.query("SELECT COALESCE(MAX(id), 0) FROM audit_log");
+  if (!rows || rows->empty() || !(*rows)[0].at(0).integer()) return std::nullopt;
+  return *(*rows)[0].at(0).integer();
+}
+
+// The data of a held folder or database something removed lives on only in the open
+// database: it is copied out through the pool, with the broker credentials the run holds
+// beside it. A later copy goes into the first one's folder; one that fails leaves it as it was.
+void rescue_locked(RescueCell& cell, data::at_rest::AtRestHandle& handle, data::sql::Pool& pool) {
+  namespace ar = data::at_rest;
+  std::optional<std::filesystem::path> earlier;
+  if (cell.outcome && *cell.outcome) earlier = (*cell.outcome)->dir;
   const auto unix_seconds =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
           .count();
+  const auto dir = earlier.value_or(ar::rescue_dir(handle.held->named(), unix_seconds));
   auto conn = pool.acquire();
-  auto outcome = conn ? data::at_rest::rescue_removed(handle, conn->conn(), startup_encryption, unix_seconds)
-                      : vek::Result<data::at_rest::Rescued, data::DataError>(
-                            vek::Err(data::DataError::db(conn.error().message)));
-  if (outcome)
-    vek::log::warn(kLogTarget,
-                   "the data folder was removed while Vek ran; its data was saved in a new folder",
-                   {{"path", handle.held->named().string()},
-                    {"saved", outcome->dir.string()},
-                    {"sealed", outcome->sealed ? "yes" : "no"}});
-  else
-    vek::log::error(kLogTarget, "the database was removed while Vek ran; its data could not be saved",
-                    {{"path", handle.held->named().string()}, {"error", outcome.error().fmt()}});
-  std::lock_guard lock(cell.mu);
+  const auto mark = conn ? audit_mark(conn->conn()) : std::nullopt;
+  auto outcome =
+      conn ? ar::rescue_removed(handle, conn->conn(), cell.startup_encryption, dir,
+                                earlier ? ar::RescueInto::EarlierRescue : ar::RescueInto::NewFolder)
+           : vek::Result<ar::Rescued, data::DataError>(vek::Err(data::DataError::db(conn.error().message)));
+  const std::string named = handle.held->named().string();
+  if (!outcome) {
+    vek::log::error(kLogTarget, "the data of the removed database could not be saved",
+                    {{"path", named}, {"into", dir.string()}, {"error", outcome.error().fmt()}});
+    if (earlier)
+      cell.refresh_failed = outcome.error().fmt();
+    else
+      cell.outcome = std::move(outcome);
+    return;
+  }
+  cell.refresh_failed.clear();
+  cell.secrets_failed.clear();
+  cell.audit_mark = mark.value_or(-1);
+  if (auto store = data::secrets_store::get();
+      store && (*store)->path() == handle.held->root() / kSecretsFile) {
+    if (auto copied = (*store)->copy_to(dir / kSecretsFile); !copied)
+      cell.secrets_failed = copied.error().fmt();
+  }
+  vek::log::warn(kLogTarget, "the data of the removed database was saved in a new folder",
+                 {{"path", named}, {"saved", dir.string()}, {"sealed", outcome->sealed ? "yes" : "no"}});
   cell.outcome = std::move(outcome);
 }
+
+void rescue_at_quit(RescueCell& cell, data::at_rest::AtRestHandle& handle, data::sql::Pool& pool,
+                    bool startup_encryption) {
+  std::lock_guard lock(cell.mu);
+  cell.closing = true;
+  cell.startup_encryption = startup_encryption;
+  rescue_locked(cell, handle, pool);
+}
 }  // namespace
+
+bool refresh_rescue(RescueCell& cell) {
+  std::lock_guard lock(cell.mu);
+  if (cell.closing || !cell.outcome || !*cell.outcome) return false;
+  auto handle = cell.handle.lock();
+  auto pool = cell.pool.lock();
+  if (!handle || !pool || !handle->held) return false;
+  {
+    auto conn = pool->acquire();
+    if (!conn || audit_mark(conn->conn()).value_or(-1) == cell.audit_mark) return false;
+  }
+  rescue_locked(cell, *handle, *pool);
+  return cell.refresh_failed.empty();
+}
+
+bool rescue_while_running(RescueCell& cell) {
+  std::lock_guard lock(cell.mu);
+  if (cell.closing) return cell.outcome && *cell.outcome;
+  auto handle = cell.handle.lock();
+  auto pool = cell.pool.lock();
+  if (!handle || !pool || !handle->held) return false;
+  rescue_locked(cell, *handle, *pool);
+  return cell.outcome && *cell.outcome;
+}
 
 std::function<void()> at_rest_exit_job(std::shared_ptr<data::at_rest::AtRestHandle> handle,
                                        std::shared_ptr<data::sql::Pool> pool, bool startup_encryption,
@@ -701,7 +880,10 @@ std::function<void()> at_rest_exit_job(std::shared_ptr<data::at_rest::AtRestHand
     if (pool && rescued && handle->held &&
         (!handle->held->where_now() || !data::at_rest::path_exists(handle->db_path))) {
       wait_writes();
-      rescue_if_removed(*handle, *pool, startup_encryption, *rescued);
+      rescue_at_quit(*rescued, *handle, *pool, startup_encryption);
+    } else if (rescued) {
+      std::lock_guard lock(rescued->mu);
+      rescued->closing = true;
     }
     auto close_pool = [pool, wait_writes](std::chrono::milliseconds timeout) {
       if (!pool) return true;
@@ -736,8 +918,8 @@ std::optional<std::filesystem::path> folder_notes_dir(const data::Env& env) {
 }
 
 namespace {
-// The quit's word on a database something removed while Vek ran, which the exit copied out of
-// the open database into a folder of its own (or could not).
+// The quit's word on a database something removed while Vek ran, which was copied out of the
+// open database into a folder of its own (or could not be).
 void say_rescued(const data::held_folder::HeldFolder& held, RescueCell& cell, Alerts* alerts) {
   std::lock_guard lock(cell.mu);
   const std::string named = held.named().string();
@@ -745,27 +927,10 @@ void say_rescued(const data::held_folder::HeldFolder& held, RescueCell& cell, Al
   std::string body = now ? "Something removed Vek's database from its data folder, " +
                                (held.at_its_path() ? named : now->string()) + ", while Vek ran."
                          : "Something removed Vek's data folder, " + named + ", while Vek ran.";
-  if (!*cell.outcome) {
+  if (!*cell.outcome)
     body += " Vek could not save your data elsewhere as it quit (" + cell.outcome->error().fmt() + ").";
-  } else {
-    const auto& r = **cell.outcome;
-    const std::string dir = r.dir.string();
-    if (r.sealed)
-      body +=
-          " Vek still had your data open and saved it as it quit, encrypted, as vek.db.age in a new "
-          "folder, " +
-          dir + ".";
-    else if (!r.why_plain.empty())
-      body += " Vek still had your data open and saved it as it quit as vek.db in a new folder, " + dir +
-              ", not encrypted (" + r.why_plain + ").";
-    else
-      body += " Vek still had your data open and saved it as it quit as vek.db in a new folder, " + dir +
-              ", as encryption at rest is off.";
-    body +=
-        " Your notes are in it; their files and attachments may have gone with what was removed. To go on "
-        "with it, start Vek with VEK_DATA_DIR set to " +
-        dir + ", or move it to " + named + " once nothing is there.";
-  }
+  else
+    body += rescued_words(held, cell, false);
   vek::log::warn(
       kLogTarget, "the database was removed while Vek ran",
       {{"path", named}, {"saved", *cell.outcome ? (*cell.outcome)->dir.string() : std::string("(no)")}});
@@ -779,15 +944,15 @@ void end_folder_hold(StartupContext& ctx, Alerts* alerts) {
   const auto& held = *ctx.held_folder;
   const auto root = held.root();
   const bool sealed = ar::path_exists(root / "vek.db.age") && !ar::path_exists(root / "vek.db");
-  if (auto keeper = std::exchange(ctx.folder_keeper, nullptr)) keeper->finish(held, sealed);
+  bool rescued = false;
   if (ctx.rescued) {
-    bool rescued = false;
-    {
-      std::lock_guard lock(ctx.rescued->mu);
-      rescued = ctx.rescued->outcome.has_value();
-    }
-    if (rescued) return say_rescued(held, *ctx.rescued, alerts);
+    std::lock_guard lock(ctx.rescued->mu);
+    rescued = ctx.rescued->outcome.has_value();
+    if (rescued && *ctx.rescued->outcome && ctx.folder_keeper)
+      ctx.folder_keeper->rescued((*ctx.rescued->outcome)->dir);
   }
+  if (auto keeper = std::exchange(ctx.folder_keeper, nullptr)) keeper->finish(held, sealed);
+  if (rescued) return say_rescued(held, *ctx.rescued, alerts);
   if (held.at_its_path()) return;
   const std::string named = held.named().string();
   const auto now = held.where_now();

@@ -1,5 +1,7 @@
 #include "app/logic/startup/database.h"
 
+#include <mutex>
+
 #include "app/logic/services/vault/notes_vault.h"
 #include "app/logic/support/config/config.h"
 #include "data/at_rest.h"
@@ -135,6 +137,13 @@ void open_database(StartupContext& ctx, const Platform& p) {
     ctx.symbol_index = std::move(out.database->symbol_index);
     ctx.index_seed_pending = out.database->index_seed_pending;
     ctx.sparkline_cache = std::move(out.database->sparkline_cache);
+    if (ctx.rescued) {
+      // From here on a removal of the database is saved out of it as soon as it is seen.
+      std::lock_guard lock(ctx.rescued->mu);
+      ctx.rescued->handle = ctx.at_rest;
+      ctx.rescued->pool = ctx.db_pool;
+      ctx.rescued->startup_encryption = ctx.startup.encryption;
+    }
     // Writers only mark the index dirty; this commits within 200 ms for the whole run.
     if (ctx.symbol_index) data::search::run_commit_loop(ctx.runtime_handle, ctx.symbol_index);
     return;

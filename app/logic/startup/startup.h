@@ -193,11 +193,27 @@ enum class Applies {
   Finally,       // every run, also one whose start-up a quit signal stopped
 };
 
-// What the exit step kept of a removed folder's data, for the quit's word on it.
+// What became of the data of a removed folder or database: copied out of the open database
+// as soon as the removal is seen, and brought up to date at the quit.
 struct RescueCell {
   std::mutex mu;
+  // The first copy's folder, or why none could be made; a copy kept stays when a later one fails.
   std::optional<vek::Result<data::at_rest::Rescued, data::DataError>> outcome;
+  std::string refresh_failed;  // why the latest copy did not replace the one kept; empty: it did
+  std::string secrets_failed;  // why the broker credentials are not beside it; empty: they are, or none
+  // Set once the database opens: what a copy made while Vek runs reads.
+  std::weak_ptr<data::at_rest::AtRestHandle> handle;
+  std::weak_ptr<data::sql::Pool> pool;
+  bool startup_encryption = true;
+  bool closing = false;     // the exit step has the handle: only it copies from here on
+  int64_t audit_mark = -1;  // the audit log's last row in the copy kept
 };
+// Copies the open database out now, into the cell's folder when it has one, unless the cell
+// is not armed yet or the exit began; true when a copy was kept.
+bool rescue_while_running(RescueCell& cell);
+// Once a copy was kept, brings it up to date when the audit log says something was changed
+// since; true when it did.
+bool refresh_rescue(RescueCell& cell);
 
 // What the entry owns for the whole run.
 struct StartupContext {

@@ -11,6 +11,7 @@
 #include "app/logic/services/launchers/account_launchers.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "data/sha256.h"
+#include "data/tests/short_busy_wait.h"
 
 namespace vek::app::jobs {
 namespace {
@@ -185,6 +186,50 @@ TEST_F(AccountJobs, ManualAccountFailuresArePostedAndLogged) {
   }
   EXPECT_FALSE(refreshed());
   EXPECT_TRUE(lines("SELECT id FROM accounts").empty());
+}
+
+// Over a database whose busy wait is short, so another program's lock ends a write in a fifth
+// of a second.
+class LockedAccountJobs : public AccountJobs {
+ protected:
+  data::testing::ShortBusyWait short_wait;
+};
+
+// A script holds the database (BEGIN EXCLUSIVE) while the person adds or renames an account:
+// the form and the toast say another program held it and that nothing was saved, where they
+// gave SQLite's "database is locked" alone; the same write goes through once it lets go.
+TEST_F(LockedAccountJobs, AWriteAnotherProgramsLockEndsSaysSoAndGoesThroughOnceItLetsGo) {
+  add_account("acc-1");
+  auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok()) << other.error().message;
+  ASSERT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
+  const auto held = [](const std::string& text) {
+    return text.starts_with("another program held the database (") &&
+           text.ends_with("), so nothing was saved; try again once it lets go");
+  };
+  core::AccountInput form;
+  form.name = "Savings";
+  manual_account_create_job(accounts, form);
+  auto created = box().account_created.take();
+  ASSERT_TRUE(created.has_value());
+  ASSERT_FALSE(created->ok());
+  EXPECT_TRUE(held(created->error().message)) << created->error().message;
+  account_display_update_job(accounts, core::AccountId("acc-1"), "Renamed", std::nullopt);
+  auto shown = toasts_shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "Account update failed");
+  ASSERT_TRUE(shown[0].body);
+  EXPECT_TRUE(held(*shown[0].body)) << *shown[0].body;
+
+  ASSERT_TRUE(other->execute_batch("COMMIT").ok());
+  EXPECT_EQ(lines("SELECT id, display_name FROM accounts"), std::vector<std::string>{"acc-1|<null>"});
+  manual_account_create_job(accounts, form);
+  created = box().account_created.take();
+  ASSERT_TRUE(created.has_value());
+  EXPECT_TRUE(created->ok()) << created->error().message;
+  account_display_update_job(accounts, core::AccountId("acc-1"), "Renamed", std::nullopt);
+  EXPECT_EQ(lines("SELECT display_name FROM accounts ORDER BY id"),
+            (std::vector<std::string>{"Renamed", "Savings"}));
 }
 
 TEST_F(AccountJobs, TrackingSwitches) {

@@ -229,28 +229,20 @@ TEST_F(ChartCallbacks, TypedDatesAndValuesCommit) {
       chart_inputs::Commit<TypedEdit> commit{create_signal(std::string(c.text)),
                                              [](const TypedEdit& e) { return e; },
                                              [&](TypedEdit e) { applied.push_back(e); }};
-      chart_inputs::commit_date(commit);
-      chart_inputs::commit_value(commit);
+      EXPECT_EQ(chart_inputs::commit_date(commit), c.date.has_value()) << c.text;
+      EXPECT_EQ(chart_inputs::commit_value(commit), c.value.has_value()) << c.text;
       std::vector<TypedEdit> expected;
       if (c.date) expected.push_back(*c.date);
       if (c.value) expected.push_back(*c.value);
       EXPECT_EQ(applied, expected) << c.text;
     }
     // Enter commits; Enter with a modifier, and other keys, go on without committing.
-    std::vector<TypedEdit> applied;
-    chart_inputs::Commit<TypedEdit> commit{create_signal(std::string("2024-03-05")),
-                                           [](const TypedEdit& e) { return e; },
-                                           [&](TypedEdit e) { applied.push_back(e); }};
     core::keymap::KeyChord enter{core::keymap::Key::named(core::keymap::NamedKey::Enter)};
     core::keymap::KeyChord shift_enter = enter;
     shift_enter.shift = true;
-    EXPECT_EQ(chart_inputs::commit_date_on_enter(commit, shift_enter), EventFlow::Continue);
-    EXPECT_EQ(
-        chart_inputs::commit_date_on_enter(commit, core::keymap::KeyChord{core::keymap::Key::character('a')}),
-        EventFlow::Continue);
-    EXPECT_TRUE(applied.empty());
-    EXPECT_EQ(chart_inputs::commit_date_on_enter(commit, enter), EventFlow::Stop);
-    EXPECT_EQ(applied.size(), 1u);
+    EXPECT_TRUE(chart_inputs::plain_enter(enter));
+    EXPECT_FALSE(chart_inputs::plain_enter(shift_enter));
+    EXPECT_FALSE(chart_inputs::plain_enter(core::keymap::KeyChord{core::keymap::Key::character('a')}));
   });
 }
 

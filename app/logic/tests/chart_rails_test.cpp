@@ -7,6 +7,7 @@
 
 #include "app/logic/kit/components/select.h"
 #include "app/logic/kit/keymap/shortcuts.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/chart/shell/chart_type_menu.h"
 #include "app/logic/pages/chart/shell/rails.h"
 #include "app/logic/pages/chart/workspace.h"
@@ -65,7 +66,7 @@ TEST(ChartRails, HexColoursReadSixDigitsAfterAnyHashes) {
   };
   for (const auto& [text, want] : cases) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(dt::parse_hex_color(text), want);
+    EXPECT_EQ(theme::parse_hex_color(text), want);
   }
 }
 
@@ -147,7 +148,7 @@ TEST_F(ChartRailSignals, SwatchesStoreTheirTextAndApplyOnce) {
   for (const cs::Swatch& s : cs::kSwatches) {
     if (!s.text) continue;
     SCOPED_TRACE(std::string(s.name));
-    EXPECT_TRUE(dt::parse_hex_color(*s.text).has_value());
+    EXPECT_TRUE(theme::parse_hex_color(*s.text).has_value());
     for (char c : *s.text) EXPECT_FALSE(c >= 'a' && c <= 'f');
   }
 }

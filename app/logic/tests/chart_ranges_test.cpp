@@ -531,16 +531,16 @@ TEST_F(ChartRanges, AnchorRowsAcceptTwoDateFormsAndPlainDecimals) {
     for (const auto& c : values) {
       text.set(c.text);
       const size_t before = applied.size();
-      chart_inputs::commit_value(commit);
+      EXPECT_EQ(chart_inputs::commit_value(commit), c.accepted) << c.text;
       EXPECT_EQ(applied.size(), before + (c.accepted ? 1 : 0)) << c.text;
     }
-    // Enter is Apply.
+    // Enter is Apply; no other key is.
     text.set("42");
     const size_t before = applied.size();
-    EXPECT_EQ(chart_inputs::commit_value_on_enter(commit, core::keymap::KeyChord{}), EventFlow::Continue);
-    EXPECT_EQ(applied.size(), before);
+    EXPECT_FALSE(chart_inputs::plain_enter(core::keymap::KeyChord{}));
     const core::keymap::KeyChord enter{core::keymap::Key::named(core::keymap::NamedKey::Enter)};
-    EXPECT_EQ(chart_inputs::commit_value_on_enter(commit, enter), EventFlow::Stop);
+    ASSERT_TRUE(chart_inputs::plain_enter(enter));
+    EXPECT_TRUE(chart_inputs::commit_value(commit));
     ASSERT_EQ(applied.size(), before + 1);
     EXPECT_EQ(applied.back(), (core::BaselineAnchor{core::BaselineAnchor::Kind::Value, {}, core::dec("42")}));
   });

@@ -22,6 +22,7 @@
 #include "app/logic/startup/startup.h"
 #include "app/logic/tests/agent_socket_client.h"
 #include "app/logic/tests/startup_fakes.h"
+#include "app/logic/tests/toast_fixture.h"
 #include "data/age/age.h"
 #include "data/at_rest.h"
 #include "data/encrypt.h"
@@ -256,6 +257,18 @@ std::vector<fs::path> rescued_beside(const fs::path& named) {
   return out;
 }
 
+// A note saved, then the folder removed (a sync client, a clean-up), or its database alone.
+void save_then_remove(TempHome& home, startup::StartupContext& ctx, bool whole_folder) {
+  EXPECT_TRUE(data::repo::save_note(*ctx.repository, note("ue-before", "Before the removal"),
+                                    data::stored::AuditActor::User, true)
+                  .ok());
+  if (whole_folder) {
+    fs::remove_all(home.data_dir());
+    return;
+  }
+  for (const char* name : {"vek.db", "vek.db-wal", "vek.db-shm"}) fs::remove(home.data_dir() / name);
+}
+
 // Something removes the whole folder, or only its database, while the window runs (a sync
 // client, a clean-up): the database is still open, so the quit saves all of it, sealed as
 // the quit would have sealed it, in a new folder beside the path, and says where; nothing is
@@ -282,14 +295,7 @@ TEST(HeldDataFolder, ADatabaseRemovedWhileVekRunsHasItsDataSavedBesideItsPathAtT
     if (c.encryption) home.env.set("VEK_ENCRYPTION", std::string(c.encryption));
     const std::string identity = identity_of(home);
     home.host.during_loop = [&](startup::StartupContext& ctx) {
-      EXPECT_TRUE(data::repo::save_note(*ctx.repository, note("ue-before", "Before the removal"),
-                                        data::stored::AuditActor::User, true)
-                      .ok());
-      if (c.whole_folder) {
-        fs::remove_all(home.data_dir());
-      } else {
-        for (const char* name : {"vek.db", "vek.db-wal", "vek.db-shm"}) fs::remove(home.data_dir() / name);
-      }
+      save_then_remove(home, ctx, c.whole_folder);
     };
     {
       startup::StartupContext ctx;
@@ -325,6 +331,129 @@ TEST(HeldDataFolder, ADatabaseRemovedWhileVekRunsHasItsDataSavedBesideItsPathAtT
     };
     startup::StartupContext next;
     EXPECT_EQ(startup::run(home.platform(), next), 0);
+  }
+}
+
+// A removal seen while the window runs is saved at once, so a kill from then on keeps the data:
+// the copy opens while Vek still runs and the note outside the folder names it. A change made
+// since goes into that same copy within seconds, and again at the quit, and the next start on the path says
+// where the data is before it opens anything there, until the copy is put back as it says.
+TEST(HeldDataFolder, ARemovalSeenWhileVekRunsIsSavedAtOnceAndTheNextStartSaysWhere) {
+  struct Case {
+    const char* what;
+    bool whole_folder;  // else vek.db and its log alone, the copy it was opened from staying
+    const char* toast_title;
+  };
+  const Case cases[] = {
+      {"the folder removed", true, "Your data folder was removed"},
+      {"only vek.db removed", false, "Your database was removed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempHome home;
+    seal_a_book(home);
+    const std::string identity = identity_of(home);
+    const auto notes = startup::folder_notes_dir(data::Env::process());
+    ASSERT_TRUE(notes);
+    (void)testing::drain_toasts();
+    fs::path kept;
+    home.host.during_loop = [&](startup::StartupContext& ctx) {
+      save_then_remove(home, ctx, c.whole_folder);
+      // Sealed while the window still runs: nothing a kill could take.
+      ASSERT_TRUE(comes_true_in_time([&] {
+        const auto found = rescued_beside(home.data_dir());
+        return found.size() == 1 && fs::exists(found[0] / "vek.db.age");
+      }));
+      kept = rescued_beside(home.data_dir())[0];
+      EXPECT_EQ(titles_sealed(kept / "vek.db.age", identity, home.home()),
+                std::vector<std::string>{"Before the removal"});
+      EXPECT_FALSE(fs::exists(kept / "vek.db")) << "no plain copy beside the sealed one";
+      const auto said = data::folder_note::read(*notes, home.data_dir());
+      ASSERT_TRUE(said && said->rescued_to);
+      EXPECT_EQ(*said->rescued_to, kept);
+      // The removal's word says where the copy is, and that the quit adds what comes next.
+      std::optional<toast::Toast> told;
+      std::vector<toast::Toast> removals;
+      EXPECT_TRUE(comes_true_in_time([&] {
+        for (auto& t : testing::drain_toasts()) {
+          if (t.title == "Your database was removed" || t.title == "Your data folder was removed")
+            removals.push_back(t);
+          if (t.title == c.toast_title) told = std::move(t);
+        }
+        return told.has_value();
+      }));
+      // A removal seen in two ticks, the database first, is said once in the end: the later
+      // word replaces the earlier, which named the folder as still there.
+      for (const auto& t : removals) EXPECT_TRUE(t.ends_with_subject && t.subject == removals[0].subject);
+      if (told && told->body) {
+        EXPECT_NE(
+            told->body->find("saved it at once, encrypted, as vek.db.age in a new folder, " + kept.string()),
+            std::string::npos)
+            << *told->body;
+        EXPECT_NE(told->body->find("to it as it goes and as it quits"), std::string::npos) << *told->body;
+      }
+      EXPECT_TRUE(data::repo::save_note(*ctx.repository, note("ue-after", "After the removal"),
+                                        data::stored::AuditActor::User, true)
+                      .ok());
+      // A change made since goes into the copy while the window still runs.
+      EXPECT_TRUE(comes_true_in_time(
+          [&] { return titles_sealed(kept / "vek.db.age", identity, home.home()).size() == 2; }));
+    };
+    {
+      startup::StartupContext ctx;
+      ASSERT_EQ(startup::run(home.platform(), ctx), 0);
+    }
+    const std::vector<std::string> both = {"After the removal", "Before the removal"};
+    ASSERT_EQ(rescued_beside(home.data_dir()), std::vector<fs::path>{kept}) << "one copy, brought up to date";
+    EXPECT_EQ(titles_sealed(kept / "vek.db.age", identity, home.home()), both);
+    EXPECT_FALSE(fs::exists(kept / "vek.db.rescuing"));
+    ASSERT_EQ(home.alerts.notices.size(), 1u);
+    EXPECT_NE(home.alerts.notices[0].second.find("as it quit, encrypted, as vek.db.age in a new folder, " +
+                                                 kept.string()),
+              std::string::npos)
+        << home.alerts.notices[0].second;
+
+    // The next start on the path asks first; quitting leaves everything as it is.
+    home.host.during_loop = nullptr;
+    home.alerts.notices.clear();
+    home.alerts.answer = "";
+    const int runs = home.host.runs;
+    {
+      startup::StartupContext next;
+      EXPECT_EQ(startup::run(home.platform(), next), 1);
+    }
+    ASSERT_EQ(home.alerts.questions.size(), 1u);
+    EXPECT_EQ(home.alerts.questions[0].first, "Your data was saved in another folder");
+    const std::string& asked = home.alerts.questions[0].second;
+    EXPECT_NE(asked.find(kept.string()), std::string::npos) << asked;
+    EXPECT_EQ(home.host.runs, runs) << "no window on what is at the path";
+    if (c.whole_folder) {
+      EXPECT_FALSE(fs::exists(home.data_dir()));
+      EXPECT_NE(asked.find("move " + kept.string() + " to " + home.data_dir().string()), std::string::npos)
+          << asked;
+      fs::rename(kept, home.data_dir());
+    } else {
+      // The copy the run was opened from is still there, older than the saved one.
+      EXPECT_NE(asked.find("is older"), std::string::npos) << asked;
+      EXPECT_NE(asked.find("move vek.db.age from " + kept.string() + " into " + home.data_dir().string()),
+                std::string::npos)
+          << asked;
+      fs::rename(kept / "vek.db.age", home.data_dir() / "vek.db.age");
+    }
+
+    // Put back as it said: the start opens it without a word, with all of it.
+    home.alerts.questions.clear();
+    std::vector<std::string> opened;
+    home.host.during_loop = [&](startup::StartupContext& ctx) {
+      opened = note_titles_of(ctx.at_rest->db_path);
+    };
+    {
+      startup::StartupContext back;
+      EXPECT_EQ(startup::run(home.platform(), back), 0);
+    }
+    EXPECT_TRUE(home.alerts.questions.empty()) << home.alerts.questions[0].first;
+    EXPECT_EQ(opened, both);
+    EXPECT_FALSE(fs::exists(data::folder_note::note_file(*notes, home.data_dir())));
   }
 }
 

@@ -23,13 +23,13 @@
 #include "app/logic/kit/activity/activity.h"
 #include "app/logic/tests/counting_waker.h"
 #include "core/config/config.h"
-#include "data/busy_wait.h"
 #include "data/import_commit/prepare.h"
 #include "data/import_csv/column_map.h"
 #include "data/repo/settings.h"
 #include "data/runtime.h"
 #include "data/sql.h"
 #include "data/tests/import_commit_fixture.h"
+#include "data/tests/short_busy_wait.h"
 #include "log/log.h"
 #include "reactive/reactive.h"
 #include "test_data_dir.h"
@@ -810,14 +810,7 @@ TEST_F(FlowFixture, AnAccountDeletedAfterPlanningSendsARecheckedPlanBackToReview
 // The flow over a database whose busy wait is short, so a lock another program holds ends a
 // commit in a fifth of a second.
 struct LockedFlowFixture : FlowFixture {
-  void SetUp() override {
-    data::sql::pin_busy_timeout_ms(200);
-    FlowFixture::SetUp();
-  }
-  void TearDown() override {
-    FlowFixture::TearDown();
-    data::sql::pin_busy_timeout_ms(0);
-  }
+  data::testing::ShortBusyWait short_wait;
 };
 
 // A script holds the database (BEGIN EXCLUSIVE) while the person commits: the failure says

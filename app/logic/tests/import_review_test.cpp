@@ -13,6 +13,7 @@
 #include "app/logic/flows/import/import_launchers.h"
 #include "app/logic/kit/activity/activity.h"
 #include "app/logic/kit/visibility/visibility.h"
+#include "app/logic/pages/import_review/account_card.h"
 #include "app/logic/pages/import_review/close_discard.h"
 #include "app/logic/pages/import_review/commit_bar.h"
 #include "app/logic/pages/import_review/review_cards.h"
@@ -363,6 +364,55 @@ TEST_F(ImportReview, ACommitStartsOnceAndOnlyForAReadyPlan) {
   EXPECT_EQ(handed, one_exclusion());
   EXPECT_TRUE(s.flows.commit_running.get_untracked());
   EXPECT_TRUE(s.flows.staged_import.get_untracked()) << "the run works on copies";
+}
+
+// A new account the commit would refuse (its name blank, or one the name rule refuses) is
+// said where the commit is and blocks it before it starts: the commit would otherwise fail
+// whole, after the press, with the reason in a toast.
+TEST_F(ImportReview, ANewAccountTheCommitWouldRefuseBlocksTheCommit) {
+  int calls = 0;
+  CommitCallback callback = std::make_shared<const CommitCallback::element_type>(
+      [&](const state::StagedImport&, const ImportDecisions&) { ++calls; });
+  stage(staged_import());
+  const auto to_new_account = [](std::string name) {
+    core::AccountInput a;
+    a.name = std::move(name);
+    a.institution = "Imported";
+    a.account_number = "X1";
+    ImportDecisions d;
+    d.account_overrides.emplace("X1", core::import::AccountChoice::create(std::move(a)));
+    return d;
+  };
+  struct Case {
+    std::string name;
+    std::optional<std::string> blocker;
+  };
+  const std::vector<Case> cases = {
+      {"", "The new account for X1 needs a name"},
+      {"  \t ", "The new account for X1 needs a name"},
+      {"Joint\x07", "The new account for X1: account name contains control characters (U+0007)"},
+      {std::string(121, 'a'), "The new account for X1: account name is longer than 120 characters"},
+      {"Joint", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.flows.decisions.set(to_new_account(c.name));
+    const ImportPlan plan =
+        ImportPlan::build(*s.flows.staged_import.get_untracked()->plan, s.flows.decisions.get_untracked());
+    EXPECT_EQ(commit_blockers(&plan), c.blocker);
+    EXPECT_EQ(commit_button_disabled(&plan, false), c.blocker.has_value());
+    EXPECT_EQ(commit_review(callback, s.flows.commit_running, s.flows.staged_import, s.flows.decisions),
+              !c.blocker.has_value());
+  }
+  EXPECT_EQ(calls, 1) << "only the account the commit takes";
+}
+
+TEST(ImportReviewTexts, ANewAccountsNameIsSaidAtItsField) {
+  EXPECT_EQ(new_account_name_refusal(""), std::string(kNameNeededToCommit));
+  EXPECT_EQ(new_account_name_refusal(" \u00a0 "), std::string(kNameNeededToCommit));
+  EXPECT_EQ(new_account_name_refusal("Joint\x07"), "Account name contains control characters (U+0007)");
+  EXPECT_EQ(new_account_name_refusal("  Joint  "), std::nullopt);
+  EXPECT_EQ(new_account_name_refusal(std::string(120, 'a')), std::nullopt);
 }
 
 TEST_F(ImportReview, TheKeysActOnlyOnTheReviewPage) {

@@ -19,6 +19,7 @@
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/money.h"
+#include "data/import_csv/dates.h"
 #include "data/import_csv/reader.h"
 #include "reactive/reactive.h"
 
@@ -509,6 +510,53 @@ TEST_F(ReviewRequests, ApplyReplacesTheMapBeforeSendingAndCarriesRemember) {
     no_header.statement = std::make_shared<core::ParsedStatement>();
     EXPECT_TRUE(
         column_mapping_state({false, std::make_shared<ImportPlan>(no_header), review}).header_cells.empty());
+  });
+}
+
+// A date format that reads no date is passed over for the fixed ones, which read a slash
+// date month first: "dd/mm/yyyy" would have put 3 April on 4 March. It is refused where it is
+// typed and Apply sends nothing until the format reads.
+TEST_F(ReviewRequests, ADateFormatThatReadsNoDateIsRefusedAndApplyWaits) {
+  EXPECT_EQ(data::import_csv::parse_date("03/04/2024", std::string_view("dd/mm/yyyy")),
+            core::Date(std::chrono::year(2024) / 3 / 4))
+      << "what an unread format gives";
+  const std::string needs =
+      "A date format needs a year (%Y or %y), a month (%m, %b or %B) and a day (%d), as in %d/%m/%Y";
+  struct Case {
+    std::string format;
+    std::optional<std::string> refusal;
+  };
+  const std::vector<Case> cases = {
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+      {"%d/%m/%Y", std::nullopt},
+      {" %d.%m.%y ", std::nullopt},
+      {"%b %d, %Y", std::nullopt},
+      {"%Y-%m-%dT%H:%M:%S", std::nullopt},
+      {"dd/mm/yyyy", needs},
+      {"%d/%m", needs},
+      {"abc", needs},
+      {"%d/%m/%Q", "%Q is no part of a date Vek reads; use %Y or %y, %m, %b or %B, and %d, as in %d/%m/%Y"},
+      {"%d/%\u00e9/%Y",
+       "%\u00e9 is no part of a date Vek reads; use %Y or %y, %m, %b or %B, and %d, as in %d/%m/%Y"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(date_format_refusal(c.format), c.refusal) << c.format;
+
+  scope.run([&] {
+    ColumnMappingState st = column_mapping_state(live());
+    st.date_format.set("dd/mm/yyyy");
+    EXPECT_FALSE(apply_enabled(st));
+    EXPECT_EQ(apply_refusal(st), needs);
+    apply_column_mapping(st);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_FALSE(review.decisions.get_untracked().column_map)
+        << "the decisions keep no map that was not sent";
+    st.date_format.set("%d/%m/%Y");
+    EXPECT_TRUE(apply_enabled(st));
+    EXPECT_EQ(apply_refusal(st), std::nullopt);
+    apply_column_mapping(st);
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(sent[0].column_map->date_format, "%d/%m/%Y");
   });
 }
 

@@ -104,6 +104,9 @@ TEST(AccountCardTexts, TheTargetLineFollowsTheChoiceInEffect) {
   core::AccountInput joint = core::Account::new_imported("1234", core::Currency::EUR);
   joint.name = "Joint";
   renamed.account_overrides.insert_or_assign("1234", AccountChoice::create(joint));
+  ImportDecisions nameless = base.decisions;
+  joint.name = "";
+  nameless.account_overrides.insert_or_assign("1234", AccountChoice::create(joint));
   ImportDecisions same = base.decisions;
   same.account_overrides.insert_or_assign("1234", AccountChoice::existing(core::AccountId("acc-1")));
   ImportDecisions vanished = base.decisions;
@@ -118,6 +121,8 @@ TEST(AccountCardTexts, TheTargetLineFollowsTheChoiceInEffect) {
       {"matched, no override", base.decisions, "1234", "Joint brokerage (matched by account number)"},
       {"the matched account chosen again", same, "1234", "Joint brokerage"},
       {"a new override", renamed, "1234", "New account \u00b7 Joint"},
+      // Its field says it needs one; the line names no blank after a separator.
+      {"a new account not named yet", nameless, "1234", "New account"},
       {"a vanished account", vanished, "1234", "acc-gone"},
       {"planned new", base.decisions, "9999", "New account \u00b7 9999"},
       {"matched snapshot", base.decisions, "SNAP", "House (matched by last four digits)"},

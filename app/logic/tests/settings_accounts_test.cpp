@@ -135,6 +135,24 @@ TEST_F(SettingsAccountEditor, SaveTrimsTheNameKeepsAKnownColourAndCloses) {
   EXPECT_EQ(editor.editing_account.get_untracked(), std::nullopt);
 }
 
+// A name the account refuses failed its save after the editor had closed on it: the typed
+// text went, with the reason only in a toast. It stays in the open editor, said at its field.
+TEST_F(SettingsAccountEditor, ARefusedNameStaysInTheOpenEditorAndIsHandedOnNowhere) {
+  start_account_display_edit(editor, account_row_of("a"));
+  const std::string long_name(121, 'a');
+  editor.name_text.set(long_name);
+  EXPECT_EQ(display_name_refusal(long_name), "Account name is longer than 120 characters");
+  save_account_display(editor, "a", std::string("teal"), action);
+  pick_account_color(editor, "a", core::TagColor::Purple, action);
+  clear_account_color(editor, "a", action);
+  EXPECT_TRUE(edits.empty());
+  EXPECT_EQ(editor.editing_account.get_untracked(), "a") << "the editor stays open";
+  EXPECT_EQ(editor.name_text.get_untracked(), long_name) << "with the text as typed";
+  EXPECT_EQ(display_name_refusal("Bad\x01name"), "Account name contains control characters (U+0001)");
+  EXPECT_EQ(display_name_refusal("  "), std::nullopt) << "a blank goes back to the account's own name";
+  EXPECT_EQ(display_name_refusal(std::string(120, 'a')), std::nullopt);
+}
+
 TEST_F(SettingsAccountEditor, SaveOfAnAccountWithAnUnknownStoredKeySendsNoColour) {
   // The job accepts only the eight keys: passing "grey" on would make the rename fail.
   for (const char* stored : {"grey", "Teal", ""}) {

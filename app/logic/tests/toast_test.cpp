@@ -460,6 +460,44 @@ TEST_F(ToastStackTest, AStaleToastIsDroppedNotShownAgainLater) {
   EXPECT_EQ(list()[0].toast.subject, "rename:w2");
 }
 
+// A notice that stays until closed but tells of a state that can end (the data folder moved
+// away) is closed by the word that the state is over or changed, shown or waiting; one that
+// stays for good is closed by the person alone.
+TEST_F(ToastStackTest, AStayingNoticeOfAStateThatEndedGoesWithTheWordThatItIsOver) {
+  sink->push_until_dismissed(ToastKind::Error, "Your data folder was removed", "for good");
+  sink->push_until_dismissed_about("place", ToastKind::Warning, "Your data folder was moved", "to /a");
+  deliver();
+  ASSERT_EQ(list().size(), 2u);
+  const uint64_t kept = list()[0].toast.id;
+  const uint64_t to_a = list()[1].toast.id;
+  scheduler->advance(600s);
+  EXPECT_TRUE(is_shown(to_a)) << "no timer closes it";
+
+  // Moved on: the newer place replaces the older.
+  sink->push_until_dismissed_about("place", ToastKind::Warning, "Your data folder was moved", "to /b");
+  deliver();
+  EXPECT_FALSE(is_shown(to_a));
+  const uint64_t to_b = list().back().toast.id;
+  EXPECT_EQ(list().back().toast.body, "to /b");
+  EXPECT_TRUE(is_shown(to_b));
+  // Back: the passing word about it ends it.
+  sink->push_about("place", ToastKind::Info, "Your data folder is back", "at /x");
+  deliver();
+  EXPECT_FALSE(is_shown(to_b));
+  EXPECT_EQ(front_title(), "Your data folder is back");
+  // Withdrawn while it waits: it never shows.
+  sink->push_until_dismissed_about("place", ToastKind::Warning, "Your data folder was moved", "to /c");
+  sink->withdraw("place");
+  deliver();
+  for (const ToastEntry& e : list()) EXPECT_NE(e.toast.body, "to /c");
+
+  // The one that stays for good went through all of it, and a withdrawal of its title.
+  sink->withdraw("Your data folder was removed");
+  deliver();
+  scheduler->advance(600s);
+  EXPECT_TRUE(is_shown(kept));
+}
+
 TEST_F(ToastStackTest, ALongReasonIsKeptWholeAndStaysLongEnoughToRead) {
   const std::string reason =
       "The file is not a statement Vek reads: its first line names no date, amount or symbol column, "

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
 #include <QWheelEvent>
@@ -300,6 +301,79 @@ TEST_F(ChartRailViews, TheChartTypeMenuOpensClosesFollowsTheButtonAndChooses) {
   EXPECT_EQ(set[1].anchor.kind, core::BaselineAnchor::Kind::RangeStart);
   EXPECT_FALSE(shown(window, QStringLiteral("chart-type-menu")));
   EXPECT_EQ(overlays(window), 0u);
+}
+
+// A Baseline anchor typed that does not read (a date that does not exist, a value with a
+// decimal comma) changes nothing and says why under its row, where Enter or Apply did
+// nothing unseen; an edit takes the reason away, and a text that reads picks the anchor.
+TEST_F(ChartRailViews, ABaselineAnchorThatDoesNotReadSaysWhyUnderItsRow) {
+  std::vector<ChartType> set;
+  reactive::Signal<std::optional<core::ChartWorkspace>> workspace;
+  reactive::Signal<state::PaneSelection> selection;
+  scope.run([&] {
+    workspace = reactive::create_signal(std::optional<core::ChartWorkspace>(one_pane(1)));
+    selection = reactive::create_signal(state::single_pane(0));
+  });
+  QWidget* window = show(scope.run([&] {
+    return chart_shell::chart_type_button(
+        workspace, selection, [&](const ChartType& t) { set.push_back(t); }, keymap);
+  }),
+                         {600, 600});
+  QTest::mouseClick(shown(window, QStringLiteral("chart-type-button")), Qt::LeftButton);
+  settle();
+  QTest::mouseClick(label(window, QStringLiteral("Baseline")), Qt::LeftButton);
+  settle();
+  const auto refusal = [&]() -> QString {
+    auto* line = qobject_cast<TextLabel*>(shown(window, QStringLiteral("anchor-refusal")));
+    return line ? line->text() : QString();
+  };
+  const auto editor_of = [&](const char* row) -> QLineEdit* {
+    QWidget* r = shown(window, QString::fromUtf8(row));
+    return r ? r->findChild<QLineEdit*>() : nullptr;
+  };
+
+  QTest::mouseClick(label(window, QStringLiteral("Exact date")), Qt::LeftButton);
+  settle();
+  QLineEdit* date = editor_of("anchor-date-row");
+  ASSERT_TRUE(date);
+  QTest::mouseClick(date, Qt::LeftButton);
+  QTest::keyClicks(date, QStringLiteral("2026-02-30"));
+  const QRect field_before(date->mapTo(window, QPoint()), date->size());
+  QTest::keyClick(date, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(QRect(date->mapTo(window, QPoint()), date->size()), field_before)
+      << "the reason moves nothing under the pointer: it wraps in the menu's width";
+  EXPECT_TRUE(set.empty());
+  EXPECT_EQ(date->text(), QStringLiteral("2026-02-30")) << "the typed text stays";
+  EXPECT_EQ(refusal(),
+            QStringLiteral("No such date: type 2024-03-05 or 03/05/2024; the chart keeps its anchor"));
+  QTest::keyClick(date, Qt::Key_Backspace);
+  settle();
+  EXPECT_EQ(refusal(), QString()) << "the reason was for a text no longer there";
+
+  QTest::mouseClick(label(window, QStringLiteral("Value\u2026")), Qt::LeftButton);
+  settle();
+  QLineEdit* value = editor_of("anchor-value-row");
+  ASSERT_TRUE(value);
+  QTest::mouseClick(value, Qt::LeftButton);
+  QTest::keyClicks(value, QStringLiteral("1,5"));
+  QWidget* apply =
+      shown(window, QStringLiteral("anchor-value-row"))->findChild<QWidget*>(QStringLiteral("anchor-apply"));
+  ASSERT_TRUE(apply);
+  QTest::mouseClick(apply, Qt::LeftButton, {}, apply->rect().center());
+  settle();
+  EXPECT_TRUE(set.empty());
+  EXPECT_EQ(refusal(),
+            QStringLiteral("Not a value: type a number such as 100.00 or -2.5; the chart keeps its anchor"));
+  ASSERT_TRUE(shown(window, QStringLiteral("chart-type-menu"))) << "the menu stays for the mend";
+
+  value->selectAll();
+  QTest::keyClicks(value, QStringLiteral("1.5"));
+  QTest::keyClick(value, Qt::Key_Return);
+  settle();
+  ASSERT_EQ(set.size(), 1u);
+  EXPECT_EQ(set[0].anchor.kind, core::BaselineAnchor::Kind::Value);
+  EXPECT_EQ(set[0].anchor.value, core::dec("1.5"));
 }
 
 TEST_F(ChartRailViews, ANarrowPagesStubFloatsItsRailBesideIt) {

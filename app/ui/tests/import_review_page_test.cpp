@@ -21,6 +21,7 @@
 #include "app/logic/pages/import_review/file_section.h"
 #include "app/logic/window/frame/root_bindings.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/pages/import_review/review_cards_view.h"
 #include "app/ui/tests/review_page_suite.h"
@@ -269,6 +270,143 @@ TEST_F(ImportReviewPage, ADoubleClickOnCommitStartsOneRun) {
   settle();
   EXPECT_FALSE(commit->states().disabled);
   EXPECT_TRUE(text("Commit"));
+}
+
+// The fixture's rows going to a new account the commit creates, as for a reference no stored
+// account matches.
+state::StagedImport new_account_fixture() {
+  state::StagedImport staged = review_fixture();
+  ImportPlan plan = *staged.plan;
+  plan.known_accounts.clear();
+  plan.accounts = {
+      {"X1", core::import::AccountChoice::create(core::Account::new_imported("X1", core::Currency::USD)),
+       std::nullopt, 2, 0}};
+  staged.plan = std::make_shared<const ImportPlan>(ImportPlan::build(plan, plan.decisions));
+  return staged;
+}
+
+// A statement account no stored account matches goes to a new one named in its card. A
+// name the commit would refuse is said under the field as it is typed, kept as typed, and
+// blocks the commit with its reason: the commit used to start and fail whole in a toast.
+TEST_F(ImportReviewPage, ANewAccountsNameTheCommitWouldRefuseIsSaidAndBlocksTheCommit) {
+  open_review(new_account_fixture());
+  auto* name = qobject_cast<components::TextInput*>(shown("new-account-name"));
+  ASSERT_NE(name, nullptr);
+  auto* commit = find<toolkit::View>("import-review-commit");
+  ASSERT_NE(commit, nullptr);
+  EXPECT_FALSE(commit->states().disabled) << "the name the card starts with";
+  const auto refusal = [&]() -> QString {
+    auto* line = qobject_cast<toolkit::TextLabel*>(shown("new-account-name-refusal"));
+    return line ? line->text() : QString();
+  };
+  const auto blockers = [&] {
+    auto* line = qobject_cast<toolkit::TextLabel*>(shown("commit-blockers"));
+    return line ? line->text() : QString();
+  };
+  EXPECT_EQ(refusal(), QString());
+
+  // Cleared key by key: the name's last letter goes as a person deletes it.
+  QTest::mouseClick(name->editor(), Qt::LeftButton, {}, name->editor()->rect().center());
+  QTest::keyClick(name->editor(), Qt::Key_End);
+  QTest::keyClick(name->editor(), Qt::Key_Backspace);
+  QTest::keyClick(name->editor(), Qt::Key_Backspace);
+  QTest::keyClicks(name->editor(), QStringLiteral("   "));
+  settle();
+  EXPECT_EQ(name->editor()->text(), QStringLiteral("   ")) << "the typed text stays";
+  EXPECT_EQ(refusal(), QStringLiteral("Give the account a name to commit it"));
+  EXPECT_EQ(blockers(), QStringLiteral("The new account for X1 needs a name"));
+  EXPECT_TRUE(commit->states().disabled);
+  QTest::mouseClick(commit, Qt::LeftButton, {}, commit->rect().center());
+  settle();
+  EXPECT_EQ(commits, 0) << "nothing committed for an account the commit would refuse";
+  EXPECT_EQ(s.nav.current_view.get_untracked(), View::ImportReview);
+
+  QTest::keyClicks(name->editor(), QStringLiteral("Joint"));
+  settle();
+  EXPECT_EQ(refusal(), QString());
+  EXPECT_FALSE(shown("new-account-name-refusal")) << "no room kept for a reason that is gone";
+  EXPECT_FALSE(commit->states().disabled);
+  QTest::mouseClick(commit, Qt::LeftButton, {}, commit->rect().center());
+  settle();
+  ASSERT_EQ(commits, 1);
+  const auto* draft = committed_with.account_overrides.at("X1").as<core::import::AccountChoice::New>();
+  ASSERT_NE(draft, nullptr);
+  EXPECT_EQ(draft->account.name, "Joint");
+}
+
+// A date format typed that reads no date is said under the field as it is typed, and Apply
+// waits for one that does: the reader passed such a format over for its fixed month-first
+// ones, so a day-first file was read with its days and months swapped.
+// "Custom…" with no type name typed creates a Brokerage account while the select reads
+// Custom…: the card says so under the field until a name is typed.
+TEST_F(ImportReviewPage, ACustomTypeWithoutANameSaysTheAccountIsABrokerageOne) {
+  open_review(new_account_fixture());
+  QWidget* type = shown("new-account-type");
+  ASSERT_NE(type, nullptr);
+  QTest::mouseClick(type, Qt::LeftButton, {}, type->rect().center());
+  settle();
+  ASSERT_TRUE(click(QStringLiteral("Custom\u2026")));
+  settle();
+  const auto note = [&]() -> QString {
+    auto* line = qobject_cast<toolkit::TextLabel*>(shown("new-account-custom-type-note"));
+    return line ? line->text() : QString();
+  };
+  EXPECT_EQ(note(), QStringLiteral("Without a type name the account is created as Brokerage"));
+  auto* custom = qobject_cast<components::TextInput*>(shown("new-account-custom-type"));
+  ASSERT_NE(custom, nullptr);
+  QTest::mouseClick(custom->editor(), Qt::LeftButton, {}, custom->editor()->rect().center());
+  QTest::keyClicks(custom->editor(), QStringLiteral(" Trust "));
+  settle();
+  EXPECT_EQ(note(), QString());
+  const ImportDecisions decided = s.flows.decisions.get_untracked();
+  const auto* draft = decided.account_overrides.at("X1").as<core::import::AccountChoice::New>();
+  ASSERT_NE(draft, nullptr);
+  EXPECT_EQ(draft->account.account_type, core::AccountType::custom("Trust"));
+}
+
+TEST_F(ImportReviewPage, ADateFormatThatReadsNoDateIsSaidAndApplyWaits) {
+  std::vector<state::ColumnMapRequest> sent;
+  s.shared->callbacks.import.apply_column_map =
+      std::make_shared<const std::function<void(const state::ColumnMapRequest&)>>(
+          [&](const state::ColumnMapRequest& r) { sent.push_back(r); });
+  state::StagedImport staged = review_fixture();
+  auto statement = std::make_shared<core::ParsedStatement>(*staged.plan->statement);
+  statement->header =
+      core::StatementHeader{{"Date", "Action", "Symbol", "Amount"}, {"date", "action", "symbol", "amount"}};
+  ImportPlan plan = *staged.plan;
+  plan.statement = statement;
+  staged.plan = std::make_shared<const ImportPlan>(std::move(plan));
+  open_review(std::move(staged));
+  auto* format = qobject_cast<components::TextInput*>(shown("date-format"));
+  ASSERT_NE(format, nullptr);
+  QWidget* apply = shown("apply-mapping");
+  ASSERT_NE(apply, nullptr);
+  const auto refusal = [&]() -> QString {
+    auto* line = qobject_cast<toolkit::TextLabel*>(shown("date-format-refusal"));
+    return line ? line->text() : QString();
+  };
+  const auto retype = [&](const QString& text) {
+    QTest::mouseClick(format->editor(), Qt::LeftButton, {}, format->editor()->rect().center());
+    QTest::keyClick(format->editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(format->editor(), Qt::Key_Backspace);
+    QTest::keyClicks(format->editor(), text);
+    settle();
+  };
+  retype(QStringLiteral("dd/mm/yyyy"));
+  EXPECT_EQ(format->editor()->text(), QStringLiteral("dd/mm/yyyy")) << "the typed text stays";
+  EXPECT_EQ(refusal(), QStringLiteral("A date format needs a year (%Y or %y), a month (%m, %b or %B) and a "
+                                      "day (%d), as in %d/%m/%Y"));
+  QTest::mouseClick(apply, Qt::LeftButton, {}, apply->rect().center());
+  settle();
+  EXPECT_TRUE(sent.empty()) << "nothing re-read with a format that reads no date";
+
+  retype(QStringLiteral("%d/%m/%Y"));
+  EXPECT_EQ(refusal(), QString());
+  QTest::mouseClick(apply, Qt::LeftButton, {}, apply->rect().center());
+  settle();
+  ASSERT_EQ(sent.size(), 1U);
+  ASSERT_TRUE(sent[0].column_map);
+  EXPECT_EQ(sent[0].column_map->date_format, "%d/%m/%Y");
 }
 
 TEST_F(ImportReviewPage, TheCommitShortcutWorksOnTheReviewPageOnly) {

@@ -2,6 +2,7 @@
 
 #include <QEnterEvent>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
@@ -340,6 +341,34 @@ TEST_F(Notices, AToastNeitherMovesNorCoversAControl) {
   EXPECT_EQ(places(), before) << "and after the toasts went";
 }
 
+// A finished import with warnings offers its review: in a slot narrower than its title and
+// action side by side, the action and its key went on being cut ("Open re…", "C…") beside a
+// wrapped title. Every word of the card reads, the action under the title when it must.
+TEST_F(Notices, AWarningCardsActionAndKeyReadWholeInANarrowSlot) {
+  install_keymap(std::make_shared<const core::keymap::Keymap>(
+      core::keymap::parse_toml(*core::keymap::builtin_text("default")).value()));
+  window_->resize(580, 400);
+  mount_strip(std::make_shared<const app::toast::ActionHandler>([](ToastAction) {}));
+  sink->push(ToastKind::Warning, "Import finished with warnings",
+             std::string("Imported 4 new transactions, 1 holding, 2 new accounts from "
+                         "schwab-history-two-accounts.csv. 1 row could not be read; see the Activity Log"),
+             ToastAction::OpenReview);
+  app::toast::sync_queue(entries, *sink, scope);
+  settle();
+  settle();
+  ASSERT_EQ(cards().size(), 1U);
+  toolkit::View* card = cards()[0];
+  EXPECT_LT(card->width(), 360) << "as narrow as the slot a 1280-wide window leaves";
+  for (const char* name : {"toast-title", "toast-action", "toast-action-key", "toast-body"}) {
+    auto* l = card->findChild<toolkit::TextLabel*>(QString::fromUtf8(name));
+    ASSERT_NE(l, nullptr) << name;
+    EXPECT_TRUE(l->isVisible()) << name;
+    EXPECT_FALSE(l->is_cut()) << name << ": " << l->shown_text().toStdString();
+    EXPECT_TRUE(QRect(QPoint(), card->size()).contains(QRect(l->mapTo(card, QPoint()), l->size())))
+        << name << " inside its card";
+  }
+}
+
 TEST_F(Notices, TheCardRunsItsActionTheCloseButtonOnlyClosesAndHoverHolds) {
   std::vector<ToastAction> ran;
   auto handler = std::make_shared<const app::toast::ActionHandler>([&](ToastAction a) { ran.push_back(a); });
@@ -555,8 +584,9 @@ TEST_F(Notices, TheLogListsEveryEntryNewestFirstWithGlyphsAndColours) {
 }
 
 // A failed fetch's raw error once widened the window past the screen and kept it so: the
-// newest message gives way to the room the row has, in both forms of the area, with the
-// whole text in its tooltip.
+// newest message gives way to the room the row has, in both forms of the area. The row cuts
+// it, with the whole text in its tooltip; the open log, where a failure's notice sends the
+// person to read why, wraps it and shows every word.
 TEST_F(Notices, AVeryLongMessageLeavesTheAreasMinimumWidthAsItWas) {
   std::string long_text = "History fetch failed for XABG: network error: ";
   while (long_text.size() < 2000) long_text += "connection to the server failed: could not resolve host ";
@@ -572,14 +602,23 @@ TEST_F(Notices, AVeryLongMessageLeavesTheAreasMinimumWidthAsItWas) {
         auto in = status_inputs({activity(1, text, app::activity::kStateFailed)});
         layout->addWidget(expanded ? notices::activity_panel_expanded(in) : notices::activity_panel(in));
       });
+      host->resize(600, 300);
       host->show();
       settle();
       widths[i++] = host->minimumSizeHint().width();
       if (text == long_text) {
         auto* message = host->findChild<toolkit::TextLabel*>(QStringLiteral("status-entry-message"));
         ASSERT_NE(message, nullptr);
-        EXPECT_EQ(message->text().size(), 2000) << "the label keeps the whole text and cuts it when painted";
-        EXPECT_EQ(message->effective_style().text_overflow, app::theme::TextOverflow::Ellipsis);
+        EXPECT_EQ(message->text().size(), 2000) << "the label keeps the whole text";
+        if (!expanded) {
+          EXPECT_EQ(message->effective_style().text_overflow, app::theme::TextOverflow::Ellipsis);
+        } else {
+          EXPECT_FALSE(message->is_cut());
+          const auto letters = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+          EXPECT_EQ(letters(message->shown_text()), letters(message->text()));
+          EXPECT_LE(message->mapTo(host, QPoint(message->width(), 0)).x(), host->width())
+              << "wrapped inside the log's width";
+        }
       }
       delete host;
     }

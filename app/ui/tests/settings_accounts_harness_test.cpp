@@ -4,6 +4,7 @@
 // another folder are all there and still in the database, and Save writes the currency.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/settings/settings_page_view.h"
 #include "app/ui/window/main_window.h"
 #include "core/datetime.h"
@@ -152,6 +154,21 @@ TEST(SettingsAccountsEndToEnd, ARenameIsStoredAPickedCurrencyConvertsAndTheNotes
     auto* input =
         dynamic_cast<ui::components::TextInput*>(accounts_shown(window, "settings-account-name-input"));
     ASSERT_NE(input, nullptr);
+    input->editor()->setFocus();
+    input->editor()->selectAll();
+    // A name the account refuses is said at the field, and Enter keeps it in the open editor.
+    const QString too_long(121, QLatin1Char('j'));
+    QTest::keyClicks(input->editor(), too_long);
+    QTest::keyClick(input->editor(), Qt::Key_Return);
+    QApplication::processEvents();
+    auto* refusal =
+        dynamic_cast<ui::toolkit::TextLabel*>(accounts_shown(window, "settings-account-name-refusal"));
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_EQ(refusal->text(), QStringLiteral("Account name is longer than 120 characters"));
+    // The rows may be built again meanwhile; the editor is open with the text as typed.
+    input = dynamic_cast<ui::components::TextInput*>(accounts_shown(window, "settings-account-name-input"));
+    ASSERT_NE(input, nullptr) << "the editor stays open";
+    EXPECT_EQ(input->editor()->text(), too_long) << "with the text as typed";
     input->editor()->setFocus();
     input->editor()->selectAll();
     QTest::keyClicks(input->editor(), QStringLiteral("  Joint brokerage "));

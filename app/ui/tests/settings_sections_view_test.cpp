@@ -184,6 +184,58 @@ TEST_F(SettingsSectionsView, ANumberThatDoesNotReadIsSaidUnderItsFieldAndKeepsTh
   page_.dispose();
 }
 
+// The drawings' colour and Fibonacci levels take text: one that does not read ("#12zz45",
+// "fff", a level "abc") was saved as typed and drawn in the accent, or its level dropped,
+// unseen. It is said under its field and the saved value stays in force.
+TEST_F(SettingsSectionsView, ADrawingColourOrLevelThatDoesNotReadIsSaidAndKeepsTheSavedOne) {
+  disk.user = *core::config::parse_toml(
+      "[charts.drawings]\ndefault_color = \"#7AA2F7\"\n[charts.drawings.fib]\nlevels = \"0,0.5,1\"\n");
+  ctx.config.set(disk);
+  show([&] { return settings::charts_page(ctx); });
+  const auto line = [&](const char* name) -> QString {
+    auto* l = named<toolkit::TextLabel>(name);
+    return l && l->isVisible() ? l->text() : QString();
+  };
+  struct Case {
+    const char* text;
+    const char* refusal;  // empty: it reads
+    std::optional<ConfigValue> previewed;
+  };
+  const Case colours[] = {
+      {"#12zz45", "It is not a colour: type six hex digits such as #7AA2F7; Save keeps #7AA2F7",
+       std::nullopt},
+      {"fff", "It is not a colour: type six hex digits such as #7AA2F7; Save keeps #7AA2F7", std::nullopt},
+      {"  #12ab45 ", "", ConfigValue(std::string("#12ab45"))},
+      {"", "", ConfigValue(std::string())},
+  };
+  for (const Case& c : colours) {
+    SCOPED_TRACE(c.text);
+    type("settings-drawing-color", c.text);
+    QApplication::processEvents();
+    EXPECT_EQ(line("settings-drawing-color-refusal"), QString::fromUtf8(c.refusal));
+    EXPECT_EQ(named<components::TextInput>("settings-drawing-color")->editor()->text(),
+              QString::fromUtf8(c.text))
+        << "the typed text stays";
+    EXPECT_EQ(previewed("charts.drawings.default_color"),
+              c.previewed.value_or(ConfigValue(std::string("#7AA2F7"))));
+  }
+  const Case levels[] = {
+      {"0, 0.382, abc, 1",
+       "\u201cabc\u201d is not a level: type numbers such as 0.236, 0.5, 1; Save keeps 0,0.5,1",
+       std::nullopt},
+      {"0,0.618,1 ", "", ConfigValue(std::string("0,0.618,1"))},
+  };
+  for (const Case& c : levels) {
+    SCOPED_TRACE(c.text);
+    type("settings-fib-levels", c.text);
+    QApplication::processEvents();
+    EXPECT_EQ(line("settings-fib-levels-refusal"), QString::fromUtf8(c.refusal));
+    EXPECT_EQ(previewed("charts.drawings.fib.levels"),
+              c.previewed.value_or(ConfigValue(std::string("0,0.5,1"))));
+  }
+  page_.dispose();
+}
+
 TEST_F(SettingsSectionsView, AllocationTargetsPreviewAndExcludeCashOutlastsDiscard) {
   disk.user = *core::config::parse_toml("[allocation]\ntarget_drift_threshold = 0.03\n");
   ctx.config.set(disk);

@@ -14,19 +14,38 @@ constexpr std::string_view kDefaultFibLevels = "0.0,0.236,0.382,0.5,0.618,0.786,
 
 }  // namespace
 
-std::vector<core::Decimal> parse_fib_levels(std::string_view text) {
-  std::vector<core::Decimal> out;
+namespace {
+// Each item between the commas, trimmed, empty ones left out, until `take` says stop.
+template <class Take>
+void for_each_level(std::string_view text, Take take) {
   size_t start = 0;
   while (start <= text.size()) {
     size_t comma = text.find(',', start);
     if (comma == std::string_view::npos) comma = text.size();
     const std::string item(core::ascii::trim(text.substr(start, comma - start)));
     start = comma + 1;
-    if (item.empty()) continue;
+    if (!item.empty() && !take(item)) return;
+  }
+}
+}  // namespace
+
+std::vector<core::Decimal> parse_fib_levels(std::string_view text) {
+  std::vector<core::Decimal> out;
+  for_each_level(text, [&](const std::string& item) {
     // Decimal text only: what the levels are stored as (no hex, no infinities).
     if (auto parsed = core::Decimal::parse(item)) out.push_back(*parsed);
-  }
+    return true;
+  });
   return out;
+}
+
+std::optional<std::string> unread_fib_level(std::string_view text) {
+  std::optional<std::string> unread;
+  for_each_level(text, [&](const std::string& item) {
+    if (!core::Decimal::parse(item)) unread = item;
+    return !unread;
+  });
+  return unread;
 }
 
 DrawingDefaults DrawingDefaults::from_config(const core::config::LayeredConfig& config) {

@@ -26,5 +26,8 @@ struct DrawingDefaults {
 
 // Comma-separated levels: items trimmed, empty and non-finite items left out, order kept.
 std::vector<core::Decimal> parse_fib_levels(std::string_view text);
+// The first item parse_fib_levels leaves out for not reading as a number ("abc"); none when
+// every item reads.
+std::optional<std::string> unread_fib_level(std::string_view text);
 
 }  // namespace vek::app::charts

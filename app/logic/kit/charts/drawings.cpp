@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "app/logic/kit/theme/colors.h"
 #include "core/chart/range.h"
 
 namespace vek::app::charts::line_chart {
@@ -22,15 +23,9 @@ Point project(const ChartScale& s, core::Instant t, const core::Decimal& price) 
   return {x_of(s, seconds_of(t)), y_of(s, price.to_double())};
 }
 
-bool hex_digit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
-
 std::optional<Color> style_color(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
-  std::string_view s = *text;
-  while (!s.empty() && s.front() == '#') s.remove_prefix(1);
-  if (s.size() != 6 || !std::all_of(s.begin(), s.end(), hex_digit)) return std::nullopt;
-  const auto v = std::stoul(std::string(s), nullptr, 16);
-  return Color{static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v), 255};
+  return theme::parse_hex_color(*text);
 }
 
 void line(Scene& scene, const DrawingStroke& st, Point a, Point b) {

@@ -109,7 +109,8 @@ StyleRecord entry_row_style() {
   StyleRecord s;
   s.width = theme::Length::percent(100);
   s.column_gap = 8;
-  s.align_items = theme::AlignItems::Center;
+  // A wrapped message's time and glyph stay on its first line.
+  s.align_items = theme::AlignItems::Start;
   return s;
 }
 
@@ -142,6 +143,12 @@ StyleRecord entry_message_style(bool failed) {
   s.text_overflow = theme::TextOverflow::Ellipsis;
   s.flex_shrink = 1;
   s.min_width = theme::Length::px(0);
+  return s;
+}
+
+StyleRecord entry_log_message_style(bool failed) {
+  StyleRecord s = entry_message_style(failed);
+  s.text_overflow = theme::TextOverflow::Wrap;
   return s;
 }
 

@@ -38,7 +38,11 @@ theme::StyleRecord summary_row_style();
 theme::StyleRecord entry_time_style();
 // The glyph in its colour, at least `min_width` wide (14 in the log, 12 in the summary).
 theme::StyleRecord entry_glyph_style(core::theme::ThemeToken colour, double min_width);
+// The summary's message: one line cut to its room, the whole text under the resting pointer.
 theme::StyleRecord entry_message_style(bool failed);
+// A message in the open log wraps to the row's width: the log is where a notice sends the
+// person to read why, so every word of it shows there.
+theme::StyleRecord entry_log_message_style(bool failed);
 // A link after an entry's message ("Open review"): accent, emphasis, never cut.
 theme::StyleRecord entry_link_style();
 

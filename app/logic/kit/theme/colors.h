@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -19,6 +20,11 @@ using core::theme::Color;
 using core::theme::Theme;
 using core::theme::ThemeKind;
 using core::theme::ThemeToken;
+
+// A colour typed or stored as text: blanks trimmed, every leading "#" dropped, then exactly
+// six hex digits (either case), an opaque colour; anything else none. The one reading of a
+// drawing's, an indicator's and the settings' colour texts.
+std::optional<Color> parse_hex_color(std::string_view text);
 
 // What a key falls to when no key of its chain holds a colour.
 inline constexpr Color kFallbackGrey{60, 60, 60, 255};

@@ -223,6 +223,9 @@ StyleRecord slot_action_style(bool shown, double presence) {
   const core::theme::Theme t = theme::current();
   StyleRecord s =
       slot_line(card_text(t.fonts.size_caption, t.fonts.weight_emphasis, ThemeToken::TextAccent, presence));
+  // Never cut: the title beside it wraps to make room, as "Open re…" names nothing.
+  s.text_overflow.reset();
+  s.min_width.reset();
   s.flex_shrink = 0;
   if (!shown) s.display = theme::Display::None;
   return s;
@@ -231,6 +234,8 @@ StyleRecord slot_action_style(bool shown, double presence) {
 StyleRecord slot_key_style(bool shown, double presence) {
   StyleRecord s = slot_line(
       card_text(theme::current().fonts.size_caption, std::nullopt, ThemeToken::TextSecondary, presence));
+  s.text_overflow.reset();
+  s.min_width.reset();
   s.flex_shrink = 0;
   if (!shown) s.display = theme::Display::None;
   return s;

@@ -103,7 +103,7 @@ void sync_queue(EntryList entries, ToastSink& sink, reactive::Scope owner) {
   // Of the passing toasts taken together, the newest about each subject is the one to show.
   const size_t withdrawn = over.size();
   for (size_t i = taken.size(); i-- > 0;) {
-    if (taken[i].until_dismissed) continue;
+    if (taken[i].until_dismissed && !taken[i].ends_with_subject) continue;
     const auto said_again =
         std::find(over.begin() + static_cast<std::ptrdiff_t>(withdrawn), over.end(), taken[i].subject);
     if (said_again != over.end())
@@ -115,7 +115,7 @@ void sync_queue(EntryList entries, ToastSink& sink, reactive::Scope owner) {
   std::vector<uint64_t> stale;
   entries.with_untracked([&](const std::vector<ToastEntry>& list) {
     for (const ToastEntry& e : list)
-      if (!e.toast.until_dismissed && is_visible(e) &&
+      if ((!e.toast.until_dismissed || e.toast.ends_with_subject) && is_visible(e) &&
           std::find(over.begin(), over.end(), e.toast.subject) != over.end())
         stale.push_back(e.toast.id);
   });

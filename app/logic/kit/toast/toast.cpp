@@ -174,7 +174,9 @@ void ToastSink::enqueue(Toast toast) {
 void ToastSink::withdraw(std::string_view subject) {
   {
     std::lock_guard lock(queue_mu_);
-    std::erase_if(queue_, [&](const Toast& t) { return !t.until_dismissed && t.subject == subject; });
+    std::erase_if(queue_, [&](const Toast& t) {
+      return (!t.until_dismissed || t.ends_with_subject) && t.subject == subject;
+    });
     withdrawn_.emplace_back(subject);
   }
   if (waker_) waker_->wake();
@@ -188,6 +190,19 @@ std::vector<std::string> ToastSink::take_withdrawn() {
 void ToastSink::push_until_dismissed(ToastKind kind, std::string_view title, std::string_view body) {
   enqueue(Toast{clip_text(title, kTitleChars), clip_text(body, kLongBodyChars), next_id_.fetch_add(1),
                 ToastAction::None, kind, true});
+}
+
+void ToastSink::push_until_dismissed_about(std::string_view subject, ToastKind kind, std::string_view title,
+                                           std::string_view body) {
+  Toast toast{clip_text(title, kTitleChars),
+              clip_text(body, kLongBodyChars),
+              next_id_.fetch_add(1),
+              ToastAction::None,
+              kind,
+              true};
+  toast.ends_with_subject = true;
+  toast.subject = std::string(subject);
+  enqueue(std::move(toast));
 }
 
 void ToastSink::push_throttled(std::string_view key, uint64_t min_seconds, ToastKind kind,
@@ -266,6 +281,11 @@ void push_throttled(std::string_view key, uint64_t min_seconds, ToastKind kind, 
 
 void push_until_dismissed(ToastKind kind, std::string_view title, std::string_view body) {
   if (auto sink = installed()) sink->push_until_dismissed(kind, title, body);
+}
+
+void push_until_dismissed_about(std::string_view subject, ToastKind kind, std::string_view title,
+                                std::string_view body) {
+  if (auto sink = installed()) sink->push_until_dismissed_about(subject, kind, title, body);
 }
 
 void push_undoable(std::string_view title, std::optional<std::string_view> body, UndoAction undo) {

@@ -41,6 +41,9 @@ struct Toast {
   // What the toast is about, its title unless the pusher names it: a newer passing toast
   // about the same drops the older ones, shown or waiting, and a withdrawal of it drops all.
   std::string subject{};
+  // An until-dismissed notice of a state that can end (a folder moved away, back since): a
+  // withdrawal of its subject, or a newer toast about it, closes it as it would a passing one.
+  bool ends_with_subject = false;
   friend bool operator==(const Toast&, const Toast&) = default;
 };
 
@@ -83,6 +86,10 @@ class ToastSink {
   void push_undoable(std::string_view title, std::optional<std::string_view> body, UndoAction undo);
   // Shown until the person closes it, its body clipped at kLongBodyChars.
   void push_until_dismissed(ToastKind kind, std::string_view title, std::string_view body);
+  // The same about a subject of the pusher's own, which a withdrawal of it or a newer toast
+  // about it ends.
+  void push_until_dismissed_about(std::string_view subject, ToastKind kind, std::string_view title,
+                                  std::string_view body);
   // Shows nothing when a toast with the key was shown less than `min_seconds` whole seconds
   // ago; a suppressed push leaves the quiet period as it was.
   void push_throttled(std::string_view key, uint64_t min_seconds, ToastKind kind, std::string_view title,
@@ -131,6 +138,8 @@ void push(ToastKind kind, std::string_view title, std::optional<std::string_view
 void push_throttled(std::string_view key, uint64_t min_seconds, ToastKind kind, std::string_view title,
                     std::optional<std::string_view> body);
 void push_until_dismissed(ToastKind kind, std::string_view title, std::string_view body);
+void push_until_dismissed_about(std::string_view subject, ToastKind kind, std::string_view title,
+                                std::string_view body);
 void push_undoable(std::string_view title, std::optional<std::string_view> body, UndoAction undo);
 void push_about(std::string_view subject, ToastKind kind, std::string_view title,
                 std::optional<std::string_view> body);

@@ -40,4 +40,13 @@ theme::StyleRecord anchor_apply_style() {
   return s;
 }
 
+theme::StyleRecord anchor_refusal_style() {
+  theme::StyleRecord s = theme::refusal_line_style();
+  s.padding.top = 0;
+  s.padding.left = 10;
+  s.padding.right = 10;
+  s.padding.bottom = 4;
+  return s;
+}
+
 }  // namespace vek::app::chart_pane

@@ -43,40 +43,25 @@ struct Commit {
   std::function<void(Change)> apply;
 };
 
-// Nothing when the text does not parse: it stays as typed.
+// Nothing when the text does not parse: it stays as typed, and the answer is false so the
+// caller can say why.
 template <class Change>
-void commit_date(const Commit<Change>& c) {
+bool commit_date(const Commit<Change>& c) {
   auto date = parse_typed_date(c.text.get_untracked());
-  if (date && c.edit && c.apply) c.apply(c.edit(TypedEdit{kDateEdit, *date}));
+  if (!date) return false;
+  if (c.edit && c.apply) c.apply(c.edit(TypedEdit{kDateEdit, *date}));
+  return true;
 }
 template <class Change>
-void commit_value(const Commit<Change>& c) {
+bool commit_value(const Commit<Change>& c) {
   auto value = parse_typed_value(c.text.get_untracked());
-  if (value && c.edit && c.apply) c.apply(c.edit(TypedEdit{kValueEdit, *value}));
+  if (!value) return false;
+  if (c.edit && c.apply) c.apply(c.edit(TypedEdit{kValueEdit, *value}));
+  return true;
 }
 
-// Enter without a modifier commits and stops; any other key goes on.
+// Enter without a modifier: the key that commits a typed date or value.
 bool plain_enter(const core::keymap::KeyChord& chord);
-template <class Change>
-components::EventFlow commit_date_on_enter(const Commit<Change>& c, const core::keymap::KeyChord& chord) {
-  if (!plain_enter(chord)) return components::EventFlow::Continue;
-  commit_date(c);
-  return components::EventFlow::Stop;
-}
-template <class Change>
-components::EventFlow commit_value_on_enter(const Commit<Change>& c, const core::keymap::KeyChord& chord) {
-  if (!plain_enter(chord)) return components::EventFlow::Continue;
-  commit_value(c);
-  return components::EventFlow::Stop;
-}
-template <class Change>
-void commit_date_now(const Commit<Change>& c) {
-  commit_date(c);
-}
-template <class Change>
-void commit_value_now(const Commit<Change>& c) {
-  commit_value(c);
-}
 
 // A pane tool's click: the broadcast answer for the click's modifiers (none without),
 // then the edit of (argument, value, answer), then its application.

@@ -1,4 +1,5 @@
 #include "app/logic/pages/chart/drawing_menu.h"
+#include "app/logic/kit/theme/colors.h"
 
 #include <cmath>
 #include <memory>
@@ -27,7 +28,7 @@ std::vector<state::ContextMenuItem> entries(const drawing_overlay::Overlay& o, b
   for (const Colour& c : kColours) {
     out.push_back(
         item("Color: " + std::string(c.name), "\u25CF", [o, hex = c.hex] { choose_colour(o, hex); }));
-    if (c.hex) out.back().icon_color = drawing_toolbar::parse_hex_color(*c.hex);
+    if (c.hex) out.back().icon_color = theme::parse_hex_color(*c.hex);
   }
   out.push_back(item("Duplicate", std::nullopt, [o] { duplicate_selected(o); }));
   if (!locked) out.push_back(item("Delete", std::nullopt, [o] { delete_selected(o); }));

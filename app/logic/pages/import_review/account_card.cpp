@@ -6,6 +6,7 @@
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "core/money.h"
+#include "core/records.h"
 #include "core/unicode.h"
 
 namespace vek::app::import_review {
@@ -27,6 +28,13 @@ const KnownAccount* known_account(const ImportPlan& plan, const core::AccountId&
 
 std::string type_key_of(const core::AccountType& type) {
   return type.kind == core::AccountType::Custom ? std::string("custom") : type.key();
+}
+
+// What the commit's check of an account says of the name; a blank one each door says in
+// words of its own.
+std::optional<std::string> name_rule_reason(std::string_view name) {
+  if (auto checked = core::account::check_name(name); !checked) return checked.error().fmt();
+  return std::nullopt;
 }
 
 StyleRecord full_width(StyleRecord s) {
@@ -90,6 +98,32 @@ core::AccountInput new_account_draft(const DraftValues& v, std::string_view refe
   a.tracking = v.tracking == 1 ? core::Tracking::Snapshot : core::Tracking::Ledger;
   a.cash_currency = core::parse_currency(v.currency).value_or(core::Currency::USD);
   return a;
+}
+
+std::optional<std::string> custom_type_note(std::string_view label) {
+  if (!core::unicode::trim(label).empty()) return std::nullopt;
+  return std::string(kBlankCustomTypeNote);
+}
+
+std::optional<std::string> new_account_name_refusal(std::string_view name) {
+  if (core::unicode::trim(name).empty()) return std::string(kNameNeededToCommit);
+  if (std::optional<std::string> why = name_rule_reason(name)) return core::unicode::capitalize_first(*why);
+  return std::nullopt;
+}
+
+std::vector<std::string> new_account_blockers(const core::import::ImportPlan& plan) {
+  std::vector<std::string> out;
+  for (const PlannedAccount& p : plan.accounts) {
+    const std::optional<AccountChoice> choice = plan.account_choice(p.key);
+    const auto* created = choice ? choice->as<AccountChoice::New>() : nullptr;
+    if (!created) continue;
+    const std::string& name = created->account.name;
+    if (core::unicode::trim(name).empty())
+      out.push_back("The new account for " + p.key + " needs a name");
+    else if (std::optional<std::string> why = name_rule_reason(name))
+      out.push_back("The new account for " + p.key + ": " + *why);
+  }
+  return out;
 }
 
 AccountCard make_account_card(const ImportReviewState& s, const core::import::ImportPlan* plan,
@@ -158,7 +192,8 @@ std::string account_target_label(const core::import::ImportPlan* plan,
   if (!choice) {
     text = "Unassigned";
   } else if (const auto* created = choice->as<AccountChoice::New>()) {
-    text = "New account \u00b7 " + created->account.name;
+    text = created->account.name.empty() ? std::string("New account")
+                                         : "New account \u00b7 " + created->account.name;
   } else if (const auto* existing = choice->as<AccountChoice::Existing>()) {
     const KnownAccount* known = known_account(*plan, existing->id);
     text = known ? known->label : existing->id.str();

@@ -67,6 +67,22 @@ DraftValues initial_draft_values(const core::import::ImportDecisions& decisions,
 // Snapshot for index 1, and USD for a code that names no currency.
 core::AccountInput new_account_draft(const DraftValues& values, std::string_view reference);
 
+inline constexpr std::string_view kNameNeededToCommit = "Give the account a name to commit it";
+// Why the commit could not create an account of this name, said under the name field:
+// kNameNeededToCommit for a blank one, else the name rule's reason ("Account name contains
+// control characters (U+0007)"); none for a name the commit takes.
+std::optional<std::string> new_account_name_refusal(std::string_view name);
+// One line per planned account whose choice in force is a new account the commit would
+// refuse ("The new account for U1234 needs a name"), so the commit is blocked before it
+// starts instead of failing whole after it.
+std::vector<std::string> new_account_blockers(const core::import::ImportPlan& plan);
+
+inline constexpr std::string_view kBlankCustomTypeNote =
+    "Without a type name the account is created as Brokerage";
+// The note under the custom type field while its name is blank: the select still reads
+// "Custom…" while the commit creates a Brokerage account. None once a name is typed.
+std::optional<std::string> custom_type_note(std::string_view label);
+
 // What one card holds.
 struct AccountCard {
   core::import::PlannedAccount account;
@@ -95,9 +111,9 @@ void account_picked(const AccountCard& card, const std::string& value);
 // "last4" → "last four digits", "nickname" → "name", "waiting" → "the one account without
 // transactions yet"; any other as it is.
 std::string_view match_reason_text(std::string_view reason);
-// "Unassigned", "New account · {name}", or the stored account's label (its id when the plan
-// does not know it), with " (matched by {reason text})" while the reference has no override.
-// Empty without a plan.
+// "Unassigned", "New account · {name}" ("New account" while it has none), or the stored
+// account's label (its id when the plan does not know it), with " (matched by {reason
+// text})" while the reference has no override. Empty without a plan.
 std::string account_target_label(const core::import::ImportPlan* plan,
                                  const core::import::PlannedAccount& account);
 // "1 transaction · 3 positions".

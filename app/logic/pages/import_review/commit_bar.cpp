@@ -10,6 +10,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/import_review/account_card.h"
 #include "app/logic/pages/import_review/review_rows.h"
 
 namespace vek::app::import_review {
@@ -51,7 +52,11 @@ std::string clock_text(core::LocalDateTime at) {
 std::string_view commit_button_label(bool committing) { return committing ? kCommittingLabel : kCommitLabel; }
 
 bool commit_button_disabled(const core::import::ImportPlan* plan, bool committing) {
-  return committing || !plan || !plan->ready;
+  return committing || !plan || !commit_ready(*plan);
+}
+
+bool commit_ready(const core::import::ImportPlan& plan) {
+  return plan.ready && new_account_blockers(plan).empty();
 }
 
 bool commit_review(const CommitCallback& callback, state::Signal<bool> committing,
@@ -64,7 +69,7 @@ bool commit_review(const CommitCallback& callback, state::Signal<bool> committin
   core::import::ImportDecisions chosen = decisions.get_untracked();
   // Checked again at the moment of the click: the plan may have stopped being ready since
   // the bar was drawn.
-  if (!core::import::ImportPlan::build(*copy->plan, chosen).ready) return false;
+  if (!commit_ready(core::import::ImportPlan::build(*copy->plan, chosen))) return false;
   committing.set(true);
   (*callback)(*copy, chosen);
   return true;
@@ -133,6 +138,7 @@ std::optional<std::string> commit_blockers(const core::import::ImportPlan* plan)
     parts.push_back(counted(symbol, "row") + " need" + verb_s(symbol) + " a symbol before commit");
   if (mode != 0)
     parts.push_back(counted(mode, "transaction") + " target" + verb_s(mode) + " a snapshot account");
+  for (std::string& line : new_account_blockers(*plan)) parts.push_back(std::move(line));
   if (!parts.empty()) return join(parts, "; ");
   if (plan->ready) return std::nullopt;
   return std::string("This file has no rows Vek can write");

@@ -19,6 +19,8 @@ inline constexpr std::string_view kCommittingLabel = "Committing…";
 
 std::string_view commit_button_label(bool committing);
 bool commit_button_disabled(const core::import::ImportPlan* plan, bool committing);
+// The plan is ready and every new account it creates passes the commit's check of a name.
+bool commit_ready(const core::import::ImportPlan& plan);
 
 // Starts the commit unless there is no callback, one is running, nothing is staged, or the
 // plan built from the decisions now is not ready (the bar already says why). True when
@@ -40,8 +42,8 @@ void cancel_from_key(const state::NavigationState& nav, const state::FlowState& 
 // without a cost basis", and a figure of the statement that does not read is said as the
 // account card says it; empty without a plan.
 std::string commit_summary_text(const core::import::ImportPlan* plan, bool committing, bool read_only);
-// "1 row needs an account before commit; 2 rows need a symbol before commit"; none when the
-// plan is ready and nothing needs the user.
+// "1 row needs an account before commit; 2 rows need a symbol before commit; The new account
+// for U1234 needs a name"; none when the plan is ready and nothing needs the user.
 std::optional<std::string> commit_blockers(const core::import::ImportPlan* plan);
 // "Committed 14:05 · 12 transactions · 2 overrides"; empty without a record.
 std::string committed_line_text(const std::optional<state::ImportSummary>& committed);

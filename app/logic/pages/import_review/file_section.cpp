@@ -187,6 +187,38 @@ std::string initial_column_target(size_t position, std::string_view cell,
   return "ignore";
 }
 
+std::optional<std::string> date_format_refusal(std::string_view format) {
+  format = core::unicode::trim(format);
+  if (format.empty()) return std::nullopt;
+  bool year = false, month = false, day = false;
+  for (size_t i = 0; i + 1 < format.size(); ++i) {
+    if (format[i] != '%') continue;
+    const char spec = format[++i];
+    switch (spec) {
+      case 'Y':
+      case 'y': year = true; break;
+      case 'm':
+      case 'b':
+      case 'B': month = true; break;
+      case 'd': day = true; break;
+      case 'H':
+      case 'M':
+      case 'S':
+      case '%': break;
+      default: {
+        // The whole character after "%", which may take more than one byte.
+        const std::string_view rest = format.substr(i);
+        return "%" + std::string(core::unicode::take_scalars(rest, 1)) +
+               " is no part of a date Vek reads; use %Y or %y, %m, %b or %B, and %d, as in %d/%m/%Y";
+      }
+    }
+  }
+  if (year && month && day) return std::nullopt;
+  return std::string(
+      "A date format needs a year (%Y or %y), a month (%m, %b or %B) and a day (%d), as in "
+      "%d/%m/%Y");
+}
+
 core::CsvColumnMap column_map_from(const std::vector<std::string>& cells,
                                    const std::vector<std::string>& targets, std::string_view date_format) {
   core::CsvColumnMap m = core::CsvColumnMap::defaults();
@@ -307,7 +339,12 @@ void apply_column_mapping(const ColumnMappingState& st) {
   request_replan(st.options, map, st.remember.get_untracked());
 }
 
-bool apply_enabled(const ColumnMappingState& st) { return st.raw_text_kept && st.live; }
+bool apply_enabled(const ColumnMappingState& st) { return st.raw_text_kept && st.live && !apply_refusal(st); }
+
+std::optional<std::string> apply_refusal(const ColumnMappingState& st) {
+  if (!st.date_format.is_alive()) return std::nullopt;
+  return st.date_format.with([](const std::string& format) { return date_format_refusal(format); });
+}
 
 theme::StyleRecord file_section_style() {
   StyleRecord s;

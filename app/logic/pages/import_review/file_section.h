@@ -64,6 +64,11 @@ std::vector<std::string> header_cells(const core::import::ImportPlan& plan);
 std::string initial_column_target(size_t position, std::string_view cell,
                                   const std::optional<core::CsvColumnMap>& applied,
                                   const std::optional<core::StatementHeader>& header);
+// Why a typed date format reads no date: a directive the reader does not know, or no year,
+// month or day among its directives. A format that reads no cell was passed over for the
+// fixed formats, so "dd/mm/yyyy" read 03/04/2024 as 4 March. None for a blank one (the
+// default) or one that can read a date.
+std::optional<std::string> date_format_refusal(std::string_view format);
 // The mapping of the columns' targets: the defaults, then each targeted column's trimmed
 // header (a later column replaces an earlier one), the date format trimmed ("%Y-%m-%d" when
 // blank). A default that names a column the person did not point at its field names no
@@ -103,8 +108,12 @@ struct ColumnMappingState {
 ColumnMappingState column_mapping_state(const ReviewOptionsContext& ctx);
 // Builds the mapping from the controls and asks for the re-read with "remember".
 void apply_column_mapping(const ColumnMappingState& state);
-// Apply is offered only for a live review whose raw text is kept.
+// Apply is offered only for a live review whose raw text is kept and whose date format
+// reads a date (tracked).
 bool apply_enabled(const ColumnMappingState& state);
+// Why Apply waits: the date format's refusal; none otherwise (the raw text's notice is a
+// line of the panel).
+std::optional<std::string> apply_refusal(const ColumnMappingState& state);
 
 // Looks: the section's body, the file card's column and lines, the layout label, the
 // mapping card, a column row and its header text, the date format field and the notices.

@@ -1,8 +1,11 @@
 #include "app/logic/pages/settings/charts.h"
 
+#include "app/logic/kit/charts/drawing_defaults.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/settings/draft.h"
 #include "app/logic/window/charts/workspace_list.h"
 #include "core/config/readers.h"
+#include "core/unicode.h"
 
 namespace vek::app::settings {
 
@@ -119,6 +122,26 @@ std::string starting_text(const core::config::LayeredConfig& layers, const TextK
 
 std::string starting_kept_text(const core::config::LayeredConfig& layers, std::string_view key) {
   return core::config::get_string(layers, key).value_or("");
+}
+
+bool drawing_color_reads(std::string_view text) {
+  return core::unicode::trim(text).empty() || theme::parse_hex_color(text).has_value();
+}
+
+bool fib_levels_read(std::string_view text) { return !charts::unread_fib_level(text); }
+
+std::optional<std::string> drawing_color_refusal(const SettingsDraft& draft, std::string_view text) {
+  if (drawing_color_reads(text)) return std::nullopt;
+  return refusal_keeping_saved(draft, kDrawingColorKey,
+                               "It is not a colour: type six hex digits such as #7AA2F7", "the theme accent");
+}
+
+std::optional<std::string> fib_levels_refusal(const SettingsDraft& draft, std::string_view text) {
+  const std::optional<std::string> item = charts::unread_fib_level(text);
+  if (!item) return std::nullopt;
+  return refusal_keeping_saved(draft, kFibLevelsKey,
+                               "\u201c" + *item + "\u201d is not a level: type numbers such as 0.236, 0.5, 1",
+                               kDefaultFibLevels);
 }
 
 DrawingFields starting_drawings(const core::config::LayeredConfig& layers) {

@@ -3,12 +3,14 @@
 // and the drawings group's restore. Every row goes through the draft with preview; the chart
 // pages read the keys when they build panes.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/logic/kit/components/select.h"
 #include "app/logic/kit/platform/file_chooser.h"
+#include "app/logic/pages/settings/draft.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/window/state/job_slots.h"
 #include "core/config/config.h"
@@ -65,6 +67,14 @@ struct DrawingFields {
   reactive::Signal<std::string> fib_levels;
   reactive::Signal<bool> extend;
 };
+// The colour and levels texts as a drawing reads them: blank (the default) or six hex
+// digits; blank, or numbers between the commas. A text that does not read would have been
+// saved and drawn in the accent, or its levels dropped unseen.
+bool drawing_color_reads(std::string_view text);
+bool fib_levels_read(std::string_view text);
+// Why the field's text is not taken and what Save keeps instead; none while it reads.
+std::optional<std::string> drawing_color_refusal(const SettingsDraft& draft, std::string_view text);
+std::optional<std::string> fib_levels_refusal(const SettingsDraft& draft, std::string_view text);
 // The six as the configuration holds them (signals of the current scope).
 DrawingFields starting_drawings(const core::config::LayeredConfig& layers);
 // The built-in values, set in the group's order like user edits, so the draft records,

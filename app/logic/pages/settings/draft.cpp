@@ -497,6 +497,31 @@ void bind_live_number_choice(const SettingsDraft& draft, Signal<LayeredConfig> l
   };
   bind_form(draft, field, initial, key, live, number_to(fallback), std::move(from));
 }
+void bind_live_checked_text(const SettingsDraft& draft, Signal<LayeredConfig> live, Signal<std::string> field,
+                            const std::string& initial, std::string_view key,
+                            std::function<bool(std::string_view)> reads) {
+  auto to = [reads = std::move(reads)](const std::string& text) {
+    const std::string_view trimmed = core::unicode::trim(text);
+    if (!trimmed.empty() && !(reads && reads(trimmed))) return skipped();
+    return converted(std::string(trimmed));
+  };
+  bind_form(draft, field, initial, key, live, std::move(to), text_from);
+}
+
+std::string refusal_keeping_saved(const SettingsDraft& draft, std::string_view key, std::string_view why,
+                                  std::string_view blank_means) {
+  std::optional<std::string> shown;
+  if (draft.saved.is_alive()) {
+    draft.saved.with([&](const ValueMap& m) {
+      const auto it = m.find(key);
+      if (it == m.end()) return;
+      if (const auto* text = it->second.as_string()) shown = text->empty() ? std::string(blank_means) : *text;
+    });
+  }
+  if (!shown) return std::string(why) + "; Save leaves this setting as it is";
+  return std::string(why) + "; Save keeps " + *shown;
+}
+
 void bind_live_optional_number(const SettingsDraft& draft, Signal<LayeredConfig> live,
                                Signal<std::string> field, const std::string& initial, std::string_view key,
                                uint16_t decimals) {

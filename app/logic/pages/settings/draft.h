@@ -139,6 +139,17 @@ void bind_live_number_choice(const SettingsDraft& draft, reactive::Signal<Layere
                              reactive::Signal<std::string> field, const std::string& initial,
                              std::string_view key, std::vector<components::SelectOption> options,
                              double fallback);
+// A text a rule reads, stored trimmed: a blank is stored as it is (the setting's default), a
+// text `reads` refuses takes the key's edit back, as a number that does not read does (an
+// initial such text leaves the key without a saved value).
+void bind_live_checked_text(const SettingsDraft& draft, reactive::Signal<LayeredConfig> live,
+                            reactive::Signal<std::string> field, const std::string& initial,
+                            std::string_view key, std::function<bool(std::string_view)> reads);
+// The line under a field the rule refused: "{why}; Save keeps {the saved text}", the saved
+// blank named by `blank_means` ("the theme accent"), or "{why}; Save leaves this setting as
+// it is" while nothing is saved. Follows the saved values.
+std::string refusal_keeping_saved(const SettingsDraft& draft, std::string_view key, std::string_view why,
+                                  std::string_view blank_means);
 // A text holding an optional number, trimmed first: blank or not a number records nothing
 // and takes back the key's edit (an initial such text leaves the key without a saved value).
 void bind_live_optional_number(const SettingsDraft& draft, reactive::Signal<LayeredConfig> live,

@@ -52,7 +52,7 @@ state::Outcome<std::string> create_account(const AccountJobEnv& env, const core:
   auto inserted = repo.with_transaction([&](data::sql::Connection& tx) -> data::repo::RepoResult<vek::Unit> {
     return data::repo::insert_account(repo, tx, account);
   });
-  if (!inserted) return Err(state::FlowError{inserted.error().fmt()});
+  if (!inserted) return Err(state::FlowError{write_failure(inserted.error())});
   return std::move(*id);
 }
 
@@ -75,7 +75,7 @@ state::Outcome<std::string> switch_tracking(const AccountJobEnv& env, const core
   }
   auto stored = data::repo::set_account_tracking(
       repo, id, **text, snapshot ? core::Tracking::Snapshot : core::Tracking::Ledger);
-  if (!stored) return Err(state::FlowError{stored.error().fmt()});
+  if (!stored) return Err(state::FlowError{write_failure(stored.error())});
   return word;
 }
 
@@ -137,7 +137,7 @@ void account_display_update_job(const AccountJobEnv& env, const core::AccountId&
     key = std::string(parsed->key());
   }
   auto updated = data::repo::update_account_display(*env.job.repo, id, name, key);
-  if (!updated) return fail(updated.error().fmt());
+  if (!updated) return fail(write_failure(updated.error()));
   refresh_accounts_and_snapshot(env);
   env.job.mailbox.wake();
 }

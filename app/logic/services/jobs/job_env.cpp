@@ -1,10 +1,18 @@
 #include "app/logic/services/jobs/job_env.h"
 
+#include <sqlite3.h>
+
 namespace vek::app::jobs {
 
 std::string error_text(const data::DataError& error) {
   if (auto cause = error.cause()) return cause->message;
   return error.fmt();
+}
+
+std::string write_failure(const data::stored::Error& error) {
+  if (const int code = error.primary(); code != SQLITE_BUSY && code != SQLITE_LOCKED) return error.fmt();
+  return "another program held the database (" + error.fmt() +
+         "), so nothing was saved; try again once it lets go";
 }
 
 void JobEnv::toast(toast::ToastKind kind, std::string_view title,

@@ -146,7 +146,7 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note) {
 void note_delete_job(const JobEnv& env, const core::UserEventId& id) {
   if (auto r = data::repo::delete_note(*env.repo, id, data::stored::AuditActor::User, true); !r) {
     log::error(kLogTarget, "user event delete failed: " + r.error().fmt());
-    env.toast(toast::ToastKind::Error, "Note delete failed", r.error().fmt());
+    env.toast(toast::ToastKind::Error, "Note delete failed", write_failure(r.error()));
     return;
   }
   if (env.failed_notes) env.failed_notes->discard(id);

@@ -31,9 +31,9 @@ struct Run {
         error.error.is<core::CoreError::InvalidInput>())
       reason = error.fmt();
     if (env.toasts)
-      toast::report_tag_change_failure(*env.toasts, title, label, error.fmt(), reason);
+      toast::report_tag_change_failure(*env.toasts, title, label, write_failure(error), reason);
     else
-      toast::report_tag_change_failure(title, label, error.fmt(), reason);
+      toast::report_tag_change_failure(title, label, write_failure(error), reason);
     return true;
   }
 

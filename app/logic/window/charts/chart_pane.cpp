@@ -190,29 +190,8 @@ size_t fallback_palette_index(core::IndicatorKind kind) {
 }
 
 theme::Color style_color(const core::IndicatorInstance& indicator) {
-  if (const auto& text = indicator.style.color) {
-    std::string_view s = core::unicode::trim(*text);
-    while (!s.empty() && s.front() == '#') s.remove_prefix(1);
-    auto hex = [](char c) -> int {
-      if (c >= '0' && c <= '9') return c - '0';
-      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-      return -1;
-    };
-    if (s.size() == 6) {
-      std::array<int, 3> channels{};
-      bool ok = true;
-      for (size_t i = 0; i < 3 && ok; ++i) {
-        const int hi = hex(s[2 * i]);
-        const int lo = hex(s[2 * i + 1]);
-        ok = hi >= 0 && lo >= 0;
-        channels[i] = hi * 16 + lo;
-      }
-      if (ok)
-        return theme::Color{static_cast<uint8_t>(channels[0]), static_cast<uint8_t>(channels[1]),
-                            static_cast<uint8_t>(channels[2]), 255};
-    }
-  }
+  if (const auto& text = indicator.style.color)
+    if (const std::optional<theme::Color> c = theme::parse_hex_color(*text)) return *c;
   return theme::series_color(fallback_palette_index(indicator.kind));
 }
 

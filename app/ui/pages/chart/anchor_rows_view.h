@@ -1,7 +1,7 @@
 #pragma once
 // A Baseline pane's anchor rows: a field and "Apply" for an exact date ("YYYY-MM-DD" or
 // month/day/year) or a typed value. Enter in the field is Apply; a text that does not
-// read stays as typed and changes nothing.
+// read stays as typed, changes nothing and says why under the row until it is edited.
 
 #include "app/logic/pages/chart/chart_inputs.h"
 #include "app/ui/kit/toolkit/view.h"

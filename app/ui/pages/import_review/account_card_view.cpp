@@ -13,6 +13,7 @@
 #include "app/logic/pages/import_review/account_fields.h"
 #include "app/logic/window/accounts/account_form.h"
 #include "app/ui/kit/components/option_popovers.h"
+#include "app/ui/kit/components/refusal_line.h"
 #include "app/ui/kit/components/segmented_control.h"
 #include "app/ui/kit/components/select.h"
 #include "app/ui/kit/components/text_input.h"
@@ -132,6 +133,11 @@ toolkit::View* new_account_form(const logic::DraftFields& draft) {
   full.width = app::theme::Length::percent(100);
   name->set_layer(1, full);
   form->add(name);
+  // Said where the name is typed: the commit would refuse the account and with it the import.
+  auto* refusal = components::live_refusal_line(
+      form, [text = draft.name] { return logic::new_account_name_refusal(text.get()); },
+      app::theme::refusal_line_style);
+  refusal->setObjectName(QStringLiteral("new-account-name-refusal"));
 
   components::SelectSpec type;
   type.options = app::accounts::account_type_choices();

@@ -12,9 +12,11 @@
 #include "app/logic/pages/import_review/review_frame.h"
 #include "app/logic/pages/import_review/review_rail.h"
 #include "app/ui/kit/components/button.h"
+#include "app/ui/kit/components/refusal_line.h"
 #include "app/ui/kit/components/select.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/components/toggle_switch.h"
+#include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/import_review/review_cards_view.h"
@@ -150,6 +152,12 @@ QWidget* column_mapping_panel(const logic::ColumnMappingState& st) {
   format->set_layer(1, logic::date_format_field_style());
   format_row->add(format);
   card->add(format_row);
+  // A format that reads no date would be passed over for the fixed ones, reading day-first
+  // dates month first: said as it is typed, and Apply waits for one that reads.
+  auto* refusal = components::live_refusal_line(
+      card, [format = st.date_format] { return logic::date_format_refusal(format.get()); },
+      app::theme::refusal_line_style);
+  refusal->setObjectName(QStringLiteral("date-format-refusal"));
 
   auto* remember_row = box(toolkit::Axis::Row, logic::file_line_style);
   remember_row->add(label("Remember for this header", [] { return logic::mapping_label_style(false); }));
@@ -164,11 +172,12 @@ QWidget* column_mapping_panel(const logic::ColumnMappingState& st) {
   components::ButtonSpec apply;
   apply.label = std::string(logic::kApplyMappingLabel);
   apply.variant = components::ButtonVariant::Secondary;
-  apply.disabled = !logic::apply_enabled(st);
+  apply.disabled = std::make_shared<const std::function<bool()>>([st] { return !logic::apply_enabled(st); });
   apply.on_click = std::make_shared<const std::function<void()>>([st] { logic::apply_column_mapping(st); });
   toolkit::View* button = components::button(std::move(apply));
   button->setObjectName(QStringLiteral("apply-mapping"));
-  card->add(button);
+  card->add(components::reason_tooltip(
+      button, [st] { return reactive::untrack([&] { return logic::apply_refusal(st); }); }));
   return card;
 }
 

@@ -17,6 +17,7 @@
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/components/chips.h"
 #include "app/ui/kit/components/option_popovers.h"
+#include "app/ui/kit/components/refusal_line.h"
 #include "app/ui/kit/components/select.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -366,6 +367,10 @@ toolkit::View* account_display_editor(const app::settings::AccountListRow& row, 
   name_line->add(account_button(logic::kSaveButton, "settings-account-save", save));
   name_line->add(toolkit::grow_spacer());
   column->add(name_line);
+  auto* refusal = components::live_refusal_line(
+      column, [text = editor.name_text] { return logic::display_name_refusal(text.get()); },
+      app::theme::refusal_line_style);
+  refusal->setObjectName(QStringLiteral("settings-account-name-refusal"));
 
   auto* color_line = toolkit::box(toolkit::Axis::Row, [] {
     StyleRecord s = logic::editor_line_style(12);

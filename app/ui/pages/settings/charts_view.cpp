@@ -136,14 +136,15 @@ toolkit::View* charts_page(const SettingsContext& ctx) {
 
   // Drawings.
   const logic::DrawingFields d = logic::starting_drawings(live);
-  logic::bind_live_text(ctx.draft, ctx.config, d.color, d.color.get_untracked(), logic::kDrawingColorKey);
+  logic::bind_live_checked_text(ctx.draft, ctx.config, d.color, d.color.get_untracked(),
+                                logic::kDrawingColorKey, logic::drawing_color_reads);
   logic::bind_live_number(ctx.draft, ctx.config, d.width, d.width.get_untracked(), logic::kDrawingWidthKey, 1,
                           logic::kDefaultDrawingWidth);
   logic::bind_live_text(ctx.draft, ctx.config, d.snap, d.snap.get_untracked(), logic::kDrawingSnapKey);
   logic::bind_live_number(ctx.draft, ctx.config, d.text_size, d.text_size.get_untracked(),
                           logic::kDrawingTextSizeKey, 0, logic::kDefaultDrawingTextSize);
-  logic::bind_live_text(ctx.draft, ctx.config, d.fib_levels, d.fib_levels.get_untracked(),
-                        logic::kFibLevelsKey);
+  logic::bind_live_checked_text(ctx.draft, ctx.config, d.fib_levels, d.fib_levels.get_untracked(),
+                                logic::kFibLevelsKey, logic::fib_levels_read);
   logic::bind_live_switch(ctx.draft, ctx.config, d.extend, d.extend.get_untracked(),
                           config::kFibExtendToEnd.key);
 
@@ -152,8 +153,12 @@ toolkit::View* charts_page(const SettingsContext& ctx) {
   drawings->add(charts_heading("Drawings"));
   auto* color = placeholder_field(d.color, "#7AA2F7");
   color->setObjectName(QStringLiteral("settings-drawing-color"));
+  // A text that does not read is said under its field; the drawings keep the saved colour.
+  auto* color_field = field_with_refusal(
+      color, [draft = ctx.draft, text = d.color] { return logic::drawing_color_refusal(draft, text.get()); },
+      QStringLiteral("settings-drawing-color-refusal"));
   drawings->add(
-      setting_row("Default Line Color (hex)", color, "theme accent", source(logic::kDrawingColorKey)));
+      setting_row("Default Line Color (hex)", color_field, "theme accent", source(logic::kDrawingColorKey)));
   drawings->add(setting_row("Default Line Width", choice_select(logic::drawing_width_options(), d.width),
                             "1.5 px", source(logic::kDrawingWidthKey)));
   auto* snap = choice_select(logic::snap_options(), d.snap);
@@ -163,8 +168,11 @@ toolkit::View* charts_page(const SettingsContext& ctx) {
                             "12 px", source(logic::kDrawingTextSizeKey)));
   auto* fib = placeholder_field(d.fib_levels, "0.0,0.236,0.382,0.5,0.618,0.786,1.0");
   fib->setObjectName(QStringLiteral("settings-fib-levels"));
-  drawings->add(setting_row("Fib Levels (comma-separated)", fib, "0.0, 0.236, 0.382, 0.5, 0.618, 0.786, 1.0",
-                            source(logic::kFibLevelsKey)));
+  auto* fib_field = field_with_refusal(
+      fib, [draft = ctx.draft, text = d.fib_levels] { return logic::fib_levels_refusal(draft, text.get()); },
+      QStringLiteral("settings-fib-levels-refusal"));
+  drawings->add(setting_row("Fib Levels (comma-separated)", fib_field,
+                            "0.0, 0.236, 0.382, 0.5, 0.618, 0.786, 1.0", source(logic::kFibLevelsKey)));
   drawings->add(setting_row("Fib Extend to End", components::toggle_switch(d.extend),
                             config::kFibExtendToEnd.fallback ? "On" : "Off",
                             source(config::kFibExtendToEnd.key)));

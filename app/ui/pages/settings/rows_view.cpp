@@ -72,23 +72,30 @@ components::TextInput* text_field(reactive::Signal<std::string> text) {
   return input;
 }
 
-toolkit::View* number_field_with_refusal(components::TextInput* input, reactive::Signal<std::string> text,
-                                         const app::settings::SettingsDraft& draft, std::string key,
-                                         app::settings::NumberText form, uint16_t decimals) {
+toolkit::View* field_with_refusal(components::TextInput* input,
+                                  std::function<std::optional<std::string>()> why, const QString& name) {
   auto* column = toolkit::box(toolkit::Axis::Column, [] {
     app::theme::StyleRecord s;
     s.width = app::theme::Length::percent(100);
     return s;
   });
   column->add(input);
-  auto why = [text, draft, key = std::move(key), form, decimals] {
-    return text.with([&](const std::string& t) {
-      return app::settings::number_text_refusal(draft, key, form, t, decimals);
-    });
-  };
   auto* line = components::live_refusal_line(column, std::move(why), app::theme::refusal_line_style);
-  line->setObjectName(QStringLiteral("settings-number-refusal"));
+  line->setObjectName(name);
   return column;
+}
+
+toolkit::View* number_field_with_refusal(components::TextInput* input, reactive::Signal<std::string> text,
+                                         const app::settings::SettingsDraft& draft, std::string key,
+                                         app::settings::NumberText form, uint16_t decimals) {
+  return field_with_refusal(
+      input,
+      [text, draft, key = std::move(key), form, decimals] {
+        return text.with([&](const std::string& t) {
+          return app::settings::number_text_refusal(draft, key, form, t, decimals);
+        });
+      },
+      QStringLiteral("settings-number-refusal"));
 }
 
 }  // namespace vek::app::ui::settings

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,8 +36,11 @@ toolkit::View* info_row(std::string_view label, std::string_view value);
 // A one-line input bound to the text, in the settings field look.
 components::TextInput* text_field(reactive::Signal<std::string> text);
 
-// A number setting's input above the line that says why its text is not taken and what Save
-// keeps instead, shown while app::settings::number_text_refusal gives one for the text.
+// A setting's input above the line that says why its text is not taken and what Save keeps
+// instead, shown while `why` gives a reason; the line takes `name`.
+toolkit::View* field_with_refusal(components::TextInput* input,
+                                  std::function<std::optional<std::string>()> why, const QString& name);
+// A number setting's: its reason is app::settings::number_text_refusal's for the text.
 toolkit::View* number_field_with_refusal(components::TextInput* input, reactive::Signal<std::string> text,
                                          const app::settings::SettingsDraft& draft, std::string key,
                                          app::settings::NumberText form, uint16_t decimals = 0);

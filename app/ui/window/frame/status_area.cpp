@@ -67,7 +67,7 @@ toolkit::View* spacer() { return box(toolkit::Axis::Row, status::spacer_style); 
 toolkit::View* divider() { return box(toolkit::Axis::Row, status::default_divider_style); }
 
 toolkit::View* glyph_and_message(const activity::ActivityEntry& e, reactive::Signal<uint32_t> tick,
-                                 double glyph_width, toolkit::View* row) {
+                                 double glyph_width, toolkit::View* row, bool in_log) {
   const auto frame = [tick] { return tick.is_alive() ? tick.get() : uint32_t{0}; };
   const status::Glyph g = status::entry_glyph(e, reactive::untrack(frame));
   const core::theme::ThemeToken colour = g.color;
@@ -78,9 +78,11 @@ toolkit::View* glyph_and_message(const activity::ActivityEntry& e, reactive::Sig
     toolkit::bind_text(glyph, [e, frame] { return std::string(status::entry_glyph(e, frame()).text); });
   row->add(glyph);
   const bool failed = status::entry_failed(e);
-  auto* message = label(e.message, [failed] { return status::entry_message_style(failed); });
+  auto* message = label(e.message, [failed, in_log] {
+    return in_log ? status::entry_log_message_style(failed) : status::entry_message_style(failed);
+  });
   message->setObjectName(QStringLiteral("status-entry-message"));
-  with_tooltip(message, e.message);
+  if (!in_log) with_tooltip(message, e.message);
   row->add(message);
   return row;
 }
@@ -107,7 +109,7 @@ QWidget* entry_list(const StatusAreaInputs& in, const std::vector<activity::Acti
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
     auto* row = box(toolkit::Axis::Row, status::entry_row_style);
     row->add(label(it->time, status::entry_time_style));
-    glyph_and_message(*it, in.tick, 14, row);
+    glyph_and_message(*it, in.tick, 14, row, true);
     add_review_link(*it, in, row, QStringLiteral("status-entry-review"));
     // Labels keep their natural width; the free width stays at the end of the row.
     row->add(spacer());
@@ -235,7 +237,7 @@ namespace {
 QWidget* summary_of(const StatusAreaInputs& in, const activity::ActivityEntry* newest) {
   if (!newest) return label(status::kNoActivity, status::status_text_style);
   toolkit::View* summary =
-      glyph_and_message(*newest, in.tick, 12, box(toolkit::Axis::Row, status::summary_row_style));
+      glyph_and_message(*newest, in.tick, 12, box(toolkit::Axis::Row, status::summary_row_style), false);
   add_review_link(*newest, in, summary, QStringLiteral("status-summary-review"));
   return summary;
 }

@@ -33,34 +33,6 @@ std::string shortcut_tooltip_text(std::string_view name, const core::keymap::Key
   return app::components::label_with_detail(name, keymap::shortcut_for_action(action, keymap.bindings));
 }
 
-namespace {
-
-std::optional<uint8_t> hex_digit(char c) {
-  if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<uint8_t>(c - 'a' + 10);
-  if (c >= 'A' && c <= 'F') return static_cast<uint8_t>(c - 'A' + 10);
-  return std::nullopt;
-}
-
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-}  // namespace
-
-std::optional<core::theme::Color> parse_hex_color(std::string_view text) {
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  while (!text.empty() && text.front() == '#') text.remove_prefix(1);
-  if (text.size() != 6) return std::nullopt;
-  uint8_t bytes[3] = {};
-  for (size_t i = 0; i < 3; ++i) {
-    const auto hi = hex_digit(text[2 * i]);
-    const auto lo = hex_digit(text[2 * i + 1]);
-    if (!hi || !lo) return std::nullopt;
-    bytes[i] = static_cast<uint8_t>(*hi * 16 + *lo);
-  }
-  return core::theme::Color{bytes[0], bytes[1], bytes[2], 255};
-}
-
 void choose_tool(reactive::Signal<uint8_t> active, uint8_t tool) {
   if (active.is_alive() && active.get_untracked() != tool) active.set(tool);
 }
@@ -227,7 +199,7 @@ namespace {
 
 theme::Color swatch_fill(std::optional<std::string_view> text, T fallback) {
   if (text)
-    if (const auto c = drawing_toolbar::parse_hex_color(*text)) return *c;
+    if (const auto c = theme::parse_hex_color(*text)) return *c;
   return theme::color(fallback);
 }
 

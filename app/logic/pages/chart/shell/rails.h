@@ -41,10 +41,6 @@ core::keymap::KeymapAction tool_action(uint8_t tool);
 std::string shortcut_tooltip_text(std::string_view name, const core::keymap::KeymapAction& action,
                                   const core::keymap::Keymap& keymap);
 
-// Blanks trimmed, every leading "#" dropped, then exactly six hex digits (either case):
-// an opaque colour; anything else none.
-std::optional<core::theme::Color> parse_hex_color(std::string_view text);
-
 // A click on a tool button: the tool becomes the active one (again, if it already was).
 void choose_tool(reactive::Signal<uint8_t> active, uint8_t tool);
 
