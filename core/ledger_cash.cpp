@@ -40,17 +40,31 @@ bool walks_before(Date a_day, const Decimal& a_amount, Date b_day, const Decimal
   return a_amount.is_positive() && !b_amount.is_positive();
 }
 
-std::vector<AccountId> row_cash_candidates(std::span<const Account> accounts,
-                                           std::span<const Holding> holdings,
-                                           const valuation::SecurityMap& securities) {
-  std::set<std::string> with_cash_like;
-  for (const Holding& h : holdings)
-    if (holds_cash_like(h, securities)) with_cash_like.insert(h.account_id.str());
+// The holdings play no part: a cash-like fund holds a part of the rows' cash, it does not
+// stand for all of it.
+std::vector<AccountId> row_cash_candidates(std::span<const Account> accounts, std::span<const Holding>,
+                                           const valuation::SecurityMap&) {
   std::vector<AccountId> out;
   for (const Account& a : accounts)
-    if (a.tracking == Tracking::Ledger && a.linked_via == LinkSource::Manual && a.cash_balance.is_zero() &&
-        !with_cash_like.count(a.id.str()))
+    if (a.tracking == Tracking::Ledger && a.linked_via == LinkSource::Manual && a.cash_balance.is_zero())
       out.push_back(a.id);
+  return out;
+}
+
+std::map<std::string, Decimal> held_in_funds(std::span<const Account> accounts,
+                                             std::span<const Holding> holdings,
+                                             const valuation::SecurityMap& securities) {
+  std::map<std::string, Currency> cash_currency;
+  for (const Account& a : accounts) cash_currency.emplace(a.id.str(), a.cash_currency);
+  std::map<std::string, Decimal> out;
+  for (const Holding& h : holdings) {
+    const auto own = cash_currency.find(h.account_id.str());
+    if (own == cash_currency.end() || !holds_cash_like(h, securities)) continue;
+    // A fund in another currency is money of its own, as a row in another currency is.
+    if (h.cost_basis.currency != own->second || !h.cost_basis.amount.is_positive()) continue;
+    Decimal& sum = out[own->first];
+    sum = sum.checked_add(h.cost_basis.amount).value_or(sum);
+  }
   return out;
 }
 
@@ -72,6 +86,7 @@ LedgerCash ledger_cash(std::span<const Account> accounts, std::span<const Holdin
   std::map<std::string, Currency> cash_currency;
   for (const Account& a : accounts)
     if (candidates.count(a.id.str())) cash_currency.emplace(a.id.str(), a.cash_currency);
+  const std::map<std::string, Decimal> in_funds = held_in_funds(accounts, holdings, securities);
   std::map<std::string, std::vector<Move>> moves;
   std::set<std::string> with_deposits;
   for (const Transaction& t : transactions) {
@@ -97,6 +112,7 @@ LedgerCash ledger_cash(std::span<const Account> accounts, std::span<const Holdin
       return walks_before(x.row->trade_date, x.amount, y.row->trade_date, y.amount);
     });
     Decimal cash;
+    bool followed = false;
     if (with_deposits.count(a.id.str())) {
       // Deposits recorded: the rows follow the cash, so a buy before the deposit that paid
       // it (settled a day later) is the account briefly short, not money put in twice. Only
@@ -104,11 +120,12 @@ LedgerCash ledger_cash(std::span<const Account> accounts, std::span<const Holdin
       Decimal sum;
       for (const Move& m : list) sum = sum.checked_add(m.amount).value_or(sum);
       if (!sum.is_negative()) {
-        a.cash_balance = sum;
-        continue;
+        cash = sum;
+        followed = true;
       }
     }
     for (const Move& m : list) {
+      if (followed) break;
       const Decimal next = cash.checked_add(m.amount).value_or(cash);
       if (next.is_negative()) {
         out.outside.rows.insert_or_assign(m.row->id.str(), next.abs());
@@ -117,6 +134,9 @@ LedgerCash ledger_cash(std::span<const Account> accounts, std::span<const Holdin
         cash = next;
       }
     }
+    // A fund that holds more than the rows left was filled from elsewhere: no cash beside it.
+    const auto fund = in_funds.find(a.id.str());
+    if (fund != in_funds.end()) cash = std::max(cash.checked_sub(fund->second).value_or(cash), Decimal());
     a.cash_balance = cash;
   }
   return out;

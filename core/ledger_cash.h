@@ -2,15 +2,15 @@
 // Whose cash the record follows, and the cash an account's own rows leave where no balance
 // states it: the one rule behind the window's cash figures and the agent's answers.
 //
-// An account kept by hand or by statements, with no stated balance and no cash-like holding,
-// holds the cash its rows leave. With deposit or withdrawal rows whose sum with the rest is
-// not below zero, the rows follow its cash: the cash is that sum, in whatever order they were
-// recorded (a buy a day before the deposit that paid for it). Otherwise its rows are walked
-// oldest first from nothing: a row that spends more than the cash held then (a buy in a
-// statement with no deposit rows) is paid with money from elsewhere, money the person put in
-// on the row's day, so a sale's proceeds and income stay as cash. The
-// account holds cash in its cash currency only: a row in another currency moves money from
-// and to elsewhere (a buy put in, a sale's proceeds and income taken out).
+// An account kept by hand or by statements, with no stated balance, holds the cash its rows
+// leave; a cash-like fund it holds (a money-market fund) holds part of that cash, so the
+// account's own cash is what the rows leave beyond the fund's cost, never below zero. With deposit or
+// withdrawal rows whose sum with the rest is not below zero, the rows follow its cash: the cash is that sum,
+// in whatever order they were recorded (a buy a day before the deposit that paid for it). Otherwise its rows
+// are walked oldest first from nothing: a row that spends more than the cash held then (a buy in a statement
+// with no deposit rows) is paid with money from elsewhere, money the person put in on the row's day, so a
+// sale's proceeds and income stay as cash. The account holds cash in its cash currency only: a row in another
+// currency moves money from and to elsewhere (a buy put in, a sale's proceeds and income taken out).
 
 #include <map>
 #include <set>
@@ -48,11 +48,18 @@ struct OutsideMoney {
 };
 
 // The accounts whose cash comes from their own rows: kept by hand or by statements, not
-// linked to a brokerage, no balance and no cash-like holding. Only their rows matter to
+// linked to a brokerage, no balance. Only their rows matter to
 // `with_ledger_cash`, so a reader may fetch just those.
 std::vector<AccountId> row_cash_candidates(std::span<const Account> accounts,
                                            std::span<const Holding> holdings,
                                            const valuation::SecurityMap& securities);
+
+// What each account's cash-like funds hold, by account id, at the cost the window values them
+// at and in the account's cash currency: the part of its rows' cash that sits in a fund. A
+// reader that keeps `ledger_cash`'s answer keys it by these as well as by the rows.
+std::map<std::string, Decimal> held_in_funds(std::span<const Account> accounts,
+                                             std::span<const Holding> holdings,
+                                             const valuation::SecurityMap& securities);
 
 struct LedgerCash {
   std::vector<Account> accounts;  // with the cash their rows leave
@@ -60,8 +67,9 @@ struct LedgerCash {
 };
 
 // The accounts with the cash their own rows leave, in their cash currency, for each
-// candidate above; every other account as stored, so a stated balance is never counted
-// twice. `accounts` and `transactions` as stored.
+// candidate above, less what its cash-like funds in that currency hold at cost; every other
+// account as stored, so a stated balance is never counted twice. `accounts` and
+// `transactions` as stored.
 LedgerCash ledger_cash(std::span<const Account> accounts, std::span<const Holding> holdings,
                        std::span<const Transaction> transactions, const valuation::SecurityMap& securities);
 

@@ -326,8 +326,20 @@ TEST_F(KeptAccountCash, AStartAfterEachChangeAnswersAsAFreshWalk) {
       {"a cash-like holding",
        {"INSERT INTO securities (id, ticker, name, security_type, currency, source) VALUES "
         "('C', 'C', 'C', 'cash', 'USD', 'manual')",
-        holding_row("a1", "C", "30")},
+        holding_row("a1", "C", "30"),
+        "UPDATE holdings SET cost_basis = '{\"amount\":\"30\",\"currency\":\"USD\"}' WHERE security_id = "
+        "'C'"},
        true},
+      // The walk reads what a fund holds: the cash beside it is what the rows leave beyond it.
+      {"what a cash-like fund holds",
+       {"UPDATE holdings SET cost_basis = '{\"amount\":\"45\",\"currency\":\"USD\"}' WHERE security_id = "
+        "'C'"},
+       true,
+       {"INSERT INTO securities (id, ticker, name, security_type, currency, source) VALUES "
+        "('C', 'C', 'C', 'cash', 'USD', 'manual')",
+        holding_row("a1", "C", "30"),
+        "UPDATE holdings SET cost_basis = '{\"amount\":\"30\",\"currency\":\"USD\"}' WHERE security_id = "
+        "'C'"}},
       {"a held security turned cash-like",
        {"UPDATE securities SET security_type = 'cash' WHERE id = 'E'"},
        true},

@@ -285,13 +285,18 @@ std::optional<std::string> lots_stamp(const vek::data::SqliteRepository& repo) {
 // trades move cash), so that neither table needs a count of its own.
 std::optional<std::string> cash_stamp(const std::optional<vek::data::repo::ChangeCounts>& counts,
                                       std::span<const vek::core::Account> accounts,
-                                      std::span<const vek::core::AccountId> candidates) {
+                                      std::span<const vek::core::AccountId> candidates,
+                                      const std::map<std::string, vek::core::Decimal>& in_funds) {
   if (!counts) return std::nullopt;
-  // In the order of the ids: the table's own order is no part of the answer.
+  // In the order of the ids: the table's own order is no part of the answer. What a fund
+  // holds is, as the cash beside it is what the rows leave beyond it.
   std::set<std::string> walked;
   for (const auto& a : accounts)
-    if (std::find(candidates.begin(), candidates.end(), a.id) != candidates.end())
-      walked.insert(a.id.str() + '\x1f' + std::string(vek::core::code(a.cash_currency)));
+    if (std::find(candidates.begin(), candidates.end(), a.id) != candidates.end()) {
+      const auto fund = in_funds.find(a.id.str());
+      walked.insert(a.id.str() + '\x1f' + std::string(vek::core::code(a.cash_currency)) + '\x1f' +
+                    (fund == in_funds.end() ? std::string() : fund->second.to_string()));
+    }
   std::string list;
   for (const auto& entry : walked) list += entry + '\x1e';
   return std::to_string(counts->ledger) + "," + std::to_string(counts->securities) + "," +
@@ -547,7 +552,8 @@ AgentResult<std::vector<vek::core::Account>> kept_accounts_with_cash(const reado
     for (const auto& s : securities) by_id.insert_or_assign(s.id, s);
     const auto candidates = ledger_cash::row_cash_candidates(accounts, holdings, by_id);
     if (candidates.empty()) return accounts;
-    const auto stamp = cash_stamp(counts, accounts, candidates);
+    const auto stamp =
+        cash_stamp(counts, accounts, candidates, ledger_cash::held_in_funds(accounts, holdings, by_id));
     if (auto was = cache.remembered<KeptCash>(key); stamp && was && was->stamp == *stamp)
       if (auto out = with_kept_cash(accounts, candidates, was->cash)) return std::move(*out);
     if (auto cash = stored(repo, key, stamp, decode_account_cash))

@@ -15,7 +15,8 @@ using namespace std::chrono_literals;
 using std::chrono::July;
 
 // Which accounts take their cash from their rows, and what their rows put in from elsewhere,
-// over one small ledger: €1,000 in, a €300 buy, a €20 dividend, a €5 fee.
+// over one small ledger: €1,000 in, a €300 buy, a €20 dividend, a €5 fee; a cash-like fund
+// holds a part of that cash.
 TEST(LedgerCash, OnlyAnAccountWhoseCashNoBalanceStatesTakesItFromItsRows) {
   valuation::SecurityMap securities;
   Security cash;
@@ -42,6 +43,14 @@ TEST(LedgerCash, OnlyAnAccountWhoseCashNoBalanceStatesTakesItFromItsRows) {
       row(TransactionKind::Dividend, "MSFT", "-20", Currency::EUR),
       row(TransactionKind::Fee, "", "5", Currency::EUR),
   };
+  auto fund = [](const char* cost, Currency currency) {
+    Holding held;
+    held.account_id = AccountId("a");
+    held.security_id = SecurityId("CASH");
+    held.quantity = dec(cost);
+    held.cost_basis = {dec(cost), currency};
+    return held;
+  };
   struct Case {
     const char* what;
     std::function<void(Account&, std::vector<Transaction>&, std::vector<Holding>&)> change;
@@ -54,16 +63,24 @@ TEST(LedgerCash, OnlyAnAccountWhoseCashNoBalanceStatesTakesItFromItsRows) {
       {"a brokerage's account keeps its own",
        [](auto& a, auto&, auto&) { a.linked_via = LinkSource::SnapTrade; }, "0", "0"},
       {"a snapshot account", [](auto& a, auto&, auto&) { a.tracking = Tracking::Snapshot; }, "0", "0"},
-      {"a cash-like holding holds the cash",
-       [](auto&, auto&, auto& h) {
-         Holding held;
-         held.account_id = AccountId("a");
-         held.security_id = SecurityId("CASH");
-         held.quantity = dec("1");
-         held.cost_basis = {dec("900"), Currency::EUR};
-         h.push_back(held);
+      {"a cash-like fund holding more than the rows leave holds all the cash",
+       [&](auto&, auto&, auto& h) { h.push_back(fund("900", Currency::EUR)); }, "0", "0"},
+      {"a cash-like fund holds a part of the cash the rows leave, the rest stays beside it",
+       [&](auto&, auto&, auto& h) {
+         h.push_back(fund("500", Currency::EUR));
+         h.push_back(fund("100", Currency::EUR));
        },
-       "0", "0"},
+       "115", "0"},
+      {"a fund in another currency than the account's cash is money of its own",
+       [&](auto&, auto&, auto& h) { h.push_back(fund("500", Currency::USD)); }, "715", "0"},
+      {"no deposit: a fund holds a part of a later dividend",
+       [&](auto&, auto& t, auto& h) {
+         t.erase(t.begin());
+         t[1].trade_date = 2026y / July / 9d;
+         t[2].trade_date = 2026y / July / 9d;
+         h.push_back(fund("10", Currency::EUR));
+       },
+       "5", "300"},
       {"no deposit: the same day's dividend pays a part of the buy, the rest comes from elsewhere",
        [](auto&, auto& t, auto&) { t.erase(t.begin()); }, "0", "285"},
       {"no deposit: a later dividend stays as cash",

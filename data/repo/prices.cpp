@@ -52,6 +52,8 @@ core::SecurityId benchmark_series_id(std::string_view symbol) {
   return core::SecurityId("__benchmark_" + core::unicode::ascii_upper(core::unicode::trim(symbol)) + "__");
 }
 
+bool is_store_series_id(std::string_view security_id) { return security_id.starts_with("__"); }
+
 namespace {
 namespace series_detail {
 

@@ -24,6 +24,10 @@ namespace vek::data::repo {
 // symbol trimmed and upper-cased, "__".
 core::SecurityId benchmark_series_id(std::string_view symbol);
 
+// Whether a security id is one the store keeps a series of its own under (it begins "__", as
+// the benchmark's does): no security a person holds, follows or writes about.
+bool is_store_series_id(std::string_view security_id);
+
 // Security id to the newest `limit` bars of each, as series ascending by time with only the
 // times, prices and closes the valuation reads; a security without bars has no entry.
 // Only those columns are read, each decoded as price_bar_from_row decodes it: a row whose

@@ -131,14 +131,22 @@ TEST(LotsTable, RowTexts) {
        " · 1mo ago",
        {"", "2", "$25.00", "$0.00", "-$50.00 (-100.00%)", -1}},
       {"no price", 45, "2", "50", nullptr, " · 1mo ago", {"", "2", "$25.00", "\u2014", "\u2014", 0}},
-      // Neither division can fail on zero.
+      // Neither division can fail on zero; a lot that cost nothing has no percentage of its
+      // cost, as its holding's G/L % has none.
       {"zero cost and quantity",
        400,
        "0",
        "0",
        "10",
        " · 1y ago",
-       {"", "0", "$0.00", "$0.00", "$0.00 (0.00%)", 0}},
+       {"", "0", "$0.00", "$0.00", "$0.00 (\u2014)", 0}},
+      {"shares that cost nothing",
+       400,
+       "5",
+       "0",
+       "10",
+       " · 1y ago",
+       {"", "5", "$0.00", "$50.00", "$50.00 (\u2014)", 1}},
       // Half to even on the percentage, cut never rounded on the quantity.
       {"ties to even", 1, "1.0", "8", "8.01", " · 1d ago", {"", "1", "$8.00", "$8.01", "$0.01 (+0.12%)", 1}},
       // The colour goes by the gain as written: a loss that reads no cent is neutral, whatever

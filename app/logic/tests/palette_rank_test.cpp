@@ -864,15 +864,19 @@ TEST(PaletteSymbols, OnlyTheIndexsSecuritiesAreSymbols) {
 
 // The index is empty while it is seeded at a first start, and a moment behind a write: the
 // securities the window holds are found without it, each once.
+core::Security stored_security(const char* id, const char* ticker, const char* name) {
+  core::Security sec;
+  sec.id = core::SecurityId(id);
+  sec.ticker = ticker;
+  sec.name = name;
+  return sec;
+}
+
 TEST(PaletteSymbols, TheWindowsSecuritiesAreFoundWithoutTheIndex) {
   SymbolWorld w;
   w.local_hits = 0;
   const auto security = [](const char* ticker, const char* name) {
-    core::Security sec;
-    sec.id = core::SecurityId(ticker);
-    sec.ticker = ticker;
-    sec.name = name;
-    return sec;
+    return stored_security(ticker, ticker, name);
   };
   w.query.set("aapl");
   EXPECT_TRUE(w.merged().empty()) << "nothing known yet";
@@ -905,6 +909,24 @@ TEST(PaletteSymbols, TheWindowsSecuritiesAreFoundWithoutTheIndex) {
   w.query.set("aa");
   EXPECT_EQ(w.merged(), (std::vector<std::string>{"aapl", "AA"}));
   w.pause();
+}
+
+// The benchmark's bars are stored under a security row of their own, "__benchmark_SPY__":
+// neither the index nor the window's securities offer it as a symbol to open.
+TEST(PaletteSymbols, TheBenchmarksStoredSeriesIsNoSymbol) {
+  SymbolWorld w;
+  w.local_hits = 0;
+  core::SearchHit indexed;
+  indexed.target = core::SecurityId("__benchmark_SPY__");
+  indexed.ticker = "SPY";
+  indexed.name = "SPY";
+  indexed.kind = core::HitKind::Held;
+  w.other_hits = {indexed};
+  w.s.portfolio.securities.set(
+      {stored_security("__benchmark_SPY__", "SPY", "SPY"), stored_security("SPYG", "SPYG", "SPDR Growth")});
+  w.query.set("spy");
+  EXPECT_EQ(w.merged(), std::vector<std::string>{"SPYG"});
+  w.pause();  // the remote job runs, so none is left queued at the end
 }
 
 TEST(PaletteSymbols, StaleFailedOfflineAndFullLocal) {

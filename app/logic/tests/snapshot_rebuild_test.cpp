@@ -218,6 +218,40 @@ TEST_F(SnapshotRebuild, ASplitOnTheLastDayIsNoLossInTheDayChangeOrTheMovers) {
   EXPECT_NEAR(*movers[1].day_change, -0.29, 0.01);
 }
 
+// An account kept by hand whose money sits partly in a money-market fund: the window counts
+// the cash its rows leave, the fund's part in the fund and the rest beside it, not the fund
+// alone.
+TEST_F(SnapshotRebuild, AMoneyMarketFundHoldsAPartOfTheCashTheRowsLeave) {
+  add_account("acc");
+  security("VTI", "etf", "USD", "Total Market");
+  security("SPAXX", "mutual_fund", "USD", "Government Money Market");
+  auto row = [&](const char* id, const char* security, const char* kind, const char* quantity,
+                 const char* amount) {
+    exec(
+        "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+        "source) VALUES (?, 'acc', ?, ?, ?, '{\"amount\":\"0\",\"currency\":\"USD\"}', ?, "
+        "'2025-06-02', 'manual')",
+        {id, security, kind, quantity, std::string("{\"amount\":\"") + amount + "\",\"currency\":\"USD\"}"});
+  };
+  row("in", "VTI", "transfer", "0", "-1000");
+  row("vti", "VTI", "buy", "3", "300");
+  row("fund", "SPAXX", "buy", "400", "400");
+  holding("VTI", "3", "300", "USD");
+  holding("SPAXX", "400", "400", "USD");
+  quote("VTI", "100", "0", "100");
+
+  const state::PortfolioSnapshot s = build();
+  // 1,000 in, 300 of it in VTI; of the 700 left, 400 in the fund and 300 beside it.
+  EXPECT_EQ(s.totals.value, core::Decimal(1000));
+  EXPECT_EQ(s.totals.cash, core::Decimal(700));
+  EXPECT_EQ(s.texts.total_value, "$1,000.00");
+  EXPECT_EQ(s.texts.cash, "$700.00");
+  ASSERT_EQ(s.accounts.size(), 1u);
+  EXPECT_EQ(s.accounts[0].value_text, "$1,000.00");
+  EXPECT_EQ(s.accounts[0].cash_text, "$700.00");
+  EXPECT_TRUE(s.outside_money.rows.empty()) << "the deposit paid for both";
+}
+
 TEST_F(SnapshotRebuild, AFailedTransactionsReadStillValuesThePositions) {
   add_account("acc");
   security("VTI", "etf", "USD", "Total Market");

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/unicode.h"
+#include "data/repo/prices.h"
 #include "data/runtime.h"
 
 namespace vek::app::notes {
@@ -14,10 +15,6 @@ namespace {
 // A balance tracked by value alone sits in the rows as a placeholder security, not one a
 // note can link to.
 bool is_value_placeholder(std::string_view security_id) { return security_id.ends_with(":VALUE"); }
-
-// The store's own series (the benchmark's bars under "__benchmark_SPY__") are no security a
-// person holds or writes about.
-bool is_reserved_series(std::string_view security_id) { return security_id.starts_with("__"); }
 
 // Reads the list in place (tracked); a signal gone reads as an empty list.
 template <class List, class F>
@@ -55,7 +52,7 @@ std::vector<LinkCandidate> link_candidates(std::string_view query, std::span<con
   std::sort(securities.begin(), securities.end(), by_id);
   const size_t held = securities.size();
   for (const core::Security& s : stored)
-    if (!is_value_placeholder(s.id.str()) && !is_reserved_series(s.id.str()) &&
+    if (!is_value_placeholder(s.id.str()) && !data::repo::is_store_series_id(s.id.str()) &&
         security_ids.insert(s.id.str()).second)
       securities.emplace_back(s.id.str(), s.name);
   std::sort(securities.begin() + static_cast<std::ptrdiff_t>(held), securities.end(), by_id);

@@ -8,6 +8,7 @@
 
 #include "app/logic/pages/palette/rank.h"
 #include "core/unicode.h"
+#include "data/repo/prices.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::palette {
@@ -44,6 +45,7 @@ void add_known_rows(std::string_view text, const std::vector<core::Security>& kn
   // 0 the ticker itself, 1 a ticker prefix, 2 a word of the name.
   std::array<std::vector<const core::Security*>, 3> found;
   for (const core::Security& sec : known) {
+    if (data::repo::is_store_series_id(sec.id.str())) continue;
     const std::string& ticker = sec.ticker ? *sec.ticker : sec.id.str();
     if (taken.contains(core::unicode::ascii_upper(ticker)) || taken.contains(sec.id.str())) continue;
     const std::string lower = core::unicode::to_lower(ticker);
@@ -122,8 +124,10 @@ SymbolSearchModel make_symbol_search(const state::StatusState& window_status,
     std::vector<SymbolRow> local;
     if (!text.empty() && services.local)
       for (const core::SearchHit& hit : services.local(text, kLocalSymbolHits))
-        // The index finds accounts, the portfolio and tags too; a symbol is a security.
-        if (!hit.ticker.empty() && std::holds_alternative<core::SecurityId>(hit.target))
+        // The index finds accounts, the portfolio and tags too; a symbol is a security, and
+        // not the benchmark's series the store keeps as one.
+        if (const auto* id = std::get_if<core::SecurityId>(&hit.target);
+            id && !hit.ticker.empty() && !data::repo::is_store_series_id(id->str()))
           local.push_back(row_from_hit(hit));
     if (!text.empty())
       known.with([&](const std::vector<core::Security>& list) {

@@ -98,9 +98,10 @@ LotRowTexts lot_row_texts(const core::Lot& lot, const std::optional<core::Decima
   } else {
     t.gain_sign = gain->signum();
   }
-  const std::optional<core::Decimal> fraction = lot.cost_basis.is_zero()
-                                                    ? std::optional<core::Decimal>(core::Decimal())
-                                                    : gain->checked_div(lot.cost_basis);
+  // A lot that cost nothing gained no share of its cost: its percentage is unknown, as the
+  // holding's G/L % is, not 0.00 %.
+  const std::optional<core::Decimal> fraction =
+      lot.cost_basis.is_zero() ? std::nullopt : gain->checked_div(lot.cost_basis);
   const std::optional<std::string> percent = fraction ? signed_percent(*fraction) : std::nullopt;
   t.gain = amount + " (" + percent.value_or(std::string(core::num_fmt::kNoFigure)) + ")";
   return t;
