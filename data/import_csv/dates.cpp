@@ -110,6 +110,31 @@ std::optional<core::Date> read_date_format(std::string_view text, std::string_vi
   return date;
 }
 
+std::optional<DateFormatProblem> date_format_problem(std::string_view format) {
+  bool year = false, month = false, day = false;
+  for (size_t i = 0; i + 1 < format.size(); ++i) {
+    if (format[i] != '%') continue;
+    switch (format[++i]) {
+      case 'Y':
+      case 'y': year = true; break;
+      case 'm':
+      case 'b':
+      case 'B': month = true; break;
+      case 'd': day = true; break;
+      case 'H':
+      case 'M':
+      case 'S':
+      case '%': break;
+      default:
+        // The whole character after "%", which may take more than one byte.
+        return DateFormatProblem{DateFormatProblem::Kind::UnknownDirective,
+                                 std::string(core::unicode::take_scalars(format.substr(i), 1))};
+    }
+  }
+  if (year && month && day) return std::nullopt;
+  return DateFormatProblem{};
+}
+
 std::optional<core::Date> parse_date(std::string_view cell, std::optional<std::string_view> preferred) {
   std::string_view text = clean_cell(cell);
   if (is_placeholder(text)) return std::nullopt;

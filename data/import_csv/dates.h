@@ -11,6 +11,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/datetime.h"
@@ -27,6 +28,16 @@ inline constexpr std::array<std::string_view, 16> kDateFormats = {
 // The date of the text read whole by one format; none when the text does not fit it or
 // names no real calendar day.
 std::optional<core::Date> read_date_format(std::string_view text, std::string_view format);
+
+// Why a format can never read a date with the reader above: a directive it does not know
+// (`directive` is the character after "%"), or no year, month or day among its directives.
+struct DateFormatProblem {
+  enum class Kind { UnknownDirective, MissingPart };
+  Kind kind = Kind::MissingPart;
+  std::string directive;
+};
+// None for a format that can read a date.
+std::optional<DateFormatProblem> date_format_problem(std::string_view format);
 
 // The date of a cell: the whole cleaned text, then the text before its first comma, then
 // its first word, each tried with the preferred format and then the fixed ones. A read

@@ -13,6 +13,7 @@
 #include "app/logic/pages/import_review/review_frame.h"
 #include "core/unicode.h"
 #include "data/import_csv/cells.h"
+#include "data/import_csv/dates.h"
 
 namespace vek::app::import_review {
 
@@ -190,30 +191,11 @@ std::string initial_column_target(size_t position, std::string_view cell,
 std::optional<std::string> date_format_refusal(std::string_view format) {
   format = core::unicode::trim(format);
   if (format.empty()) return std::nullopt;
-  bool year = false, month = false, day = false;
-  for (size_t i = 0; i + 1 < format.size(); ++i) {
-    if (format[i] != '%') continue;
-    const char spec = format[++i];
-    switch (spec) {
-      case 'Y':
-      case 'y': year = true; break;
-      case 'm':
-      case 'b':
-      case 'B': month = true; break;
-      case 'd': day = true; break;
-      case 'H':
-      case 'M':
-      case 'S':
-      case '%': break;
-      default: {
-        // The whole character after "%", which may take more than one byte.
-        const std::string_view rest = format.substr(i);
-        return "%" + std::string(core::unicode::take_scalars(rest, 1)) +
-               " is no part of a date Vek reads; use %Y or %y, %m, %b or %B, and %d, as in %d/%m/%Y";
-      }
-    }
-  }
-  if (year && month && day) return std::nullopt;
+  const auto problem = data::import_csv::date_format_problem(format);
+  if (!problem) return std::nullopt;
+  if (problem->kind == data::import_csv::DateFormatProblem::Kind::UnknownDirective)
+    return "%" + problem->directive +
+           " is no part of a date Vek reads; use %Y or %y, %m, %b or %B, and %d, as in %d/%m/%Y";
   return std::string(
       "A date format needs a year (%Y or %y), a month (%m, %b or %B) and a day (%d), as in "
       "%d/%m/%Y");
