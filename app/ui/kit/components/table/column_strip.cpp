@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/unicode.h"
+
 namespace vek::app::ui::components::table {
 
 ColumnStrip::ColumnStrip(std::vector<app::components::table::ColumnSize> columns, QWidget* parent)
@@ -126,29 +128,18 @@ const std::array<bool, kAscii>& ascii_guessable() {
 // valid UTF-8 or holds a character the guess cannot follow (the caller shapes it).
 bool guessable_units(std::string_view text, std::u16string& out) {
   out.clear();
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const auto follows = [&](size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
   for (size_t i = 0; i < text.size();) {
-    const unsigned char b = byte(i);
-    char16_t c = 0;
+    const auto b = static_cast<unsigned char>(text[i]);
     if (b < 0x80) {
       if (!ascii_guessable()[b]) return false;
       out.push_back(b);
       ++i;
       continue;
     }
-    if (b >= 0xC2 && b < 0xE0 && follows(i + 1)) {
-      c = static_cast<char16_t>(((b & 0x1F) << 6) | (byte(i + 1) & 0x3F));
-      i += 2;
-    } else if ((b & 0xF0) == 0xE0 && follows(i + 1) && follows(i + 2)) {
-      c = static_cast<char16_t>(((b & 0x0F) << 12) | ((byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F));
-      if (c < 0x800) return false;  // an overlong form
-      i += 3;
-    } else {
-      return false;  // beyond the first plane, or not UTF-8
-    }
-    if (!guessable_character(QChar(c))) return false;
-    out.push_back(c);
+    // Beyond the first plane, or not UTF-8: shaped.
+    const int32_t c = core::unicode::next_scalar(text, i);
+    if (c < 0 || c > 0xFFFF || !guessable_character(QChar(static_cast<char16_t>(c)))) return false;
+    out.push_back(static_cast<char16_t>(c));
   }
   return true;
 }
