@@ -42,8 +42,7 @@ bool walks_before(Date a_day, const Decimal& a_amount, Date b_day, const Decimal
 
 // The holdings play no part: a cash-like fund holds a part of the rows' cash, it does not
 // stand for all of it.
-std::vector<AccountId> row_cash_candidates(std::span<const Account> accounts, std::span<const Holding>,
-                                           const valuation::SecurityMap&) {
+std::vector<AccountId> row_cash_candidates(std::span<const Account> accounts) {
   std::vector<AccountId> out;
   for (const Account& a : accounts)
     if (a.tracking == Tracking::Ledger && a.linked_via == LinkSource::Manual && a.cash_balance.is_zero())
@@ -76,7 +75,7 @@ LedgerCash ledger_cash(std::span<const Account> accounts, std::span<const Holdin
   // Untracked: a ledger account with no balance, no cash-like holding and no deposit or
   // withdrawal, whose cash is not walked from its rows (a linked one states its own).
   std::set<std::string> candidates;
-  for (const AccountId& id : row_cash_candidates(accounts, holdings, securities)) candidates.insert(id.str());
+  for (const AccountId& id : row_cash_candidates(accounts)) candidates.insert(id.str());
   for (const Account& a : accounts)
     if (a.tracking == Tracking::Ledger && a.cash_balance.is_zero() && !candidates.count(a.id.str()))
       out.outside.accounts.insert(a.id.str());

@@ -50,9 +50,7 @@ struct OutsideMoney {
 // The accounts whose cash comes from their own rows: kept by hand or by statements, not
 // linked to a brokerage, no balance. Only their rows matter to
 // `with_ledger_cash`, so a reader may fetch just those.
-std::vector<AccountId> row_cash_candidates(std::span<const Account> accounts,
-                                           std::span<const Holding> holdings,
-                                           const valuation::SecurityMap& securities);
+std::vector<AccountId> row_cash_candidates(std::span<const Account> accounts);
 
 // What each account's cash-like funds hold, by account id, at the cost the window values them
 // at and in the account's cash currency: the part of its rows' cash that sits in a fund. A

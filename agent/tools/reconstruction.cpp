@@ -550,7 +550,7 @@ AgentResult<std::vector<vek::core::Account>> kept_accounts_with_cash(const reado
     VEK_TRY(const auto securities, readonly::list_securities(pool));
     vek::core::valuation::SecurityMap by_id;
     for (const auto& s : securities) by_id.insert_or_assign(s.id, s);
-    const auto candidates = ledger_cash::row_cash_candidates(accounts, holdings, by_id);
+    const auto candidates = ledger_cash::row_cash_candidates(accounts);
     if (candidates.empty()) return accounts;
     const auto stamp =
         cash_stamp(counts, accounts, candidates, ledger_cash::held_in_funds(accounts, holdings, by_id));
