@@ -36,8 +36,9 @@ std::optional<AccountCash> account_cash(const core::Account& account,
     if (h.account_id != account.id) continue;
     const auto s = securities.find(h.security_id);
     if (s == securities.end() || !core::sweep::is_cash_like_security(s->second)) continue;
-    const core::Money& cost = h.basis_reported ? *h.basis_reported : h.cost_basis;
-    add_to(own[cost.currency].today, h.cost_basis.amount);
+    // What it holds is its stored cost, in that cost's currency, as the totals count it: a
+    // basis the broker reports in another currency names neither.
+    add_to(own[h.cost_basis.currency].today, h.cost_basis.amount);
   }
   AccountCash out;
   for (const core::Transaction* row : rows) {

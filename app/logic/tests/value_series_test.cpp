@@ -4,6 +4,8 @@
 
 #include "app/logic/tests/startup_fakes.h"
 #include "core/account_labels.h"
+#include "core/holding_figures.h"
+#include "data/history/cash_history.h"
 #include "data/history/value_series.h"
 
 namespace vek::data::history {
@@ -185,6 +187,29 @@ TEST(SeriesPoints, TimeIsCountedWithoutAnyZone) {
   ASSERT_EQ(series.value_points.size(), 1u);
   EXPECT_EQ(series.value_points[0].x, 1704153600.0);  // 2024-01-02T00:00:00Z
   EXPECT_EQ(series.value_points[0].y, 12.345);
+}
+
+// A money-market fund whose broker reports its basis in another currency holds its stored
+// cost in that cost's currency, in the value history's cash as in the totals: the history
+// filed the stored amount under the reported basis's currency.
+TEST(AccountCash, AFundWithABasisReportedInAnotherCurrencyHoldsItsStoredCost) {
+  core::Account account = roth_account("A");
+  core::Holding fund = holding("A", "MM", "5000");
+  fund.cost_basis = core::Money{dec("5000"), core::Currency::USD};
+  fund.basis_reported = core::Money{dec("6850"), core::Currency::CAD};
+  const core::valuation::SecurityMap securities{{SecurityId("MM"), security("MM", "Money Market Fund")}};
+  const std::vector<core::Holding> holdings{fund};
+
+  const auto cash = account_cash(account, {}, holdings, {}, securities);
+  ASSERT_TRUE(cash);
+  ASSERT_EQ(cash->held.size(), 1u);
+  EXPECT_EQ(cash->held[0].currency, core::Currency::USD);
+  EXPECT_EQ(cash->held[0].today, dec("5000"));
+
+  const core::HoldingFigures f = core::holding::figures(fund, &securities.at(SecurityId("MM")), nullptr, {},
+                                                        core::FxRates{}, core::Currency::USD);
+  EXPECT_EQ(f.valued_in, cash->held[0].currency);
+  EXPECT_EQ(f.local_value, cash->held[0].today);
 }
 
 TEST(AccountNames, DisplayNameThenNameThenKind) {
