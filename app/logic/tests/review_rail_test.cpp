@@ -226,7 +226,7 @@ TEST(NewAccountDraft, TheFormsValuesBecomeTheAccountTheCommitCreates) {
               v.type_key = "custom";
               v.custom_type = "   ";
             }).account_type,
-            core::AccountType(core::AccountType::Brokerage));
+            core::AccountType::custom("Other"));  // as Accounts › Add manually names it
   EXPECT_EQ(draft([](DraftValues& v) { v.type_key = "401k"; }).account_type,
             core::AccountType(core::AccountType::Plan401k));
   EXPECT_EQ(draft([](DraftValues& v) { v.type_key = "roth_ira"; }).account_type,

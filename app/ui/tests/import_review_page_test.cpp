@@ -337,9 +337,10 @@ TEST_F(ImportReviewPage, ANewAccountsNameTheCommitWouldRefuseIsSaidAndBlocksTheC
 // A date format typed that reads no date is said under the field as it is typed, and Apply
 // waits for one that does: the reader passed such a format over for its fixed month-first
 // ones, so a day-first file was read with its days and months swapped.
-// "Custom…" with no type name typed creates a Brokerage account while the select reads
-// Custom…: the card says so under the field until a name is typed.
-TEST_F(ImportReviewPage, ACustomTypeWithoutANameSaysTheAccountIsABrokerageOne) {
+// "Custom…" with no type name typed creates an account of type Other, as the accounts page's
+// form does (the review made it Brokerage): the card says so under the field until a name
+// is typed.
+TEST_F(ImportReviewPage, ACustomTypeWithoutANameSaysTheAccountsTypeIsOther) {
   open_review(new_account_fixture());
   QWidget* type = shown("new-account-type");
   ASSERT_NE(type, nullptr);
@@ -351,7 +352,13 @@ TEST_F(ImportReviewPage, ACustomTypeWithoutANameSaysTheAccountIsABrokerageOne) {
     auto* line = qobject_cast<toolkit::TextLabel*>(shown("new-account-custom-type-note"));
     return line ? line->text() : QString();
   };
-  EXPECT_EQ(note(), QStringLiteral("Without a type name the account is created as Brokerage"));
+  EXPECT_EQ(note(), QStringLiteral("Without a type name the account's type is Other"));
+  {
+    const ImportDecisions decided = s.flows.decisions.get_untracked();
+    const auto* draft = decided.account_overrides.at("X1").as<core::import::AccountChoice::New>();
+    ASSERT_NE(draft, nullptr);
+    EXPECT_EQ(draft->account.account_type, core::AccountType::custom("Other"));
+  }
   auto* custom = qobject_cast<components::TextInput*>(shown("new-account-custom-type"));
   ASSERT_NE(custom, nullptr);
   QTest::mouseClick(custom->editor(), Qt::LeftButton, {}, custom->editor()->rect().center());

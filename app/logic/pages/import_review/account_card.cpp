@@ -5,6 +5,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/window/accounts/account_form.h"
 #include "core/money.h"
 #include "core/records.h"
 #include "core/unicode.h"
@@ -82,19 +83,8 @@ core::AccountInput new_account_draft(const DraftValues& v, std::string_view refe
   a.institution = "Imported";
   a.color = v.color;
   a.account_number = std::string(reference);
-  if (v.type_key == "401k") {
-    a.account_type = core::AccountType::Plan401k;
-  } else if (v.type_key == "custom") {
-    const std::string_view label = core::unicode::trim(v.custom_type);
-    a.account_type = label.empty() ? core::AccountType(core::AccountType::Brokerage)
-                                   : core::AccountType::custom(std::string(label));
-  } else if (v.type_key == "roth_ira") {
-    a.account_type = core::AccountType::RothIra;
-  } else if (v.type_key == "trad_ira") {
-    a.account_type = core::AccountType::TradIra;
-  } else {
-    a.account_type = core::AccountType::Brokerage;
-  }
+  // One rule with the accounts page's form: a custom type left blank is "Other".
+  a.account_type = accounts::account_type_from_key(v.type_key, v.custom_type);
   a.tracking = v.tracking == 1 ? core::Tracking::Snapshot : core::Tracking::Ledger;
   a.cash_currency = core::parse_currency(v.currency).value_or(core::Currency::USD);
   return a;

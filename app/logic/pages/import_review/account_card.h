@@ -77,10 +77,10 @@ std::optional<std::string> new_account_name_refusal(std::string_view name);
 // starts instead of failing whole after it.
 std::vector<std::string> new_account_blockers(const core::import::ImportPlan& plan);
 
-inline constexpr std::string_view kBlankCustomTypeNote =
-    "Without a type name the account is created as Brokerage";
-// The note under the custom type field while its name is blank: the select still reads
-// "Custom…" while the commit creates a Brokerage account. None once a name is typed.
+inline constexpr std::string_view kBlankCustomTypeNote = "Without a type name the account's type is Other";
+// The note under the custom type field while its name is blank: the select reads "Custom…"
+// while the commit names the type Other, as the accounts page's form does. None once a
+// name is typed.
 std::optional<std::string> custom_type_note(std::string_view label);
 
 // What one card holds.
