@@ -369,6 +369,35 @@ TEST_F(Notices, AWarningCardsActionAndKeyReadWholeInANarrowSlot) {
   }
 }
 
+// A finished import offers its review: its body said which statement was read, cut to
+// "statement-2025-…" beside the action. A card with an action is read whole before it is
+// acted on, whatever its kind; a passing note without one keeps its single line.
+TEST_F(Notices, ACardWithAnActionReadsItsBodyWhole) {
+  install_keymap(std::make_shared<const core::keymap::Keymap>(
+      core::keymap::parse_toml(*core::keymap::builtin_text("default")).value()));
+  window_->resize(580, 400);
+  mount_strip(std::make_shared<const app::toast::ActionHandler>([](ToastAction) {}));
+  for (const ToastKind kind : {ToastKind::Success, ToastKind::Info}) {
+    sink->push(kind, "Import complete",
+               std::string("42 transactions imported from statement-2025-12-brokerage-individual.csv"),
+               ToastAction::OpenReview);
+    app::toast::sync_queue(entries, *sink, scope);
+    settle();
+    settle();
+    ASSERT_EQ(cards().size(), 1U);
+    toolkit::View* card = cards()[0];
+    auto* body = card->findChild<toolkit::TextLabel*>(QStringLiteral("toast-body"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->isVisible());
+    EXPECT_FALSE(body->is_cut()) << body->shown_text().toStdString();
+    EXPECT_TRUE(body->shown_text().contains(QStringLiteral("brokerage-individual.csv")))
+        << body->shown_text().toStdString();
+    EXPECT_TRUE(QRect(QPoint(), card->size()).contains(QRect(body->mapTo(card, QPoint()), body->size())))
+        << "the body inside its card";
+    EXPECT_GT(card->height(), 40) << "the card grows for the lines";
+  }
+}
+
 TEST_F(Notices, TheCardRunsItsActionTheCloseButtonOnlyClosesAndHoverHolds) {
   std::vector<ToastAction> ran;
   auto handler = std::make_shared<const app::toast::ActionHandler>([&](ToastAction a) { ran.push_back(a); });

@@ -197,7 +197,10 @@ StyleRecord slot_badge_style(ToastKind kind, double presence) {
   return s;
 }
 
-bool slot_card_wraps(ToastKind kind) { return kind == ToastKind::Warning || kind == ToastKind::Error; }
+bool slot_card_wraps(ToastKind kind, bool action_shown) {
+  // A card that offers an action is read before it is acted on, whatever its kind.
+  return action_shown || kind == ToastKind::Warning || kind == ToastKind::Error;
+}
 
 StyleRecord slot_title_style(double presence, bool wraps) {
   const core::theme::Theme t = theme::current();

@@ -63,8 +63,9 @@ struct SlotPlace {
 // The card within a slot at (x, y) of that size, as tall as its content needs at that
 // width when that is more than 40; an empty place when no room is left.
 SlotPlace slot_card_place(double x, double y, double width, double height, double content_height = 0);
-// Whether a card of the kind says its title and body whole, on as many lines as they take.
-bool slot_card_wraps(ToastKind kind);
+// Whether a card says its title and body whole, on as many lines as they take: a warning,
+// an error, and any card that shows an action.
+bool slot_card_wraps(ToastKind kind, bool action_shown);
 // The card and its parts: the title and the body (wrapped for a kind that says them whole,
 // else on a line each, an ellipsis where one runs past the card and the whole text when the
 // pointer rests on it), the action beside the title with the key that runs it from anywhere.

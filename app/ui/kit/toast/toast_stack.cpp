@@ -365,7 +365,7 @@ QWidget* slot_card(toast::EntryList entries, const toast::ToastEntry& entry,
   head_row.flex_shrink = 0;
   head_row.align_items = app::theme::AlignItems::Center;
   head->set_layer(0, head_row);
-  const bool wraps = toast::slot_card_wraps(kind);
+  const bool wraps = toast::slot_card_wraps(kind, action_shown);
   auto* title = new toolkit::TextLabel(toolkit::text_of(t.title));
   title->setObjectName(QStringLiteral("toast-title"));
   if (!wraps) title->set_max_lines(1);
