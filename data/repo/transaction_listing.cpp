@@ -29,6 +29,11 @@ constexpr std::string_view kSignedAmount =
     "WHEN t.kind = 'split' THEN 0 "
     "ELSE -CAST(json_extract(CASE WHEN json_valid(t.amount) THEN t.amount END, '$.amount') AS REAL) END";
 
+// The amount's currency code, which the amount sort orders by first: amounts of different
+// currencies are not ranked by their raw numbers.
+constexpr std::string_view kAmountCurrency =
+    "json_extract(CASE WHEN json_valid(t.amount) THEN t.amount END, '$.currency')";
+
 constexpr std::string_view kPrice =
     "CAST(json_extract(CASE WHEN json_valid(t.price) THEN t.price END, '$.amount') AS REAL)";
 
@@ -238,8 +243,10 @@ QueryBuilder transaction_page_query(const TransactionQuery& query, bool along_da
                            : " INDEXED BY idx_transactions_trade_date_asc");
   q.push(" LEFT JOIN securities s ON s.id = t.security_id LEFT JOIN accounts a ON a.id = t.account_id");
   push_transaction_filters(q, query.filter);
-  q.push(" ORDER BY ").push(sort_expression(query.sort));
-  q.push(query.sort_desc ? " DESC" : " ASC");
+  const std::string_view direction = query.sort_desc ? " DESC" : " ASC";
+  q.push(" ORDER BY ");
+  if (query.sort == TransactionSort::Amount) q.push(kAmountCurrency).push(direction).push(", ");
+  q.push(sort_expression(query.sort)).push(direction);
   // The date sort names the trade date once: a second term would have SQLite sort each
   // day's rows again instead of reading the page, and skipping to it, from a date index.
   if (query.sort != TransactionSort::Date) q.push(", t.trade_date DESC");

@@ -14,6 +14,8 @@
 namespace vek::data::repo {
 
 // The sort column. Every order ends with the newest trade date, then the descending id.
+// Amount orders by the amount's currency code first, both in the sort's direction, so an
+// amount is ranked among its own currency's only.
 enum class TransactionSort : uint8_t { Date, Account, Kind, Symbol, Name, Quantity, Price, Amount };
 
 struct TransactionQuery {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <random>
 #include <tuple>
@@ -426,7 +427,11 @@ class BruteForce {
       case TransactionSort::Name: return cmp(name(a), name(b));
       case TransactionSort::Quantity: return cmp(a.t.quantity.to_double(), b.t.quantity.to_double());
       case TransactionSort::Price: return cmp(a.t.price.amount.to_double(), b.t.price.amount.to_double());
-      case TransactionSort::Amount: return cmp(signed_amount(a.t), signed_amount(b.t));
+      case TransactionSort::Amount:
+        if (a.t.amount.currency != b.t.amount.currency)
+          return cmp(std::string(core::code(a.t.amount.currency)),
+                     std::string(core::code(b.t.amount.currency)));
+        return cmp(signed_amount(a.t), signed_amount(b.t));
     }
     return 0;
   }
@@ -496,6 +501,9 @@ struct TransactionListing : PortfolioFixture {
       t.quantity = dec(quantities[pick(std::size(quantities))]);
       t.price = usd(amounts[pick(3)]);
       t.amount = usd(amounts[pick(std::size(amounts))]);
+      // Some amounts in other currencies, so the amount sort meets codes in and out of
+      // their enumeration's order.
+      t.amount.currency = std::array{Currency::USD, Currency::USD, Currency::JPY, Currency::EUR}[pick(4)];
       t.trade_date = core::Date(std::chrono::sys_days(year{2024} / 1 / 1) + std::chrono::days(pick(40)));
       t.source = "upload";
       if (const char* st = subtypes[pick(std::size(subtypes))]; *st) t.subtype = st;
@@ -590,6 +598,43 @@ TEST_F(TransactionListing, EverySortOrdersLikeTheBruteForceWithTheSameTieBreak) 
       q.limit = 5000;
       expect_same(q, "sort " + std::to_string(static_cast<int>(sort)) + (desc ? " desc" : " asc"));
     }
+}
+
+// An amount is ranked among its own currency's: ¥1,000 of income sorted above $900 by its
+// raw number, though it is worth a few dollars. Each currency's amounts stay together, in
+// the currency codes' order, both reversed by the descending sort.
+TEST_F(TransactionListing, TheAmountSortRanksAnAmountAmongItsOwnCurrencys) {
+  exec("DELETE FROM transactions");
+  all.clear();
+  const auto add = [&](const char* id, const char* amount, Currency currency) {
+    core::Transaction t = txn(id, "upload");
+    t.account_id = core::AccountId("acc-a");
+    t.security_id = core::SecurityId("AAPL");
+    t.kind = TransactionKind::Dividend;
+    t.amount = core::Money{dec(amount), currency};
+    t.trade_date = year{2024} / 1 / 2;
+    ASSERT_TRUE(upsert_transaction(*repo, t).ok());
+    all.push_back({t, "AAPL", "Apple Inc.", "alpha"});
+  };
+  add("yen", "1000", Currency::JPY);
+  add("dollars", "900", Currency::USD);
+  add("euros", "50", Currency::EUR);
+  add("more-dollars", "20", Currency::USD);
+  const auto order = [&](bool desc) {
+    TransactionQuery q;
+    q.sort = TransactionSort::Amount;
+    q.sort_desc = desc;
+    q.limit = 10;
+    std::vector<std::string> ids;
+    const auto page = list_transactions_page(*repo, q);
+    EXPECT_TRUE(page.ok());
+    if (page.ok())
+      for (const auto& t : page->rows) ids.push_back(t.id.str());
+    expect_same(q, desc ? "desc" : "asc");
+    return ids;
+  };
+  EXPECT_EQ(order(true), (std::vector<std::string>{"dollars", "more-dollars", "yen", "euros"}));
+  EXPECT_EQ(order(false), (std::vector<std::string>{"euros", "yen", "more-dollars", "dollars"}));
 }
 
 TEST_F(TransactionListing, PagesTileTheWholeResult) {

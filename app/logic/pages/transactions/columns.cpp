@@ -88,8 +88,11 @@ TransactionColumns transaction_columns() {
   c.push_back(column("price", "Price", false, 110, true, true,
                      [](const R& a, const R& b) { return weak(a.price <=> b.price); }));
   c.back().want = price_want;
-  c.push_back(column("amount", "Amount", false, kAmountWidth, true, true,
-                     [](const R& a, const R& b) { return weak(signed_amount(a) <=> signed_amount(b)); }));
+  c.push_back(column("amount", "Amount", false, kAmountWidth, true, true, [](const R& a, const R& b) {
+    // Among its own currency's amounts only, as the listing sorts them.
+    if (a.currency != b.currency) return weak(core::code(a.currency) <=> core::code(b.currency));
+    return weak(signed_amount(a) <=> signed_amount(b));
+  }));
   c.back().want = amount_want;
   return c;
 }

@@ -25,7 +25,8 @@ using state::TransactionRow;
 using TransactionColumns = std::vector<components::table::TableColumn<TransactionRow>>;
 
 // Date, Account, Type, Symbol, Name, Qty, Price, Amount; every one sortable, Date and the
-// three numbers descending on the first click.
+// three numbers descending on the first click. Amount sorts by the currency's code, then
+// the cash effect, as the listing does.
 // The amount column holds a six-figure amount beside its currency pill without cutting it.
 // The numbers are as wide as their widest figure; the account and the name give way to
 // these widths (cut with an ellipsis) before a figure would pass the table's edge.

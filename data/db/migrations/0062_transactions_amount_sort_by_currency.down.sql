@@ -1,0 +1,1 @@
+DROP INDEX IF EXISTS idx_transactions_currency_signed_amount_date;
