@@ -88,6 +88,28 @@ TEST_F(HoldingsSortFixture, FiguresTextsAndCurrencies) {
   EXPECT_EQ(sorted(money, C::Currency, false), (std::vector<std::string>{"E", "U"}));
 }
 
+// A price and a value in the position's own currency are ranked among that currency's only:
+// by the raw number £500 sorted above $100 and ¥1,000 above both. The value in the base
+// still ranks across them all.
+TEST_F(HoldingsSortFixture, FiguresInTheirOwnCurrencyRankAmongThatCurrencysOnly) {
+  auto held = [](std::string ticker, core::Currency currency, const char* figure, const char* base) {
+    state::HoldingRow r = sort_row(std::move(ticker));
+    r.currency = currency;
+    r.figures.price = r.figures.market_value_native = dec(figure);
+    r.figures.market_value = dec(base);
+    return r;
+  };
+  const std::vector<state::HoldingRow> rows = {
+      held("YEN", core::Currency::JPY, "1000", "6.70"), held("BIG", core::Currency::USD, "900", "900"),
+      held("POUND", core::Currency::GBP, "500", "635"), held("SMALL", core::Currency::USD, "100", "100")};
+  for (const C column : {C::Price, C::MarketValueNative}) {
+    SCOPED_TRACE(std::string(config::holdings_column_id(column)));
+    EXPECT_EQ(sorted(rows, column, true), (std::vector<std::string>{"BIG", "SMALL", "YEN", "POUND"}));
+    EXPECT_EQ(sorted(rows, column, false), (std::vector<std::string>{"POUND", "YEN", "SMALL", "BIG"}));
+  }
+  EXPECT_EQ(sorted(rows, C::MarketValue, true), (std::vector<std::string>{"BIG", "POUND", "SMALL", "YEN"}));
+}
+
 TEST_F(HoldingsSortFixture, FiftyTwoWeekPositionsWithoutOneLast) {
   auto range = [](const char* low, const char* high) {
     core::CompanyOverview o;

@@ -100,6 +100,14 @@ HoldingCompare holdings_comparator(C column, const HoldingsSortInputs& in) {
   if (auto field = text_field(column)) {
     return [f = *field](const HoldingRow& a, const HoldingRow& b) { return order_by_text(a.*f, b.*f); };
   }
+  if (column == C::Price || column == C::MarketValueNative) {
+    // Figures in each position's own currency: ranked among that currency's only, as £63.88
+    // is no less than $100.
+    return [f = *figure_field(column)](const HoldingRow& a, const HoldingRow& b) {
+      if (a.currency != b.currency) return order_by_text(core::code(a.currency), core::code(b.currency));
+      return order_by_figure(a.figures.*f, b.figures.*f);
+    };
+  }
   if (auto field = figure_field(column)) {
     return [f = *field](const HoldingRow& a, const HoldingRow& b) {
       return order_by_figure(a.figures.*f, b.figures.*f);
