@@ -102,7 +102,7 @@ TEST(SecurityHeaderStats, TextFormsOverTheEdgeList) {
   EXPECT_EQ(t.at("div_yield"), "0.46%");
   EXPECT_EQ(t.at("profit_margin"), "-3.21%");
   EXPECT_EQ(t.at("roe"), "+20.00%");
-  EXPECT_EQ(t.at("eps"), "3.00");
+  EXPECT_EQ(t.at("eps"), "$3.00") << "an amount per share, in the company's currency";
   EXPECT_EQ(t.at("beta"), "3.02");
   EXPECT_EQ(t.at("prev_close"), "$412.30");
   EXPECT_EQ(t.at("open"), "\u2014");
@@ -266,8 +266,12 @@ TEST(SecurityKeyStats, SectionsAndContent) {
   o.week52_change = dec("0.125");
   o.return_on_assets = dec("-0.02");
   o.week52_low = dec("1");
+  o.eps = dec("1.79");
+  o.currency = core::Currency::EUR;
   const auto sections = key_stat_sections(o, nullptr);
   ASSERT_EQ(sections.size(), 3u);
+  // An amount per share names its currency, as the prices beside it do.
+  EXPECT_EQ(sections[1].rows[0], (std::pair<std::string, std::string>{"EPS", "\u20ac1.79"}));
   EXPECT_EQ(sections[0].rows[1], (std::pair<std::string, std::string>{"P/E", "n/m"}));
   EXPECT_EQ(sections[0].rows[0].second, "\u2014");
   EXPECT_EQ(sections[1].rows[3], (std::pair<std::string, std::string>{"ROA", "-2.00%"}));

@@ -438,13 +438,13 @@ TEST(ValuationView, TheHeadersEpsIsTheOneItsPeDividesBy) {
     const char* eps;
   };
   const Case cases[] = {
-      {"one annual period", {period(PeriodFreq::Annual, ymd(2018, 12, 31))}, "69.0\u00d7", "1.00"},
+      {"one annual period", {period(PeriodFreq::Annual, ymd(2018, 12, 31))}, "69.0\u00d7", "$1.00"},
       {"the last four quarters, not the older fifth",
        {period(PeriodFreq::Annual, ymd(2021, 12, 31)), quarter(ymd(2022, 3, 31), "90"),
         quarter(ymd(2022, 6, 30), "5"), quarter(ymd(2022, 9, 30), "6"), quarter(ymd(2022, 12, 31), "7"),
         quarter(ymd(2023, 3, 31), "12")},
        "23.0\u00d7",
-       "3.00"},
+       "$3.00"},
       {"a trailing loss: no P/E, the loss per share",
        {[] {
          FundamentalPeriod p = period(PeriodFreq::Annual, ymd(2022, 12, 31));
@@ -452,7 +452,7 @@ TEST(ValuationView, TheHeadersEpsIsTheOneItsPeDividesBy) {
          return p;
        }()},
        "\u2014",
-       "-2.50"},
+       "-$2.50"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -84,7 +84,8 @@ StatTexts header_stat_values(const std::optional<SecurityRef>& selected,
       o.shares_outstanding ? std::optional(core::Decimal::from_u64(*o.shares_outstanding)) : std::nullopt;
   out["mkt_cap"] = compact_money_or_dash(o.market_cap, cur);
   out["pe"] = multiple_or_dash(o.pe_ratio);
-  out["eps"] = plain_or_dash(o.eps);
+  // Earnings per share is an amount in the company's currency, as the price beside it is.
+  out["eps"] = money_or_dash(o.eps, cur);
   out["div_yield"] = pct_or_dash(o.dividend_yield);
   out["fwd_pe"] = multiple_or_dash(o.forward_pe);
   out["ev_ebitda"] = multiple_or_dash(o.ev_to_ebitda);

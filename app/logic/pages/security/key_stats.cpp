@@ -28,7 +28,7 @@ std::vector<StatSection> key_stat_sections(const core::CompanyOverview& overview
         {"EV/EBITDA", multiple_or_dash(o.ev_to_ebitda)},
         {"Shares Out", count_or_dash(shares)}}},
       {"Profitability",
-       {{"EPS", plain_or_dash(o.eps)},
+       {{"EPS", money_or_dash(o.eps, cur)},
         {"Profit Margin", signed_pct_or_dash(o.profit_margin)},
         {"ROE", signed_pct_or_dash(o.return_on_equity)},
         {"ROA", signed_pct_or_dash(o.return_on_assets)},
