@@ -637,6 +637,21 @@ TEST(KeyActions, EveryActionAgainstTheWindowState) {
          ASSERT_EQ(toasts.size(), 1u);
          EXPECT_EQ(toasts[0].title, "No security selected");
        }},
+      // The benchmark's bars are kept under a row that carries its ticker: no security to tag.
+      {"the benchmark's own row", plain(Kind::OpenTagPicker), View::Security,
+       [](W& w) {
+         (void)app::testing::drain_toasts();
+         core::Security kept;
+         kept.id = core::SecurityId("__benchmark_SPY__");
+         kept.ticker = "SPY";
+         w.s.portfolio.securities.set({kept});
+         w.s.subject.open_security.set(state::RecentSecurity{"SPY", "SPY", {}});
+       },
+       KeyResult::Consumed, {},
+       [](W& w) {
+         EXPECT_FALSE(w.s.nav.tag_picker_target.get_untracked());
+         EXPECT_EQ(app::testing::drain_toasts().size(), 1u);
+       }},
       {"nothing to tag", plain(Kind::OpenTagPicker), View::Overview,
        [](W&) { (void)app::testing::drain_toasts(); }, KeyResult::Consumed, {},
        [](W& w) {

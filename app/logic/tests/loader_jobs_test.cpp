@@ -755,6 +755,20 @@ TEST_F(Loaders, ResearchKeepsTheStoredPricesWhenThePriceFetchFails) {
   EXPECT_FALSE(waker->seen[1]->prices_pending);
 }
 
+// The benchmark's bars are kept under a row of their own that carries its ticker: a page of
+// that ticker reads them while no security has the ticker, and a held one's once one does,
+// whichever row was stored first.
+TEST_F(Loaders, APageReadsAHeldSecuritysBarsBeforeTheBenchmarksOwnRow) {
+  security("__benchmark_SPY__", "SPY", "SPY");
+  bars("__benchmark_SPY__", 3, now() - 24h);
+  EXPECT_EQ(services::read_price_history(*repo, "spy").size(), 3u);
+  security("a-held-spy", "SPY");
+  bars("a-held-spy", 5, now() - 24h);
+  const std::vector<core::PriceBar> held = services::read_price_history(*repo, "SPY");
+  ASSERT_EQ(held.size(), 5u);
+  EXPECT_EQ(held.front().security_id.str(), "a-held-spy");
+}
+
 // The header weighs the stored quote against the last bar, so both records carry it.
 TEST_F(Loaders, ResearchCarriesTheSecuritysStoredQuote) {
   with_overview_client();

@@ -222,7 +222,12 @@ TEST_F(SecurityFoundation, SecurityIdsResolveFromTheRouteRowsAndRecords) {
   known.ticker = "VOO";
   core::Security second = known;
   second.id = core::SecurityId("VOO-LATER");
-  std::vector<core::Security> securities = {known, second};
+  // The benchmark's bars are kept under a row of their own that carries its ticker: a page
+  // of that ticker is no page of that row.
+  core::Security kept;
+  kept.id = core::SecurityId("__benchmark_SPY__");
+  kept.ticker = "SPY";
+  std::vector<core::Security> securities = {known, second, kept};
   struct Case {
     SecurityRef ref;
     const char* expected;
@@ -235,6 +240,7 @@ TEST_F(SecurityFoundation, SecurityIdsResolveFromTheRouteRowsAndRecords) {
       {{"\u00e4bc", "", std::nullopt}, "sec-umlaut"},
       {{"msft", "", std::nullopt}, "MSFT"},
       {{"voo", "", std::nullopt}, "VOO-ID"},
+      {{"spy", "", std::nullopt}, "SPY"},
       {{" \t ", "", std::nullopt}, ""},
   };
   for (const Case& c : cases)

@@ -21,6 +21,7 @@
 #include "core/unicode.h"
 #include "data/clock.h"
 #include "data/config/config_store.h"
+#include "data/repo/prices.h"
 #include "log/log.h"
 #include "reactive/reactive.h"
 
@@ -68,7 +69,8 @@ void run_key_action(const DispatchContext& c, Kind kind) { run_key_action(c, Key
 std::string security_id_for(const state::AppState& s, const std::string& symbol) {
   return s.portfolio.securities.with_untracked([&](const std::vector<core::Security>& all) {
     for (const core::Security& sec : all)
-      if (sec.id.str() == symbol || sec.ticker == symbol) return sec.id.str();
+      if ((sec.id.str() == symbol || sec.ticker == symbol) && !data::repo::is_store_series_id(sec.id.str()))
+        return sec.id.str();
     return std::string();
   });
 }

@@ -1,6 +1,7 @@
 #include "app/logic/pages/security/security_id.h"
 
 #include "core/unicode.h"
+#include "data/repo/prices.h"
 
 namespace vek::app::security {
 
@@ -23,8 +24,10 @@ std::string resolve_security_id(const SecurityRef& ref, std::span<const state::P
   if (trimmed.empty()) return {};
   for (const state::PositionRow& row : positions)
     if (same_ticker(row.symbol, trimmed)) return row.security_id;
+  // The benchmark's own row carries its ticker but is no security to tag or show.
   for (const core::Security& s : securities)
-    if (s.ticker && same_ticker(*s.ticker, trimmed)) return s.id.str();
+    if (s.ticker && same_ticker(*s.ticker, trimmed) && !data::repo::is_store_series_id(s.id.str()))
+      return s.id.str();
   return core::unicode::to_upper(trimmed);
 }
 

@@ -13,16 +13,19 @@ namespace vek::app::services {
 
 namespace {
 
-// The first stored security whose ticker matches, ASCII case ignored.
+// The first stored security whose ticker matches, ASCII case ignored; a series the store
+// keeps under a row of its own (the benchmark's) only when no security has the ticker.
 std::optional<core::SecurityId> security_of(const data::SqliteRepository& repo, std::string_view symbol) {
   auto securities = data::repo::list_securities(repo);
   if (!securities) return std::nullopt;
   const std::string wanted = core::unicode::ascii_lower(symbol);
-  auto match = std::find_if(securities->begin(), securities->end(), [&](const core::Security& s) {
-    return s.ticker && core::unicode::ascii_lower(*s.ticker) == wanted;
-  });
-  if (match == securities->end()) return std::nullopt;
-  return match->id;
+  std::optional<core::SecurityId> kept;
+  for (const core::Security& s : *securities) {
+    if (!s.ticker || core::unicode::ascii_lower(*s.ticker) != wanted) continue;
+    if (!data::repo::is_store_series_id(s.id.str())) return s.id;
+    if (!kept) kept = s.id;
+  }
+  return kept;
 }
 
 }  // namespace

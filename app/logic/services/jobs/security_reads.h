@@ -23,7 +23,8 @@ std::vector<core::FundamentalPeriod> read_fundamental_periods(const data::Sqlite
 inline constexpr uint32_t kPriceHistoryLimit = 4200;
 
 // The newest 4200 bars of the first stored security whose ticker matches (ASCII case
-// ignored), oldest first; none without a match. Each bar carries its time, close and
+// ignored; the benchmark's own row only when no security has the ticker), oldest first;
+// none without a match. Each bar carries its time, close and
 // adjusted close (where it differs from the close), all the page reads of the history.
 std::vector<core::PriceBar> read_price_history(const data::SqliteRepository& repo, std::string_view symbol);
 // The stored live quote of that same security; none without a match, a quote or a read.

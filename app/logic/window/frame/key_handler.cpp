@@ -13,6 +13,7 @@
 #include "app/logic/window/keymap/view_lookups.h"
 #include "app/logic/window/state/view_switch.h"
 #include "core/config/readers.h"
+#include "data/repo/prices.h"
 #include "log/log.h"
 #include "reactive/reactive.h"
 
@@ -371,7 +372,9 @@ std::optional<state::SecurityTarget> tag_picker_target(const state::AppState& s)
   if (!open) return std::nullopt;
   std::string id = s.portfolio.securities.with_untracked([&](const std::vector<core::Security>& all) {
     for (const core::Security& sec : all)
-      if (sec.id.str() == open->symbol || sec.ticker == open->symbol) return sec.id.str();
+      if ((sec.id.str() == open->symbol || sec.ticker == open->symbol) &&
+          !data::repo::is_store_series_id(sec.id.str()))
+        return sec.id.str();
     return std::string();
   });
   // A page opened by the symbol of a security the portfolio does not hold has nothing to tag.
