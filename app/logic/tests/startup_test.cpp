@@ -535,8 +535,8 @@ void change_the_plain_database(TempHome& home, const std::string& sql) {
 // updates of the start before it may stay in vek.db, so "not modified" would not hold.
 TEST(DatabaseOpening, AFailingMigrationNamesTheCopyItKept) {
   TempHome home;
-  // As a build one migration older left it, with the column the next one adds already there.
-  change_the_plain_database(home, "DELETE FROM schema_migrations WHERE version = 61");
+  // As a build before migration 61 left it, with the column that migration adds already there.
+  change_the_plain_database(home, "DELETE FROM schema_migrations WHERE version >= 61");
   startup::StartupContext ctx;
   EXPECT_EQ(startup::run(home.platform(), ctx), 0);
   EXPECT_EQ(ctx.mode, startup::Mode::Degraded);
