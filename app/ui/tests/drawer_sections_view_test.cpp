@@ -89,6 +89,8 @@ TEST_F(DrawerSections, HeaderRangeAndFullDetails) {
   core::CompanyOverview o;
   o.symbol = "AAPL";
   o.sector = "Technology";
+  o.eps = core::dec("7.17");
+  o.currency = core::Currency::EUR;
   (*overviews)["AAPL"] = o;
   s.loaded.overviews.set(overviews);
   const auto contents = scope.run([&] { return drawer_contents(s); });
@@ -108,6 +110,8 @@ TEST_F(DrawerSections, HeaderRangeAndFullDetails) {
   EXPECT_NE(label_reading(column.get(), QStringLiteral("AAPL")), nullptr);
   EXPECT_NE(label_reading(column.get(), QStringLiteral("Apple Inc.")), nullptr);
   EXPECT_NE(label_reading(column.get(), QStringLiteral("Technology")), nullptr) << "the matching overview";
+  EXPECT_NE(label_reading(column.get(), QStringLiteral("\u20ac7.17")), nullptr)
+      << "an amount per share in the company's currency, as the security page writes it";
 
   click_centre(column->findChild<TextLabel*>(QStringLiteral("drawer-range-5Y")));
   EXPECT_EQ(s.holdings.holdings_drawer_range.get_untracked(), state::DrawerRange::FiveYears);

@@ -344,57 +344,45 @@ TEST_F(Notices, AToastNeitherMovesNorCoversAControl) {
 // A finished import with warnings offers its review: in a slot narrower than its title and
 // action side by side, the action and its key went on being cut ("Open re…", "C…") beside a
 // wrapped title. Every word of the card reads, the action under the title when it must.
+// A finished import without warnings cut its body to "statement-2025-…" beside the action:
+// a card with an action is read whole before it is acted on, whatever its kind.
 TEST_F(Notices, AWarningCardsActionAndKeyReadWholeInANarrowSlot) {
   install_keymap(std::make_shared<const core::keymap::Keymap>(
       core::keymap::parse_toml(*core::keymap::builtin_text("default")).value()));
   window_->resize(580, 400);
   mount_strip(std::make_shared<const app::toast::ActionHandler>([](ToastAction) {}));
-  sink->push(ToastKind::Warning, "Import finished with warnings",
-             std::string("Imported 4 new transactions, 1 holding, 2 new accounts from "
-                         "schwab-history-two-accounts.csv. 1 row could not be read; see the Activity Log"),
-             ToastAction::OpenReview);
-  app::toast::sync_queue(entries, *sink, scope);
-  settle();
-  settle();
-  ASSERT_EQ(cards().size(), 1U);
-  toolkit::View* card = cards()[0];
-  EXPECT_LT(card->width(), 360) << "as narrow as the slot a 1280-wide window leaves";
-  for (const char* name : {"toast-title", "toast-action", "toast-action-key", "toast-body"}) {
-    auto* l = card->findChild<toolkit::TextLabel*>(QString::fromUtf8(name));
-    ASSERT_NE(l, nullptr) << name;
-    EXPECT_TRUE(l->isVisible()) << name;
-    EXPECT_FALSE(l->is_cut()) << name << ": " << l->shown_text().toStdString();
-    EXPECT_TRUE(QRect(QPoint(), card->size()).contains(QRect(l->mapTo(card, QPoint()), l->size())))
-        << name << " inside its card";
-  }
-}
-
-// A finished import offers its review: its body said which statement was read, cut to
-// "statement-2025-…" beside the action. A card with an action is read whole before it is
-// acted on, whatever its kind; a passing note without one keeps its single line.
-TEST_F(Notices, ACardWithAnActionReadsItsBodyWhole) {
-  install_keymap(std::make_shared<const core::keymap::Keymap>(
-      core::keymap::parse_toml(*core::keymap::builtin_text("default")).value()));
-  window_->resize(580, 400);
-  mount_strip(std::make_shared<const app::toast::ActionHandler>([](ToastAction) {}));
-  for (const ToastKind kind : {ToastKind::Success, ToastKind::Info}) {
-    sink->push(kind, "Import complete",
-               std::string("42 transactions imported from statement-2025-12-brokerage-individual.csv"),
-               ToastAction::OpenReview);
+  struct Case {
+    ToastKind kind;
+    const char* title;
+    const char* body;
+  };
+  const Case cases[] = {
+      {ToastKind::Warning, "Import finished with warnings",
+       "Imported 4 new transactions, 1 holding, 2 new accounts from "
+       "schwab-history-two-accounts.csv. 1 row could not be read; see the Activity Log"},
+      {ToastKind::Success, "Import complete",
+       "42 transactions imported from statement-2025-12-brokerage-individual.csv"},
+      {ToastKind::Info, "Import complete",
+       "42 transactions imported from statement-2025-12-brokerage-individual.csv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    sink->push(c.kind, c.title, std::string(c.body), ToastAction::OpenReview);
     app::toast::sync_queue(entries, *sink, scope);
     settle();
     settle();
     ASSERT_EQ(cards().size(), 1U);
     toolkit::View* card = cards()[0];
-    auto* body = card->findChild<toolkit::TextLabel*>(QStringLiteral("toast-body"));
-    ASSERT_NE(body, nullptr);
-    EXPECT_TRUE(body->isVisible());
-    EXPECT_FALSE(body->is_cut()) << body->shown_text().toStdString();
-    EXPECT_TRUE(body->shown_text().contains(QStringLiteral("brokerage-individual.csv")))
-        << body->shown_text().toStdString();
-    EXPECT_TRUE(QRect(QPoint(), card->size()).contains(QRect(body->mapTo(card, QPoint()), body->size())))
-        << "the body inside its card";
-    EXPECT_GT(card->height(), 40) << "the card grows for the lines";
+    EXPECT_LT(card->width(), 360) << "as narrow as the slot a 1280-wide window leaves";
+    EXPECT_GT(card->height(), 40) << "the card grows for its lines";
+    for (const char* name : {"toast-title", "toast-action", "toast-action-key", "toast-body"}) {
+      auto* l = card->findChild<toolkit::TextLabel*>(QString::fromUtf8(name));
+      ASSERT_NE(l, nullptr) << name;
+      EXPECT_TRUE(l->isVisible()) << name;
+      EXPECT_FALSE(l->is_cut()) << name << ": " << l->shown_text().toStdString();
+      EXPECT_TRUE(QRect(QPoint(), card->size()).contains(QRect(l->mapTo(card, QPoint()), l->size())))
+          << name << " inside its card";
+    }
   }
 }
 

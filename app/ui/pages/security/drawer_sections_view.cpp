@@ -168,7 +168,7 @@ QWidget* company_profile_body(const std::optional<core::CompanyOverview>& overvi
       {"Mkt Cap", o.market_cap ? core::money_fmt::format_money_compact(*o.market_cap, o.currency) : dash},
       {"P/E", o.pe_ratio ? core::money_fmt::multiple_text(*o.pe_ratio) : dash},
       {"Div Yield", o.dividend_yield ? core::money_fmt::pct_2dp(*o.dividend_yield) : dash},
-      {"EPS", o.eps ? core::money_fmt::plain_2dp(*o.eps) : dash},
+      {"EPS", o.eps ? core::money_fmt::format_money(*o.eps, o.currency) : dash},
       {"Profit Margin", o.profit_margin ? core::money_fmt::signed_pct_2dp(*o.profit_margin) : dash},
   };
   View* column = ui::toolkit::box(Axis::Column, [] { return app::security::drawer_stack_style(10); });
