@@ -93,10 +93,11 @@ TEST(TagMemberRows, PositionsOfOneSecurityMergeIntoOneRow) {
 }
 
 // A member's move reads rounded once, half away from zero; one too small to show reads zero
-// without a sign, either way, and no move at all reads nothing.
+// without a sign, either way, and so does a flat day, a move the quote states as Holdings
+// reads it (it read nothing, as an unknown move does).
 TEST(TagMemberRows, AMoveTooSmallToShowReadsZeroUnsigned) {
   const std::pair<const char*, const char*> cases[] = {
-      {"0", ""}, {"-0.004", "0.00%"}, {"0.004", "0.00%"}, {"-0.965", "-0.97%"}, {"1.005", "+1.01%"}};
+      {"0", "0.00%"}, {"-0.004", "0.00%"}, {"0.004", "0.00%"}, {"-0.965", "-0.97%"}, {"1.005", "+1.01%"}};
   for (const auto& [pct, text] : cases) {
     const auto rows = merge_rows_by_key(core::TagId("t"), members_of("t", {"A"}),
                                         {position("A", "1", "$100.00", "", "-$0.01", "", false, dec(pct))},

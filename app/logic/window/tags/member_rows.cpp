@@ -61,8 +61,8 @@ void take(Accumulator& a, const state::PositionRow& p) {
   }
   a.day_change = Sum(*p.day_change);
   a.day_change_percent = p.day_change_pct;
-  a.day_change_pct =
-      p.day_change_pct && !p.day_change_pct->is_zero() ? signed_percent(*p.day_change_pct) : "";
+  // A flat day is a known move and reads 0.00%, as Holdings reads it; none reads nothing.
+  a.day_change_pct = p.day_change_pct ? signed_percent(*p.day_change_pct) : "";
 }
 
 // Empty for a zero sum, "—" for one out of range.
