@@ -13,9 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/real_pointer.h"
 #include "app/ui/window/main_window.h"
 
@@ -98,8 +100,7 @@ TEST(KeysSelectionEndToEnd, TheKeysRowStaysThroughASortAndTheOpenDrawerFollowsTh
     ASSERT_NE(ticker_header, nullptr);
     pointer_click(window, centre_in_window(ticker_header));
     ASSERT_TRUE(app.wait_until([&] {
-      return sort() != sort_before &&
-             ticker_of(shown_rows(*window)[1]) != chosen_ticker;
+      return sort() != sort_before && ticker_of(shown_rows(*window)[1]) != chosen_ticker;
     })) << "the sort put another holding second";
     EXPECT_EQ(s.holdings.selected_row.get_untracked(), chosen)
         << "the keys stay on " << chosen_ticker << ", not on the row the sort moved to its place";
@@ -107,7 +108,8 @@ TEST(KeysSelectionEndToEnd, TheKeysRowStaysThroughASortAndTheOpenDrawerFollowsTh
     // The pointer rests on another row again; Return opens the keys' holding.
     pointer_move(window, centre_in_window(shown_rows(*window)[4]));
     key(app, Qt::Key_Return);
-    ASSERT_TRUE(app.wait_until([&] { return s.overlays.holdings_drawer_target.get_untracked().has_value(); }));
+    ASSERT_TRUE(
+        app.wait_until([&] { return s.overlays.holdings_drawer_target.get_untracked().has_value(); }));
     EXPECT_EQ(s.overlays.holdings_drawer_target.get_untracked(), as_drawer(chosen));
 
     // With the drawer open, Down carries it to the next row, as a click there would.
@@ -128,6 +130,37 @@ TEST(KeysSelectionEndToEnd, TheKeysRowStaysThroughASortAndTheOpenDrawerFollowsTh
     ASSERT_TRUE(app.wait_until([&] { return !s.nav.tag_picker_target.get_untracked().has_value(); }));
     EXPECT_TRUE(s.overlays.holdings_drawer_target.get_untracked().has_value())
         << "Escape closed the picker alone";
+  });
+  EXPECT_TRUE(end.clean()) << end.error;
+}
+
+// The accounts list the keys walk, on M's dozen accounts: the row they reached carries the
+// walked row's bar, the row under the resting pointer only its hover.
+TEST(KeysSelectionEndToEnd, TheAccountTheKeysReachedIsToldFromTheOneUnderThePointer) {
+  Harness harness(Seed::M);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    app.open(state::View::Accounts);
+    QWidget* window = app.window().window();
+    auto rows = [&] {
+      std::vector<ui::toolkit::View*> out;
+      for (auto* w : window->findChildren<ui::toolkit::View*>(QStringLiteral("account-row")))
+        if (w->isVisible() && !w->visibleRegion().isEmpty()) out.push_back(w);
+      std::sort(out.begin(), out.end(), [](const QWidget* a, const QWidget* b) {
+        return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
+      });
+      return out;
+    };
+    ASSERT_TRUE(app.wait_until([&] { return rows().size() > 4; }));
+    pointer_move(window, centre_in_window(rows()[3]));
+    key(app, Qt::Key_Down);
+    key(app, Qt::Key_Down);
+    auto barred = [](const ui::toolkit::View* row) {
+      return row->effective_style().border_left.color == app::theme::walked_bar_color();
+    };
+    EXPECT_TRUE(barred(rows()[1])) << "the row the keys walked to";
+    EXPECT_FALSE(barred(rows()[3])) << "the row under the pointer";
+    EXPECT_FALSE(barred(rows()[0]));
   });
   EXPECT_TRUE(end.clean()) << end.error;
 }

@@ -166,28 +166,11 @@ NavHandle table_nav(const TableConfig<Row>& config, const TableState<Row>& state
   NavHandle h =
       selection_nav(state.selected, count, page, std::move(open), std::move(chart), config.focus_filter);
   if (!config.on_walk) return h;
-  auto walked = [state, on_walk = config.on_walk] {
+  return with_walk(std::move(h), [state, on_walk = config.on_walk] {
     const Selection s = state.selected.get_untracked();
     const ShownRows<Row> rows = state.display_rows.get_untracked();
     if (s && *s < rows.size()) on_walk(rows[*s]);
-  };
-  h.move_by = share_handler<void(ptrdiff_t)>([by = h.move_by, walked](ptrdiff_t step) {
-    (*by)(step);
-    walked();
   });
-  h.page = share_handler<void(double)>([by = h.page, walked](double fraction) {
-    (*by)(fraction);
-    walked();
-  });
-  h.first = share_handler<void()>([to = h.first, walked] {
-    (*to)();
-    walked();
-  });
-  h.last = share_handler<void()>([to = h.last, walked] {
-    (*to)();
-    walked();
-  });
-  return h;
 }
 
 // What the table derives when it is built and keeps for its life.
