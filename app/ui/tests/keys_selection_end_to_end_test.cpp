@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -161,6 +163,35 @@ TEST(KeysSelectionEndToEnd, TheAccountTheKeysReachedIsToldFromTheOneUnderThePoin
     EXPECT_TRUE(barred(rows()[1])) << "the row the keys walked to";
     EXPECT_FALSE(barred(rows()[3])) << "the row under the pointer";
     EXPECT_FALSE(barred(rows()[0]));
+  });
+  EXPECT_TRUE(end.clean()) << end.error;
+}
+
+// The command bar's Refresh Prices, pressed and released where it stands, and the key its
+// tooltip names run the one price refresh of the window, as Settings › Sync's button does.
+TEST(KeysSelectionEndToEnd, TheRefreshButtonAndTheKeyItNamesRunTheWindowsPriceRefresh) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    auto& slot = s.shared->callbacks.price_sync.refresh_prices;
+    ASSERT_TRUE(slot && *slot) << "the start installs the window's price refresh";
+    const auto installed = slot;
+    int refreshed = 0;
+    slot = std::make_shared<const std::function<void()>>([&] { ++refreshed; });
+    QWidget* window = app.window().window();
+    QWidget* button = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("refresh-prices")))
+        if (w->isVisible()) button = w;
+      return button != nullptr;
+    }));
+    pointer_click(window, centre_in_window(button));
+    EXPECT_EQ(refreshed, 1) << "the button";
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &app.window(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(refreshed, 2) << "Ctrl+R, which the button's tooltip names";
+    slot = installed;
   });
   EXPECT_TRUE(end.clean()) << end.error;
 }
