@@ -252,14 +252,16 @@ TEST_F(TableTest, RowClicksSelectByKeyAndActivateOnTheSecondClick) {
     EXPECT_EQ(opened.back(), (std::pair<std::string, bool>{"c", true}));
     EXPECT_EQ(state.selected.get_untracked(), 1u);  // the command click does not select
 
-    // A new order moves another row under the selected index: the highlight follows the index.
+    // A new order moves another row under the selected index: the selection and its
+    // highlight go with b to its new place.
     auto selected_b = [&] {
       return is_selected_row<Item>("b", config.row_key, state.selected, state.display_rows);
     };
     EXPECT_TRUE(selected_b());
     state.sort.set(TableSort{1, true});
-    EXPECT_FALSE(selected_b());
-    EXPECT_TRUE(is_selected_row<Item>("a", config.row_key, state.selected, state.display_rows));
+    EXPECT_TRUE(selected_b());
+    EXPECT_EQ(state.selected.get_untracked(), 2u);
+    EXPECT_FALSE(is_selected_row<Item>("a", config.row_key, state.selected, state.display_rows));
   });
 }
 

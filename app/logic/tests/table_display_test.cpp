@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -213,6 +214,62 @@ TEST_F(TableTest, EffectPublishesDataRowsAndKeepsTheSelectionInRange) {
     state.sort.set(TableSort{0, false});
     EXPECT_EQ(testing::ids_of(state.display_rows.get_untracked()),
               (std::vector<std::string>{"a", "c", "b", "e", "d"}));
+  });
+}
+
+// A sort, a filter or a new list moves rows under a kept index: the selection goes with its
+// row, and only a row that left falls back to the index pulled into range.
+TEST_F(TableTest, TheSelectionStaysOnItsRowWhereverTheListMovesIt) {
+  in_scope([&] {
+    auto config = config_for();
+    config.display.filter = [](const Item& i) { return i.id != "skip"; };
+    auto state = make_table_state<Item>(kItems);
+    auto model = create_table_model(config, state);
+    auto selected_id = [&] {
+      const Selection s = state.selected.get_untracked();
+      const ShownRows<Item> rows = state.display_rows.get_untracked();
+      return s && *s < rows.size() ? rows[*s].id : std::string("none");
+    };
+    state.selected.set(1);
+    ASSERT_EQ(selected_id(), "b");
+
+    struct Step {
+      const char* what;
+      std::function<void()> change;
+      std::string selected;
+    };
+    const std::vector<Step> steps = {
+        {"a sort puts b last",
+         [&] {
+           state.sort.set(TableSort{1, true});
+         },
+         "b"},
+        {"new rows ahead of b",
+         [&] {
+           state.rows.set(share_list(std::vector<Item>{{"n", "x", 9}, {"m", "x", 8}, {"b", "y", 1}}));
+         },
+         "b"},
+        {"a row filtered out ahead of b",
+         [&] {
+           state.rows.set(share_list(std::vector<Item>{{"skip", "x", 9}, {"b", "y", 1}, {"a", "x", 0}}));
+         },
+         "b"},
+        {"the sort turned round",
+         [&] {
+           state.sort.set(TableSort{1, false});
+         },
+         "b"},
+        {"b gone: the index in range",
+         [&] {
+           state.rows.set(share_list(std::vector<Item>{{"a", "x", 0}}));
+         },
+         "a"},
+    };
+    for (const Step& step : steps) {
+      step.change();
+      EXPECT_EQ(selected_id(), step.selected) << step.what;
+    }
+    (void)model;
   });
 }
 

@@ -284,14 +284,22 @@ TEST_F(FrameFixture, TooltipsNameTheBoundShortcutAndFollowTheKeymap) {
             "Toggle Sidebar");
 }
 
-TEST(CommandBar, ARefreshRequestIsSentOnceAndDroppedWithoutAChannel) {
-  int sent = 0;
-  send_refresh_request(std::function<bool()>([&] {
-    ++sent;
+// The button and its key run the window's price refresh; before one is installed they wake
+// the background cycle, whose full channel drops the wake silently.
+TEST_F(FrameFixture, RefreshPricesRunsTheWindowsRefreshElseWakesTheCycle) {
+  int woken = 0;
+  int refreshed = 0;
+  s.shared->background = state::BackgroundSender{[&] {
+    ++woken;
     return false;  // full: dropped silently
-  }));
-  send_refresh_request(std::nullopt);
-  EXPECT_EQ(sent, 1);
+  }};
+  refresh_prices(s);
+  EXPECT_EQ(woken, 1);
+  s.shared->callbacks.price_sync.refresh_prices =
+      std::make_shared<const std::function<void()>>([&] { ++refreshed; });
+  refresh_prices(s);
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_EQ(woken, 1) << "the refresh wakes the cycle itself";
   EXPECT_EQ(command_bar_style().padding.left, kCommandBarLeftPadding);
 }
 

@@ -19,6 +19,7 @@
 
 #include "app/logic/kit/animation/frame_clock.h"
 #include "app/logic/kit/platform/file_chooser.h"
+#include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/tags/handlers.h"
 #include "app/tests/vek_harness.h"
@@ -228,20 +229,37 @@ void check_the_modules_open_members_compare_export_and_redraw(Running& app, Savi
   // The members table is below the first screenful: built once scrolled to.
   ASSERT_TRUE(wheel_down_until(app, [&] { return shown(app, "tag-members-table") != nullptr; }));
 
-  // Down, Down and open: the second row's member in the drawer. The table is built again
-  // when the tag's prices arrive, so its rows are found afresh.
+  // With the pointer resting on the fourth row, Down, Down and open: the second row's member
+  // in the drawer. The table is built again when the tag's prices arrive, so its rows are
+  // found afresh.
+  auto member_row = [&](int i) {
+    return qobject_cast<ui::toolkit::View*>(
+        app.window().findChild<QWidget*>(QStringLiteral("tag-member-row-%1").arg(i)));
+  };
   std::string second;
+  std::string third;
   ASSERT_TRUE(app.wait_until([&] {
-    second = first_label(app.window().findChild<QWidget*>(QStringLiteral("tag-member-row-1")));
-    return !second.empty();
+    second = first_label(member_row(1));
+    third = first_label(member_row(2));
+    return !second.empty() && !third.empty() && member_row(3) != nullptr;
   }));
+  ui::test_support::pointer_move(app.window().window(), ui::test_support::centre_in_window(member_row(3)));
   QTest::keyClick(&app.window(), Qt::Key_Down);
   QTest::keyClick(&app.window(), Qt::Key_Down);
+  auto barred = [&](int i) {
+    return member_row(i)->effective_style().border_left.color == app::theme::walked_bar_color();
+  };
+  EXPECT_TRUE(barred(1)) << "the row the keys walked to carries the bar";
+  EXPECT_FALSE(barred(3)) << "the row under the pointer does not";
   QTest::keyClick(&app.window(), Qt::Key_Return);
   ASSERT_TRUE(app.wait_until([&] {
     const auto target = s.overlays.security_drawer_target.get_untracked();
     return target && target->name == second;
   }));
+  // Down with the drawer open carries it to the next member, as a click on that row does.
+  QTest::keyClick(&app.window(), Qt::Key_Down);
+  const auto walked_to = s.overlays.security_drawer_target.get_untracked();
+  EXPECT_TRUE(walked_to && walked_to->name == third) << "the drawer shows the member the keys walked to";
   s.overlays.security_drawer_target.set(std::nullopt);
 
   // "Growth": the growth columns, then the export of that table.

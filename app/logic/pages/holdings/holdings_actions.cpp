@@ -32,6 +32,13 @@ void activate_holding_row(const state::NavigationState& nav, const state::Overla
   if (drawer_enabled) overlays.holdings_drawer_target.set(std::pair(row.account_id, row.security_id));
 }
 
+void walk_holding_row(const state::OverlayState& overlays, const state::HoldingRow& row) {
+  const auto open = overlays.holdings_drawer_target.get_untracked();
+  if (!open) return;
+  std::pair<std::string, std::string> here(row.account_id, row.security_id);
+  if (*open != here) overlays.holdings_drawer_target.set(std::move(here));
+}
+
 std::vector<core::NoteLinkTarget> holding_row_note_links(const state::HoldingRow& row) {
   std::vector<core::NoteLinkTarget> links{core::NoteLinkTarget::security(core::SecurityId(row.security_id))};
   if (!row.account_id.empty())

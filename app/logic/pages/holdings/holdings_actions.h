@@ -33,6 +33,9 @@ void open_holding_security(const state::NavigationState& nav, const state::Subje
 void activate_holding_row(const state::NavigationState& nav, const state::OverlayState& overlays,
                           const state::SubjectState& subject, const state::HoldingRow& row, bool open_page,
                           bool drawer_enabled);
+// The row the keys walked to takes the holdings drawer while it is open, as a click on the
+// row would, so the drawer, t and Return name one holding.
+void walk_holding_row(const state::OverlayState& overlays, const state::HoldingRow& row);
 
 // The position's security, then its account when the row names one.
 std::vector<core::NoteLinkTarget> holding_row_note_links(const state::HoldingRow& row);

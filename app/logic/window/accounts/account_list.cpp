@@ -6,6 +6,7 @@
 #include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/window/display/account_names.h"
 #include "core/datetime.h"
@@ -130,12 +131,11 @@ theme::StyleRecord account_row_style(bool selected, bool last) {
   s.align_items = theme::AlignItems::Center;
   s.row_gap = kRowGap;
   s.column_gap = kRowGap;
-  s.padding = theme::Edges{10, kRowRight, 10, kRowLeft};
+  // The walked row's bar stands in the inset, so the cells stay under the header's.
+  s.padding = theme::Edges{10, kRowRight, 10, kRowLeft - theme::kWalkedBarWidth};
   if (!last) s.border_bottom = theme::BorderSide{1, theme::direct_color(t, T::BorderDefault)};
-  if (selected)
-    s.background = theme::color(t, T::BgSelected);
-  else
-    s.hover.edit().background = theme::color(t, T::BgHover);
+  theme::mark_walked_row(s, selected);
+  if (!selected) s.hover.edit().background = theme::color(t, T::BgHover);
   return s;
 }
 

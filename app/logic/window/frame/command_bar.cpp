@@ -52,8 +52,12 @@ bool history_step(const state::NavigationState& nav, HistoryDirection direction)
   return true;
 }
 
-void send_refresh_request(const std::optional<std::function<bool()>>& send) {
-  if (send && *send) (void)(*send)();
+void refresh_prices(const state::AppState& s) {
+  if (const auto& refresh = s.shared->callbacks.price_sync.refresh_prices; refresh && *refresh) {
+    (*refresh)();
+    return;
+  }
+  if (const auto& wake = s.shared->background; wake && wake->try_send) (void)wake->try_send();
 }
 
 std::string command_tooltip(std::string_view label, core::keymap::KeymapAction::Kind action,

@@ -26,8 +26,10 @@ enum class HistoryDirection : uint8_t { Back, Forward };
 // history is empty.
 bool history_step(const state::NavigationState& nav, HistoryDirection direction);
 
-// Sends one refresh request without waiting; a missing, full or closed channel drops it.
-void send_refresh_request(const std::optional<std::function<bool()>>& send);
+// What the Refresh Prices button and the key its tooltip names do alike: the window's price
+// refresh (which says why while offline), else, before one is installed, a wake of the
+// background cycle.
+void refresh_prices(const state::AppState& s);
 
 // A command's tooltip: the label, three spaces and its shortcut when the keymap binds it;
 // given the page shown, only a shortcut that runs the command there.

@@ -475,9 +475,7 @@ KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& acti
       show(s, View::Overview);
       flip_key_flag(s.layout.customize_overview);
       return KeyResult::Consumed;
-    case Kind::SyncNow:
-      if (const auto& wake = s.shared->background; wake && wake->try_send) (void)wake->try_send();
-      return KeyResult::Consumed;
+    case Kind::SyncNow: refresh_prices(s); return KeyResult::Consumed;
     case Kind::ChartAddSymbol:
       show(s, View::Chart);
       flip_key_flag(s.nav.symbol_palette_open);

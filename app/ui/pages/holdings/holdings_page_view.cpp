@@ -305,6 +305,9 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
                            drawer = config.drawer.enabled](const HoldingRow& row, bool as_chart) {
       app::holdings::activate_holding_row(nav, overlays, subject, row, as_chart || double_click, drawer);
     };
+    c.table.on_walk = [overlays = s.overlays](const HoldingRow& row) {
+      app::holdings::walk_holding_row(overlays, row);
+    };
     c.empty_view = [s] { return holdings_empty_state(s); };
     c.lines_per_frame = app::holdings::kHoldingsLinesPerFrame;
     c.on_context_menu = [nav = s.nav, overlays = s.overlays, notes = s.notes](const HoldingRow& row,

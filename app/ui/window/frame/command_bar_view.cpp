@@ -138,11 +138,11 @@ toolkit::View* command_bar(const state::AppState& s, CommandBarInputs in) {
   slot->setObjectName(QStringLiteral("toast-slot"));
   toolkit::bind(slot, window::toast_slot_style);
   right->add(slot);
-  right->add(
-      toggle("refresh-prices",
-             {refresh_enabled, std::nullopt, icon(window::refresh_icon_svg()),
-              action([send = in.refresh_request] { window::send_refresh_request(send); }),
-              tooltip([r = s.status.prices_refreshing] { return window::refresh_tooltip(r.get()); })}));
+  right->add(toggle("refresh-prices",
+                    {refresh_enabled, std::nullopt, icon(window::refresh_icon_svg()),
+                     action([s] { window::refresh_prices(s); }), tooltip([r = s.status.prices_refreshing] {
+                       return window::refresh_tooltip(r.get());
+                     })}));
   // The eye is drawn anew whenever amounts are hidden or shown.
   auto* eye = new toolkit::View(toolkit::Axis::Row);
   toolkit::dyn_child(

@@ -17,8 +17,6 @@ struct AppState;
 namespace vek::app::ui::frame {
 
 struct CommandBarInputs {
-  // Sends one refresh request without waiting; false when the channel is full or closed.
-  std::optional<std::function<bool()>> refresh_request;
   // The palette's search box; a placeholder box when none is given.
   QWidget* centre = nullptr;
 };

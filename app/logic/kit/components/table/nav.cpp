@@ -73,6 +73,27 @@ NavHandle list_nav(reactive::Signal<Selection> selected, std::function<size_t()>
       nullptr);
 }
 
+NavHandle with_walk(NavHandle handle, std::function<void()> walked) {
+  auto then = std::make_shared<const std::function<void()>>(std::move(walked));
+  auto step = [then](const Handler<void()>& move) {
+    return share_handler<void()>([move, then] {
+      if (move && *move) (*move)();
+      (*then)();
+    });
+  };
+  handle.first = step(handle.first);
+  handle.last = step(handle.last);
+  handle.move_by = share_handler<void(ptrdiff_t)>([move = handle.move_by, then](ptrdiff_t by) {
+    if (move && *move) (*move)(by);
+    (*then)();
+  });
+  handle.page = share_handler<void(double)>([move = handle.page, then](double fraction) {
+    if (move && *move) (*move)(fraction);
+    (*then)();
+  });
+  return handle;
+}
+
 bool dispatch_list_action(const NavSlot& slot, core::keymap::KeymapAction::Kind action) {
   using Kind = core::keymap::KeymapAction::Kind;
   // A copy, so a handler that replaces the slot does not pull the handle from under itself.

@@ -71,6 +71,10 @@ NavHandle selection_nav(reactive::Signal<Selection> selected, std::function<size
 NavHandle list_nav(reactive::Signal<Selection> selected, std::function<size_t()> row_count,
                    std::function<void(size_t)> open);
 
+// `handle` with `walked` run after each move of its selection (a step, a page, the first or
+// the last row), so a panel showing the selected row follows the keys.
+NavHandle with_walk(NavHandle handle, std::function<void()> walked);
+
 // Calls the handler a list action maps to on the slot's handle. False when the action is no
 // list action, the slot is empty, or the handle lacks the optional handler (the dispatcher
 // then does its own: closing the drawer, focusing its filter). ListClearFocus clears only;

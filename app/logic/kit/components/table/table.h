@@ -59,7 +59,10 @@ struct TableConfig {
   double row_height = 36;
   double content_width = 0;
   std::function<void(const Row&, bool as_chart)> on_activate;  // optional
-  Handler<void()> focus_filter;                                // optional
+  // Optional: the row a key move (a step, a page, the first or the last) reached, as it is
+  // reached; a panel showing the selected row follows the keys through it.
+  std::function<void(const Row&)> on_walk;
+  Handler<void()> focus_filter;  // optional
   bool double_click_activates = false;
   bool secondary_activate = false;
 };
@@ -89,8 +92,25 @@ bool shows_rows_as_given(const TableConfig<Row>& config, const TableState<Row>& 
          !(*config.columns)[sort->column].compare;
 }
 
-// Stores every new display list in `lines`, publishes its data rows and pulls the selection
-// back into range. Runs now and whenever an input changes; the selection is read untracked.
+// The selection once the shown rows went from `before` to `after`: the row it named, wherever
+// that row stands now, since a sort, a filter or a new snapshot moves other rows under a kept
+// index and the keys would then act on a row nobody chose; the index pulled into range when
+// the row has left or the table keys no rows.
+template <class Row>
+Selection followed_selection(Selection s, const ShownRows<Row>& before, const ShownRows<Row>& after,
+                             const std::function<std::string(const Row&)>& row_key) {
+  const size_t n = after.size();
+  if (!s || !row_key || *s >= before.size()) return corrected_selection(s, n);
+  const std::string key = row_key(before[*s]);
+  if (*s < n && row_key(after[*s]) == key) return s;
+  for (size_t i = 0; i < n; ++i)
+    if (row_key(after[i]) == key) return i;
+  return corrected_selection(s, n);
+}
+
+// Stores every new display list in `lines`, publishes its data rows and keeps the selection
+// on its row (followed_selection). Runs now and whenever an input changes; the selection is
+// read untracked.
 template <class Row>
 reactive::Effect display_rows_effect(TableConfig<Row> config, TableState<Row> state,
                                      reactive::Signal<SharedList<DisplayRow<Row>>> lines) {
@@ -105,11 +125,15 @@ reactive::Effect display_rows_effect(TableConfig<Row> config, TableState<Row> st
       if (auto places = data_places(*list, *given)) return {std::move(given), std::move(*places)};
       return share_list(data_rows(*list));
     }();
-    const size_t n = published.size();
-    lines.set(std::move(list));
-    state.display_rows.set(std::move(published));
     const Selection s = state.selected.get_untracked();
-    if (const Selection fixed = corrected_selection(s, n); fixed != s) state.selected.set(fixed);
+    const Selection kept =
+        followed_selection(s, state.display_rows.get_untracked(), published, config.row_key);
+    // One batch: nothing reads the new rows with the old index.
+    reactive::batch([&] {
+      lines.set(std::move(list));
+      state.display_rows.set(std::move(published));
+      if (kept != s) state.selected.set(kept);
+    });
   });
 }
 
@@ -139,7 +163,14 @@ NavHandle table_nav(const TableConfig<Row>& config, const TableState<Row>& state
   if (activate && config.secondary_activate) {
     chart = share_handler<void()>([state, activate] { open_selected(state, activate, true); });
   }
-  return selection_nav(state.selected, count, page, std::move(open), std::move(chart), config.focus_filter);
+  NavHandle h =
+      selection_nav(state.selected, count, page, std::move(open), std::move(chart), config.focus_filter);
+  if (!config.on_walk) return h;
+  return with_walk(std::move(h), [state, on_walk = config.on_walk] {
+    const Selection s = state.selected.get_untracked();
+    const ShownRows<Row> rows = state.display_rows.get_untracked();
+    if (s && *s < rows.size()) on_walk(rows[*s]);
+  });
 }
 
 // What the table derives when it is built and keeps for its life.

@@ -232,7 +232,11 @@ components::table::NavHandle members_nav(const reactive::Signal<std::optional<si
       [shared, open](size_t i) { open_member_at(*shared, i, open); });
   // No clear step: Escape on the Tag page closes the drawer the table opened, then goes back.
   handle.clear = nullptr;
-  return handle;
+  // The open drawer follows the keys to the member they walk to, as a click there does.
+  return components::table::with_walk(std::move(handle), [selected, shared, open] {
+    const std::optional<size_t> at = selected.get_untracked();
+    if (at && open.is_alive() && open.get_untracked()) open_member_at(*shared, *at, open);
+  });
 }
 
 }  // namespace vek::app::tags

@@ -116,8 +116,8 @@ std::vector<MemberActivation> activation_list(const std::vector<MemberRow>& rows
 void open_member_at(const std::vector<MemberActivation>& list, size_t index,
                     const reactive::Signal<std::optional<state::SecurityTarget>>& open);
 
-// Moves wrap, pages of twelve clamp, opening opens the selected row; Escape is left to the
-// window.
+// Moves wrap, pages of twelve clamp, opening opens the selected row, and a move while the
+// drawer is open opens the row reached in it; Escape is left to the window.
 components::table::NavHandle members_nav(const reactive::Signal<std::optional<size_t>>& selected,
                                          std::vector<MemberActivation> list,
                                          reactive::Signal<std::optional<state::SecurityTarget>> open);

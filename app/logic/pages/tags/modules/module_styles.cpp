@@ -5,6 +5,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/read_in_place.h"
 #include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 
 namespace vek::app::tags {
@@ -46,10 +47,11 @@ theme::StyleRecord members_header_style() { return table_row_frame(); }
 theme::StyleRecord member_row_style(const std::optional<size_t>& selected, size_t index) {
   StyleRecord s = table_row_frame();
   s.cursor = theme::Cursor::Pointer;
-  if (selected && *selected == index)
-    s.background = theme::color(ThemeToken::BgSelected);
-  else
-    s.hover.edit().background = theme::color(ThemeToken::BgHover);
+  // The walked row's bar stands in the inset, so the cells stay under the header's.
+  s.padding.left = *s.padding.left - theme::kWalkedBarWidth;
+  const bool walked = selected && *selected == index;
+  theme::mark_walked_row(s, walked);
+  if (!walked) s.hover.edit().background = theme::color(ThemeToken::BgHover);
   return s;
 }
 
