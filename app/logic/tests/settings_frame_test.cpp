@@ -232,14 +232,25 @@ TEST_F(SettingsFrameTest, SavesWriteAwayFromTheWindowInOrderAndAFailureUnsavesTh
   EXPECT_TRUE(nothing_to_save(f));
   run_all(posted);
   run_all(answers);
-  ASSERT_FALSE(toast_titles().empty());
-  EXPECT_EQ(seen.back().rfind("Couldn't save settings | notifications.price_refresh: ", 0), 0u)
-      << seen.back();
+  const std::vector<toast::Toast> said = toasts->take();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].title, "Couldn't save settings");
+  EXPECT_EQ(said[0].body.value_or("").rfind("notifications.price_refresh: ", 0), 0u)
+      << said[0].body.value_or("");
   EXPECT_FALSE(nothing_to_save(f));
   EXPECT_TRUE(s.nav.settings_dirty.get_untracked());
+  // Saved again once the folder can be written: the word about the failure gives way to it.
+  folder = dir.path();
+  save_changes(f, a);
+  run_all(posted);
+  run_all(answers);
+  const std::vector<toast::Toast> again = toasts->take();
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].title, "Settings saved");
+  EXPECT_EQ(again[0].subject, said[0].subject) << "the newer word replaces the older";
+  EXPECT_TRUE(nothing_to_save(f));
 
   // The quit writes what is still pending behind a Save not yet written.
-  folder = dir.path();
   price.set(true);
   save_changes(f, a);
   price.set(false);

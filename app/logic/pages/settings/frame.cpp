@@ -201,7 +201,7 @@ void settle(const SettingsFrameSignals& f, const SaveActions& actions, const Cha
     unsave(f, changes, before, written.failures);
     std::vector<std::string> texts;
     for (const SaveFailure& failure : written.failures) texts.push_back(failure_text(failure));
-    toast::push(toast::ToastKind::Error, kSaveFailedToast, join_failures(texts));
+    toast::push_about(kSaveToastSubject, toast::ToastKind::Error, kSaveFailedToast, join_failures(texts));
     return;
   }
   if (written.reloaded && f.config.is_alive()) {
@@ -209,7 +209,7 @@ void settle(const SettingsFrameSignals& f, const SaveActions& actions, const Cha
     f.config.set(std::move(*written.reloaded));
   }
   if (actions.switch_vault) actions.switch_vault();
-  toast::push(toast::ToastKind::Success, kSavedToast);
+  toast::push_about(kSaveToastSubject, toast::ToastKind::Success, kSavedToast, std::nullopt);
   if (saved) saved();
 }
 }  // namespace

@@ -147,6 +147,8 @@ SaveActions run_save_actions(const state::SharedHandles* shared);
 
 inline constexpr std::string_view kSavedToast = "Settings saved";
 inline constexpr std::string_view kSaveFailedToast = "Couldn't save settings";
+// What both outcomes are about: a later Save's word replaces an earlier one's, shown or waiting.
+inline constexpr std::string_view kSaveToastSubject = "settings-save";
 
 // Saves the draft. The changed keys count as saved at once (the footer and Save follow) and
 // are written away from the window's thread. Once written, on success the configuration is
