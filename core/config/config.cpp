@@ -99,4 +99,19 @@ void set_dotted(ConfigTable& table, std::string_view key, ConfigValue value) {
   (*current)[std::string(parts.back())] = std::move(value);
 }
 
+bool remove_dotted(ConfigTable& table, std::string_view key) {
+  const std::vector<std::string_view> parts = split_dotted(key);
+  if (parts.empty()) return false;
+  ConfigTable* current = &table;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    const auto step = current->find(parts[i]);
+    if (step == current->end() || !step->second.as_table()) return false;
+    current = step->second.as_table();
+  }
+  const auto last = current->find(parts.back());
+  if (last == current->end()) return false;
+  current->erase(last);
+  return true;
+}
+
 }  // namespace vek::core::config

@@ -93,6 +93,10 @@ const ConfigValue* get_dotted(const ConfigTable& table, std::string_view key);
 // way is replaced by an empty table.
 void set_dotted(ConfigTable& table, std::string_view key, ConfigValue value);
 
+// Removes the value at the dotted key; the tables on the way stay. False when it was not
+// there (a step absent or passing through a non-table).
+bool remove_dotted(ConfigTable& table, std::string_view key);
+
 // Why a text is not TOML, or a table cannot be written as TOML: the reader's or the
 // writer's message, shown as it is.
 struct TomlError {

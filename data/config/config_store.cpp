@@ -374,18 +374,7 @@ Result<Unit, DataError> remove_user_value(const fs::path& folder, std::string_vi
   const std::vector<std::string_view> segments = core::config::split_dotted(key);
   for (std::string_view s : segments)
     if (s.empty()) return Err(DataError::other("empty config path: " + std::string(key)));
-  return rewrite_user_toml(folder, [&](ConfigTable& t) {
-    ConfigTable* table = &t;
-    for (size_t i = 0; i + 1 < segments.size(); ++i) {
-      auto step = table->find(segments[i]);
-      if (step == table->end() || !step->second.as_table()) return false;
-      table = step->second.as_table();
-    }
-    auto last = table->find(segments.back());
-    if (last == table->end()) return false;
-    table->erase(last);
-    return true;
-  });
+  return rewrite_user_toml(folder, [&](ConfigTable& t) { return core::config::remove_dotted(t, key); });
 }
 
 Result<Unit, DataError> remove_user_value(std::string_view key) {

@@ -53,7 +53,8 @@ void open_symbol_picker(const state::AppState& s) {
 
 void toggle_inspector_tab(const state::AppState& s, const state::PageActionContext& c,
                           state::InspectorTab tab) {
-  inspector::toggle_tab(s.chart.inspector_open, s.chart.inspector_tab, s.prefs.config, c.config_folder, tab);
+  inspector::toggle_tab(s.chart.inspector_open, s.chart.inspector_tab, s.prefs.config,
+                        window::config_target_in(c.config_folder, s.shared.get()), tab);
 }
 
 // Toggles one item ("surface:item") or resets a surface's list, then persists the list.

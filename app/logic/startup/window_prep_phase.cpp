@@ -99,6 +99,23 @@ std::function<void(std::function<void()>)> config_write_poster(const StartupCont
                   services::counted_write(writes, std::move(write)));
   };
 }
+
+// Answers for the window's thread through the mailbox's finished work. Held weakly: the
+// shared handles keep this closure, and the mailbox's waker keeps the window.
+std::function<void(std::function<void()>)> window_work_poster(const StartupContext& ctx) {
+  if (!ctx.window) return {};
+  std::weak_ptr<window::Locked<window::UiMailbox>> ui = ctx.window->mailbox.ui;
+  std::weak_ptr<platform::UiWaker> waker = ctx.window->mailbox.waker;
+  return [ui, waker](std::function<void()> work) {
+    const auto box = ui.lock();
+    if (!box) return;
+    {
+      std::lock_guard lock(box->mu);
+      box->value.finished_work.push_back(std::move(work));
+    }
+    if (const auto w = waker.lock()) w->wake();
+  };
+}
 }  // namespace
 
 jobs::JobEnv job_env(const StartupContext& ctx, const Platform& p) {
@@ -198,6 +215,7 @@ void install_window_effects(StartupContext& ctx, const Platform& p) {
     window::RootEffectsInput in;
     in.config_writes = {data::config::config_folder(), nullptr, config_write_poster(ctx)};
     s.shared->config_writes = in.config_writes.post;
+    s.shared->window_work = window_work_poster(ctx);
     in.loaded = window::loaded_preferences(s.prefs.config.get_untracked());
     in.followers.base_currency = std::make_shared<window::BaseCurrencyCell>();
     {

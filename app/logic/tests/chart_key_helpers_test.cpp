@@ -2,16 +2,21 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/logic/kit/charts/pane_neighbor.h"
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/pages/chart/inspector.h"
 #include "app/logic/pages/chart/workspace.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "core/config/readers.h"
+#include "data/clock.h"
 
 namespace vek::app {
 namespace {
@@ -116,8 +121,16 @@ struct InspectorTabs : ::testing::Test {
     });
   }
   void TearDown() override { scope.dispose(); }
+  // The writes go to a queue the test runs, as the window's config writer runs them.
   void toggle(state::InspectorTab t, const std::optional<std::filesystem::path>& where) {
-    inspector::toggle_tab(open, tab, config, where, t);
+    std::optional<window::ConfigWriteTarget> target;
+    if (where)
+      target = window::ConfigWriteTarget{
+          *where, toasts, [this](std::function<void()> write) { posted.push_back(std::move(write)); }};
+    inspector::toggle_tab(open, tab, config, target, t);
+  }
+  void run_writes() {
+    for (auto& write : std::exchange(posted, {})) write();
   }
   std::string live() const {
     return core::config::get_string(config.get_untracked(), "charts.inspector.last_tab").value_or("(unset)");
@@ -134,6 +147,9 @@ struct InspectorTabs : ::testing::Test {
   state::Signal<bool> open;
   state::Signal<state::InspectorTab> tab;
   state::Signal<core::config::LayeredConfig> config;
+  std::shared_ptr<toast::ToastSink> toasts =
+      std::make_shared<toast::ToastSink>(nullptr, std::make_shared<data::ManualClock>());
+  std::vector<std::function<void()>> posted;
 };
 
 TEST_F(InspectorTabs, TheShownTabClosesAndAnotherSwitchesAndIsRemembered) {
@@ -149,11 +165,15 @@ TEST_F(InspectorTabs, TheShownTabClosesAndAnotherSwitchesAndIsRemembered) {
   EXPECT_TRUE(open.get_untracked());
   EXPECT_EQ(tab.get_untracked(), state::InspectorTab::Events);
   EXPECT_EQ(live(), "events");
-  EXPECT_NE(written().find("last_tab = \"events\""), std::string::npos) << written();
+  EXPECT_FALSE(std::filesystem::exists(folder / "user.toml")) << "nothing written on the window's thread";
 
   toggle(state::InspectorTab::Objects, folder);
   EXPECT_TRUE(open.get_untracked()) << "switching keeps it open";
   EXPECT_EQ(live(), "objects");
+  ASSERT_EQ(posted.size(), 2u);
+  run_writes();
+  EXPECT_NE(written().find("last_tab = \"objects\""), std::string::npos) << "the last wins: " << written();
+  EXPECT_TRUE(toasts->take().empty());
 }
 
 TEST_F(InspectorTabs, AnUnwritableFolderKeepsTheLiveTab) {
@@ -161,7 +181,12 @@ TEST_F(InspectorTabs, AnUnwritableFolderKeepsTheLiveTab) {
   toggle(state::InspectorTab::Objects, home.home() / "a-file");
   EXPECT_TRUE(open.get_untracked());
   EXPECT_EQ(live(), "objects");
+  run_writes();
+  const std::vector<toast::Toast> said = toasts->take();
+  ASSERT_EQ(said.size(), 1u) << "a failed write is said";
+  EXPECT_EQ(said[0].title, "Couldn't save setting");
   toggle(state::InspectorTab::Events, std::nullopt);
+  EXPECT_TRUE(posted.empty());
   EXPECT_EQ(live(), "events") << "without a folder the run alone remembers";
 }
 

@@ -349,6 +349,20 @@ TEST(ClassificationsWatchStart, ABrokenReloadIsToldInTheWindowOnce) {
   save("[display]\nx = [\n");  // the same fault saved again
   std::this_thread::sleep_for(500ms);
   EXPECT_TRUE(take().second.empty()) << "told once";
+
+  // Mended: the warning goes, as the file reads again.
+  (void)testing::global_toasts()->take_withdrawn();
+  save("[display]\nx = 2\n");
+  work.clear();
+  for (int i = 0; i < 400 && work.empty(); ++i) {
+    std::this_thread::sleep_for(10ms);
+    work = take().second;
+  }
+  ASSERT_EQ(work.size(), 1U);
+  for (auto& apply : work) apply();
+  EXPECT_EQ(testing::global_toasts()->take_withdrawn(),
+            (std::vector<std::string>{std::string(toast::kConfigReloadTitle)}));
+  EXPECT_TRUE(testing::drain_toasts().empty());
 }
 
 TEST(ClassificationsWatchStart, AWatcherThatCannotStartIsLoggedAndNothingRuns) {

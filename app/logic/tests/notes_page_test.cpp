@@ -5,17 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/pages/notes/outside_edit.h"
 #include "app/logic/pages/notes/page/centre.h"
 #include "app/logic/pages/notes/page/page_texts.h"
 #include "app/logic/pages/notes/page/page_trackers.h"
+#include "app/logic/support/config/config.h"
+#include "app/logic/tests/temp_dir.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "core/config/readers.h"
+#include "data/clock.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::notes {
@@ -199,6 +208,34 @@ TEST_F(NotesPageBindings, NarrowBelow1100AndTheSelectionRules) {
   EXPECT_TRUE(has_note.get_untracked());
   new_note.set(false);
   EXPECT_FALSE(has_note.get_untracked());
+}
+
+// The switches' writer hands each write to the target's poster, in order, and a write that
+// fails there says so.
+TEST(NotesSwitchWriter, WritesWhereTheTargetRunsThemAndAFailureIsSaid) {
+  testing::TempDir dir;
+  auto toasts = std::make_shared<toast::ToastSink>(nullptr, std::make_shared<data::ManualClock>());
+  std::vector<std::function<void()>> posted;
+  window::ConfigWriteTarget target{dir.path(), toasts,
+                                   [&](std::function<void()> write) { posted.push_back(std::move(write)); }};
+  const SettingWriter write = user_setting_writer(target);
+  EXPECT_EQ(write(kReadableWidthKey, false), std::nullopt);
+  EXPECT_EQ(write(kReadableWidthKey, true), std::nullopt);
+  ASSERT_EQ(posted.size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "user.toml")) << "nothing written on the window's thread";
+  for (auto& w : std::exchange(posted, {})) w();
+  const auto read = core::config::get_bool(config::load_or_empty(dir.path()), kReadableWidthKey);
+  ASSERT_TRUE(read.get());
+  EXPECT_TRUE(*read.get()) << "the last wins";
+  EXPECT_TRUE(toasts->take().empty());
+
+  std::ofstream(dir / "blocked") << "x";
+  target.folder = dir / "blocked" / "config";
+  (void)user_setting_writer(target)(kListCollapsedKey, true);
+  for (auto& w : std::exchange(posted, {})) w();
+  const auto said = toasts->take();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].title, "Couldn't save setting");
 }
 
 TEST_F(NotesPageBindings, ReloadsCountOnlyNewerListedCopies) {

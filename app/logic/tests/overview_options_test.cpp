@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/logic/pages/overview_grid/options.h"
@@ -263,6 +265,53 @@ TEST_F(OverviewNumberSetting, AFailedWriteOrClearKeepsThePreviousValue) {
   EXPECT_EQ(toasts[0].body, "Risk-free rate kept its previous value.");
   EXPECT_EQ(toasts[1].title, "Couldn't clear setting");
   EXPECT_EQ(toasts[1].body, "Sortino target kept its previous value.");
+}
+
+// With the window's config writer the field and the window show the value at once, the file
+// is written where the writer runs, in order, and each outcome lands back on the field: two
+// failed commits in a row leave what the file holds.
+TEST_F(OverviewNumberSetting, WritesRunWhereTheWriterRunsThemAndTheirOutcomesLandInOrder) {
+  testing::drain_toasts();
+  put_user_toml("[performance]\nrisk_free_rate = 0.04\n");
+  NumberSettingField f = field("performance.risk_free_rate", false, "0.05", "0.0400");
+  std::vector<std::function<void()>> posted, answers;
+  f.post = [&](std::function<void()> work) { posted.push_back(std::move(work)); };
+  f.answer = [&](std::function<void()> work) { answers.push_back(std::move(work)); };
+  const auto run = [](std::vector<std::function<void()>>& queue) {
+    for (auto& work : std::exchange(queue, {})) work();
+  };
+  const auto live = [&] {
+    return *core::config::get_f64(f.config.get_untracked(), "performance.risk_free_rate").get();
+  };
+
+  commit_number_setting(f);
+  EXPECT_EQ(f.text.get_untracked(), "0.0500");
+  EXPECT_EQ(live(), 0.05) << "the window has it at once";
+  f.text.set("0.06");
+  commit_number_setting(f);
+  EXPECT_EQ(user_toml(), "[performance]\nrisk_free_rate = 0.04\n")
+      << "nothing written on the window's thread";
+  EXPECT_EQ(f.accepted.get_untracked(), "0.0400");
+  run(posted);
+  EXPECT_NE(user_toml().find("risk_free_rate = 0.06"), std::string::npos) << "the last wins: " << user_toml();
+  run(answers);
+  EXPECT_EQ(f.accepted.get_untracked(), "0.0600");
+  EXPECT_TRUE(testing::drain_toasts().empty());
+
+  const std::string broken = "[performance\nrisk_free_rate = 0.04\n";
+  put_user_toml(broken);
+  for (const char* typed : {"0.07", "0.08"}) {
+    f.text.set(typed);
+    commit_number_setting(f);
+  }
+  run(posted);
+  run(answers);
+  EXPECT_EQ(f.text.get_untracked(), "0.0600");
+  EXPECT_EQ(live(), 0.06) << "the window is back on what was last written";
+  const auto toasts = testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 2u);
+  EXPECT_EQ(toasts[0].title, "Couldn't save setting");
+  EXPECT_EQ(toasts[1].body, "Risk-free rate kept its previous value.");
 }
 
 TEST_F(OverviewNumberSetting, EnterAndLeavingTheFieldCommit) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,9 +14,12 @@
 #include "app/logic/pages/settings/frame.h"
 #include "app/logic/pages/settings/pages.h"
 #include "app/logic/pages/settings/sections.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/support/panic_hook.h"
+#include "app/logic/tests/temp_dir.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/view_switch.h"
+#include "core/config/readers.h"
 #include "data/clock.h"
 
 namespace vek::app::settings {
@@ -61,11 +67,10 @@ class SettingsFrameTest : public ::testing::Test {
     });
   }
 
-  SaveActions saving(std::vector<std::string> failures) {
+  SaveActions saving(std::vector<SaveFailure> failures) {
     SaveActions a;
-    a.write = [this, failures](const SettingsDraft& draft) {
+    a.write = [this, failures](const Changes&) {
       ++writes;
-      if (failures.empty()) draft.saved.set(draft.edits.get_untracked());
       return failures;
     };
     a.reload = [this] {
@@ -134,7 +139,7 @@ TEST_F(SettingsFrameTest, TheGuardHoldsBackEveryWayOutWhileEditsAreUnsaved) {
   // A failing Save keeps the dialog and the page asked for; Discard then leaves with the
   // saved value back in the switch and in the live configuration.
   window::switch_view(s.nav, View::Holdings);
-  guard_save(f, saving({"notifications.price_refresh: disk full"}));
+  guard_save(f, saving({{"notifications.price_refresh", "disk full"}}));
   EXPECT_TRUE(f.dialog_open.get_untracked());
   EXPECT_EQ(f.pending.get_untracked(), PendingNavigation::to_page(View::Holdings));
   EXPECT_EQ(reloads, 0);
@@ -171,13 +176,88 @@ TEST_F(SettingsFrameTest, TheGuardHoldsBackEveryWayOutWhileEditsAreUnsaved) {
 TEST_F(SettingsFrameTest, TheFooterSavesAndDiscardsWithoutLeaving) {
   build();
   price.set(false);
-  EXPECT_FALSE(save_changes(f, saving({"a: x", "b: y"})));
-  EXPECT_EQ(toast_titles().back(), "Couldn't save settings | a: x; b: y");
+  save_changes(f, saving({{"notifications.price_refresh", "x"}, {"b", "y"}}));
+  EXPECT_EQ(toast_titles().back(), "Couldn't save settings | notifications.price_refresh: x; b: y");
   EXPECT_TRUE(s.nav.settings_dirty.get_untracked());
   discard_changes(f);
   EXPECT_TRUE(price.get_untracked());
   EXPECT_TRUE(nothing_to_save(f));
   EXPECT_EQ(s.nav.current_view.get_untracked(), View::Settings);
+}
+
+// Save shows the edits saved at once and writes them where the config writer runs, in the
+// order asked; the outcome lands back on the window: a failure says so and the key is
+// unsaved again, and the quit's write queues behind the saves before it.
+TEST_F(SettingsFrameTest, SavesWriteAwayFromTheWindowInOrderAndAFailureUnsavesTheKey) {
+  build();
+  testing::TempDir dir;
+  std::filesystem::path folder = dir.path();
+  std::vector<std::function<void()>> posted, answers;
+  SaveActions a;
+  a.write = [&folder](const Changes& changes) { return write_changes(folder, changes); };
+  a.reload = [&folder] { return config::load_or_empty(folder); };
+  a.post = [&](std::function<void()> work) { posted.push_back(std::move(work)); };
+  a.answer = [&](std::function<void()> work) { answers.push_back(std::move(work)); };
+  const auto run_all = [](std::vector<std::function<void()>>& queue) {
+    for (auto& work : std::exchange(queue, {})) work();
+  };
+  const auto stored = [&]() -> std::optional<bool> {
+    const auto read =
+        core::config::get_bool(config::load_or_empty(dir.path()), "notifications.price_refresh");
+    return read.get() ? std::optional<bool>(*read.get()) : std::nullopt;
+  };
+
+  price.set(false);
+  save_changes(f, a);
+  EXPECT_TRUE(nothing_to_save(f)) << "shown saved at once";
+  price.set(true);
+  save_changes(f, a);
+  ASSERT_EQ(posted.size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "user.toml")) << "nothing written on the window's thread";
+  EXPECT_TRUE(toast_titles().empty());
+  run_all(posted);
+  EXPECT_EQ(stored(), std::optional<bool>(true)) << "the last Save wins";
+  ASSERT_EQ(answers.size(), 2u);
+  // An edit made while the files were written keeps its preview through the reload.
+  price.set(false);
+  run_all(answers);
+  EXPECT_EQ(toast_titles(), (std::vector<std::string>{"Settings saved", "Settings saved"}));
+  EXPECT_FALSE(toast::notification_enabled(f.config.get_untracked(), "price_refresh"));
+  EXPECT_FALSE(nothing_to_save(f));
+
+  // A folder that cannot be written: the failure comes back and the key is unsaved again.
+  std::ofstream(dir / "blocked") << "x";
+  folder = dir / "blocked" / "config";
+  save_changes(f, a);
+  EXPECT_TRUE(nothing_to_save(f));
+  run_all(posted);
+  run_all(answers);
+  const std::vector<toast::Toast> said = toasts->take();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].title, "Couldn't save settings");
+  EXPECT_EQ(said[0].body.value_or("").rfind("notifications.price_refresh: ", 0), 0u)
+      << said[0].body.value_or("");
+  EXPECT_FALSE(nothing_to_save(f));
+  EXPECT_TRUE(s.nav.settings_dirty.get_untracked());
+  // Saved again once the folder can be written: the word about the failure gives way to it.
+  folder = dir.path();
+  save_changes(f, a);
+  run_all(posted);
+  run_all(answers);
+  const std::vector<toast::Toast> again = toasts->take();
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].title, "Settings saved");
+  EXPECT_EQ(again[0].subject, said[0].subject) << "the newer word replaces the older";
+  EXPECT_TRUE(nothing_to_save(f));
+
+  // The quit writes what is still pending behind a Save not yet written.
+  price.set(true);
+  save_changes(f, a);
+  price.set(false);
+  keep_pending_at_quit(f, a);
+  ASSERT_EQ(posted.size(), 2u);
+  run_all(posted);
+  EXPECT_EQ(stored(), std::optional<bool>(false));
 }
 
 TEST_F(SettingsFrameTest, SectionRequestsAtTheBuildAndLater) {

@@ -5,9 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <thread>
 
+#include "app/logic/pages/settings/frame.h"
 #include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/startup/chart_workspaces.h"
 #include "app/logic/startup/preference_restore.h"
@@ -355,6 +359,37 @@ TEST(WindowEffectsAtStartup, TheMailboxDrainsOnAWakeAndHistoryRequestsAreDedupli
     ASSERT_NE(c.agent->history_hook->get(), nullptr);
   };
   ASSERT_EQ(startup::run(home.platform(), ctx), 0);
+}
+
+// A Save leaves the window's thread at once, behind a write of user.toml still running, and
+// the quit waits for both: what the window showed saved is in the file after it.
+TEST(WindowEffectsAtStartup, ASettingsSaveQueuedBehindASlowWriteIsInTheFileAfterTheQuit) {
+  TempHome home;
+  startup::StartupContext ctx;
+  home.host.during_loop = [&](startup::StartupContext& c) {
+    const state::AppState& s = *c.window->state;
+    ASSERT_TRUE(s.shared->config_writes);
+    ASSERT_TRUE(s.shared->window_work);
+    s.shared->config_writes([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+    auto scope = reactive::Scope::root().child();
+    scope.run([&] {
+      const settings::SettingsFrameSignals f = settings::create_frame_signals(s.nav, s.prefs, s.flows);
+      auto price = reactive::create_signal(true);
+      settings::bind_live_switch(f.draft, f.config, price, true, "notifications.price_refresh");
+      price.set(false);
+      const auto started = std::chrono::steady_clock::now();
+      settings::save_changes(f, settings::run_save_actions(s.shared.get()));
+      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300))
+          << "the Save did not wait for the write before it";
+      EXPECT_TRUE(settings::nothing_to_save(f));
+    });
+    scope.dispose();
+  };
+  ASSERT_EQ(startup::run(home.platform(), ctx), 0);
+  std::ifstream in(home.home() / ".config" / "vek" / "user.toml");
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("price_refresh = false"), std::string::npos) << text.str();
 }
 
 TEST(WindowEffectsAtStartup, TheNetworkSettingsReachTheBackgroundLoopWithoutARestart) {

@@ -367,7 +367,7 @@ void open_note_form(const Overlay& o, core::Date date, std::optional<core::Date>
   reactive::batch([&] {
     if (p.inspector_open.is_alive() && !p.inspector_open.get_untracked()) {
       p.inspector_open.set(true);
-      inspector::persist_last_tab(p.config, o.page.config_folder, state::InspectorTab::Events);
+      inspector::persist_last_tab(p.config, o.page.config_target, state::InspectorTab::Events);
     }
     if (p.inspector_tab.is_alive()) reactive::set_if_changed(p.inspector_tab, state::InspectorTab::Events);
     if (p.pending_note.is_alive())

@@ -794,7 +794,7 @@ void pin_note_on_date(const Context& c) {
   const core::Date date{std::chrono::floor<std::chrono::days>(at)};
   if (c.page.inspector_tab.get_untracked() != state::InspectorTab::Events) {
     c.page.inspector_tab.set(state::InspectorTab::Events);
-    inspector::persist_last_tab(c.page.config, c.config_folder, state::InspectorTab::Events);
+    inspector::persist_last_tab(c.page.config, c.config_target, state::InspectorTab::Events);
   }
   c.page.inspector_open.set(true);
   c.page.pending_note.set(state::ChartNoteDraft{link, {}, date, false, std::nullopt});

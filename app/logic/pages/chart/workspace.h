@@ -20,6 +20,7 @@
 #include "app/logic/kit/state/view.h"
 #include "app/logic/pages/chart/page_state.h"
 #include "app/logic/window/charts/workspace_list.h"
+#include "app/logic/window/effects/preference_effects.h"
 #include "app/logic/window/state/job_slots.h"
 #include "app/logic/window/state/signals.h"
 #include "core/chart/workspace.h"
@@ -53,10 +54,10 @@ Hooks hooks_of(const state::JobSlots& jobs);
 struct Context {
   chart::ChartPageState page;
   Hooks hooks;
-  std::shared_ptr<const data::Clock> clock;            // null: the system clock
-  std::shared_ptr<animation::Scheduler> scheduler;     // null: deferred work never runs
-  std::optional<std::filesystem::path> config_folder;  // where the last inspector tab is kept
-  std::shared_ptr<platform::Opener> opener;            // the guides link
+  std::shared_ptr<const data::Clock> clock;                // null: the system clock
+  std::shared_ptr<animation::Scheduler> scheduler;         // null: deferred work never runs
+  std::optional<window::ConfigWriteTarget> config_target;  // where the last inspector tab is kept
+  std::shared_ptr<platform::Opener> opener;                // the guides link
 };
 
 // The selected panes of the page, as a pane argument.

@@ -4,12 +4,14 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
 #include <utility>
 #include <variant>
 
 #include "app/logic/kit/components/select.h"
 #include "app/logic/kit/toast/toast.h"
-#include "app/logic/support/config/config.h"
 #include "core/config/readers.h"
 #include "core/unicode.h"
 #include "data/config/config_store.h"
@@ -54,6 +56,62 @@ void error_toast(std::string_view title, const std::string& body) {
 
 void restore(const NumberSettingField& field) { field.text.set(field.accepted.get_untracked()); }
 
+void run_or_post(const std::function<void(std::function<void()>)>& where, std::function<void()> work) {
+  if (where)
+    where(std::move(work));
+  else
+    work();
+}
+
+std::optional<core::config::ConfigValue> user_value(const NumberSettingField& field) {
+  return field.config.with_untracked([&](const core::config::LayeredConfig& layers) {
+    const core::config::ConfigValue* at = core::config::get_dotted(layers.user, field.key);
+    return at ? std::optional<core::config::ConfigValue>(*at) : std::nullopt;
+  });
+}
+
+void put_user_value(const NumberSettingField& field, const std::optional<core::config::ConfigValue>& value) {
+  field.config.try_update([&](core::config::LayeredConfig& layers) {
+    if (value)
+      core::config::set_dotted(layers.user, field.key, *value);
+    else
+      (void)core::config::remove_dotted(layers.user, field.key);
+  });
+}
+
+// The value (none: removed) in the window's configuration and the field at once; the file
+// written where the field posts it. A failure, back on the window's thread, puts back what
+// is stored (the accepted text) unless a later commit changed the value since.
+void store(const NumberSettingField& field, std::optional<double> value, std::string shown) {
+  const std::optional<core::config::ConfigValue> stored =
+      value ? std::optional<core::config::ConfigValue>(*value) : std::nullopt;
+  put_user_value(field, stored);
+  field.text.set(shown);
+  run_or_post(field.post, [field, stored, shown] {
+    const std::filesystem::path folder = folder_of(field);
+    auto written = stored ? data::config::set_user_value(folder, field.key, *stored)
+                          : data::config::remove_user_value(folder, field.key);
+    const bool failed = !written;
+    if (failed)
+      vek::log::warn(kLogTarget, std::string(stored ? "failed to write " : "failed to clear ") + field.key +
+                                     ": " + written.error().fmt());
+    run_or_post(field.answer, [field, stored, shown, failed] {
+      if (!failed) {
+        field.accepted.try_set(shown);
+        return;
+      }
+      if (field.config.is_alive() && user_value(field) == stored) {
+        const std::string accepted = field.accepted.get_untracked();
+        const std::optional<double> kept = finite_number(accepted);
+        put_user_value(field, kept ? std::optional<core::config::ConfigValue>(*kept) : std::nullopt);
+      }
+      if (field.text.is_alive() && field.text.get_untracked() == shown) restore(field);
+      error_toast(stored ? "Couldn't save setting" : "Couldn't clear setting",
+                  field.label + " kept its previous value.");
+    });
+  });
+}
+
 void commit_number(const NumberSettingField& field, std::string_view trimmed) {
   const std::optional<double> value = finite_number(trimmed);
   if (!value) {
@@ -61,31 +119,10 @@ void commit_number(const NumberSettingField& field, std::string_view trimmed) {
     error_toast("Invalid value", "\u201c" + std::string(trimmed) + "\u201d isn't a number.");
     return;
   }
-  const std::filesystem::path folder = folder_of(field);
-  if (auto written = data::config::set_user_value(folder, field.key, *value); !written) {
-    restore(field);
-    vek::log::warn(kLogTarget, "failed to write " + field.key + ": " + written.error().fmt());
-    error_toast("Couldn't save setting", field.label + " kept its previous value.");
-    return;
-  }
-  field.config.set(config::load_or_empty(folder));
-  const std::string shown = fixed(*value, field.decimals);
-  field.text.set(shown);
-  field.accepted.set(shown);
+  store(field, *value, fixed(*value, field.decimals));
 }
 
-void clear_number(const NumberSettingField& field) {
-  const std::filesystem::path folder = folder_of(field);
-  if (auto cleared = data::config::remove_user_value(folder, field.key); !cleared) {
-    restore(field);
-    vek::log::warn(kLogTarget, "failed to clear " + field.key + ": " + cleared.error().fmt());
-    error_toast("Couldn't clear setting", field.label + " kept its previous value.");
-    return;
-  }
-  field.config.set(config::load_or_empty(folder));
-  field.text.set(std::string());
-  field.accepted.set(std::string());
-}
+void clear_number(const NumberSettingField& field) { store(field, std::nullopt, std::string()); }
 
 std::optional<keymap::ToolkitKey> key_down(const keymap::KeyPress& press) {
   if (press.kind != keymap::KeyEventKind::Down) return std::nullopt;

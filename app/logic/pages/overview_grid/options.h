@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -30,6 +31,11 @@ struct NumberSettingField {
   uint16_t decimals = 4;
   bool clearable = false;        // an empty field removes the setting
   std::filesystem::path folder;  // where user.toml lives; empty: the run's configuration folder
+  // Runs the file's write away from the window's thread, after the writes posted before it;
+  // empty: at once.
+  std::function<void(std::function<void()>)> post = nullptr;
+  // Brings the write's outcome back to the window's thread; empty: at once.
+  std::function<void(std::function<void()>)> answer = nullptr;
 };
 
 // The setting's stored value in fixed point with the field's places, or empty when it has
@@ -37,11 +43,13 @@ struct NumberSettingField {
 std::string number_field_text(const core::config::LayeredConfig& config, std::string_view key,
                               uint16_t decimals);
 
-// Commits the field: a finite number is written to user.toml, the configuration reloaded
-// and published, and the field shows it with its places; an empty clearable field removes
-// the setting. Anything else puts the last accepted text back with an error toast: text
-// that is no finite number ("“abc” isn't a number."), a blank required field ("… can't be
-// blank."), and a write or clear that failed ("… kept its previous value.", logged).
+// Commits the field: a finite number goes into the window's configuration at once and the
+// field shows it with its places, and it is written to user.toml where the field posts it;
+// an empty clearable field removes the setting so. Anything else puts the last accepted
+// text back with an error toast: text that is no finite number ("“abc” isn't a number."), a
+// blank required field ("… can't be blank."), and, once it is known, a write or clear that
+// failed ("… kept its previous value.", logged): the configuration takes its value back too,
+// unless a later commit changed it.
 void commit_number_setting(const NumberSettingField& field);
 // Enter commits and stops; other keys go on.
 components::EventFlow number_field_enter(const keymap::KeyPress& press, const NumberSettingField& field);

@@ -12,7 +12,6 @@
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/pages/overview_grid/options.h"
-#include "app/logic/support/config/config.h"
 #include "app/logic/window/display/account_labels.h"
 #include "app/logic/window/performance/settings.h"
 #include "core/config/readers.h"
@@ -247,14 +246,20 @@ void write_config_choice(const ConfigChoiceField& field, const std::string& chos
   } else {
     value = core::config::ConfigValue(chosen);
   }
-  const std::filesystem::path folder = field.folder.empty() ? data::config::config_folder() : field.folder;
-  if (auto written = data::config::set_user_value(folder, field.key, std::move(value)); !written) {
-    vek::log::warn(kOptionsLogTarget, "failed to write " + field.key + ": " + written.error().fmt());
-    toast::push(toast::ToastKind::Error, "Couldn't save setting",
-                std::string_view("The change couldn't be written to your settings file."));
-    return;
-  }
-  if (field.config.is_alive()) field.config.set(config::load_or_empty(folder));
+  field.config.try_update(
+      [&](core::config::LayeredConfig& layers) { core::config::set_dotted(layers.user, field.key, value); });
+  auto write = [folder = field.folder.empty() ? data::config::config_folder() : field.folder, key = field.key,
+                value = std::move(value)] {
+    if (auto written = data::config::set_user_value(folder, key, value); !written) {
+      vek::log::warn(kOptionsLogTarget, "failed to write " + key + ": " + written.error().fmt());
+      toast::push(toast::ToastKind::Error, "Couldn't save setting",
+                  std::string_view("The change couldn't be written to your settings file."));
+    }
+  };
+  if (field.post)
+    field.post(std::move(write));
+  else
+    write();
 }
 
 std::vector<SelectOption> metric_chooser_options() {

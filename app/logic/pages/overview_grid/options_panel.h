@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -98,11 +99,14 @@ struct ConfigChoiceField {
   reactive::Signal<std::string> value;                   // the select's
   reactive::Signal<core::config::LayeredConfig> config;  // the window's; reloaded after a write
   std::filesystem::path folder;                          // empty: the run's configuration folder
+  // Runs the file's write away from the window's thread, after the writes posted before it;
+  // empty: at once.
+  std::function<void(std::function<void()>)> post = nullptr;
 };
-// A row chosen: the select shows it; it is written to user.toml (as a float when numeric,
-// and then only when it reads as a finite number), and the configuration reloaded and
-// published. A failed write is logged and raises "Couldn't save setting"; the select
-// keeps the choice.
+// A row chosen: the select shows it; it goes into the window's configuration at once (as a
+// float when numeric, and then only when it reads as a finite number) and is written to
+// user.toml where the field posts it. A failed write is logged and raises "Couldn't save
+// setting"; the select and the run keep the choice.
 void write_config_choice(const ConfigChoiceField& field, const std::string& chosen);
 
 // --- the metric chooser ---------------------------------------------------------------

@@ -269,7 +269,8 @@ core::keymap::CycleDirection key_direction(CycleDirection d) {
 void toggle_inspector(const DispatchContext& c, state::InspectorTab tab) {
   const state::AppState& s = c.app;
   show(s, View::Chart);
-  inspector::toggle_tab(s.chart.inspector_open, s.chart.inspector_tab, s.prefs.config, c.config_folder, tab);
+  inspector::toggle_tab(s.chart.inspector_open, s.chart.inspector_tab, s.prefs.config,
+                        window::config_target_in(c.config_folder, s.shared.get()), tab);
 }
 
 // Opens the inspector on the tab; never closes it.
@@ -277,7 +278,8 @@ void open_inspector(const DispatchContext& c, state::InspectorTab tab) {
   const state::AppState& s = c.app;
   if (s.chart.inspector_tab.get_untracked() != tab) {
     s.chart.inspector_tab.set(tab);
-    inspector::persist_last_tab(s.prefs.config, c.config_folder, tab);
+    inspector::persist_last_tab(s.prefs.config, window::config_target_in(c.config_folder, s.shared.get()),
+                                tab);
   }
   s.chart.inspector_open.set(true);
 }

@@ -40,24 +40,33 @@ void raise_write_failure(const BenchmarkServices& services) {
 void accept(const BenchmarkField& field, const BenchmarkServices& services, const std::string& symbol) {
   field.config.try_update(
       [&](core::config::LayeredConfig& c) { core::config::set_dotted(c.user, kBenchmarkKey, symbol); });
-  auto written = services.config_folder
-                     ? data::config::set_user_value(*services.config_folder, kBenchmarkKey, symbol)
-                     : data::config::set_user_value(kBenchmarkKey, symbol);
   if (services.cell) {
     std::lock_guard lock(services.cell->mu);
     services.cell->value = symbol;
   }
   if (services.changed && services.changed->try_send) services.changed->try_send();
   field.text.try_set(symbol);
-  if (!written) {
-    // The choice holds for this run only; say so rather than claim it was saved.
-    log::warn(kBenchmarkLogTarget, "failed to persist setting",
-              {{"path", std::string(kBenchmarkKey)}, {"error", written.error().fmt()}});
-    raise_write_failure(services);
-    return;
-  }
-  if (!toast::suppressed())
-    raise(services, toast::ToastKind::Success, "Benchmark updated", "Now comparing against " + symbol + ".");
+  // The confirmation waits for the file, and is read here, where the commit asked for it.
+  const bool confirm = !toast::suppressed();
+  auto write = [services, symbol, confirm] {
+    auto written = services.config_folder
+                       ? data::config::set_user_value(*services.config_folder, kBenchmarkKey, symbol)
+                       : data::config::set_user_value(kBenchmarkKey, symbol);
+    if (!written) {
+      // The choice holds for this run only; say so rather than claim it was saved.
+      log::warn(kBenchmarkLogTarget, "failed to persist setting",
+                {{"path", std::string(kBenchmarkKey)}, {"error", written.error().fmt()}});
+      raise_write_failure(services);
+      return;
+    }
+    if (confirm)
+      raise(services, toast::ToastKind::Success, "Benchmark updated",
+            "Now comparing against " + symbol + ".");
+  };
+  if (services.config_writes)
+    services.config_writes(std::move(write));
+  else
+    write();
 }
 
 void reject(const BenchmarkField& field, const BenchmarkServices& services, const std::string& previous) {

@@ -54,6 +54,9 @@ struct BenchmarkServices {
   std::optional<state::BackgroundSender> changed;
   // Where user.toml is; none: the run's configuration folder.
   std::optional<std::filesystem::path> config_folder;
+  // Runs the file's write away from the window's thread, after the writes posted before it;
+  // empty: at once.
+  std::function<void(std::function<void()>)> config_writes;
   // Null: the process-wide sink.
   std::shared_ptr<toast::ToastSink> toasts;
 };

@@ -1,5 +1,6 @@
 #include "app/logic/pages/settings/draft.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -34,20 +35,7 @@ void preview(Signal<LayeredConfig> live, std::string_view key, const ConfigValue
 
 // Removes the key's preview from the user layer; the tables on the way stay.
 void unpreview(Signal<LayeredConfig> live, std::string_view key) {
-  live.try_update([&](LayeredConfig& c) {
-    const std::vector<std::string_view> parts = core::config::split_dotted(key);
-    core::config::ConfigTable* table = &c.user;
-    for (size_t i = 0; i + 1 < parts.size(); ++i) {
-      const auto next = table->find(parts[i]);
-      if (next == table->end()) return;
-      table = std::get_if<core::config::ConfigTable>(&next->second.v);
-      if (!table) return;
-    }
-    if (!parts.empty()) {
-      const auto last = table->find(parts.back());
-      if (last != table->end()) table->erase(last);
-    }
-  });
+  live.try_update([&](LayeredConfig& c) { (void)core::config::remove_dotted(c.user, key); });
 }
 
 // A text that does not read (or not yet) is no value: the key's edit goes, so Save keeps
@@ -287,29 +275,50 @@ bool has_unsaved_changes_tracked(const SettingsDraft& draft) {
   });
 }
 
-std::vector<std::string> save(const SettingsDraft& draft, const std::filesystem::path& config_folder) {
-  std::vector<std::string> failures;
-  if (!draft.saved.is_alive() || !draft.edits.is_alive()) return failures;
-  const ValueMap edits = draft.edits.get_untracked();
-  const ValueMap saved = draft.saved.get_untracked();
-  std::vector<std::pair<std::string, ConfigValue>> written;
-  for (const auto& [key, value] : edits) {
-    if (const auto it = saved.find(key); it != saved.end() && it->second == value) continue;
+Changes unsaved_changes(const SettingsDraft& draft) {
+  Changes out;
+  if (!draft.saved.is_alive() || !draft.edits.is_alive()) return out;
+  draft.saved.with_untracked([&](const ValueMap& saved) {
+    draft.edits.with_untracked([&](const ValueMap& edits) {
+      for (const auto& [key, value] : edits) {
+        if (const auto it = saved.find(key); it != saved.end() && it->second == value) continue;
+        out.emplace_back(key, value);
+      }
+    });
+  });
+  return out;
+}
+
+std::string failure_text(const SaveFailure& failure) { return failure.key + ": " + failure.error; }
+
+std::vector<SaveFailure> write_changes(const std::filesystem::path& config_folder, const Changes& changes) {
+  std::vector<SaveFailure> failures;
+  for (const auto& [key, value] : changes) {
     Result<Unit, data::DataError> r = data::config::set_user_value(config_folder, key, value);
-    if (r) {
-      written.emplace_back(key, value);
-      continue;
-    }
+    if (r) continue;
     const std::string error = r.error().fmt();
     log::warn(kDraftLogTarget, "failed to persist setting", {{"path", key}, {"error", error}});
-    failures.push_back(key + ": " + error);
-  }
-  if (!written.empty()) {
-    draft.saved.update([&](ValueMap& m) {
-      for (auto& [key, value] : written) m.insert_or_assign(std::move(key), std::move(value));
-    });
+    failures.push_back({key, error});
   }
   return failures;
+}
+
+std::vector<std::string> save(const SettingsDraft& draft, const std::filesystem::path& config_folder) {
+  std::vector<std::string> out;
+  Changes changes = unsaved_changes(draft);
+  if (changes.empty()) return out;
+  const std::vector<SaveFailure> failures = write_changes(config_folder, changes);
+  for (const SaveFailure& f : failures) out.push_back(failure_text(f));
+  std::erase_if(changes, [&](const auto& change) {
+    return std::any_of(failures.begin(), failures.end(),
+                       [&](const SaveFailure& f) { return f.key == change.first; });
+  });
+  if (!changes.empty()) {
+    draft.saved.update([&](ValueMap& m) {
+      for (auto& [key, value] : changes) m.insert_or_assign(std::move(key), std::move(value));
+    });
+  }
+  return out;
 }
 
 std::vector<std::string> save(const SettingsDraft& draft) {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/logic/kit/components/select.h"
@@ -61,6 +62,23 @@ void register_committer(const SettingsDraft& draft, std::string_view key, Commit
 // makes the running effect or view follow both maps.
 bool has_unsaved_changes(const SettingsDraft& draft);
 bool has_unsaved_changes_tracked(const SettingsDraft& draft);
+
+// The edited keys whose value differs from the saved one (or has none), in key order.
+using Changes = std::vector<std::pair<std::string, ConfigValue>>;
+Changes unsaved_changes(const SettingsDraft& draft);
+
+// A key Save could not write, and the reason.
+struct SaveFailure {
+  std::string key;
+  std::string error;
+  friend bool operator==(const SaveFailure&, const SaveFailure&) = default;
+};
+// "key: error".
+std::string failure_text(const SaveFailure& failure);
+
+// Writes each change into the folder's user.toml, one write per key, going on after a
+// failure, each failure logged. Reads and writes no signal: it runs on any thread.
+std::vector<SaveFailure> write_changes(const std::filesystem::path& config_folder, const Changes& changes);
 
 // Writes every changed key into the folder's user.toml, one write per key, going on after a
 // failure; written keys become saved in one update. The failures as "key: error", each also

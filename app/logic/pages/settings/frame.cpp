@@ -1,5 +1,6 @@
 #include "app/logic/pages/settings/frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -139,32 +140,104 @@ theme::StyleRecord save_state_style(bool nothing_pending) {
   return s;
 }
 
-SaveActions run_save_actions() {
+SaveActions run_save_actions(const state::SharedHandles* shared) {
   SaveActions a;
-  a.write = [](const SettingsDraft& draft) { return save(draft); };
+  a.write = [](const Changes& changes) { return write_changes(data::config::config_folder(), changes); };
   a.reload = [] { return config::load_or_empty(); };
   a.switch_vault = [] { startup::switch_notes_vault(); };
+  if (shared) {
+    a.post = shared->config_writes;
+    a.answer = shared->window_work;
+  }
   return a;
 }
 
-bool save_changes(const SettingsFrameSignals& f, const SaveActions& actions) {
-  const std::vector<std::string> failures =
-      actions.write ? actions.write(f.draft) : std::vector<std::string>{};
-  if (!failures.empty()) {
-    toast::push(toast::ToastKind::Error, kSaveFailedToast, join_failures(failures));
-    return false;
+namespace {
+void run_or_post(const std::function<void(std::function<void()>)>& where, std::function<void()> work) {
+  if (where)
+    where(std::move(work));
+  else
+    work();
+}
+
+bool has_key(const std::vector<SaveFailure>& failures, std::string_view key) {
+  return std::any_of(failures.begin(), failures.end(), [&](const SaveFailure& f) { return f.key == key; });
+}
+
+// The reloaded files hold what was saved; an edit previewed since the Save still shows.
+void keep_previews(const SettingsFrameSignals& f, core::config::LayeredConfig& reloaded) {
+  const core::config::LayeredConfig live = f.config.get_untracked();
+  for (const auto& [key, value] : unsaved_changes(f.draft)) {
+    const core::config::ConfigValue* shown = core::config::get_dotted(live.user, key);
+    if (shown && *shown == value) core::config::set_dotted(reloaded.user, key, value);
   }
-  if (actions.reload) f.config.set(actions.reload());
+}
+
+// A key not written goes back to the value saved before, unless a later Save changed it.
+void unsave(const SettingsFrameSignals& f, const Changes& changes, const ValueMap& before,
+            const std::vector<SaveFailure>& failures) {
+  if (!f.draft.saved.is_alive()) return;
+  f.draft.saved.update([&](ValueMap& saved) {
+    for (const auto& [key, value] : changes) {
+      if (!has_key(failures, key)) continue;
+      const auto now = saved.find(key);
+      if (now == saved.end() || !(now->second == value)) continue;
+      if (const auto was = before.find(key); was != before.end())
+        now->second = was->second;
+      else
+        saved.erase(now);
+    }
+  });
+}
+
+struct Written {
+  std::vector<SaveFailure> failures;
+  std::optional<core::config::LayeredConfig> reloaded;
+};
+
+void settle(const SettingsFrameSignals& f, const SaveActions& actions, const Changes& changes,
+            const ValueMap& before, Written written, const std::function<void()>& saved) {
+  if (!written.failures.empty()) {
+    unsave(f, changes, before, written.failures);
+    std::vector<std::string> texts;
+    for (const SaveFailure& failure : written.failures) texts.push_back(failure_text(failure));
+    toast::push_about(kSaveToastSubject, toast::ToastKind::Error, kSaveFailedToast, join_failures(texts));
+    return;
+  }
+  if (written.reloaded && f.config.is_alive()) {
+    keep_previews(f, *written.reloaded);
+    f.config.set(std::move(*written.reloaded));
+  }
   if (actions.switch_vault) actions.switch_vault();
-  toast::push(toast::ToastKind::Success, kSavedToast);
-  return true;
+  toast::push_about(kSaveToastSubject, toast::ToastKind::Success, kSavedToast, std::nullopt);
+  if (saved) saved();
+}
+}  // namespace
+
+void save_changes(const SettingsFrameSignals& f, const SaveActions& actions, std::function<void()> saved) {
+  const Changes changes = unsaved_changes(f.draft);
+  const ValueMap before = f.draft.saved.is_alive() ? f.draft.saved.get_untracked() : ValueMap{};
+  if (!changes.empty()) {
+    f.draft.saved.update([&](ValueMap& m) {
+      for (const auto& [key, value] : changes) m.insert_or_assign(key, value);
+    });
+  }
+  run_or_post(actions.post, [f, actions, changes, before, saved = std::move(saved)] {
+    Written written;
+    if (actions.write) written.failures = actions.write(changes);
+    if (written.failures.empty() && actions.reload) written.reloaded = actions.reload();
+    run_or_post(actions.answer, [f, actions, changes, before, written = std::move(written), saved]() mutable {
+      settle(f, actions, changes, before, std::move(written), saved);
+    });
+  });
 }
 
 void discard_changes(const SettingsFrameSignals& f) { discard(f.draft, f.config); }
 
-bool keep_pending_at_quit(const SettingsFrameSignals& f, const SaveActions& actions) {
-  if (!has_unsaved_changes(f.draft) || !actions.write) return true;
-  return actions.write(f.draft).empty();
+void keep_pending_at_quit(const SettingsFrameSignals& f, const SaveActions& actions) {
+  const Changes changes = unsaved_changes(f.draft);
+  if (changes.empty() || !actions.write) return;
+  run_or_post(actions.post, [write = actions.write, changes] { (void)write(changes); });
 }
 
 void carry_out_pending(const SettingsFrameSignals& f) {
@@ -200,11 +273,13 @@ void guard_discard(const SettingsFrameSignals& f) {
 }
 
 void guard_save(const SettingsFrameSignals& f, const SaveActions& actions) {
-  if (!save_changes(f, actions)) return;
-  carry_out_pending(f);
-  reactive::batch([&] {
-    f.pending.set(std::nullopt);
-    f.dialog_open.set(false);
+  // The dialog stays up until the files are written: a failure keeps it, and the page asked for.
+  save_changes(f, actions, [f] {
+    carry_out_pending(f);
+    reactive::batch([&] {
+      f.pending.set(std::nullopt);
+      f.dialog_open.set(false);
+    });
   });
 }
 

@@ -127,30 +127,42 @@ bool nothing_to_save(const SettingsFrameSignals& f);
 std::string_view save_state_text(bool nothing_pending);
 theme::StyleRecord save_state_style(bool nothing_pending);
 
-// What a save does besides writing the draft; each can be replaced in tests.
+// What a save does besides marking the draft saved; each can be replaced in tests.
 struct SaveActions {
-  // Writes the changed keys to user.toml; the failures as "key: error".
-  std::function<std::vector<std::string>(const SettingsDraft&)> write;
-  // The configuration read afresh from its files.
+  // Writes the changes to user.toml; the keys it could not write. Runs where `post` runs it.
+  std::function<std::vector<SaveFailure>(const Changes&)> write;
+  // The configuration read afresh from its files, after the writes and where they run.
   std::function<core::config::LayeredConfig()> reload;
   // Opens the notes vault the configuration now names.
   std::function<void()> switch_vault;
+  // Runs the file work away from the window's thread, in order after the window's other
+  // writes of user.toml, counted so that a quit waits for it; empty: at once.
+  std::function<void(std::function<void()>)> post;
+  // Brings the work's outcome back to the window's thread; empty: at once.
+  std::function<void(std::function<void()>)> answer;
 };
-// The run's: the configuration folder, its files and the notes vault of start-up.
-SaveActions run_save_actions();
+// The run's: the configuration folder, its files, the window's config writer and the notes
+// vault of start-up.
+SaveActions run_save_actions(const state::SharedHandles* shared);
 
 inline constexpr std::string_view kSavedToast = "Settings saved";
 inline constexpr std::string_view kSaveFailedToast = "Couldn't save settings";
+// What both outcomes are about: a later Save's word replaces an earlier one's, shown or waiting.
+inline constexpr std::string_view kSaveToastSubject = "settings-save";
 
-// Saves the draft: on success the configuration is reloaded, the vault switched and
-// "Settings saved" raised; on failure "Couldn't save settings" with the failures joined by
-// "; ". True on success.
-bool save_changes(const SettingsFrameSignals& f, const SaveActions& actions);
+// Saves the draft. The changed keys count as saved at once (the footer and Save follow) and
+// are written away from the window's thread. Once written, on success the configuration is
+// reloaded (the previews of edits made meanwhile kept), the vault switched, "Settings saved"
+// raised and `saved` run; on failure "Couldn't save settings" with the failures joined by
+// "; ", and each key not written is unsaved again, unless a later Save took it over.
+void save_changes(const SettingsFrameSignals& f, const SaveActions& actions,
+                  std::function<void()> saved = nullptr);
 // The saved values back into the controls and the live configuration.
 void discard_changes(const SettingsFrameSignals& f);
-// At quit: the edits still pending are written, as the window showed them applied (each
-// failure is logged: no window is left to tell). True when nothing was left unwritten.
-bool keep_pending_at_quit(const SettingsFrameSignals& f, const SaveActions& actions);
+// At quit: the edits still pending are written after the saves before them, as the window
+// showed them applied; the quit waits for the writes (each failure is logged: no window is
+// left to tell).
+void keep_pending_at_quit(const SettingsFrameSignals& f, const SaveActions& actions);
 
 // The dialog's buttons.
 void keep_editing(const SettingsFrameSignals& f);

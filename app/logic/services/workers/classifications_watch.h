@@ -3,8 +3,10 @@
 // watcher wakes this for any edit of the folder; the file is compared byte for byte so an
 // edit elsewhere, or a save without a change, costs one read and no rebuild.
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -28,11 +30,15 @@ struct ClassificationsWatch {
   // those in the same save takes effect too.
   SnapshotRebuild rebuild;
   window::MailboxHandle mailbox;
+  // Set while the window shows that a reload failed; a reload that reads takes it back.
+  std::shared_ptr<std::atomic<bool>> reload_failed = std::make_shared<std::atomic<bool>>(false);
 };
 
-// Posts the notice of a reload that failed: a warning toast until closed, and its line in
-// the activity log, both on the window's thread.
+// Posts the notice of a reload that failed: a warning toast until closed or until a later
+// reload reads, and its line in the activity log, both on the window's thread.
 void post_config_reload_notice(const window::MailboxHandle& mailbox, const toast::KeychainNotice& notice);
+// Takes the notice back on the window's thread: the files read again.
+void post_config_reload_cleared(const window::MailboxHandle& mailbox);
 
 // The file's bytes; none when it cannot be read.
 std::optional<std::string> read_file_bytes(const std::filesystem::path& path);

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "data/config/config_store.h"
-
 namespace vek::app::inspector {
 
 namespace {
@@ -20,26 +18,26 @@ std::string_view tab_setting_text(state::InspectorTab tab) {
 }
 
 void persist_last_tab(state::Signal<core::config::LayeredConfig> config,
-                      const std::optional<std::filesystem::path>& folder, state::InspectorTab tab) {
+                      const std::optional<window::ConfigWriteTarget>& target, state::InspectorTab tab) {
   const std::string text(tab_setting_text(tab));
   if (config.is_alive())
     config.update([&](core::config::LayeredConfig& layers) {
       core::config::set_dotted(layers.user, kLastTabKey, core::config::ConfigValue{text});
     });
-  if (folder) (void)data::config::set_user_value(*folder, kLastTabKey, core::config::ConfigValue{text});
+  if (target) window::persist_setting(*target, std::string(kLastTabKey), core::config::ConfigValue{text});
 }
 
 void show_indicators_tab(state::Signal<state::InspectorTab> current,
                          state::Signal<core::config::LayeredConfig> config,
-                         const std::optional<std::filesystem::path>& folder) {
+                         const std::optional<window::ConfigWriteTarget>& target) {
   if (!current.is_alive() || current.get_untracked() == state::InspectorTab::Indicators) return;
   current.set(state::InspectorTab::Indicators);
-  persist_last_tab(config, folder, state::InspectorTab::Indicators);
+  persist_last_tab(config, target, state::InspectorTab::Indicators);
 }
 
 void toggle_tab(state::Signal<bool> open, state::Signal<state::InspectorTab> current,
                 state::Signal<core::config::LayeredConfig> config,
-                const std::optional<std::filesystem::path>& folder, state::InspectorTab tab) {
+                const std::optional<window::ConfigWriteTarget>& target, state::InspectorTab tab) {
   const state::InspectorTab shown = current.get_untracked();
   if (open.get_untracked() && shown == tab) {
     open.set(false);
@@ -47,7 +45,7 @@ void toggle_tab(state::Signal<bool> open, state::Signal<state::InspectorTab> cur
   }
   if (shown != tab) {
     current.set(tab);
-    persist_last_tab(config, folder, tab);
+    persist_last_tab(config, target, tab);
   }
   open.set(true);
 }

@@ -3,10 +3,10 @@
 // last tab across runs in "charts.inspector.last_tab": the chart page, the keys and the
 // palette all do it.
 
-#include <filesystem>
 #include <optional>
 #include <string_view>
 
+#include "app/logic/window/effects/preference_effects.h"
 #include "app/logic/window/state/records.h"
 #include "app/logic/window/state/signals.h"
 #include "core/config/config.h"
@@ -16,20 +16,20 @@ namespace vek::app::inspector {
 // "indicators", "events", "objects".
 std::string_view tab_setting_text(state::InspectorTab tab);
 
-// Sets the tab in the live configuration at once, then writes it to user.toml in `folder`
-// (none: this run only). A failed write keeps the live value and says nothing.
+// Sets the tab in the live configuration at once, then has the target write it to user.toml
+// (none: this run only). A failed write keeps the live value and raises "Couldn't save setting".
 void persist_last_tab(state::Signal<core::config::LayeredConfig> config,
-                      const std::optional<std::filesystem::path>& folder, state::InspectorTab tab);
+                      const std::optional<window::ConfigWriteTarget>& target, state::InspectorTab tab);
 
 // The tab that shows closes the inspector; any other tab is switched to (and remembered)
 // and the inspector opens.
 void toggle_tab(state::Signal<bool> open, state::Signal<state::InspectorTab> current,
                 state::Signal<core::config::LayeredConfig> config,
-                const std::optional<std::filesystem::path>& folder, state::InspectorTab tab);
+                const std::optional<window::ConfigWriteTarget>& target, state::InspectorTab tab);
 
 // Switches to the Indicators tab and remembers it; nothing when it already shows.
 void show_indicators_tab(state::Signal<state::InspectorTab> current,
                          state::Signal<core::config::LayeredConfig> config,
-                         const std::optional<std::filesystem::path>& folder);
+                         const std::optional<window::ConfigWriteTarget>& target);
 
 }  // namespace vek::app::inspector

@@ -337,6 +337,31 @@ void append_text_array(std::string& out, const std::vector<std::string>& texts) 
 }
 }  // namespace
 
+ConfigWriteTarget window_config_target(const state::SharedHandles* shared) {
+  ConfigWriteTarget target{data::config::config_folder(), nullptr};
+  if (shared) target.post = shared->config_writes;
+  return target;
+}
+
+std::optional<ConfigWriteTarget> config_target_in(const std::optional<std::filesystem::path>& folder,
+                                                  const state::SharedHandles* shared) {
+  if (!folder) return std::nullopt;
+  ConfigWriteTarget target = window_config_target(shared);
+  target.folder = *folder;
+  return target;
+}
+
+void persist_setting(const ConfigWriteTarget& target, std::string key,
+                     std::optional<core::config::ConfigValue> value) {
+  post_write(target, [target, key = std::move(key), value = std::move(value)]() mutable {
+    auto written = value ? data::config::set_user_value(target.folder, key, std::move(*value))
+                         : data::config::remove_user_value(target.folder, key);
+    if (written) return;
+    vek::log::warn(kPreferencesLogTarget, "failed to persist " + key + ": " + written.error().fmt());
+    raise_write_toast(target);
+  });
+}
+
 void persist_ui_config(const ConfigWriteTarget& target, const core::config::UiConfig& ui) {
   write_table(target, "ui", "ui", core::config::to_value(ui), true);
 }

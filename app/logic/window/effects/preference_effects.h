@@ -26,6 +26,7 @@
 
 namespace vek::app::state {
 struct AppState;
+struct SharedHandles;
 }  // namespace vek::app::state
 
 namespace vek::app::window {
@@ -63,6 +64,20 @@ struct LoadedPreferences {
   core::config::MotionConfig motion{};
   core::config::SearchConfig search{};
 };
+
+// The run's configuration folder and the window's config writer, which `shared` holds (none:
+// writes run at once).
+ConfigWriteTarget window_config_target(const state::SharedHandles* shared);
+
+// The same in `folder` when one is given; none without a folder (nothing is written).
+std::optional<ConfigWriteTarget> config_target_in(const std::optional<std::filesystem::path>& folder,
+                                                  const state::SharedHandles* shared);
+
+// One setting at a dotted key written (none: removed) where the target runs its writes, after
+// those posted before it. A failure is logged "failed to persist <key>: <error>" and raises the
+// throttled "Couldn't save setting" toast; the change stays in force for the run.
+void persist_setting(const ConfigWriteTarget& target, std::string key,
+                     std::optional<core::config::ConfigValue> value);
 
 // The whole `ui` table into user.toml; a failure is logged and raises the throttled toast.
 void persist_ui_config(const ConfigWriteTarget& target, const core::config::UiConfig& ui);

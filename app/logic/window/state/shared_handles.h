@@ -68,6 +68,9 @@ struct SharedHandles {
   // Runs a write of user.toml away from the window's thread, in order after the preference
   // writes posted before it; empty: the caller writes at once.
   std::function<void(std::function<void()>)> config_writes;
+  // Runs a function on the window's thread at its next drain, after the answers posted
+  // before it (a write's outcome the window must show); empty: at once.
+  std::function<void(std::function<void()>)> window_work;
   CallbackSlots callbacks;
   // The tag edits asked and stored, shared with the workers that write them.
   std::shared_ptr<TagWrites> tag_writes = std::make_shared<TagWrites>();

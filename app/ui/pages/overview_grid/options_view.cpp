@@ -205,6 +205,9 @@ QWidget* number_control(const state::AppState& s, const CardOptionSpec& spec) {
                                 spec.decimals,
                                 spec.clearable,
                                 {}};
+  // The file is written by the window's config writer; a failure comes back to the field.
+  field.post = s.shared ? s.shared->config_writes : nullptr;
+  field.answer = s.shared ? s.shared->window_work : nullptr;
   components::TextInput* input = components::form_field(
       field.text, text_of(spec.placeholder),
       [field](const app::keymap::KeyPress& press) { return opt::number_field_enter(press, field); });
@@ -219,7 +222,12 @@ QWidget* config_select_control(const state::AppState& s, const CardOptionSpec& s
   std::vector<SelectOption> choices = opt::config_select_choices(config, spec);
   const std::string current = reactive::untrack([&] { return opt::config_choice_value(config, spec); });
   auto value = reactive::create_signal(current);
-  const opt::ConfigChoiceField field{std::string(spec.config_key), spec.numeric, value, s.prefs.config, {}};
+  const opt::ConfigChoiceField field{std::string(spec.config_key),
+                                     spec.numeric,
+                                     value,
+                                     s.prefs.config,
+                                     {},
+                                     s.shared ? s.shared->config_writes : nullptr};
   components::SelectSpec select;
   select.options = choices;
   select.value = value;

@@ -72,6 +72,7 @@ logic::BenchmarkServices benchmark_services(const std::weak_ptr<state::SharedHan
   services.main_thread_waker = handles->main_thread_waker;
   services.cell = handles->benchmark_cell;
   services.changed = handles->background;
+  services.config_writes = handles->config_writes;
   if (handles->market_net) services.net = *handles->market_net;
   return services;
 }

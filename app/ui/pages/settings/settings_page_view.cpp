@@ -115,7 +115,7 @@ QWidget* settings_page(const state::AppState& s) {
   in.context.about.card.opener = in.context.notes.opener;
   in.context.usage.opener = in.context.notes.opener;
   in.context.about.card.relaunch = relaunch_into_update;
-  in.save = app::settings::run_save_actions();
+  in.save = app::settings::run_save_actions(s.shared.get());
   in.status = {s.status.sync_alert, s.status.release_status, s.status.update_flow_state};
   auto* page = settings_page(in);
   page->scope().run([&] {

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <utility>
 
-#include "data/config/config_store.h"
 #include "log/log.h"
 #include "reactive/set_if_changed.h"
 
@@ -41,10 +40,9 @@ void arm(const Tick& t) {
 
 bool is_narrow(double page_width) { return page_width < kNarrowPageWidth; }
 
-SettingWriter user_setting_writer() {
-  return [](std::string_view key, bool value) -> std::optional<std::string> {
-    auto written = data::config::set_user_value(key, core::config::ConfigValue(value));
-    if (!written) return written.error().fmt();
+SettingWriter user_setting_writer(const window::ConfigWriteTarget& target) {
+  return [target](std::string_view key, bool value) -> std::optional<std::string> {
+    window::persist_setting(target, std::string(key), core::config::ConfigValue(value));
     return std::nullopt;
   };
 }

@@ -14,6 +14,7 @@
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/state/view.h"
 #include "app/logic/pages/notes/page/centre.h"
+#include "app/logic/window/effects/preference_effects.h"
 #include "core/note.h"
 #include "reactive/reactive.h"
 
@@ -25,10 +26,12 @@ inline constexpr std::string_view kListCollapsedKey = "notes.list_collapsed";
 
 bool is_narrow(double page_width);
 
-// Writes a setting; the error's text, or none when written.
+// Writes a setting; the error's text, or none when written (or handed to a writer that
+// says its own failures).
 using SettingWriter = std::function<std::optional<std::string>(std::string_view key, bool value)>;
-// The user settings file through the configuration store.
-SettingWriter user_setting_writer();
+// The user settings file where the target writes it, off the window's thread with the
+// window's config writer; a failure there raises the settings' "Couldn't save setting".
+SettingWriter user_setting_writer(const window::ConfigWriteTarget& target);
 
 // Every run of `value` after the first that differs from the last one writes it under `key`,
 // unless `narrow` holds then (read untracked: a change made while narrow is never written,

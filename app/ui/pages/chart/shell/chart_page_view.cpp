@@ -285,7 +285,7 @@ Views rail_items(const Page& p, const RailSpec& spec) {
   }
   ToolsInputs in;
   in.page = p.page;
-  in.config_folder = p.context.config_folder;
+  in.config_target = p.context.config_target;
   in.set_layout = p.callbacks.set_layout;
   // Saving to a file asks the exporter; without one the button is not offered.
   if (const auto& exporter = p.s.shared->callbacks.jobs.workspace_files.export_workspace;

@@ -250,9 +250,9 @@ Views workspace_tools(const ToolsInputs& in) {
   const auto& page = in.page;
   for (const cs::InspectorButton& tab : cs::kInspectorButtons) {
     auto* b = inspector_tab_button(tab.glyph, page.inspector_open, page.inspector_tab, tab.tab,
-                                   [page, folder = in.config_folder, t = tab.tab] {
+                                   [page, target = in.config_target, t = tab.tab] {
                                      app::inspector::toggle_tab(page.inspector_open, page.inspector_tab,
-                                                                page.config, folder, t);
+                                                                page.config, target, t);
                                    });
     b->setObjectName(QStringLiteral("rail-inspector-tab"));
     // The tab's name and key, in the tooltip label of the workspace tools.

@@ -16,6 +16,7 @@
 #include "app/logic/kit/components/empty_state.h"
 #include "app/logic/kit/state/pane_selection.h"
 #include "app/logic/pages/chart/page_state.h"
+#include "app/logic/window/effects/preference_effects.h"
 #include "app/logic/window/state/signals.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/view.h"
@@ -63,7 +64,7 @@ QWidget* color_swatch_list(reactive::Signal<std::optional<std::string>> drawing_
 // exporter is given.
 struct ToolsInputs {
   app::chart::ChartPageState page;
-  std::optional<std::filesystem::path> config_folder;
+  std::optional<app::window::ConfigWriteTarget> config_target;
   std::function<void(core::LayoutPreset)> set_layout;
   std::function<void()> save;  // empty: no save button
   KeymapSignal keymap;

@@ -531,6 +531,7 @@ toolkit::View* note_list_pane(const state::AppState& s, const Page& p) {
 }  // namespace
 
 toolkit::View* notes_page(const state::AppState& s, logic::SettingWriter write, NotesPageStart start) {
+  if (!write) write = logic::user_setting_writer(app::window::window_config_target(s.shared.get()));
   auto* root = toolkit::box(toolkit::Axis::Row, logic::page_root_style);
   root->setObjectName(QStringLiteral("notes-page"));
   root->scope().run([&] {

@@ -25,9 +25,9 @@ struct NotesPageStart {
   std::function<core::Instant()> now;  // none: the system clock
 };
 
-// `write` stores the two switches (the user settings file unless given).
-toolkit::View* notes_page(const state::AppState& s,
-                          app::notes::SettingWriter write = app::notes::user_setting_writer(),
+// `write` stores the two switches (unless given, the user settings file through the
+// window's config writer).
+toolkit::View* notes_page(const state::AppState& s, app::notes::SettingWriter write = nullptr,
                           NotesPageStart start = {});
 
 }  // namespace vek::app::ui::notes
