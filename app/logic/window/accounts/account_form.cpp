@@ -9,6 +9,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "core/money_fmt.h"
+#include "core/name_rule.h"
 #include "core/unicode.h"
 
 namespace vek::app::accounts {
@@ -119,6 +120,11 @@ void submit_account_form(const AccountFormFields& fields, const CreateAccount& c
     fields.error.set(checked.error().fmt());
     return;
   }
+  if (is_custom_choice(core::unicode::trim(fields.type_key.get_untracked())))
+    if (std::optional<std::string> why = custom_type_refusal(fields.custom_type.get_untracked())) {
+      fields.error.set(std::move(*why));
+      return;
+    }
   fields.error.set(std::nullopt);
   write_error.set(std::nullopt);
   (*create)(input);
@@ -126,6 +132,12 @@ void submit_account_form(const AccountFormFields& fields, const CreateAccount& c
 
 void close_account_form(state::Signal<std::optional<state::AccountFormRequest>> request) {
   request.set(std::nullopt);
+}
+
+std::optional<std::string> custom_type_refusal(std::string_view custom_name) {
+  if (auto checked = core::name_rule::check(custom_name, "type name", core::account::kMaxNameChars); !checked)
+    return core::unicode::capitalize_first(checked.error().fmt());
+  return std::nullopt;
 }
 
 bool account_name_blank(std::string_view name) { return core::unicode::trim(name).empty(); }
