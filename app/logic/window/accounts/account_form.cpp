@@ -121,8 +121,8 @@ void submit_account_form(const AccountFormFields& fields, const CreateAccount& c
     return;
   }
   if (is_custom_choice(core::unicode::trim(fields.type_key.get_untracked())))
-    if (std::optional<std::string> why = custom_type_refusal(fields.custom_type.get_untracked())) {
-      fields.error.set(std::move(*why));
+    if (std::optional<std::string> why = custom_type_reason(fields.custom_type.get_untracked())) {
+      fields.error.set(core::unicode::capitalize_first(*why));
       return;
     }
   fields.error.set(std::nullopt);
@@ -134,9 +134,9 @@ void close_account_form(state::Signal<std::optional<state::AccountFormRequest>> 
   request.set(std::nullopt);
 }
 
-std::optional<std::string> custom_type_refusal(std::string_view custom_name) {
+std::optional<std::string> custom_type_reason(std::string_view custom_name) {
   if (auto checked = core::name_rule::check(custom_name, "type name", core::account::kMaxNameChars); !checked)
-    return core::unicode::capitalize_first(checked.error().fmt());
+    return checked.error().fmt();
   return std::nullopt;
 }
 

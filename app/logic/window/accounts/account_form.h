@@ -56,10 +56,10 @@ std::string currency_label(std::string_view code);
 core::AccountType account_type_from_key(std::string_view key, std::string_view custom_name);
 // Exactly "custom": the custom type name is asked for.
 bool is_custom_choice(std::string_view key);
-// Why a custom type name is not taken, capitalised: it is shown wherever the account's type
-// is, so it keeps to the name rule (at most 120 characters, no control or direction
-// characters). None for a name that passes, or a blank one (which reads "Other").
-std::optional<std::string> custom_type_refusal(std::string_view custom_name);
+// Why a custom type name is not taken, as a clause ("type name is longer than 120
+// characters"): it is shown wherever the account's type is, so it keeps to the name rule.
+// None for a name that passes, or a blank one (which reads "Other").
+std::optional<std::string> custom_type_reason(std::string_view custom_name);
 // Hands `feed` whether the text is "custom", now and after every change of the text. In the
 // current scope.
 void custom_choice_flag_updater(state::Signal<std::string> text, std::function<void(bool)> feed);
