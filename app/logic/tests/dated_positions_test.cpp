@@ -132,7 +132,7 @@ TEST(DatedPositionsSave, TheFirstFailureInOrderStopsTheSave) {
   };
   const std::vector<Case> cases = {
       {bad_date, "There is no date 2025-02-30 on the calendar; enter the date as YYYY-MM-DD."},
-      {with_total("-1"), "Enter the account value as a number."},
+      {with_total("-1"), "The account value cannot be negative; enter what the account holds."},
       {with_total("ten"), "The account value \u201cten\u201d does not read exactly: it is not a number."},
       {with_total(""), "Enter the account value as a number."},
       {positions({{"", "10", ""}, {"aapl", "1", "1"}}), "Every position needs a ticker."},

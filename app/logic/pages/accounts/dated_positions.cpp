@@ -96,7 +96,9 @@ Result<std::vector<data::repo::HoldingSnapshot>, SnapshotRefusal> snapshot_rows(
     const std::string ask = "Enter the account value as a number.";
     VEK_TRY(const core::Decimal total,
             amount(input.account_value_text, "The account value", ask, SnapshotField::AccountValue, 0));
-    if (total.is_negative()) return refuse(ask, SnapshotField::AccountValue);
+    if (total.is_negative())
+      return refuse("The account value cannot be negative; enter what the account holds.",
+                    SnapshotField::AccountValue);
     HoldingSnapshot r =
         row(input.account_id + std::string(data::repo::kValueSuffix), core::Decimal(1), total);
     r.value = total;
