@@ -188,6 +188,10 @@ TEST_F(AccountFormSubmit, TrimsChecksAndHandsOverTheRecord) {
       EXPECT_EQ(fields.error.get_untracked(), c.error);
       EXPECT_TRUE(created.empty());
       EXPECT_EQ(write_error.get_untracked(), "earlier failure") << "a refusal keeps the write error";
+      // Any edit takes the refusal away: it said what was wrong with text that has changed.
+      fields.account_number.set(" 1");
+      EXPECT_EQ(fields.error.get_untracked(), std::nullopt);
+      EXPECT_EQ(write_error.get_untracked(), "earlier failure");
     } else if (blank) {
       // Refused, and the line says why; it goes once a name is typed.
       EXPECT_EQ(fields.error.get_untracked(), std::string(kNameNeededMessage));

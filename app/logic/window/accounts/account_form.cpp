@@ -84,10 +84,20 @@ AccountFormFields make_account_form_fields(state::AccountFormRequest request, co
       reactive::create_signal(std::string()),
       reactive::create_signal(std::optional<std::string>()),
   };
-  // The line asking for a name goes once one is typed.
-  reactive::create_effect([name = f.name, error = f.error] {
-    if (account_name_blank(name.get())) return;
-    if (error.get_untracked() == kNameNeededMessage) error.set(std::nullopt);
+  // An edit of a typed field takes the form's own refusal away, so it never stays under text
+  // it no longer describes; the line asking for a name stays until one is typed.
+  reactive::create_effect([f] {
+    f.name.track();
+    f.institution.track();
+    f.type_key.track();
+    f.custom_type.track();
+    f.account_number.track();
+    reactive::untrack([&] {
+      const std::optional<std::string> error = f.error.get_untracked();
+      if (!error) return;
+      if (*error == kNameNeededMessage && account_name_blank(f.name.get_untracked())) return;
+      f.error.set(std::nullopt);
+    });
   });
   return f;
 }
