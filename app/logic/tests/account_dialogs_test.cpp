@@ -120,6 +120,35 @@ TEST_F(AccountFormSubmit, TrimsChecksAndHandsOverTheRecord) {
        },
        std::nullopt,
        [](const core::AccountInput& in) { EXPECT_EQ(in.account_type, core::AccountType::custom("HSA")); }},
+      // The type name shows in every account list, so it keeps to the name rule.
+      {"custom name of 121",
+       [&](const auto& f) {
+         f.name.set("Pension");
+         f.type_key.set("custom");
+         f.custom_type.set(n120 + "b");
+       },
+       "Type name is longer than 120 characters"},
+      {"custom name with a line break",
+       [](const auto& f) {
+         f.name.set("Pension");
+         f.type_key.set("custom");
+         f.custom_type.set("HSA\nplan");
+       },
+       "Type name contains control characters (U+000A)"},
+      {"custom name with a right-to-left override",
+       [](const auto& f) {
+         f.name.set("Pension");
+         f.type_key.set("custom");
+         f.custom_type.set("HSA\u202e");
+       },
+       "Type name contains text direction characters (U+202E)"},
+      {"another type ignores a custom name the rule refuses",
+       [&](const auto& f) {
+         f.name.set("Roth");
+         f.type_key.set("roth_ira");
+         f.custom_type.set(n120 + "b");
+       },
+       std::nullopt},
       {"another type ignores the custom name",
        [](const auto& f) {
          f.name.set("Roth");
@@ -159,6 +188,10 @@ TEST_F(AccountFormSubmit, TrimsChecksAndHandsOverTheRecord) {
       EXPECT_EQ(fields.error.get_untracked(), c.error);
       EXPECT_TRUE(created.empty());
       EXPECT_EQ(write_error.get_untracked(), "earlier failure") << "a refusal keeps the write error";
+      // Any edit takes the refusal away: it said what was wrong with text that has changed.
+      fields.account_number.set(" 1");
+      EXPECT_EQ(fields.error.get_untracked(), std::nullopt);
+      EXPECT_EQ(write_error.get_untracked(), "earlier failure");
     } else if (blank) {
       // Refused, and the line says why; it goes once a name is typed.
       EXPECT_EQ(fields.error.get_untracked(), std::string(kNameNeededMessage));

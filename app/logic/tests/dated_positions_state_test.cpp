@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -83,6 +84,7 @@ class DatedPositionsFlow : public testing::UiContextTest {
       loader.today = [] { return std::string("2026-01-05"); };
       install_form_loader(state, loader);
       close_after_snapshot_refresh(state);
+      clear_refusal_on_edit(state);
     });
     scheduler->pending.clear();  // the first load's disposal turn, if any
     writer = [this](const std::string& a, core::Date d, const std::vector<HoldingSnapshot>& rows) {
@@ -135,9 +137,19 @@ TEST_F(DatedPositionsFlow, SavingChecksInOrderAndAStartClearsTheMessagesAndSched
        {{"aapl", "10", "1500"}, {"", "", ""}, {"brk.B", "0", "0"}},
        std::nullopt,
        {{"AAPL", "10", std::nullopt}, {"BRK.b", "0", std::nullopt}}},
-      {"2025-02-30", false, "", {{"aapl", "1", "1"}}, "Enter the date as YYYY-MM-DD.", {}},
+      {"2025-02-30",
+       false,
+       "",
+       {{"aapl", "1", "1"}},
+       "There is no date 2025-02-30 on the calendar; enter the date as YYYY-MM-DD.",
+       {}},
       {"2025-03-31", true, "$12,500.00", {}, std::nullopt, {{"acct-1:VALUE", "1", "12500.00"}}},
-      {"2025-03-31", true, "-3", {}, "Enter the account value as a number.", {}},
+      {"2025-03-31",
+       true,
+       "-3",
+       {},
+       "The account value cannot be negative; enter what the account holds.",
+       {}},
       {"2025-03-31",
        true,
        "12k",
@@ -188,6 +200,59 @@ TEST_F(DatedPositionsFlow, SavingChecksInOrderAndAStartClearsTheMessagesAndSched
     ASSERT_EQ(scheduler->pending.size(), 1u);
     EXPECT_EQ(scheduler->pending[0].delay, kSaveCheckDelay);
   }
+}
+
+// A refused save marks the field its reason names, in its row; any edit takes the reason
+// and the mark away, so neither stays under text it no longer describes.
+TEST_F(DatedPositionsFlow, ARefusalMarksItsFieldUntilAnyEditAndAFutureDateIsRefused) {
+  state.as_of.set("2025-03-31");
+  type_rows({{"VTI", "1", "1"}, {"AAPL", "1,5", "1"}});
+  const uint64_t second = state.rows.get_untracked()[1].id;
+  save();
+  ASSERT_TRUE(state.error.get_untracked());
+  EXPECT_EQ(state.refused.get_untracked(), (RefusedField{SnapshotField::Quantity, second}));
+  EXPECT_TRUE(refused_at(state.refused.get_untracked(), SnapshotField::Quantity, second));
+  EXPECT_FALSE(
+      refused_at(state.refused.get_untracked(), SnapshotField::Quantity, state.rows.get_untracked()[0].id));
+  EXPECT_FALSE(refused_at(state.refused.get_untracked(), SnapshotField::CostBasis, second));
+  state.rows.get_untracked()[1].quantity.set("1.5");
+  EXPECT_EQ(state.error.get_untracked(), std::nullopt) << "the edit takes the reason away";
+  EXPECT_EQ(state.refused.get_untracked(), std::nullopt);
+
+  // Each field's edit clears it, the first row's ticker and the switch included.
+  const std::vector<std::function<void()>> edits = {
+      [&] { state.as_of.set("2025-03-30"); },
+      [&] { state.rows.get_untracked()[0].ticker.set("VT"); },
+      [&] { state.rows.get_untracked()[0].cost_basis.set("2"); },
+      [&] { state.total_value.set("5"); },
+      [&] { state.total_value_only.set(true); },
+      [&] { add_position_row(state.rows, *loader.counter, scope); },
+  };
+  for (size_t i = 0; i < edits.size(); ++i) {
+    SCOPED_TRACE(i);
+    state.total_value_only.set(false);
+    state.as_of.set("2025-02-30");
+    save();
+    ASSERT_TRUE(state.error.get_untracked());
+    EXPECT_EQ(state.refused.get_untracked(), (RefusedField{SnapshotField::Date, 0}));
+    edits[i]();
+    EXPECT_EQ(state.error.get_untracked(), std::nullopt);
+    EXPECT_EQ(state.refused.get_untracked(), std::nullopt);
+  }
+  EXPECT_TRUE(written.empty());
+
+  // With today known, a date after it is refused at the date and nothing is written.
+  state.today = [] { return date("2026-01-05"); };
+  type_rows({{"VTI", "1", "1"}});
+  state.as_of.set("2026-01-06");
+  save();
+  EXPECT_EQ(state.error.get_untracked(),
+            "2026-01-06 has not come yet; enter a date no later than today, 2026-01-05.");
+  EXPECT_EQ(state.refused.get_untracked(), (RefusedField{SnapshotField::Date, 0}));
+  EXPECT_TRUE(written.empty());
+  state.as_of.set("2026-01-05");
+  save();
+  EXPECT_EQ(written.size(), 1u);
 }
 
 TEST_F(DatedPositionsFlow, NoTargetDoesNothingAndNoWriterSaysStorageIsUnavailable) {
@@ -466,7 +531,8 @@ TEST(PositionRowFactory, RowsInTheListScopeEachWithItsOwnChoices) {
     const reactive::Scope list = reactive::Scope::current().child();
     PositionRowValues values{reactive::create_signal(std::vector<PositionRow>()),
                              reactive::create_signal(SecurityMap()),
-                             reactive::create_signal(core::Currency::USD), DecimalMark::Point};
+                             reactive::create_signal(core::Currency::USD), DecimalMark::Point,
+                             reactive::create_signal(std::optional<RefusedField>())};
     struct Built {
       uint64_t id;
       bool in_list_scope;

@@ -131,8 +131,8 @@ TEST(DatedPositionsSave, TheFirstFailureInOrderStopsTheSave) {
     return t;
   };
   const std::vector<Case> cases = {
-      {bad_date, "Enter the date as YYYY-MM-DD."},
-      {with_total("-1"), "Enter the account value as a number."},
+      {bad_date, "There is no date 2025-02-30 on the calendar; enter the date as YYYY-MM-DD."},
+      {with_total("-1"), "The account value cannot be negative; enter what the account holds."},
       {with_total("ten"), "The account value \u201cten\u201d does not read exactly: it is not a number."},
       {with_total(""), "Enter the account value as a number."},
       {positions({{"", "10", ""}, {"aapl", "1", "1"}}), "Every position needs a ticker."},
@@ -193,6 +193,13 @@ TEST(DatedPositionsSave, DatesAndNumbersTheStoreCannotHoldAreRefusedWithTheReaso
       {typed("1", "ten"),
        "The cost basis for aapl \u201cten\u201d does not read exactly: it is not a number."},
       {typed("1", ""), "Enter a cost basis for aapl."},
+      // A figure over the largest the totals can carry would drop its holding from them.
+      {typed("99999999999999999999", "1"),
+       "The quantity for aapl is more than Vek can value; enter at most 1,000,000,000,000,000."},
+      {typed("1", "1000000000000000.01"),
+       "The cost basis for aapl is more than Vek can value; enter at most 1,000,000,000,000,000."},
+      {typed("79228162514264337593543950335", "1", DecimalMark::Comma),
+       "The quantity for aapl is more than Vek can value; enter at most 1.000.000.000.000.000."},
       {typed("1 5", "1"),
        "The quantity for aapl \u201c1 5\u201d does not read exactly: a space only groups three digits of the "
        "whole part (1 500 000)."},
@@ -204,6 +211,8 @@ TEST(DatedPositionsSave, DatesAndNumbersTheStoreCannotHoldAreRefusedWithTheReaso
   }
   for (const char* date : {"1678-01-01", "2261-12-31"})
     EXPECT_TRUE(snapshot_rows(dated(date), known)) << date;
+  EXPECT_TRUE(snapshot_rows(typed("1000000000000000", "1,000,000,000,000,000"), known))
+      << "the largest is taken";
   const auto comma = snapshot_rows(typed("1,5", "1.234,50", DecimalMark::Comma), known);
   ASSERT_TRUE(comma);
   EXPECT_EQ(comma.value()[0].quantity.to_string(), "1.5");
@@ -248,6 +257,68 @@ TEST(DatedPositionsSave, ANewTickerIsPrintableAndShortOrRefusedWithTheReason) {
     ASSERT_FALSE(rows);
     EXPECT_EQ(rows.error().fmt(), *c.message);
   }
+}
+
+// A refusal names the field it is about, so the form can draw that field refused; a date
+// in the right shape that names no day, or one still to come, says so rather than asking
+// for the shape it already has.
+TEST(DatedPositionsSave, ARefusalNamesItsFieldAndADateThatIsNoDaySaysSo) {
+  const std::vector<std::string> known = {"AAPL"};
+  const auto dated = [](const char* date, std::optional<core::Date> today = std::nullopt) {
+    SnapshotInput in = positions({{"aapl", "1", "1"}});
+    in.date_text = date;
+    in.today = today;
+    return in;
+  };
+  SnapshotInput total = positions({});
+  total.total_value_only = true;
+  total.account_value_text = "12k";
+  SnapshotInput huge_total = total;
+  huge_total.account_value_text = "2,000,000,000,000,000";
+  const core::Date today = core::parse_date("2027-01-03").value();
+  struct Case {
+    SnapshotInput input;
+    SnapshotField field;
+    size_t row;
+    std::optional<std::string> message;  // none: only the field is checked
+  };
+  const std::vector<Case> cases = {
+      {dated("2026-02-30"), SnapshotField::Date, 0,
+       "There is no date 2026-02-30 on the calendar; enter the date as YYYY-MM-DD."},
+      {dated("2026-13-01"), SnapshotField::Date, 0,
+       "There is no date 2026-13-01 on the calendar; enter the date as YYYY-MM-DD."},
+      {dated("2026/02/03"), SnapshotField::Date, 0, "Enter the date as YYYY-MM-DD."},
+      {dated("2026-2-3"), SnapshotField::Date, 0, "Enter the date as YYYY-MM-DD."},
+      {dated(" "), SnapshotField::Date, 0, "Enter the date as YYYY-MM-DD."},
+      {dated("2027-01-04", today), SnapshotField::Date, 0,
+       "2027-01-04 has not come yet; enter a date no later than today, 2027-01-03."},
+      {dated("2099-01-01", today), SnapshotField::Date, 0,
+       "2099-01-01 has not come yet; enter a date no later than today, 2027-01-03."},
+      {total, SnapshotField::AccountValue, 0, std::nullopt},
+      {huge_total, SnapshotField::AccountValue, 0,
+       "The account value is more than Vek can value; enter at most 1,000,000,000,000,000."},
+      {positions({{"aapl", "1", "1"}, {"", "2", ""}}), SnapshotField::Ticker, 1, std::nullopt},
+      {positions({{"aapl", "1", "1"}, {std::string(33, 'A'), "1", "1"}}), SnapshotField::Ticker, 1,
+       std::nullopt},
+      {positions({{"aapl", "1", "1"}, {"aapl", "1,5", "1"}}), SnapshotField::Quantity, 1, std::nullopt},
+      {positions({{"aapl", "-1", "1"}}), SnapshotField::Quantity, 0, std::nullopt},
+      {positions({{"", "", ""}, {"aapl", "1", "abc"}}), SnapshotField::CostBasis, 1, std::nullopt},
+      {positions({{"aapl", "1", "-0.01"}}), SnapshotField::CostBasis, 0, std::nullopt},
+      {positions({{"", "", ""}}), SnapshotField::None, 0, "Add at least one position before saving."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input.date_text + " " + (c.input.rows.empty() ? "" : c.input.rows.back().quantity));
+    const auto rows = snapshot_rows(c.input, known);
+    ASSERT_FALSE(rows);
+    EXPECT_EQ(rows.error().field, c.field);
+    EXPECT_EQ(rows.error().row, c.row);
+    if (c.message) {
+      EXPECT_EQ(rows.error().message, *c.message);
+    }
+  }
+  // Today itself, and any day before it, is taken.
+  for (const char* date : {"2027-01-03", "2026-06-30"})
+    EXPECT_TRUE(snapshot_rows(dated(date, today), known)) << date;
 }
 
 TEST(DatedPositionsSave, RowsCarryTheResolvedIdsTheDateAndTheCurrency) {

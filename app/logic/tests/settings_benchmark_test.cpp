@@ -242,6 +242,30 @@ TEST_F(BenchmarkField, NoBarsOrAFailedFetchRejectsAndLeavesEverythingAsItWas) {
   EXPECT_FALSE(std::filesystem::exists(config_folder / "user.toml"));
 }
 
+// Offline, the check learns nothing of the symbol: the toast says the service was not
+// reached and what stays, rather than that the symbol has no data.
+TEST_F(BenchmarkField, AServiceNotReachedSaysSoAndKeepsTheBenchmark) {
+  uint16_t closed = 0;
+  {
+    FakeHttpServer gone;  // its port, free again once it stops
+    closed = gone.port();
+  }
+  data::net::NetEnvironment env = data::net::NetEnvironment::loopback(closed, clock);
+  env.budgets = std::make_shared<data::net::HostBudgets>(data::net::HostBudget{1000, 1000});
+  services.net = env;
+  field.text.set("qqq");
+  ASSERT_EQ(commit("qqq"), BenchmarkCommit::Checking);
+  ASSERT_TRUE(main_thread.run(1));
+  EXPECT_EQ(field.text.get_untracked(), "SPY");
+  EXPECT_EQ(toast_lines(), (std::vector<std::string>{
+                               "error: Couldn't check QQQ / The market-data service can't be reached, so "
+                               "the benchmark stays SPY. Try again once Vek is online."}));
+  EXPECT_EQ(live_symbol(), " spy ");
+  EXPECT_EQ(cell->value, "SPY");
+  EXPECT_EQ(changes, 0);
+  EXPECT_FALSE(std::filesystem::exists(config_folder / "user.toml"));
+}
+
 TEST_F(BenchmarkField, WithToastsSuppressedTheAnswerStillApplies) {
   server.on("/v8/finance/chart/QQQ", two_bars());
   toast::set_suppressed(true);

@@ -171,6 +171,30 @@ TEST_F(AccountDialogsView, ABlankNameKeepsAddAccountDisabledAndTheTypeNameRowFol
   EXPECT_EQ(editor("account-form-type-name")->text(), QStringLiteral("HSA")) << "kept in the form";
 }
 
+// A custom type name the name rule refuses is said on the form's line at Add account, and
+// nothing is created; the typed text stays, and the edit that mends it takes the line away.
+TEST_F(AccountDialogsView, ACustomTypeNameTheRuleRefusesIsSaidAndAnEditTakesItAway) {
+  open_form();
+  QTest::keyClicks(editor("account-form-name"), QStringLiteral("Pension"));
+  click(shown("account-form-type"));
+  click(dialog_labels(window, QString::fromUtf8("Custom\u2026")).back());
+  QLineEdit* type_name = editor("account-form-type-name");
+  ASSERT_NE(type_name, nullptr);
+  const QString too_long(121, QLatin1Char('p'));
+  QTest::keyClicks(type_name, too_long);
+  click(dialog_labels(window, "Add account").back());
+  EXPECT_TRUE(created.empty());
+  const QString reason = QStringLiteral("Type name is longer than 120 characters");
+  EXPECT_EQ(dialog_labels(window, reason).size(), 1u);
+  EXPECT_EQ(type_name->text(), too_long) << "the typed text stays";
+  QTest::keyClick(type_name, Qt::Key_Backspace);
+  settle();
+  EXPECT_TRUE(dialog_labels(window, reason).empty()) << "the edit takes the reason away";
+  click(dialog_labels(window, "Add account").back());
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(created[0].account_type, core::AccountType::custom(std::string(120, 'p')));
+}
+
 TEST_F(AccountDialogsView, APaddingClickKeepsTheFormOpenAndABackdropClickClosesIt) {
   open_form();
   QWidget* card = card_of("account-form");

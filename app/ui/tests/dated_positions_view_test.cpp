@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/window/accounts/account_list.h"
@@ -230,6 +231,71 @@ TEST_F(DatedPositionsView, ClosingSavingTheErrorLineAndTheTitle) {
   open("unknown-9");
   EXPECT_EQ(title(), QStringLiteral("unknown-9"));
   EXPECT_NE(shown("positions-history"), nullptr) << "motion off: the history shows at once";
+}
+
+// Typed and saved by a person: the refused field is drawn refused in its row with the reason
+// on the line above Save, nothing is written, and the typing that mends it takes both away.
+TEST_F(DatedPositionsView, ARefusedFieldIsDrawnRefusedUntilItsTextIsEdited) {
+  open("acct-1");
+  const auto border = [&](QWidget* w) {
+    auto* v = qobject_cast<toolkit::View*>(w);
+    return v ? v->effective_style().border_top.color : std::nullopt;
+  };
+  const auto negative = std::optional(app::theme::color(core::theme::ThemeToken::TextNegative));
+  click(shown("positions-add-row"));
+  const std::vector<QWidget*> tickers = shown_all("positions-ticker");
+  const std::vector<QWidget*> quantities = shown_all("positions-quantity");
+  const std::vector<QWidget*> costs = shown_all("positions-cost");
+  ASSERT_EQ(quantities.size(), 2u);
+  type(tickers[0], "VTI");
+  type(quantities[0], "10");
+  type(costs[0], "1000");
+  type(tickers[1], "BND");
+  type(quantities[1], "1,5");
+  type(costs[1], "20");
+  EXPECT_NE(border(quantities[1]), negative) << "nothing is drawn refused before a save";
+  click(shown("positions-save"));
+  EXPECT_TRUE(saved.empty());
+  ASSERT_TRUE(shown("positions-error"));
+  EXPECT_EQ(border(quantities[1]), negative) << "the field the reason names";
+  EXPECT_NE(border(quantities[0]), negative) << "the same field of another row";
+  EXPECT_NE(border(costs[1]), negative);
+  EXPECT_EQ(editor(quantities[1])->text(), QStringLiteral("1,5")) << "the typed text stays";
+
+  editor(quantities[1])->selectAll();
+  type(quantities[1], "1.5");
+  EXPECT_FALSE(shown("positions-error")) << "the edit takes the reason away";
+  EXPECT_NE(border(quantities[1]), negative);
+
+  // A date in the right shape that is no day is said so at the date.
+  QWidget* as_of = shown("positions-as-of");
+  editor(as_of)->selectAll();
+  type(as_of, "2026-02-30");
+  click(shown("positions-save"));
+  EXPECT_TRUE(saved.empty());
+  EXPECT_EQ(drawer.state.error.get_untracked(),
+            "There is no date 2026-02-30 on the calendar; enter the date as YYYY-MM-DD.");
+  EXPECT_EQ(border(as_of), negative);
+
+  // One after today is refused there too, though it reads as a date.
+  const std::string tomorrow =
+      core::format_date(core::Date(std::chrono::sys_days(ui_context::today()) + std::chrono::days(1)));
+  editor(as_of)->selectAll();
+  type(as_of, QString::fromStdString(tomorrow));
+  EXPECT_FALSE(shown("positions-error"));
+  EXPECT_NE(border(as_of), negative) << "a date that reads is not drawn refused while typed";
+  click(shown("positions-save"));
+  EXPECT_TRUE(saved.empty());
+  EXPECT_EQ(border(as_of), negative);
+  EXPECT_EQ(drawer.state.error.get_untracked(), tomorrow +
+                                                    " has not come yet; enter a date no later than today, " +
+                                                    core::format_date(ui_context::today()) + ".");
+
+  editor(as_of)->selectAll();
+  type(as_of, QString::fromStdString(core::format_date(ui_context::today())));
+  click(shown("positions-save"));
+  ASSERT_EQ(saved.size(), 1u) << "mended, the form saves";
+  EXPECT_EQ(saved[0].size(), 2u);
 }
 
 // A long history builds over frames: the drawer's first frame holds a part of it, the later

@@ -371,6 +371,50 @@ TEST_F(ImportReviewPage, ACustomTypeWithoutANameSaysTheAccountsTypeIsOther) {
   EXPECT_EQ(draft->account.account_type, core::AccountType::custom("Trust"));
 }
 
+// A custom type name the new account form would refuse is refused here too, under its field
+// as it is typed, and blocks the commit with its reason; the typed text stays.
+TEST_F(ImportReviewPage, ACustomTypeNameTheRuleRefusesIsSaidAndBlocksTheCommit) {
+  open_review(new_account_fixture());
+  QWidget* type = shown("new-account-type");
+  ASSERT_NE(type, nullptr);
+  QTest::mouseClick(type, Qt::LeftButton, {}, type->rect().center());
+  settle();
+  ASSERT_TRUE(click(QStringLiteral("Custom\u2026")));
+  settle();
+  auto* custom = qobject_cast<components::TextInput*>(shown("new-account-custom-type"));
+  ASSERT_NE(custom, nullptr);
+  auto* commit = find<toolkit::View>("import-review-commit");
+  ASSERT_NE(commit, nullptr);
+  const auto line = [&](const char* name) -> QString {
+    auto* l = qobject_cast<toolkit::TextLabel*>(shown(name));
+    return l ? l->text() : QString();
+  };
+  const QString long_name(121, QLatin1Char('t'));
+  QTest::mouseClick(custom->editor(), Qt::LeftButton, {}, custom->editor()->rect().center());
+  QTest::keyClicks(custom->editor(), long_name);
+  settle();
+  EXPECT_EQ(custom->editor()->text(), long_name) << "the typed text stays";
+  EXPECT_EQ(line("new-account-custom-type-refusal"),
+            QStringLiteral("Type name is longer than 120 characters"));
+  EXPECT_EQ(line("commit-blockers"),
+            QStringLiteral("The new account for X1: type name is longer than 120 characters"));
+  EXPECT_TRUE(commit->states().disabled);
+  QTest::mouseClick(commit, Qt::LeftButton, {}, commit->rect().center());
+  settle();
+  EXPECT_EQ(commits, 0) << "nothing committed for an account the commit would refuse";
+
+  QTest::keyClick(custom->editor(), Qt::Key_Backspace);
+  settle();
+  EXPECT_FALSE(shown("new-account-custom-type-refusal")) << "no room kept for a reason that is gone";
+  EXPECT_FALSE(commit->states().disabled);
+  QTest::mouseClick(commit, Qt::LeftButton, {}, commit->rect().center());
+  settle();
+  ASSERT_EQ(commits, 1);
+  const auto* draft = committed_with.account_overrides.at("X1").as<core::import::AccountChoice::New>();
+  ASSERT_NE(draft, nullptr);
+  EXPECT_EQ(draft->account.account_type, core::AccountType::custom(std::string(120, 't')));
+}
+
 TEST_F(ImportReviewPage, ADateFormatThatReadsNoDateIsSaidAndApplyWaits) {
   std::vector<state::ColumnMapRequest> sent;
   s.shared->callbacks.import.apply_column_map =

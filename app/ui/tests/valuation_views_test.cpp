@@ -16,6 +16,7 @@
 
 #include "app/logic/pages/security/page_frame.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
@@ -292,6 +293,36 @@ TEST_F(PeersViews, SuggestionsOpenForAQueryAndAddByClick) {
   settle();
   EXPECT_TRUE(named("peers-no-matches"));
   EXPECT_FALSE(named("peers-suggestions"));
+}
+
+// A full list takes no pick: typing a ticker into it says why where the suggestions would be,
+// and keeps the typed text.
+TEST_F(PeersViews, TypingIntoAFullListSaysItHoldsTwelveAndOffersNothing) {
+  Strings twelve;
+  for (int i = 0; i < 12; ++i) twelve.push_back("P" + std::to_string(i));
+  ctx.sets.set(PeerSets{{"AAPL", {state::PeerSetChoice::Kind::AdHoc, "", twelve}}});
+  state.peer_set = ctx.sets.get_untracked().at("AAPL");
+  show(peers_view(ctx, state));
+  auto* input = dynamic_cast<ui::components::TextInput*>(named("peers-ticker-input"));
+  ASSERT_NE(input, nullptr);
+  QTest::mouseClick(input->editor(), Qt::LeftButton, {}, input->editor()->rect().center());
+  QTest::keyClicks(input->editor(), QStringLiteral("ms"));
+  settle();
+  auto* full = qobject_cast<ui::toolkit::TextLabel*>(named("peers-list-full"));
+  ASSERT_NE(full, nullptr);
+  EXPECT_TRUE(full->isVisible());
+  EXPECT_EQ(full->text().toStdString(), std::string(kPeerListFull));
+  EXPECT_FALSE(named("peers-suggestions"));
+  EXPECT_EQ(input->editor()->text(), QStringLiteral("ms")) << "the typed text stays";
+  EXPECT_EQ(ctx.sets.get_untracked().at("AAPL").tickers, twelve);
+
+  // One fewer, and the same text offers its hits again.
+  state.peer_set.tickers.pop_back();
+  delete window_;
+  window_ = nullptr;
+  show(peers_view(ctx, state));
+  EXPECT_FALSE(named("peers-list-full"));
+  EXPECT_TRUE(named("peers-suggestions"));
 }
 }  // namespace
 }  // namespace vek::app::peers

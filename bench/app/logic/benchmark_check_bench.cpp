@@ -51,7 +51,7 @@ void BM_BenchmarkSymbolCheckRoundTrip(benchmark::State& state) {
   data::net::NetEnvironment env = data::net::NetEnvironment::loopback(static_cast<uint16_t>(market.port));
   env.budgets = std::make_shared<data::net::HostBudgets>(data::net::HostBudget{1'000'000, 1'000'000});
   for (auto _ : state) {
-    if (!app::settings::check_benchmark_symbol(env, "QQQ")) {
+    if (app::settings::check_benchmark_symbol(env, "QQQ") != app::settings::BenchmarkAnswer::Found) {
       state.SkipWithError("the check rejected the symbol");
       return;
     }

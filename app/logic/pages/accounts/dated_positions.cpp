@@ -35,24 +35,50 @@ std::string resolve_security_id(std::string_view ticker, const std::vector<std::
   return core::unicode::to_upper(typed);
 }
 
-Result<std::vector<data::repo::HoldingSnapshot>, core::CoreError> snapshot_rows(
+Result<std::vector<data::repo::HoldingSnapshot>, SnapshotRefusal> snapshot_rows(
     const SnapshotInput& input, const std::vector<std::string>& known_sorted) {
   using data::repo::HoldingSnapshot;
-  const auto date = core::parse_date(core::unicode::trim(input.date_text));
-  if (!date) return Err(core::CoreError::invalid_input("Enter the date as YYYY-MM-DD."));
+  const auto refuse = [](std::string message, SnapshotField field, size_t at = 0) {
+    return Err(SnapshotRefusal{std::move(message), field, at});
+  };
+  const std::string_view date_text = core::unicode::trim(input.date_text);
+  const auto date = core::parse_date(date_text);
+  if (!date) {
+    // The right shape naming no day (2026-02-30, a month 13) is told apart from a wrong shape.
+    if (date_text.size() == 10 && date_text[4] == '-' && date_text[7] == '-' &&
+        std::all_of(date_text.begin(), date_text.end(),
+                    [](char c) { return c == '-' || (c >= '0' && c <= '9'); }))
+      return refuse(
+          "There is no date " + std::string(date_text) + " on the calendar; enter the date as YYYY-MM-DD.",
+          SnapshotField::Date);
+    return refuse("Enter the date as YYYY-MM-DD.", SnapshotField::Date);
+  }
   if (!core::in_time_range(date.value()))
-    return Err(core::CoreError::invalid_input("Enter a date from " + std::to_string(core::kFirstTimeYear) +
-                                              " through " + std::to_string(core::kLastTimeYear) +
-                                              "; Vek cannot store " + core::format_date(date.value()) + "."));
+    return refuse("Enter a date from " + std::to_string(core::kFirstTimeYear) + " through " +
+                      std::to_string(core::kLastTimeYear) + "; Vek cannot store " +
+                      core::format_date(date.value()) + ".",
+                  SnapshotField::Date);
+  // A snapshot dated ahead would stay the latest and hide every later one from today's value.
+  if (input.today && date.value() > *input.today)
+    return refuse(core::format_date(date.value()) + " has not come yet; enter a date no later than today, " +
+                      core::format_date(*input.today) + ".",
+                  SnapshotField::Date);
   // The field's own words when nothing readable was typed, else why the text was refused.
-  const auto amount = [&](std::string_view text, const std::string& field,
-                          const std::string& ask) -> Result<core::Decimal, core::CoreError> {
+  const auto amount = [&](std::string_view text, const std::string& label, const std::string& ask,
+                          SnapshotField field, size_t at) -> Result<core::Decimal, SnapshotRefusal> {
     auto read = read_amount(text, input.decimal_mark);
+    if (read && read.value() > kLargestPositionFigure)
+      return refuse(
+          label + " is more than Vek can value; enter at most " +
+              (input.decimal_mark == DecimalMark::Comma ? "1.000.000.000.000.000" : "1,000,000,000,000,000") +
+              ".",
+          field, at);
     if (read) return read.value();
     const auto reason = amount_refusal_reason(read.error(), input.decimal_mark);
-    if (!reason) return Err(core::CoreError::invalid_input(ask));
-    return Err(core::CoreError::invalid_input(field + " \u201c" + std::string(core::unicode::trim(text)) +
-                                              "\u201d does not read exactly: " + *reason + "."));
+    if (!reason) return refuse(ask, field, at);
+    return refuse(label + " \u201c" + std::string(core::unicode::trim(text)) +
+                      "\u201d does not read exactly: " + *reason + ".",
+                  field, at);
   };
   auto row = [&](std::string security, core::Decimal quantity, core::Decimal cost) {
     HoldingSnapshot r;
@@ -68,19 +94,23 @@ Result<std::vector<data::repo::HoldingSnapshot>, core::CoreError> snapshot_rows(
   std::vector<HoldingSnapshot> out;
   if (input.total_value_only) {
     const std::string ask = "Enter the account value as a number.";
-    VEK_TRY(const core::Decimal total, amount(input.account_value_text, "The account value", ask));
-    if (total.is_negative()) return Err(core::CoreError::invalid_input(ask));
+    VEK_TRY(const core::Decimal total,
+            amount(input.account_value_text, "The account value", ask, SnapshotField::AccountValue, 0));
+    if (total.is_negative())
+      return refuse("The account value cannot be negative; enter what the account holds.",
+                    SnapshotField::AccountValue);
     HoldingSnapshot r =
         row(input.account_id + std::string(data::repo::kValueSuffix), core::Decimal(1), total);
     r.value = total;
     out.push_back(std::move(r));
     return out;
   }
-  for (const PositionInput& p : input.rows) {
+  for (size_t at = 0; at < input.rows.size(); ++at) {
+    const PositionInput& p = input.rows[at];
     const std::string ticker(core::unicode::trim(p.ticker));
     if (ticker.empty()) {
       if (!core::unicode::trim(p.quantity).empty() || !core::unicode::trim(p.cost_basis).empty())
-        return Err(core::CoreError::invalid_input("Every position needs a ticker."));
+        return refuse("Every position needs a ticker.", SnapshotField::Ticker, at);
       continue;
     }
     std::string id = resolve_security_id(ticker, known_sorted);
@@ -90,17 +120,20 @@ Result<std::vector<data::repo::HoldingSnapshot>, core::CoreError> snapshot_rows(
       if (auto checked = core::ticker::validate(ticker); !checked) {
         std::string message = checked.error().fmt() + ".";
         message[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(message[0])));
-        return Err(core::CoreError::invalid_input(std::move(message)));
+        return refuse(std::move(message), SnapshotField::Ticker, at);
       }
     VEK_TRY(const core::Decimal quantity,
-            amount(p.quantity, "The quantity for " + ticker, "Enter a quantity for " + ticker + "."));
+            amount(p.quantity, "The quantity for " + ticker, "Enter a quantity for " + ticker + ".",
+                   SnapshotField::Quantity, at));
     VEK_TRY(const core::Decimal cost,
-            amount(p.cost_basis, "The cost basis for " + ticker, "Enter a cost basis for " + ticker + "."));
+            amount(p.cost_basis, "The cost basis for " + ticker, "Enter a cost basis for " + ticker + ".",
+                   SnapshotField::CostBasis, at));
     if (quantity.is_negative() || cost.is_negative())
-      return Err(core::CoreError::invalid_input(ticker + " cannot have a negative quantity or basis."));
+      return refuse(ticker + " cannot have a negative quantity or basis.",
+                    quantity.is_negative() ? SnapshotField::Quantity : SnapshotField::CostBasis, at);
     out.push_back(row(std::move(id), quantity, cost));
   }
-  if (out.empty()) return Err(core::CoreError::invalid_input("Add at least one position before saving."));
+  if (out.empty()) return refuse("Add at least one position before saving.", SnapshotField::None);
   return out;
 }
 

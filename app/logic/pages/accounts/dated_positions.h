@@ -47,6 +47,7 @@ struct PositionInput {
 struct SnapshotInput {
   std::string account_id;
   std::string date_text;
+  std::optional<core::Date> today;  // a date after it is refused; none: no such bound
   bool total_value_only = false;
   std::string account_value_text;
   std::vector<PositionInput> rows;
@@ -54,11 +55,26 @@ struct SnapshotInput {
   DecimalMark decimal_mark = DecimalMark::Point;
 };
 
+// The largest quantity, cost basis or account value the form takes: a value over it, summed
+// with the rest and converted, could leave the range the figures are computed in, and such a
+// holding would drop out of every total.
+inline const core::Decimal kLargestPositionFigure{int64_t{1000000000000000}};
+
+// The field of the form a refusal is about, so the form can mark it where it was typed.
+enum class SnapshotField : uint8_t { None, Date, AccountValue, Ticker, Quantity, CostBasis };
+struct SnapshotRefusal {
+  std::string message;
+  SnapshotField field = SnapshotField::None;
+  size_t row = 0;  // the position's index among the input's rows, for its three fields
+  const std::string& fmt() const { return message; }
+};
+
 // The rows to store, every one "manual", in the input's currency and dated as typed: the
 // account's ":VALUE" row (quantity 1, cost and value the total) in total-value mode, else one
-// per non-blank position row. Otherwise the first failure, as invalid input whose message
-// the form shows; a date outside the years an instant holds is one.
-Result<std::vector<data::repo::HoldingSnapshot>, core::CoreError> snapshot_rows(
+// per non-blank position row. Otherwise the first failure, with the message the form shows
+// and the field it names; a date outside the years an instant holds is one, and so is a date
+// after `today`.
+Result<std::vector<data::repo::HoldingSnapshot>, SnapshotRefusal> snapshot_rows(
     const SnapshotInput& input, const std::vector<std::string>& known_sorted);
 
 template <class V>

@@ -50,6 +50,7 @@ DatedPositionsState make_dated_positions_state(const WindowSignals& window, std:
   s.rows = reactive::create_signal(std::vector<PositionRow>());
   s.saving = reactive::create_signal(false);
   s.error = reactive::create_signal(std::optional<std::string>());
+  s.refused = reactive::create_signal(std::optional<RefusedField>());
   s.save_failure = window.save_failure;
   s.history_ready = reactive::create_signal(false);
   return s;
@@ -137,6 +138,29 @@ std::string editor_account_label(std::string_view account_id, const std::vector<
 
 bool as_of_valid(std::string_view text) { return core::parse_date(core::unicode::trim(text)).ok(); }
 
+bool refused_at(const std::optional<RefusedField>& refused, SnapshotField field, uint64_t row_id) {
+  return refused && refused->field == field && refused->row_id == row_id;
+}
+
+void clear_refusal_on_edit(const DatedPositionsState& state) {
+  reactive::create_effect([state] {
+    state.as_of.track();
+    state.total_value_only.track();
+    state.total_value.track();
+    state.rows.with([](const std::vector<PositionRow>& rows) {
+      for (const PositionRow& r : rows) {
+        r.ticker.track();
+        r.quantity.track();
+        r.cost_basis.track();
+      }
+    });
+    reactive::untrack([&] {
+      if (state.error.is_alive() && state.error.get_untracked()) state.error.set(std::nullopt);
+      if (state.refused.is_alive() && state.refused.get_untracked()) state.refused.set(std::nullopt);
+    });
+  });
+}
+
 void save_positions(const DatedPositionsState& state, const SnapshotWriter& writer,
                     const std::shared_ptr<animation::Scheduler>& scheduler) {
   const std::optional<std::string> account = state.editing_account.get_untracked();
@@ -156,10 +180,14 @@ void save_positions(const DatedPositionsState& state, const SnapshotWriter& writ
   input.account_value_text = state.total_value.get_untracked();
   input.currency = state.currency.get_untracked();
   input.decimal_mark = state.decimal_mark;
+  if (state.today) input.today = state.today();
+  std::vector<uint64_t> row_ids;
   state.rows.with_untracked([&](const std::vector<PositionRow>& rows) {
-    for (const PositionRow& r : rows)
+    for (const PositionRow& r : rows) {
       input.rows.push_back(
           {r.ticker.get_untracked(), r.quantity.get_untracked(), r.cost_basis.get_untracked()});
+      row_ids.push_back(r.id);
+    }
   });
   const std::vector<std::string> known = state.securities.with_untracked([](const SecurityMap& m) {
     std::vector<std::string> ids;
@@ -169,12 +197,19 @@ void save_positions(const DatedPositionsState& state, const SnapshotWriter& writ
   });
   auto rows = snapshot_rows(input, known);
   if (!rows) {
-    state.error.set(rows.error().fmt());
+    const SnapshotRefusal& refusal = rows.error();
+    RefusedField where{refusal.field, 0};
+    const bool in_row = refusal.field == SnapshotField::Ticker || refusal.field == SnapshotField::Quantity ||
+                        refusal.field == SnapshotField::CostBasis;
+    if (in_row && refusal.row < row_ids.size()) where.row_id = row_ids[refusal.row];
+    state.error.set(refusal.message);
+    if (state.refused.is_alive()) state.refused.set(where);
     return;
   }
   // Cleared one at a time and only when set, the flag last: the refresh effect ends a
   // running save on any change of the failure message.
   if (state.error.get_untracked()) state.error.set(std::nullopt);
+  if (state.refused.is_alive() && state.refused.get_untracked()) state.refused.set(std::nullopt);
   if (state.save_failure.get_untracked()) state.save_failure.set(std::nullopt);
   state.saving.set(true);
   writer(*account, rows.value().front().as_of, rows.value());
@@ -265,6 +300,7 @@ void install_form_loader(const DatedPositionsState& state, FormLoader loader) {
       state.rows.set(std::move(rows));
       state.saving.set(false);
       state.error.set(std::nullopt);
+      if (state.refused.is_alive()) state.refused.set(std::nullopt);
     });
   });
 }

@@ -61,6 +61,13 @@ using RemoveSnapshot =
     std::shared_ptr<const std::function<void(const std::string&, const std::string&, core::Date)>>;
 using Callback = std::shared_ptr<const std::function<void()>>;
 
+// The field the last refused save names: its kind and, for a position's field, its row.
+struct RefusedField {
+  SnapshotField field = SnapshotField::None;
+  uint64_t row_id = 0;
+  friend bool operator==(const RefusedField&, const RefusedField&) = default;
+};
+
 struct DatedPositionsState {
   Callback add_row;
   Callback save;
@@ -75,11 +82,13 @@ struct DatedPositionsState {
   Signal<std::vector<PositionRow>> rows;
   Signal<bool> saving;
   Signal<std::optional<std::string>> error;
+  Signal<std::optional<RefusedField>> refused;  // drawn refused while `error` says why
   Signal<std::optional<std::string>> save_failure;
   std::shared_ptr<const void> database;  // kept for the history; the views never read it
   Signal<bool> history_ready;
   RemoveSnapshot remove_snapshot;                 // none: history rows offer "Remove" but do nothing
   DecimalMark decimal_mark = DecimalMark::Point;  // the person's locale's
+  std::function<core::Date()> today;              // the latest date a save takes; none: no bound
 };
 
 // The signals of a fresh state in the current scope, with the window's signals given;
@@ -132,6 +141,11 @@ std::string editor_account_label(std::string_view account_id, const std::vector<
 
 // Whether the as-of text, trimmed, reads as a date.
 bool as_of_valid(std::string_view text);
+// Whether the refusal names that field (of that row, for a position's field).
+bool refused_at(const std::optional<RefusedField>& refused, SnapshotField field, uint64_t row_id = 0);
+// In the current scope: an edit of any field, or of the rows, takes the refusal away, so a
+// reason never stays under text it no longer describes.
+void clear_refusal_on_edit(const DatedPositionsState& state);
 
 // After a successful start of a save, this long until the drawer checks for a failure.
 inline constexpr std::chrono::milliseconds kSaveCheckDelay{1200};

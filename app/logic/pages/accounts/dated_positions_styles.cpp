@@ -148,10 +148,11 @@ theme::StyleRecord single_balance_style() {
   return s;
 }
 
-theme::StyleRecord value_input_style() {
+theme::StyleRecord value_input_style(bool refused) {
   StyleRecord s = input(160);
   s.flex_shrink = 0;
   s.padding = theme::Edges{5, 8, 5, 8};
+  if (refused) s.set_border(1, theme::color(T::TextNegative));
   return s;
 }
 
@@ -207,11 +208,12 @@ theme::StyleRecord ticker_cell_style() {
   return s;
 }
 
-theme::StyleRecord compact_input_style(double width) {
+theme::StyleRecord compact_input_style(double width, bool refused) {
   StyleRecord s = input(width);
   s.min_width = Length::px(width);
   s.flex_shrink = 0;
   s.padding = theme::Edges{4, 6, 4, 6};
+  if (refused) s.set_border(1, theme::color(T::TextNegative));
   return s;
 }
 

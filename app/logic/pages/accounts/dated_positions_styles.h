@@ -32,7 +32,8 @@ theme::StyleRecord button_row_style();
 
 // The single-balance body.
 theme::StyleRecord single_balance_style();
-theme::StyleRecord value_input_style();
+// The border turns TextNegative while a refused save names the field.
+theme::StyleRecord value_input_style(bool refused = false);
 
 // The position columns and rows. The columns never get narrower than `kColumnsWidth`, so
 // the header and every row keep one layout.
@@ -46,7 +47,8 @@ theme::StyleRecord position_list_box_style();
 theme::StyleRecord add_row_link_style();
 theme::StyleRecord position_row_style();
 theme::StyleRecord ticker_cell_style();
-theme::StyleRecord compact_input_style(double width);
+// The border turns TextNegative while a refused save names the field.
+theme::StyleRecord compact_input_style(double width, bool refused = false);
 theme::StyleRecord picker_trigger_style();
 theme::StyleRecord value_cell_style();
 theme::StyleRecord remove_glyph_style();

@@ -5,6 +5,7 @@
 // the scope that was current before is current again afterwards.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@ struct PositionRowValues {
   Signal<SecurityMap> securities;
   Signal<core::Currency> currency;
   DecimalMark decimal_mark = DecimalMark::Point;
+  Signal<std::optional<RefusedField>> refused;  // marks the field a refused save names
 };
 
 template <class View>

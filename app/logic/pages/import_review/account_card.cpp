@@ -95,6 +95,12 @@ std::optional<std::string> custom_type_note(std::string_view label) {
   return std::string(kBlankCustomTypeNote);
 }
 
+std::optional<std::string> custom_type_refusal(std::string_view label) {
+  if (std::optional<std::string> why = accounts::custom_type_reason(label))
+    return core::unicode::capitalize_first(*why);
+  return std::nullopt;
+}
+
 std::optional<std::string> new_account_name_refusal(std::string_view name) {
   if (core::unicode::trim(name).empty()) return std::string(kNameNeededToCommit);
   if (std::optional<std::string> why = name_rule_reason(name)) return core::unicode::capitalize_first(*why);
@@ -112,6 +118,9 @@ std::vector<std::string> new_account_blockers(const core::import::ImportPlan& pl
       out.push_back("The new account for " + p.key + " needs a name");
     else if (std::optional<std::string> why = name_rule_reason(name))
       out.push_back("The new account for " + p.key + ": " + *why);
+    if (created->account.account_type.kind == core::AccountType::Custom)
+      if (std::optional<std::string> why = accounts::custom_type_reason(created->account.account_type.label))
+        out.push_back("The new account for " + p.key + ": " + *why);
   }
   return out;
 }

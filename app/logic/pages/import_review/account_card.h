@@ -82,6 +82,9 @@ inline constexpr std::string_view kBlankCustomTypeNote = "Without a type name th
 // while the commit names the type Other, as the accounts page's form does. None once a
 // name is typed.
 std::optional<std::string> custom_type_note(std::string_view label);
+// Under the same field: why the commit would refuse the name typed there (the new account
+// form's rule), capitalised; none for a name it takes.
+std::optional<std::string> custom_type_refusal(std::string_view label);
 
 // What one card holds.
 struct AccountCard {

@@ -8,6 +8,7 @@
 #include "data/config/config_store.h"
 #include "data/yahoo/client.h"
 #include "data/yahoo/daily_bars.h"
+#include "data/yahoo/error.h"
 #include "log/log.h"
 
 namespace vek::app::settings {
@@ -74,20 +75,35 @@ void reject(const BenchmarkField& field, const BenchmarkServices& services, cons
   if (!toast::suppressed())
     raise(services, toast::ToastKind::Error, "Unknown symbol", "No recent price data found for that symbol.");
 }
+
+// Nothing is known of the symbol: saying it has no data would send the person away from a
+// symbol that may be right.
+void unchecked(const BenchmarkField& field, const BenchmarkServices& services, const std::string& symbol,
+               const std::string& previous) {
+  field.text.try_set(previous);
+  if (!toast::suppressed())
+    raise(services, toast::ToastKind::Error, "Couldn't check " + symbol,
+          "The market-data service can't be reached, so the benchmark stays " + previous +
+              ". Try again once Vek is online.");
+}
 }  // namespace
 
-bool check_benchmark_symbol(const data::net::NetEnvironment& env, const std::string& symbol) {
+BenchmarkAnswer check_benchmark_symbol(const data::net::NetEnvironment& env, const std::string& symbol) {
   data::yahoo::YahooClientConfig config;
   config.quote_ttl = std::chrono::seconds(30);
   config.bars_ttl = std::chrono::seconds(3600);
   config.requests_per_second = 2;
   auto client = data::yahoo::YahooClient::create(config, env);
-  if (!client) return false;
+  if (!client) return BenchmarkAnswer::Unreachable;
   const std::shared_ptr<const data::Clock> clock = env.clock ? env.clock : data::SystemClock::shared();
   const core::Instant end = std::chrono::time_point_cast<std::chrono::nanoseconds>(clock->wall());
   const core::Instant start = end - kBenchmarkCheckWindow;
   auto bars = data::yahoo::daily_bar_source(*client)->fetch_daily_bars(symbol, start, end);
-  return bars.ok() && !bars->empty();
+  if (!bars) {
+    if (data::yahoo::unreachable_text(bars.error().fmt())) return BenchmarkAnswer::Unreachable;
+    return BenchmarkAnswer::NotFound;
+  }
+  return bars->empty() ? BenchmarkAnswer::NotFound : BenchmarkAnswer::Found;
 }
 
 BenchmarkField create_benchmark_field(reactive::Signal<core::config::LayeredConfig> config) {
@@ -119,7 +135,7 @@ BenchmarkCommit commit_benchmark_symbol(const BenchmarkField& field, std::string
   check_scope.run([&] {
     reactive::create_effect([=] {
       field.answered.track();
-      std::optional<bool> found;
+      std::optional<BenchmarkAnswer> found;
       {
         std::lock_guard lock(slot->mu);
         found = std::exchange(slot->found, std::nullopt);
@@ -129,10 +145,11 @@ BenchmarkCommit commit_benchmark_symbol(const BenchmarkField& field, std::string
       if (*field.newest == commit) {
         reactive::untrack([&] {
           owner.run([&] {
-            if (*found)
-              accept(field, services, symbol);
-            else
-              reject(field, services, current);
+            switch (*found) {
+              case BenchmarkAnswer::Found: accept(field, services, symbol); break;
+              case BenchmarkAnswer::NotFound: reject(field, services, current); break;
+              case BenchmarkAnswer::Unreachable: unchecked(field, services, symbol, current); break;
+            }
           });
         });
       }
@@ -149,7 +166,7 @@ BenchmarkCommit commit_benchmark_symbol(const BenchmarkField& field, std::string
   // The worker only borrows the waker: the field keeps it, on the main thread.
   const std::weak_ptr<platform::UiWaker> waker = *field.waker;
   services.runtime->spawn([check = std::move(check), slot, waker, symbol] {
-    const bool found = check(symbol);
+    const BenchmarkAnswer found = check(symbol);
     {
       std::lock_guard lock(slot->mu);
       slot->found = found;

@@ -29,15 +29,20 @@ inline constexpr std::string_view kBenchmarkKey = "charts.benchmark_symbol";
 // Daily bars of the last ten days; one bar or more accepts the symbol.
 inline constexpr std::chrono::seconds kBenchmarkCheckWindow{864'000};
 
-// True when the market-data service has daily bars of the symbol within the window that
+// What the check learned of a symbol. A service that was not reached says nothing of the
+// symbol, so it is told apart from one that answered without data.
+enum class BenchmarkAnswer : uint8_t { Found, NotFound, Unreachable };
+
+// Found when the market-data service has daily bars of the symbol within the window that
 // ends now on the environment's clock. Each check builds a client of its own (quotes 30 s,
-// bars 3,600 s, two requests a second); a failure of any kind rejects.
-bool check_benchmark_symbol(const data::net::NetEnvironment& env, const std::string& symbol);
+// bars 3,600 s, two requests a second); a request that never reached the service (a failed
+// connection, a time-out, no client) is Unreachable, any other failure NotFound.
+BenchmarkAnswer check_benchmark_symbol(const data::net::NetEnvironment& env, const std::string& symbol);
 
 // Filled once by the check, emptied once by the effect.
 struct BenchmarkCheckSlot {
   std::mutex mu;
-  std::optional<bool> found;
+  std::optional<BenchmarkAnswer> found;
 };
 
 // What the field's commit reaches besides the page: all optional.
@@ -45,7 +50,7 @@ struct BenchmarkServices {
   // Absent: background services are not running, so nothing can be checked.
   std::shared_ptr<const data::RuntimeHandle> runtime;
   // The check run on the runtime; empty: check_benchmark_symbol with `net`.
-  std::function<bool(const std::string&)> check;
+  std::function<BenchmarkAnswer(const std::string&)> check;
   std::optional<data::net::NetEnvironment> net;
   // A waker that runs a function on the main thread.
   std::function<std::shared_ptr<platform::UiWaker>(std::function<void()>)> main_thread_waker;

@@ -9,6 +9,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "core/money_fmt.h"
+#include "core/name_rule.h"
 #include "core/unicode.h"
 
 namespace vek::app::accounts {
@@ -83,10 +84,20 @@ AccountFormFields make_account_form_fields(state::AccountFormRequest request, co
       reactive::create_signal(std::string()),
       reactive::create_signal(std::optional<std::string>()),
   };
-  // The line asking for a name goes once one is typed.
-  reactive::create_effect([name = f.name, error = f.error] {
-    if (account_name_blank(name.get())) return;
-    if (error.get_untracked() == kNameNeededMessage) error.set(std::nullopt);
+  // An edit of a typed field takes the form's own refusal away, so it never stays under text
+  // it no longer describes; the line asking for a name stays until one is typed.
+  reactive::create_effect([f] {
+    f.name.track();
+    f.institution.track();
+    f.type_key.track();
+    f.custom_type.track();
+    f.account_number.track();
+    reactive::untrack([&] {
+      const std::optional<std::string> error = f.error.get_untracked();
+      if (!error) return;
+      if (*error == kNameNeededMessage && account_name_blank(f.name.get_untracked())) return;
+      f.error.set(std::nullopt);
+    });
   });
   return f;
 }
@@ -119,6 +130,11 @@ void submit_account_form(const AccountFormFields& fields, const CreateAccount& c
     fields.error.set(checked.error().fmt());
     return;
   }
+  if (is_custom_choice(core::unicode::trim(fields.type_key.get_untracked())))
+    if (std::optional<std::string> why = custom_type_reason(fields.custom_type.get_untracked())) {
+      fields.error.set(core::unicode::capitalize_first(*why));
+      return;
+    }
   fields.error.set(std::nullopt);
   write_error.set(std::nullopt);
   (*create)(input);
@@ -126,6 +142,12 @@ void submit_account_form(const AccountFormFields& fields, const CreateAccount& c
 
 void close_account_form(state::Signal<std::optional<state::AccountFormRequest>> request) {
   request.set(std::nullopt);
+}
+
+std::optional<std::string> custom_type_reason(std::string_view custom_name) {
+  if (auto checked = core::name_rule::check(custom_name, "type name", core::account::kMaxNameChars); !checked)
+    return checked.error().fmt();
+  return std::nullopt;
 }
 
 bool account_name_blank(std::string_view name) { return core::unicode::trim(name).empty(); }

@@ -56,6 +56,10 @@ std::string currency_label(std::string_view code);
 core::AccountType account_type_from_key(std::string_view key, std::string_view custom_name);
 // Exactly "custom": the custom type name is asked for.
 bool is_custom_choice(std::string_view key);
+// Why a custom type name is not taken, as a clause ("type name is longer than 120
+// characters"): it is shown wherever the account's type is, so it keeps to the name rule.
+// None for a name that passes, or a blank one (which reads "Other").
+std::optional<std::string> custom_type_reason(std::string_view custom_name);
 // Hands `feed` whether the text is "custom", now and after every change of the text. In the
 // current scope.
 void custom_choice_flag_updater(state::Signal<std::string> text, std::function<void(bool)> feed);
@@ -82,8 +86,9 @@ using CreateAccount = state::Launcher<void(const core::AccountInput&)>;
 // account number that trims to nothing none, an unknown currency code USD.
 core::AccountInput account_input(const AccountFormFields& fields);
 // Submit: without a creation job the form says storage is unavailable; a blank name says
-// that it needs one (until a name is typed); a record the validator refuses shows its text and keeps the
-// values; otherwise both errors are cleared and the job gets the record. The form stays open.
+// that it needs one (until a name is typed); a record the validator refuses, or a custom
+// type name the name rule refuses, shows its text and keeps the values; otherwise both errors are cleared and
+// the job gets the record. The form stays open.
 void submit_account_form(const AccountFormFields& fields, const CreateAccount& create,
                          state::Signal<std::optional<std::string>> write_error);
 void close_account_form(state::Signal<std::optional<state::AccountFormRequest>> request);

@@ -30,7 +30,8 @@ void add_adhoc_ticker(const reactive::Signal<PeerSets>& sets, const reactive::Si
         auto [it, inserted] = map.try_emplace(subject);
         if (inserted) it->second.kind = state::PeerSetChoice::Kind::AdHoc;
         state::PeerSetChoice& choice = it->second;
-        if (choice.kind != state::PeerSetChoice::Kind::AdHoc || choice.tickers.size() >= 12) return;
+        if (choice.kind != state::PeerSetChoice::Kind::AdHoc || choice.tickers.size() >= kMaxAdhocPeers)
+          return;
         for (const std::string& t : choice.tickers)
           if (core::ascii::equal_ignoring_case(t, upper)) return;
         choice.tickers.push_back(upper);
@@ -47,6 +48,11 @@ void remove_adhoc_ticker(const reactive::Signal<PeerSets>& sets, const std::stri
     if (it == map.end() || it->second.kind != state::PeerSetChoice::Kind::AdHoc) return;
     std::erase(it->second.tickers, ticker);
   });
+}
+
+std::optional<std::string> peer_list_full_reason(std::string_view query, size_t listed) {
+  if (listed < kMaxAdhocPeers || core::unicode::trim(query).empty()) return std::nullopt;
+  return std::string(kPeerListFull);
 }
 
 std::optional<std::vector<Suggestion>> ticker_suggestions(std::string_view query, const SymbolSearch& search,

@@ -23,6 +23,10 @@ namespace vek::app::peers {
 using PeerSets = std::map<std::string, state::PeerSetChoice>;  // by upper-cased symbol
 
 inline constexpr size_t kSuggestionLimit = 8;
+// The most tickers a hand-made list holds.
+inline constexpr size_t kMaxAdhocPeers = 12;
+inline constexpr std::string_view kPeerListFull =
+    "The list holds 12 tickers, the most it can; remove one to add another";
 inline constexpr double kWideWidth = 1000;
 inline constexpr double kWidthStep = 1;
 
@@ -42,6 +46,9 @@ struct Suggestion {
   friend bool operator==(const Suggestion&, const Suggestion&) = default;
 };
 using SymbolSearch = std::function<std::vector<core::SearchHit>(std::string_view, size_t)>;
+// Said in place of the suggestions while a ticker is typed into a full list, where a pick
+// would add nothing; none otherwise.
+std::optional<std::string> peer_list_full_reason(std::string_view query, size_t listed);
 // None for a blank query or without a search; else the security hits of the trimmed query
 // (eight at most, in ranking order) that are neither the subject nor listed.
 std::optional<std::vector<Suggestion>> ticker_suggestions(std::string_view query, const SymbolSearch& search,

@@ -104,8 +104,10 @@ toolkit::View* as_of_row(const app::accounts::DatedPositionsState& state) {
   row->add(field_caption("As of"));
   row->add(input(
       state.as_of, "YYYY-MM-DD",
-      [as_of = state.as_of] {
-        return app::accounts::as_of_input_style(app::accounts::as_of_valid(as_of.get()));
+      [as_of = state.as_of, refused = state.refused] {
+        return app::accounts::as_of_input_style(
+            app::accounts::as_of_valid(as_of.get()) &&
+            !app::accounts::refused_at(refused.get(), app::accounts::SnapshotField::Date));
       },
       "positions-as-of"));
   row->add(toolkit::grow_spacer());
@@ -268,8 +270,13 @@ ui::toolkit::View* single_balance_view(app::accounts::DatedPositionsState state)
   column->setObjectName(QStringLiteral("positions-single-balance"));
   auto* row = box(toolkit::Axis::Row, app::accounts::dated_positions_row_style);
   row->add(field_caption("Account value"));
-  row->add(
-      amount_input(state.total_value, "0.00", app::accounts::value_input_style, "positions-total-value"));
+  row->add(amount_input(
+      state.total_value, "0.00",
+      [refused = state.refused] {
+        return app::accounts::value_input_style(
+            app::accounts::refused_at(refused.get(), app::accounts::SnapshotField::AccountValue));
+      },
+      "positions-total-value"));
   auto* code = new toolkit::TextLabel;
   toolkit::bind(code, app::theme::caption_secondary_style);
   toolkit::bind_text(code, [currency = state.currency] { return std::string(core::code(currency.get())); });
@@ -297,11 +304,12 @@ ui::toolkit::View* holding_columns_view(app::accounts::DatedPositionsState state
   column->add(head);
 
   app::accounts::PositionRowFactory<QWidget*> factory{
-      {state.rows, state.securities, state.currency, state.decimal_mark},
+      {state.rows, state.securities, state.currency, state.decimal_mark, state.refused},
       state.securities.with_untracked(app::accounts::ticker_choices),
       [](const app::accounts::PositionRow& r, const app::accounts::PositionRowValues& v,
          app::accounts::TickerChoices choices) -> QWidget* {
-        return position_row_editor(r, v.rows, v.securities, v.currency, std::move(choices), v.decimal_mark);
+        return position_row_editor(r, v.rows, v.securities, v.currency, std::move(choices), v.decimal_mark,
+                                   v.refused);
       }};
   auto* rows = box(toolkit::Axis::Column, app::accounts::position_rows_style);
   rows->setObjectName(QStringLiteral("positions-rows"));
@@ -325,26 +333,33 @@ ui::toolkit::View* holding_columns_view(app::accounts::DatedPositionsState state
   return column;
 }
 
-ui::toolkit::View* position_row_editor(app::accounts::PositionRow row,
-                                       app::accounts::Signal<std::vector<app::accounts::PositionRow>> rows,
-                                       app::accounts::Signal<app::accounts::SecurityMap> securities,
-                                       app::accounts::Signal<core::Currency> currency,
-                                       app::accounts::TickerChoices choices,
-                                       app::accounts::DecimalMark mark) {
+ui::toolkit::View* position_row_editor(
+    app::accounts::PositionRow row, app::accounts::Signal<std::vector<app::accounts::PositionRow>> rows,
+    app::accounts::Signal<app::accounts::SecurityMap> securities,
+    app::accounts::Signal<core::Currency> currency, app::accounts::TickerChoices choices,
+    app::accounts::DecimalMark mark,
+    app::accounts::Signal<std::optional<app::accounts::RefusedField>> refused) {
   auto* line = box(toolkit::Axis::Row, app::accounts::position_row_style);
+  // A field is drawn refused while the save's reason names it in this row.
+  const auto style = [refused, id = row.id](double width, app::accounts::SnapshotField field) {
+    return [refused, id, width, field] {
+      const bool marked = refused.is_alive() && app::accounts::refused_at(refused.get(), field, id);
+      return app::accounts::compact_input_style(width, marked);
+    };
+  };
   line->setObjectName(QStringLiteral("positions-row-%1").arg(row.id));
   auto* ticker = box(toolkit::Axis::Row, app::accounts::ticker_cell_style);
-  ticker->add(input(
-      row.ticker, "VTI", [] { return app::accounts::compact_input_style(app::accounts::kTickerInputWidth); },
-      "positions-ticker"));
+  ticker->add(input(row.ticker, "VTI",
+                    style(app::accounts::kTickerInputWidth, app::accounts::SnapshotField::Ticker),
+                    "positions-ticker"));
   ticker->add(ticker_picker(row.ticker, choices));
   line->add(ticker);
-  line->add(amount_input(
-      row.quantity, "0", [] { return app::accounts::compact_input_style(app::accounts::kQuantityWidth); },
-      "positions-quantity"));
-  line->add(amount_input(
-      row.cost_basis, "0.00", [] { return app::accounts::compact_input_style(app::accounts::kCostWidth); },
-      "positions-cost"));
+  line->add(amount_input(row.quantity, "0",
+                         style(app::accounts::kQuantityWidth, app::accounts::SnapshotField::Quantity),
+                         "positions-quantity"));
+  line->add(amount_input(row.cost_basis, "0.00",
+                         style(app::accounts::kCostWidth, app::accounts::SnapshotField::CostBasis),
+                         "positions-cost"));
   auto* value = new toolkit::TextLabel;
   value->setObjectName(QStringLiteral("positions-value"));
   toolkit::bind(value, app::accounts::value_cell_style);

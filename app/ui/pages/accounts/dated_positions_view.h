@@ -19,12 +19,12 @@ ui::toolkit::View* dated_positions_body(app::accounts::DatedPositionsState state
 ui::toolkit::View* single_balance_view(app::accounts::DatedPositionsState state);
 ui::toolkit::View* holding_columns_view(app::accounts::DatedPositionsState state);
 
-ui::toolkit::View* position_row_editor(app::accounts::PositionRow row,
-                                       app::accounts::Signal<std::vector<app::accounts::PositionRow>> rows,
-                                       app::accounts::Signal<app::accounts::SecurityMap> securities,
-                                       app::accounts::Signal<core::Currency> currency,
-                                       app::accounts::TickerChoices choices,
-                                       app::accounts::DecimalMark mark = app::accounts::DecimalMark::Point);
+ui::toolkit::View* position_row_editor(
+    app::accounts::PositionRow row, app::accounts::Signal<std::vector<app::accounts::PositionRow>> rows,
+    app::accounts::Signal<app::accounts::SecurityMap> securities,
+    app::accounts::Signal<core::Currency> currency, app::accounts::TickerChoices choices,
+    app::accounts::DecimalMark mark = app::accounts::DecimalMark::Point,
+    app::accounts::Signal<std::optional<app::accounts::RefusedField>> refused = {});
 
 // The account's saved rows under "SNAPSHOT HISTORY", rebuilt with the stored list. A long
 // history builds over frames, so the drawer's first frame stays within one: this many rows

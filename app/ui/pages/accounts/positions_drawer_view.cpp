@@ -70,6 +70,7 @@ app::accounts::DatedPositionsState positions_drawer_state(const state::AppState&
                            ? app::accounts::DecimalMark::Comma
                            : app::accounts::DecimalMark::Point;
 
+  state.today = [] { return ui_context::today(); };
   app::accounts::FormLoader loader;
   loader.owner = reactive::Scope::current();
   loader.counter = std::make_shared<uint64_t>(0);
@@ -99,6 +100,7 @@ app::accounts::DatedPositionsState positions_drawer_state(const state::AppState&
                                           s.flows.editing_account);
   app::accounts::install_form_loader(state, loader);
   app::accounts::close_after_snapshot_refresh(state);
+  app::accounts::clear_refusal_on_edit(state);
   return state;
 }
 

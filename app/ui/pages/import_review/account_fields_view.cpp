@@ -30,6 +30,11 @@ QWidget* custom_type_input(reactive::Signal<std::string> name, bool custom) {
         return s;
       });
   note->setObjectName(QStringLiteral("new-account-custom-type-note"));
+  // Said where it is typed: the commit would refuse the account, and with it the import.
+  auto* refusal = ui::components::live_refusal_line(
+      column, [name] { return app::import_review::custom_type_refusal(name.get()); },
+      app::theme::refusal_line_style);
+  refusal->setObjectName(QStringLiteral("new-account-custom-type-refusal"));
   return column;
 }
 

@@ -185,6 +185,12 @@ View* save_as_tag_row(const PeersContext& ctx, const std::string& subject,
 
 View* ticker_suggestions(const PeersContext& ctx, const std::string& subject,
                          const std::vector<std::string>& tickers, const std::string& query) {
+  // A pick would add nothing: the list says why instead of offering one.
+  if (std::optional<std::string> full = peers::peer_list_full_reason(query, tickers.size())) {
+    ui::toolkit::TextLabel* line = ui::toolkit::label(*full, theme::refusal_line_style);
+    line->setObjectName(QStringLiteral("peers-list-full"));
+    return line;
+  }
   const std::optional<std::vector<Suggestion>> found =
       peers::ticker_suggestions(query, ctx.search, subject, tickers);
   if (!found) return new View(Axis::Column);
