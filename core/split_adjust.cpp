@@ -38,10 +38,10 @@ std::vector<std::pair<Date, Decimal>> shown_splits(std::span<const PriceBar> bar
   return out;
 }
 
-Prices adjust(std::span<const PriceBar> bars, const Splits& splits) {
-  Prices out;
-  out.close.reserve(bars.size());
-  out.price.reserve(bars.size());
+namespace {
+// What `adjust` divides each bar's close by: the ratios of the splits the bars show after
+// its day, multiplied; 1 for a bar with an adjusted close.
+std::vector<Decimal> divisors(std::span<const PriceBar> bars, const Splits& splits) {
   const std::vector<std::pair<Date, Decimal>> shown = shown_splits(bars, splits);
   // From the newest bar back, each split multiplies the divisor of the bars before its day.
   std::vector<Decimal> divisor(bars.size(), Decimal(1));
@@ -51,12 +51,21 @@ Prices adjust(std::span<const PriceBar> bars, const Splits& splits) {
     const Date day = utc_date(bars[i].ts);
     for (; next != shown.rend() && next->first > day; ++next)
       running = running.checked_mul(next->second).value_or(running);
-    divisor[i] = running;
+    if (!bars[i].adjclose) divisor[i] = running;
   }
+  return divisor;
+}
+}  // namespace
+
+Prices adjust(std::span<const PriceBar> bars, const Splits& splits) {
+  Prices out;
+  out.close.reserve(bars.size());
+  out.price.reserve(bars.size());
+  const std::vector<Decimal> divisor = divisors(bars, splits);
   for (size_t i = 0; i < bars.size(); ++i) {
     const PriceBar& b = bars[i];
     Decimal close = b.close;
-    if (!b.adjclose && divisor[i] != Decimal(1))
+    if (divisor[i] != Decimal(1))
       if (const std::optional<Decimal> q = b.close.checked_div(divisor[i])) {
         close = *q;
         out.adjusted = true;
@@ -65,6 +74,45 @@ Prices adjust(std::span<const PriceBar> bars, const Splits& splits) {
     out.close.push_back(std::move(close));
   }
   return out;
+}
+
+std::vector<PriceBar> adjust_bars(std::span<const PriceBar> bars, const Splits& splits) {
+  std::vector<PriceBar> out(bars.begin(), bars.end());
+  const std::vector<Decimal> divisor = divisors(bars, splits);
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (divisor[i] == Decimal(1)) continue;
+    PriceBar& b = out[i];
+    const std::optional<Decimal> close = b.close.checked_div(divisor[i]);
+    if (!close) continue;
+    // Divided together or not at all, so a candle never mixes two share counts.
+    const std::optional<Decimal> open = b.open.checked_div(divisor[i]);
+    const std::optional<Decimal> high = b.high.checked_div(divisor[i]);
+    const std::optional<Decimal> low = b.low.checked_div(divisor[i]);
+    b.close = *close;
+    if (open && high && low) {
+      b.open = *open;
+      b.high = *high;
+      b.low = *low;
+    } else {
+      b.open = b.high = b.low = *close;
+    }
+    const double volume = static_cast<double>(b.volume) * divisor[i].to_double();
+    if (std::isfinite(volume) && std::abs(volume) < 9.0e18) b.volume = std::llround(volume);
+  }
+  return out;
+}
+
+std::vector<PriceBar> series_bars(const SecurityId& id, const valuation::PriceSeries& series, size_t from) {
+  std::vector<PriceBar> bars;
+  bars.reserve(series.size() - std::min(from, series.size()));
+  for (size_t i = from; i < series.size(); ++i) {
+    PriceBar& b = bars.emplace_back();
+    b.security_id = id;
+    b.ts = series.ts[i];
+    b.close = series.close_at(i);
+    if (series.price[i] != b.close) b.adjclose = series.price[i];
+  }
+  return bars;
 }
 
 std::vector<returns::PricePoint> return_points(std::span<const PriceBar> bars, const Splits& splits) {

@@ -11,6 +11,7 @@
 
 #include "core/records.h"
 #include "core/returns.h"
+#include "core/valuation.h"
 
 namespace vek::core::split_adjust {
 
@@ -31,6 +32,16 @@ struct Prices {
 
 // A bar without an adjusted close dated before a split the bars show is divided by its ratio.
 Prices adjust(std::span<const PriceBar> bars, const Splits& splits);
+
+// The bars as `adjust` reads them, whole: where it divides a close, the open, high and low
+// are divided too and the volume multiplied, so candles and volumes are in the newest
+// bar's shares. The bars are in time order.
+std::vector<PriceBar> adjust_bars(std::span<const PriceBar> bars, const Splits& splits);
+
+// A valuation series' bars (core/valuation.h) from the `from`-th on, as `adjust` reads them:
+// each its time and close, and its price as the adjusted close where the two differ.
+std::vector<PriceBar> series_bars(const SecurityId& id, const valuation::PriceSeries& series,
+                                  size_t from = 0);
 
 // (date, price) of every bar, the prices of `adjust`.
 std::vector<returns::PricePoint> return_points(std::span<const PriceBar> bars, const Splits& splits);

@@ -94,6 +94,7 @@ struct PriceBarDto {
 struct PriceHistoryDto {
   std::vector<PriceBarDto> bars;
   std::optional<std::string> currency;  // the stored security's; none for an unknown ticker
+  bool split_adjusted = false;
   cursor::PageMeta page;
 
   static constexpr record::RecordInfo kRecord{
@@ -107,6 +108,11 @@ struct PriceHistoryDto {
         "currency", s.currency,
         "ISO 4217 code every bar's OHLC values are denominated in. `None` when\nthe ticker is not a known "
         "security.");
+    v.field(
+        "split_adjusted", s.split_adjusted,
+        "True when stored bars before a split the ledger holds were divided by its\nratio (their volumes "
+        "multiplied) because they carry no adjusted close: every\nbar is then in the shares of the newest "
+        "one, as the window's charts draw them.");
     v.field("page", s.page);
   }
 };

@@ -266,6 +266,37 @@ TEST(GetPriceHistory, ACoveredWindowIsServedFromStorageWithoutAToken) {
   EXPECT_EQ(bed.budget->tokens(), kResearchBurst);
 }
 
+// AAPL's stored bars are as traded, twice today's price before a 2:1 split the ledger holds
+// on 1 March: they are served in today's shares, as the window charts them, and say so.
+TEST(GetPriceHistory, StoredBarsAreReadAcrossTheLedgersSplits) {
+  ResearchBed bed;
+  bed.db.exec(
+      "UPDATE prices SET open = '2', high = '4', low = '1', close = '3' WHERE security_id = 'AAPL' AND ts < "
+      "'2024-03-01'");
+  auto before =
+      answer_of(&tools::get_price_history_body, bed.scope(), history("AAPL", "2024-02-29", "2024-03-01"));
+  ASSERT_TRUE(before);
+  EXPECT_FALSE(before->split_adjusted);
+  EXPECT_EQ(before->bars[0].close, "3");
+
+  bed.db.exec_all({account_row("acc"),
+                   "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, "
+                   "trade_date, source) VALUES ('s', 'acc', 'AAPL', 'split', '2', " +
+                       money_json("0") + ", " + money_json("0") + ", '2024-03-01', 'manual')"});
+  auto out =
+      answer_of(&tools::get_price_history_body, bed.scope(), history("AAPL", "2024-02-29", "2024-03-01"));
+  ASSERT_TRUE(out) << out.error().message;
+  EXPECT_TRUE(out->split_adjusted);
+  ASSERT_EQ(out->bars.size(), 2u);
+  const dto::PriceBarDto& traded = out->bars[0];
+  EXPECT_EQ((std::vector<std::string>{traded.open, traded.high, traded.low, traded.close}),
+            (std::vector<std::string>{"1", "2", "0.5", "1.5"}));
+  EXPECT_EQ(traded.volume, 14u);
+  EXPECT_EQ(out->bars[1].close, "1.5");
+  EXPECT_EQ(out->bars[1].volume, 7u);
+  EXPECT_EQ(bed.source->counts().bars, 0u);
+}
+
 TEST(GetPriceHistory, UncoveredWindowsWeeklyBarsAndUnknownTickersAreFetched) {
   FakeResearch::Canned canned;
   canned.bars["AAPL"] = daily_bars("AAPL", 3);

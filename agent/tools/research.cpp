@@ -13,11 +13,14 @@
 #include "agent/cursor/cursor.h"
 #include "agent/log_text.h"
 #include "agent/mask/mask.h"
+#include "agent/readonly/access.h"
 #include "agent/readonly/market.h"
 #include "agent/readonly/reference.h"
 #include "agent/tools/record.h"
 #include "core/currency.h"
+#include "core/split_adjust.h"
 #include "core/unicode.h"
+#include "data/repo/quotes.h"
 
 namespace vek::agent::tools {
 
@@ -95,6 +98,7 @@ AgentResult<HistoryWindow> history_window(const GetPriceHistoryParams& params) {
 struct StoredHistory {
   std::optional<std::string> currency;
   std::optional<std::vector<core::PriceBar>> bars;  // set only when they cover the window
+  bool split_adjusted = false;
 };
 
 // Stored daily bars serve the call only when they reach from the window's start to its
@@ -109,16 +113,26 @@ AgentResult<StoredHistory> stored_history(const ResearchScope& scope, const GetP
   if (window.interval != "1d") return out;
   VEK_TRY(auto bars, readonly::price_bars(scope.pool, security->id.str(), kStoredBarRows));
   if (bars.empty()) return out;
-  const auto [oldest, newest] = std::minmax_element(
-      bars.begin(), bars.end(), [](const core::PriceBar& a, const core::PriceBar& b) { return a.ts < b.ts; });
+  std::stable_sort(bars.begin(), bars.end(),
+                   [](const core::PriceBar& a, const core::PriceBar& b) { return a.ts < b.ts; });
   const core::Instant now = scope.now ? scope.now() : core::now_utc();
-  if (oldest->ts <= window.start && newest->ts >= std::min(window.end, now)) out.bars = std::move(bars);
+  if (bars.front().ts > window.start || bars.back().ts < std::min(window.end, now)) return out;
+  // Stored bars carry no adjustment of their own: they are read across the ledger's splits,
+  // as the window's charts and the price returns read them.
+  VEK_TRY(const auto splits,
+          readonly::to_agent(vek::data::repo::list_split_days(readonly::repository_over(scope.pool))));
+  if (const auto it = splits.find(security->id); it != splits.end()) {
+    out.split_adjusted = core::split_adjust::adjust(bars, it->second).adjusted;
+    bars = core::split_adjust::adjust_bars(bars, it->second);
+  }
+  out.bars = std::move(bars);
   return out;
 }
 
 AgentResult<dto::PriceHistoryDto> history_page(std::vector<core::PriceBar> bars, const HistoryWindow& window,
                                                const GetPriceHistoryParams& params,
-                                               std::optional<std::string> currency) {
+                                               std::optional<std::string> currency,
+                                               bool split_adjusted = false) {
   std::erase_if(bars, [&](const core::PriceBar& b) { return b.ts < window.start || b.ts > window.end; });
   std::stable_sort(bars.begin(), bars.end(),
                    [](const core::PriceBar& a, const core::PriceBar& b) { return a.ts < b.ts; });
@@ -135,6 +149,7 @@ AgentResult<dto::PriceHistoryDto> history_page(std::vector<core::PriceBar> bars,
               [](const std::string& k) -> const std::string& { return k; }, key, params.limit, kBarPages));
   dto::PriceHistoryDto out;
   out.currency = std::move(currency);
+  out.split_adjusted = split_adjusted;
   out.page = std::move(page.meta);
   const size_t offset = static_cast<size_t>(page.items.data() - keys.data());
   out.bars.reserve(page.items.size());
@@ -230,7 +245,9 @@ void get_price_history_body(const ResearchScope& scope, const GetPriceHistoryPar
   if (!window) return reply(Err(std::move(window).error()));
   auto stored = stored_history(scope, params, *window);
   if (!stored) return reply(Err(std::move(stored).error()));
-  if (stored->bars) return reply(history_page(std::move(*stored->bars), *window, params, stored->currency));
+  if (stored->bars)
+    return reply(
+        history_page(std::move(*stored->bars), *window, params, stored->currency, stored->split_adjusted));
   if (auto token = take_research_token(scope); !token) return reply(Err(std::move(token).error()));
   const HistoryWindow w = *window;
   scope.source->fetch_bars(params.ticker, w.start, w.end, w.interval, std::move(cancel),

@@ -133,5 +133,36 @@ TEST(SplitAdjust, PriceReturnsRunAcrossTheSplitToTheNewestBar) {
   EXPECT_FALSE(price_returns({}, splits));
 }
 
+// Candles read across a split: the whole bar is in the newest shares where its close is, a
+// bar the source adjusted stays as given, and every close is the one `adjust` gives.
+TEST(SplitAdjust, WholeBarsAreDividedWhereTheirCloseIs) {
+  std::vector<PriceBar> bars = bars_of(
+      {{2026y / 3 / 18d, "830.55"}, {2026y / 3 / 19d, "274.25"}, {2026y / 3 / 20d, "272.47", "272.47"}});
+  bars[0].open = dec("822");
+  bars[0].high = dec("840");
+  bars[0].low = dec("819");
+  bars[0].volume = 1000;
+  bars[1].open = bars[1].high = bars[1].low = dec("274.25");
+  bars[1].volume = 3100;
+  const Splits splits{{2026y / 3 / 19d, dec("3")}};
+
+  const std::vector<PriceBar> out = adjust_bars(bars, splits);
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(texts({out[0].open, out[0].high, out[0].low, out[0].close}),
+            (std::vector<std::string>{"274", "280", "273", "276.85"}));
+  EXPECT_EQ(out[0].volume, 3000) << "three shares now for each one traded then";
+  EXPECT_EQ(out[1].close, bars[1].close);
+  EXPECT_EQ(out[1].volume, 3100);
+  EXPECT_EQ(out[2].close, bars[2].close);
+  EXPECT_EQ(out[2].adjclose, bars[2].adjclose);
+
+  const Prices prices = adjust(bars, splits);
+  for (size_t i = 0; i < out.size(); ++i) {
+    EXPECT_EQ(out[i].close, prices.close[i]) << i;
+    EXPECT_EQ(out[i].price(), prices.price[i]) << i;
+  }
+  EXPECT_EQ(adjust_bars(bars, {})[0].close, bars[0].close);
+}
+
 }  // namespace
 }  // namespace vek::core::split_adjust

@@ -27,9 +27,11 @@
 #include "app/logic/pages/chart/pane_model.h"
 #include "app/logic/pages/chart/pane_plot.h"
 #include "app/logic/pages/chart/pane_records.h"
+#include "app/logic/services/workers/history_worker.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/chart_fixture.h"
 #include "app/logic/window/charts/chart_pane.h"
+#include "core/split_adjust.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"
 
@@ -466,6 +468,55 @@ TEST_F(PaneBody, StatusTextCountsTheRequestsAndThenStays) {
   EXPECT_TRUE(fetches.empty());
   EXPECT_EQ(in.status_text.get_untracked(), "Fetching 3 series…");
   EXPECT_EQ(spec().series.size(), 3u);
+}
+
+// A security whose ledger holds a 2:1 split, its bars stored as traded: the series the
+// history worker hands the window is read across the split, so the pane's change over a year
+// spanning it is the security page's one-year price return, not the cliff, and its candles
+// and moving average are in today's shares too.
+TEST_F(PaneBody, AChangeAcrossALedgerSplitIsTheSecurityPagesReturn) {
+  const core::Date first = ymd(2023, 1, 2), split_day = ymd(2024, 1, 16), today = ymd(2024, 6, 28);
+  std::vector<core::PriceBar> bars;
+  for (auto d = std::chrono::sys_days(first); d <= std::chrono::sys_days(today); d += std::chrono::days(1)) {
+    const double days = static_cast<double>((d - std::chrono::sys_days(first)).count());
+    core::PriceBar b;
+    b.security_id = core::SecurityId("AAPL");
+    b.ts = d + std::chrono::hours(21);
+    // 100 rising a cent a day in today's shares; twice that before the split, as traded.
+    const core::Decimal price =
+        core::Decimal(10000 + static_cast<int64_t>(days)).checked_div(core::Decimal(100)).value();
+    b.close = d < std::chrono::sys_days(split_day) ? price.checked_mul(core::Decimal(2)).value() : price;
+    b.open = b.high = b.low = b.close;
+    b.volume = 100;
+    bars.push_back(b);
+  }
+  const core::split_adjust::Splits splits{{split_day, core::Decimal(2)}};
+  const services::HistorySeries series = services::history_series(bars, splits);
+  cache({{sec_key("AAPL"), state::CachedSeries{series.points, series.bars}}});
+  in.bars_wanted.set({"AAPL"});
+  show({ticker("AAPL")}, {TK::Year1}, [](core::Pane& p) {
+    p.indicators.push_back(indicator(core::IndicatorKind::Sma, {{"period", "20"}}));
+  });
+  run();
+
+  const std::optional<core::split_adjust::PriceReturns> page =
+      core::split_adjust::price_returns(bars, splits);
+  ASSERT_TRUE(page && page->returns.one_year);
+  ASSERT_EQ(legend().size(), 1u);
+  EXPECT_NEAR(legend()[0].change_pct, page->returns.one_year->to_double(), 1e-9);
+  EXPECT_GT(legend()[0].change_pct, 0) << "a rising price, not the split's halving";
+  ASSERT_FALSE(spec().bars.empty());
+  for (const core::ChartBar& b : spec().bars) EXPECT_LT(b.high, 106.0) << b.time;
+  EXPECT_EQ(spec().bars.back().close, 105.43);
+  ASSERT_EQ(spec().series.size(), 2u) << "the price and its average";
+  for (const charts::ChartSeries& line : spec().series)
+    for (const charts::Point& p : *line.points) EXPECT_LT(p.y, 106.0) << line.key << " " << p.x;
+
+  // Without the ledger's split the same bars read the cliff.
+  const services::HistorySeries raw = services::history_series(bars);
+  cache({{sec_key("AAPL"), state::CachedSeries{raw.points, raw.bars}}});
+  run();
+  EXPECT_LT(legend()[0].change_pct, -40);
 }
 
 TEST_F(PaneBody, SeriesShaping) {

@@ -475,6 +475,45 @@ TEST_F(WorkerFixture, CoveredHistoryIsReadFromTheStoreAndABatchSharesOneNotice) 
   EXPECT_LT(m.series_points[0].points[0].time, m.series_points[0].points[1].time);
 }
 
+// The ledger records a 2:1 split of HELD on day 1 and the stored bars are as traded: the
+// series handed to the window is in today's shares, as the security page reads them, and a
+// security without a split is as stored.
+TEST_F(WorkerFixture, StoredHistoryIsHandedOverAcrossTheLedgersSplits) {
+  std::vector<core::PriceBar> stored = {yahoo_bar(-5, 100), yahoo_bar(0, 104), yahoo_bar(1, 53),
+                                        yahoo_bar(2, 54)};
+  for (auto& b : stored) b.security_id = core::SecurityId("HELD");
+  std::vector<core::PriceBar> other = {yahoo_bar(-5, 100), yahoo_bar(1, 50)};
+  for (auto& b : other) b.security_id = core::SecurityId("OTHER");
+  add_security("HELD");
+  add_security("OTHER");
+  add_account("acc");
+  ASSERT_TRUE(data::repo::store_bars(*repo, stored).ok());
+  ASSERT_TRUE(data::repo::store_bars(*repo, other).ok());
+  exec(
+      "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+      "source) VALUES ('s', 'acc', 'HELD', 'split', '2', '{\"amount\":\"0\",\"currency\":\"USD\"}', "
+      "'{\"amount\":\"0\",\"currency\":\"USD\"}', ?, 'yahoo-splits')",
+      {data::sql::Value(core::format_date(core::utc_date(day_start(1))))});
+
+  serve({request("HELD"), request("OTHER")});
+  const window::UiMailbox m = taken();
+  std::map<std::string, std::vector<double>> closes, volumes;
+  for (const auto& p : m.series_points)
+    for (const state::DatedPoint& d : p.points) closes[p.key.name].push_back(d.value);
+  for (const auto& b : m.series_bars)
+    for (const state::SeriesBar& bar : b.bars) volumes[b.key.name].push_back(static_cast<double>(bar.volume));
+  EXPECT_EQ(closes["HELD"], (std::vector<double>{50, 52, 53, 54}));
+  EXPECT_EQ(volumes["HELD"], (std::vector<double>{200, 200, 100, 100}));
+  EXPECT_EQ(closes["OTHER"], (std::vector<double>{100, 50}));
+
+  // Offline a sweep's stored series are read together, and across the splits the same.
+  worker->publish_stored_later({request("HELD")});
+  const window::UiMailbox again = taken();
+  ASSERT_EQ(again.series_points.size(), 1u);
+  EXPECT_EQ(again.series_points[0].points.back().value, 54.0);
+  EXPECT_EQ(again.series_points[0].points.front().value, 50.0);
+}
+
 // The window's cost of many histories arriving together (the Performance page's MAX asks
 // for every held security) is one drain and one series update, not one per security; a
 // fetch in the middle sends what was read before it first, so the wait for the service

@@ -859,6 +859,52 @@ TEST_F(Loaders, TagPriceSeriesNeedTwoRows) {
   EXPECT_FALSE(insights->benchmark);  // one row only
 }
 
+// A member the ledger splits 2:1 between its second and third bars: its series, charted or
+// a trend line, is in today's shares, as its returns are, where a member without a split
+// reads as stored.
+TEST_F(Loaders, TagMembersPricesReadAcrossTheLedgersSplits) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (int i = 0; i < 13; ++i) {
+    const std::string id = "S" + std::to_string(i);
+    security(id, "T" + std::to_string(i));
+    pairs.emplace_back(id, "T" + std::to_string(i));
+  }
+  for (const std::string id : {"S0", "S12"}) {
+    // 10, 10, 5, 5.5 as traded; 2:1 on the third bar's day.
+    exec(
+        "INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) VALUES "
+        "(?, ?, '1', '1', '1', '10', 0, 'yahoo'), (?, ?, '1', '1', '1', '10', 0, 'yahoo'), "
+        "(?, ?, '1', '1', '1', '5', 0, 'yahoo'), (?, ?, '1', '1', '1', '5.5', 0, 'yahoo')",
+        {id, core::format_rfc3339_offset(now() - std::chrono::days(3)), id,
+         core::format_rfc3339_offset(now() - std::chrono::days(2)), id,
+         core::format_rfc3339_offset(now() - std::chrono::days(1)), id, core::format_rfc3339_offset(now())});
+  }
+  for (int i = 1; i < 12; ++i) bars("S" + std::to_string(i), 4, now());
+  add_account("acc");
+  exec(
+      "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+      "source) VALUES ('s', 'acc', 'S0', 'split', '2', '{\"amount\":\"0\",\"currency\":\"USD\"}', "
+      "'{\"amount\":\"0\",\"currency\":\"USD\"}', ?, 'manual'), ('t', 'acc', 'S12', 'split', '2', "
+      "'{\"amount\":\"0\",\"currency\":\"USD\"}', '{\"amount\":\"0\",\"currency\":\"USD\"}', ?, "
+      "'manual')",
+      {core::format_date(core::utc_date(now() - std::chrono::days(1))),
+       core::format_date(core::utc_date(now() - std::chrono::days(1)))});
+  tag_insights_job(env, *std::make_shared<FetchThrottle>(), state::TagInsightsRequest(pairs));
+  auto insights = mailbox.ui->value.tag_insights.take();
+  ASSERT_TRUE(insights);
+  auto values = [](const state::SharedSeries& series) {
+    std::vector<double> out;
+    for (const auto& [t, v] : *series) out.push_back(v);
+    return out;
+  };
+  ASSERT_EQ(insights->members.size(), state::kChartedTagMembers);
+  EXPECT_EQ(insights->members[0].first, "T0");
+  EXPECT_EQ(values(insights->members[0].second), (std::vector<double>{5, 5, 5, 5.5}));
+  EXPECT_EQ(values(insights->members[1].second), (std::vector<double>{1, 2, 3, 4}));
+  ASSERT_EQ(insights->sparklines.size(), 1u);
+  EXPECT_EQ(values(insights->sparklines[0].second), (std::vector<double>{5, 5, 5, 5.5}));
+}
+
 // The chart draws twelve members; every member past them still gets its trend line.
 TEST_F(Loaders, MembersPastTheChartedTwelveGetTheirTrendLines) {
   std::vector<std::pair<std::string, std::string>> pairs;

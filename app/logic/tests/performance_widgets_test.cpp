@@ -413,6 +413,33 @@ TEST(PerformanceWidgets, TradesTable) {
   }
 }
 
+// Bought at 50 before a 2:1 split, the cached close at 30 in today's shares: +20 % since,
+// not −40 %. A split before the trade, or of another security, changes nothing.
+TEST(PerformanceWidgets, ATradesReturnSinceRunsAcrossTheSplitsAfterIt) {
+  const state::SeriesCache cache = cache_of({{"s", {20, 30}}, {"o", {55}}}, day(2024, 6, 1));
+  auto split = [](core::Date d, const char* security, const char* ratio) {
+    state::TransactionRow r = row(T::Split, d, std::nullopt, "a1", "", security);
+    r.quantity = dec(ratio);
+    return r;
+  };
+  const std::vector<state::TransactionRow> rows = {
+      split(day(2024, 5, 1), "s", "2"),
+      split(day(2024, 4, 1), "o", "3"),
+      split(day(2024, 1, 5), "s", "3"),
+      row(T::Buy, day(2024, 3, 3), "1000", "a1", "S", "s", "50"),
+      row(T::Sell, day(2024, 5, 1), "900", "a1", "SAMEDAY", "s", "25"),
+      row(T::Buy, day(2024, 4, 2), "800", "a1", "O", "o", "50"),
+  };
+  const auto trades = compute_trades(cache, TF::Max, rows, {}, kNow);
+  ASSERT_EQ(trades.size(), 3u);
+  EXPECT_EQ(trades[0].symbol, "S");
+  EXPECT_EQ(since_text(trades[0].since), "+20.0% since");
+  EXPECT_EQ(trades[1].symbol, "SAMEDAY");
+  EXPECT_EQ(since_text(trades[1].since), "+20.0% since") << "traded in the new shares";
+  EXPECT_EQ(trades[2].symbol, "O");
+  EXPECT_EQ(since_text(trades[2].since), "+10.0% since");
+}
+
 TEST(PerformanceWidgets, TradesKeepTheHundredLargestTiesInRowOrder) {
   std::vector<state::TransactionRow> rows;
   for (int i = 0; i < 150; ++i) {

@@ -309,6 +309,38 @@ TEST_F(SnapshotRebuild, TheTransactionRowsAreOneListKeptAndHandedOut) {
     EXPECT_EQ(renamed.transaction_rows[i].account_label, "Renamed") << i;
 }
 
+// A 2:1 split the ledger records thirty bars before the newest: the sparkline, like the
+// security page's chart, is in today's shares, and the snapshot carries the ledger's splits
+// that the window's price series are read across.
+TEST_F(SnapshotRebuild, ASparklineReadsAcrossTheLedgersSplits) {
+  add_account("acc");
+  security("XAES", "stock", "USD", "Split Co");
+  security("VTI", "etf", "USD", "Total Market");
+  for (int i = 0; i < 150; ++i) {
+    const auto ts = sys_days(2025y / January / 1d) + days(i);
+    exec(
+        "INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) "
+        "VALUES ('XAES', ?, '1', '1', '1', ?, 0, 'yahoo'), ('VTI', ?, '1', '1', '1', ?, 0, 'yahoo')",
+        {core::format_rfc3339_offset(core::Instant(ts)), i < 120 ? "200" : "101",
+         core::format_rfc3339_offset(core::Instant(ts)), i < 120 ? "200" : "101"});
+  }
+  const core::Date split_day{sys_days(2025y / January / 1d) + days(120)};
+  exec(
+      "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+      "source) VALUES ('split', 'acc', 'XAES', 'split', '2', '{\"amount\":\"0\",\"currency\":\"USD\"}', "
+      "'{\"amount\":\"0\",\"currency\":\"USD\"}', ?, 'yahoo-splits')",
+      {core::format_date(split_day)});
+
+  const state::PortfolioSnapshot s = build();
+  const auto& line = s.sparklines->at("XAES");
+  ASSERT_GT(line.size(), 30u) << "the split inside the line";
+  EXPECT_EQ(line.front().value, 100);
+  EXPECT_EQ(line.back().value, 101);
+  EXPECT_EQ(s.sparklines->at("VTI").front().value, 200) << "no split of its own";
+  EXPECT_EQ(s.split_days,
+            (core::split_day::SplitDays{{core::SecurityId("XAES"), {{split_day, core::Decimal(2)}}}}));
+}
+
 TEST_F(SnapshotRebuild, BarsAreReadAgainOnlyWhenPricesOrSecuritiesChange) {
   security("VTI", "etf", "USD", "Total Market");
   for (int i = 0; i < 150; ++i) {

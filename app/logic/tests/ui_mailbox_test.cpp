@@ -663,6 +663,49 @@ TEST_F(DrainFixture, SeriesBarsMergeByTimeAndPointsReplace) {
   EXPECT_EQ(rec.count("series"), 0u);
 }
 
+// A security's cached prices were read across the ledger's splits of the time: a snapshot
+// whose splits of a security differ takes its series away, so what charts it asks the worker
+// for it again; the other securities' series stay as they are.
+TEST_F(DrainFixture, ASnapshotWithOtherSplitsOfASecurityTakesItsCachedSeriesAway) {
+  const auto aapl = window::security_series_key("AAPL"), msft = window::security_series_key("MSFT");
+  const auto arrive = [&](const state::SeriesKey& key) {
+    post([&](window::UiMailbox& m) { m.series_points.push_back({key, {{100, 1}, {200, 2}}}); });
+    drain();
+  };
+  const auto cached = [&](const state::SeriesKey& key) {
+    return state::find_series(s.history.series.get_untracked(), key) != nullptr;
+  };
+  const auto apply = [&](core::split_day::SplitDays splits, std::string benchmark) {
+    state::PortfolioSnapshot snap = snapshot_named(std::move(benchmark));
+    snap.split_days = std::move(splits);
+    in_scope([&] { window::apply_portfolio_snapshot(s, std::move(snap)); });
+  };
+  const core::Date day{std::chrono::year(2024), std::chrono::month(3), std::chrono::day(4)};
+  const core::split_day::SplitDays one{{core::SecurityId("AAPL"), {{day, core::Decimal(2)}}}};
+  arrive(aapl);
+  arrive(msft);
+
+  apply(one, "SPY");
+  EXPECT_FALSE(cached(aapl));
+  EXPECT_TRUE(cached(msft));
+
+  arrive(aapl);
+  apply(one, "QQQ");
+  EXPECT_TRUE(cached(aapl)) << "the same splits leave it";
+  EXPECT_TRUE(cached(msft));
+
+  core::split_day::SplitDays two = one;
+  two[core::SecurityId("MSFT")][day] = core::Decimal(3);
+  apply(two, "QQQ");
+  EXPECT_TRUE(cached(aapl));
+  EXPECT_FALSE(cached(msft));
+
+  arrive(msft);
+  apply({}, "QQQ");
+  EXPECT_FALSE(cached(aapl)) << "a split taken out of the ledger";
+  EXPECT_FALSE(cached(msft));
+}
+
 // Every held security's series arrives at start; a line chart, the sparklines and the
 // performance pages read only its points. Its bars stay only once a chart asked for them.
 TEST_F(DrainFixture, ASecuritysBarsAreKeptOnlyOnceAChartAskedForThem) {

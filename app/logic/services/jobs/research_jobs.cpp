@@ -6,9 +6,11 @@
 #include "app/logic/services/jobs/job_env.h"
 #include "app/logic/services/jobs/security_reads.h"
 #include "app/logic/services/jobs/shown_by_window.h"
+#include "core/split_adjust.h"
 #include "core/unicode.h"
 #include "data/repo/overviews.h"
 #include "data/repo/prices.h"
+#include "data/repo/quotes.h"
 #include "log/log.h"
 
 namespace vek::app::jobs {
@@ -96,13 +98,14 @@ std::optional<core::CompanyOverview> fetch_and_store(const LoaderEnv& env, const
 
 // Each member's newest `limit` rows, as a series per member with two rows or more.
 std::vector<std::pair<std::string, state::SharedSeries>> read_member_series(
-    const LoaderEnv& env, const std::vector<std::pair<std::string, std::string>>& members, uint32_t limit) {
+    const LoaderEnv& env, const std::vector<std::pair<std::string, std::string>>& members, uint32_t limit,
+    const core::split_day::SplitDays& splits) {
   if (members.empty()) return {};
   std::vector<core::SecurityId> ids;
   for (const auto& m : members) ids.emplace_back(m.first);
   core::valuation::SeriesMap rows;
   if (auto read = data::repo::load_price_series(*env.repo, ids, limit)) rows = std::move(*read);
-  return member_price_series(members, rows);
+  return member_price_series(members, rows, splits);
 }
 
 void tag_price_series(const LoaderEnv& env, const std::vector<std::pair<std::string, std::string>>& members) {
@@ -111,8 +114,11 @@ void tag_price_series(const LoaderEnv& env, const std::vector<std::pair<std::str
   const std::vector<std::pair<std::string, std::string>> first(members.begin(), members.begin() + charted);
   const std::vector<std::pair<std::string, std::string>> rest(members.begin() + charted, members.end());
   state::TagInsights insights;
-  insights.members = read_member_series(env, first, kTagMemberRows);
-  insights.sparklines = read_member_series(env, rest, kTagSparklineRows);
+  // Unread, the members' prices read as stored.
+  const core::split_day::SplitDays splits =
+      data::repo::list_split_days(*env.repo).value_or(core::split_day::SplitDays{});
+  insights.members = read_member_series(env, first, kTagMemberRows, splits);
+  insights.sparklines = read_member_series(env, rest, kTagSparklineRows, splits);
   const std::string symbol = env.benchmark();
   auto bench = benchmark_history(env, symbol);
   if (bench.size() >= 2) insights.benchmark = std::pair{symbol, series_of(bench)};
@@ -286,7 +292,8 @@ void security_research_job(const LoaderEnv& env, const std::string& symbol,
 }
 
 std::vector<std::pair<std::string, state::SharedSeries>> member_price_series(
-    const std::vector<std::pair<std::string, std::string>>& members, const core::valuation::SeriesMap& rows) {
+    const std::vector<std::pair<std::string, std::string>>& members, const core::valuation::SeriesMap& rows,
+    const core::split_day::SplitDays& splits) {
   std::vector<std::pair<std::string, state::SharedSeries>> out;
   for (const auto& [security_id, ticker] : members) {
     auto it = rows.find(core::SecurityId(security_id));
@@ -294,8 +301,16 @@ std::vector<std::pair<std::string, state::SharedSeries>> member_price_series(
     const core::valuation::PriceSeries& series = it->second;
     auto points = std::make_shared<std::vector<state::SeriesPoint>>();
     points->reserve(series.size());
-    for (size_t i = 0; i < series.size(); ++i)
-      points->emplace_back(unix_seconds(series.ts[i]), series.price[i].to_double());
+    const auto days = splits.find(it->first);
+    if (days == splits.end()) {
+      for (size_t i = 0; i < series.size(); ++i)
+        points->emplace_back(unix_seconds(series.ts[i]), series.price[i].to_double());
+    } else {
+      const core::split_adjust::Prices prices =
+          core::split_adjust::adjust(core::split_adjust::series_bars(it->first, series), days->second);
+      for (size_t i = 0; i < series.size(); ++i)
+        points->emplace_back(unix_seconds(series.ts[i]), prices.price[i].to_double());
+    }
     out.emplace_back(ticker, std::move(points));
   }
   return out;

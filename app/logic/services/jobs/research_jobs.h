@@ -14,6 +14,7 @@
 #include "app/logic/services/jobs/loader_env.h"
 #include "app/logic/window/state/market_data.h"
 #include "app/logic/window/state/records.h"
+#include "core/split_day.h"
 #include "core/valuation.h"
 
 namespace vek::app::jobs {
@@ -49,9 +50,10 @@ void security_research_job(const LoaderEnv& env, const std::string& symbol,
                            std::optional<data::Clock::TimePoint> asked_at = std::nullopt);
 
 // One series per member with at least two bars, in member order; a point is a bar's time
-// and the price it is valued at (its adjusted close, else its close).
+// and its price read across the ledger's splits (core/split_adjust.h) as returns read it.
 std::vector<std::pair<std::string, state::SharedSeries>> member_price_series(
-    const std::vector<std::pair<std::string, std::string>>& members, const core::valuation::SeriesMap& rows);
+    const std::vector<std::pair<std::string, std::string>>& members, const core::valuation::SeriesMap& rows,
+    const core::split_day::SplitDays& splits);
 
 void tag_insights_job(const LoaderEnv& env, FetchThrottle& attempts,
                       const state::TagInsightsRequest& request);

@@ -56,16 +56,7 @@ std::vector<core::PriceBar> read_price_history(const data::SqliteRepository& rep
   if (!rows) return {};
   auto it = rows->find(*id);
   if (it == rows->end()) return {};
-  const core::valuation::PriceSeries& series = it->second;
-  std::vector<core::PriceBar> bars(series.size());
-  for (size_t i = 0; i < series.size(); ++i) {
-    core::PriceBar& b = bars[i];
-    b.security_id = *id;
-    b.ts = series.ts[i];
-    b.close = series.close_at(i);
-    if (series.price[i] != b.close) b.adjclose = series.price[i];
-  }
-  return bars;
+  return core::split_adjust::series_bars(*id, it->second);
 }
 
 std::optional<core::Quote> read_live_quote(const data::SqliteRepository& repo, std::string_view symbol) {

@@ -12,6 +12,7 @@
 #include "app/logic/services/workers/snapshot/rows.h"
 #include "app/logic/services/workers/ui_bridge.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"
+#include "core/split_day.h"
 #include "data/repo/prices.h"
 #include "data/repo/quotes.h"
 #include "data/repo/sector_profiles.h"
@@ -66,14 +67,30 @@ std::optional<core::Date> stored_quotes_date(const data::SqliteRepository& repo)
   return core::utc_date(*newest);
 }
 
+// The ledger's splits of every security; none when they cannot be read (the series then
+// reads as stored, and says so in the log).
+core::split_day::SplitDays ledger_splits(const data::SqliteRepository& repo) {
+  auto days = data::repo::list_split_days(repo);
+  if (days) return std::move(days).value();
+  log::debug(kFetchLogTarget, "failed to read the ledger's splits for chart_store: " + days.error().fmt());
+  return {};
+}
+
+const core::split_adjust::Splits& splits_of(const core::split_day::SplitDays& days, const std::string& id) {
+  static const core::split_adjust::Splits kNone;
+  const auto it = days.find(core::SecurityId(id));
+  return it == days.end() ? kNone : it->second;
+}
+
 // The stored series, with `fetched` over it where both have a bar on the same instant.
 HistorySeries stored_history_series(const data::SqliteRepository& repo, const std::string& id,
-                                    const std::string& ticker, const std::vector<core::PriceBar>& fetched) {
+                                    const std::string& ticker, const std::vector<core::PriceBar>& fetched,
+                                    const core::split_day::SplitDays& splits) {
   auto rows = data::repo::load_recent_prices(repo, core::SecurityId(id), kStoredRowLimit);
   if (!rows) {
     log::debug(kFetchLogTarget,
                "failed to read prices for chart_store after fetch of " + ticker + ": " + rows.error().fmt());
-    return history_series(fetched);
+    return history_series(fetched, splits_of(splits, id));
   }
   std::map<core::Instant, core::PriceBar> by_time;
   for (auto& r : rows.value()) by_time.insert_or_assign(r.ts, std::move(r));
@@ -81,27 +98,27 @@ HistorySeries stored_history_series(const data::SqliteRepository& repo, const st
   std::vector<core::PriceBar> merged;
   merged.reserve(by_time.size());
   for (auto& [ts, r] : by_time) merged.push_back(std::move(r));
-  return history_series(merged);
+  return history_series(merged, splits_of(splits, id));
 }
 }  // namespace
 
-HistorySeries history_series(const std::vector<core::PriceBar>& rows) {
-  std::vector<const core::PriceBar*> sorted;
-  sorted.reserve(rows.size());
-  for (const auto& r : rows) sorted.push_back(&r);
-  std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->ts < b->ts; });
+HistorySeries history_series(const std::vector<core::PriceBar>& rows,
+                             const core::split_adjust::Splits& splits) {
+  std::vector<core::PriceBar> sorted(rows);
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.ts < b.ts; });
+  if (!splits.empty()) sorted = core::split_adjust::adjust_bars(sorted, splits);
   // The window keeps these as they come: sized once, they hold no spare room.
   HistorySeries out;
   state::DatedSeries points;
-  points.reserve(rows.size());
+  points.reserve(sorted.size());
   std::vector<state::SeriesBar> bars;
-  bars.reserve(rows.size());
-  for (const core::PriceBar* r : sorted) {
-    const int64_t t = unix_seconds(r->ts);
-    const double value = r->price().to_double();
+  bars.reserve(sorted.size());
+  for (const core::PriceBar& r : sorted) {
+    const int64_t t = unix_seconds(r.ts);
+    const double value = r.price().to_double();
     if (finite(value)) points.push_back({t, value});
     state::SeriesBar bar{
-        t, r->open.to_double(), r->high.to_double(), r->low.to_double(), r->close.to_double(), r->volume};
+        t, r.open.to_double(), r.high.to_double(), r.low.to_double(), r.close.to_double(), r.volume};
     if (finite(bar.open) && finite(bar.high) && finite(bar.low) && finite(bar.close)) bars.push_back(bar);
   }
   out.points = state::PackedPoints(points);
@@ -196,8 +213,9 @@ void HistoryWorker::flush() {
 }
 
 void HistoryWorker::read_stored(std::span<const HistoryRequest> requests, Gathering& gathering) {
+  const core::split_day::SplitDays splits = ledger_splits(*ctx_.repo);
   for (const HistoryRequest& request : requests) {
-    HistorySeries series = stored_history_series(*ctx_.repo, request.security_id, request.ticker, {});
+    HistorySeries series = stored_history_series(*ctx_.repo, request.security_id, request.ticker, {}, splits);
     std::lock_guard lock(gathering.mu);
     if (series.points.empty()) {
       if (request.ask != 0) gathering.box.none_stored.emplace_back(request.security_id, request.ask);
@@ -451,7 +469,7 @@ HistoryWorker::Served HistoryWorker::serve(const HistoryRequest& request) {
 
   // The stored series, with `fetched` over it where both have a bar on the same instant.
   auto stored_series = [&](const std::vector<core::PriceBar>& fetched) {
-    return stored_history_series(*ctx_.repo, id, ticker, fetched);
+    return stored_history_series(*ctx_.repo, id, ticker, fetched, ledger_splits(*ctx_.repo));
   };
 
   if (std::holds_alternative<Covered>(outcome) || std::holds_alternative<Recent>(outcome)) {

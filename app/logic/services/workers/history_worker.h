@@ -25,6 +25,7 @@
 #include "app/logic/window/mailbox/ui_mailbox.h"
 #include "core/currency.h"
 #include "core/error.h"
+#include "core/split_adjust.h"
 #include "data/clock.h"
 #include "data/repo/repository.h"
 #include "data/runtime.h"
@@ -54,9 +55,11 @@ struct HistorySeries {
   state::PackedPoints points;
   state::PackedBars bars;
 };
-// Sorted by time; the value is the adjusted close when present; a bar with a number that
+// Sorted by time, read across the ledger's splits (core/split_adjust.h) as the security
+// page reads them; the value is the adjusted close when present; a bar with a number that
 // is not finite is left out of the bars.
-HistorySeries history_series(const std::vector<core::PriceBar>& rows);
+HistorySeries history_series(const std::vector<core::PriceBar>& rows,
+                             const core::split_adjust::Splits& splits = {});
 
 class HistoryWorker : public std::enable_shared_from_this<HistoryWorker> {
  public:

@@ -155,6 +155,29 @@ state::SeriesKey security_series_key(std::string_view security_id) {
 }
 
 namespace {
+// A security's cached prices were read across the splits its ledger held when the worker
+// read them: where those changed, its series goes, and a chart or page showing it asks for
+// it again.
+void drop_resplit_series(const state::AppState& s, const core::split_day::SplitDays& shown,
+                         const core::split_day::SplitDays& next) {
+  if (shown == next) return;
+  const state::SeriesCache before = s.history.series.get_untracked();
+  if (!before) return;
+  std::shared_ptr<state::SeriesMap> kept;
+  auto drop_if_changed = [&](const core::SecurityId& id) {
+    const auto a = shown.find(id), b = next.find(id);
+    if (a != shown.end() && b != next.end() && a->second == b->second) return;
+    const state::SeriesKey key = security_series_key(id.str());
+    if (!before->contains(key)) return;
+    if (!kept) kept = std::make_shared<state::SeriesMap>(*before);
+    kept->erase(key);
+  };
+  for (const auto& [id, splits] : shown) drop_if_changed(id);
+  for (const auto& [id, splits] : next)
+    if (!shown.contains(id)) drop_if_changed(id);
+  if (kept) s.history.series.set(std::move(kept));
+}
+
 // Whether the snapshot kept holds what the window shows: by the builder's digests when both
 // have them, else compared whole.
 bool same_as_shown(const state::PortfolioSnapshot& shown, const state::PortfolioSnapshot& next) {
@@ -228,6 +251,9 @@ state::PortfolioSnapshot apply_portfolio_snapshot(const state::AppState& s,
     reactive::set_if_changed(s.portfolio.securities, std::exchange(snapshot.security_records, {}));
 
     apply_snapshot_series(s, snapshot);
+    s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& shown) {
+      drop_resplit_series(s, shown.split_days, snapshot.split_days);
+    });
     const bool same = s.portfolio.portfolio_snapshot.with_untracked(
         [&](const state::PortfolioSnapshot& shown) { return same_as_shown(shown, snapshot); });
     // The one shown changes places with the new one, to be freed by the caller.

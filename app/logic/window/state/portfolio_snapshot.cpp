@@ -24,8 +24,8 @@ auto fields(const PortfolioSnapshot& s) {
                   s.note_provenance, s.sector_profiles, s.holding_snapshots, s.account_records,
                   s.security_records, s.positions, s.accounts, s.totals, s.texts, s.realized,
                   s.currencies_in_use, s.fx_coverage, s.allocation, s.series, s.series_accounts,
-                  s.benchmark_series, s.series_fingerprint, s.history_start, s.transaction_rows, s.quote_rows,
-                  s.quotes_as_of);
+                  s.benchmark_series, s.series_fingerprint, s.history_start, s.split_days, s.transaction_rows,
+                  s.quote_rows, s.quotes_as_of);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "core/records.h"
 #include "core/region.h"
 #include "core/sector_profile.h"
+#include "core/split_day.h"
 #include "data/repo/holding_snapshots.h"
 #include "data/repo/notes.h"
 #include "data/repo/tags.h"
@@ -300,6 +301,8 @@ struct PortfolioSnapshot {
   std::optional<core::Date> history_start;
 
   std::shared_ptr<const SparklineMap> sparklines = std::make_shared<const SparklineMap>();
+  // The ledger's splits, which a security's price series is read across.
+  core::split_day::SplitDays split_days;
 
   TransactionRows transaction_rows;            // newest first
   std::map<std::string, QuoteRow> quote_rows;  // by security id

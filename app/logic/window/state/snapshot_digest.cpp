@@ -340,7 +340,7 @@ SnapshotDigests snapshot_digests(const PortfolioSnapshot& snapshot) {
   const auto& [base_currency, benchmark_symbol, tags, tag_memberships, notes, agent_note_ids, note_provenance,
                sector_profiles, holding_snapshots, account_records, security_records, positions, accounts,
                totals, texts, realized, currencies_in_use, fx_coverage, allocation, series, series_accounts,
-               outside_money, benchmark_series, series_fingerprint, history_start, sparklines,
+               outside_money, benchmark_series, series_fingerprint, history_start, sparklines, split_days,
                transaction_rows, quote_rows, quotes_as_of, tag_writes_stored, notes_read_at, digests] =
       snapshot;
   // When the build began, not what it holds; the digests are made from the rest.
@@ -363,6 +363,7 @@ SnapshotDigests snapshot_digests(const PortfolioSnapshot& snapshot) {
     feed_all(h, series_fingerprint, series.size(), series_accounts.size(), benchmark_series.size());
     feed_all(h, outside_money, history_start);
     feed(h, sparklines ? *sparklines : SparklineMap());
+    feed(h, split_days);
     feed_all(h, quote_rows, quotes_as_of);
     out.held = nonzero(h.finish());
   }

@@ -211,6 +211,19 @@ std::vector<TradeRow> compute_trades(const state::SeriesCache& cache, WidgetTime
                                      std::span<const state::TransactionRow> rows,
                                      std::span<const std::string> selected, core::Instant now) {
   const std::optional<core::Date> start = window_start_date(timeframe, now);
+  // The ledger's splits, by security: a trade's price is in the shares of its day, the
+  // cached close in today's.
+  std::unordered_map<std::string, std::map<core::Date, core::Decimal>> splits;
+  for (const state::TransactionRow& row : rows)
+    if (row.kind == core::TransactionKind::Split && row.quantity.is_positive())
+      splits[row.security_id].try_emplace(row.trade_date, row.quantity);
+  const auto shares_now = [&](const state::TransactionRow& row) {
+    double ratio = 1;
+    if (const auto it = splits.find(row.security_id); it != splits.end())
+      for (auto s = it->second.upper_bound(row.trade_date); s != it->second.end(); ++s)
+        ratio *= s->second.to_double();
+    return ratio;
+  };
   std::vector<TradeRow> out;
   for (const state::TransactionRow& row : rows) {
     if (!is_trade(row, selected) || !on_or_after(row.trade_date, start)) continue;
@@ -222,7 +235,7 @@ std::vector<TradeRow> compute_trades(const state::SeriesCache& cache, WidgetTime
                row.trade_date,
                row.kind == core::TransactionKind::Buy};
     const state::PackedPoints* points = cached_points(cache, row.security_id);
-    const double price = row.price.to_double();
+    const double price = row.price.to_double() / shares_now(row);
     if (points && !points->empty() && price > 0 && std::isfinite(points->back().value))
       t.since = points->back().value / price - 1.0;
     out.push_back(std::move(t));

@@ -137,7 +137,8 @@ std::vector<MonthFlow> compute_trade_months(std::span<const state::TransactionRo
                                             core::Instant now);
 
 // The same trades as rows, largest amount first (ties in row order), at most 100, each
-// with its return since the trade from the security's latest cached close.
+// with its return since the trade from the security's latest cached close, the trade's price
+// read in today's shares across the splits among the rows.
 std::vector<TradeRow> compute_trades(const state::SeriesCache& cache, WidgetTimeframe timeframe,
                                      std::span<const state::TransactionRow> rows,
                                      std::span<const std::string> selected, core::Instant now);

@@ -18,6 +18,8 @@
 #include "app/logic/window/state/snapshot_digest.h"
 #include "core/config/sections.h"
 #include "core/cost_basis.h"
+#include "core/split_adjust.h"
+#include "core/split_day.h"
 #include "data/classifications/rules.h"
 #include "data/clock.h"
 #include "data/config/config_store.h"
@@ -37,6 +39,23 @@ core::LotMethod configured_lot_method(const data::Env& env) {
   const core::config::HoldingsConfig holdings =
       layers ? core::config::get_holdings(*layers).value_or({}) : core::config::HoldingsConfig{};
   return lot_method_from_setting(holdings.drawer.default_lot_method);
+}
+
+// The sparklines with the closes of a security the ledger splits read across its splits, as
+// the security page's chart reads them.
+state::SparklineMap across_splits(state::SparklineMap lines, const core::valuation::SeriesMap& bars,
+                                  const core::split_day::SplitDays& splits) {
+  for (const auto& [id, days] : splits) {
+    const auto line = lines.find(id.str());
+    const auto series = bars.find(id);
+    if (line == lines.end() || series == bars.end() || series->second.size() < line->second.size()) continue;
+    const size_t n = line->second.size();
+    const core::split_adjust::Prices prices = core::split_adjust::adjust(
+        core::split_adjust::series_bars(id, series->second, series->second.size() - n), days);
+    if (!prices.adjusted) continue;
+    for (size_t i = 0; i < n; ++i) line->second[i].value = prices.close[i].to_double();
+  }
+  return lines;
 }
 
 }  // namespace
@@ -120,7 +139,9 @@ Result<state::PortfolioSnapshot, data::history::SnapshotBuildError> build_portfo
   s.benchmark_series = data::history::benchmark_series(or_empty(std::move(in.benchmark_bars)));
   s.series_fingerprint = data::history::series_fingerprint(s.series, s.series_accounts, s.benchmark_series);
   s.history_start = first_day ? *first_day : std::nullopt;
-  s.sparklines = std::make_shared<const state::SparklineMap>(data::history::sparklines(*bars));
+  s.split_days = core::split_day::split_days(transactions);
+  s.sparklines = std::make_shared<const state::SparklineMap>(
+      across_splits(data::history::sparklines(*bars), *bars, s.split_days));
   s.transaction_rows = std::move(rows);
   s.quote_rows = quote_rows(securities, quotes_by_id);
   s.quotes_as_of = newest_quote_time(quotes);
