@@ -295,11 +295,14 @@ struct InPortfolioDto {
             "ISO 4217 code of the portfolio's base currency, which the `_base` figures\nare in.");
     v.field("market_value_base", s.market_value_base,
             "The security page's Value: every holding's market value in the base currency\nat the latest "
-            "stored rate; null without a price above zero or without a rate.");
-    v.field("cost_basis_base", s.cost_basis_base,
-            "The security page's Cost: what was paid in the base currency, each lot at\nits trade date's "
-            "rate (the broker's reported basis where one is reported);\nnull when no share has a known cost "
-            "or no rate converts it.");
+            "stored rate (a money-market fund at its cost, as cash); null without a price\nabove zero or "
+            "without a rate.");
+    v.field(
+        "cost_basis_base", s.cost_basis_base,
+        "The security page's Cost: what was paid in the base currency, each lot at\nits trade date's "
+        "rate (the broker's reported basis where one is reported);\nnull when no share has a known cost, "
+        "when no rate converts some holding's\ncost (unknown, never counted as 0), and for a money-market "
+        "fund, which is\ncounted as cash, in no cost or gain.");
     v.field("unrealized_gain_base", s.unrealized_gain_base,
             "The security page's Gain: the value of the shares of known cost less\n`cost_basis_base`, so it "
             "takes in the currency's move since each purchase;\nnull when either is not known.");

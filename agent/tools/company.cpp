@@ -86,15 +86,9 @@ AgentResult<std::optional<std::string>> target_reference_price(const readonly::R
   return std::optional(bars.front().close.to_string());
 }
 
-// A sum that left the decimal range, or took an amount not known, is not known.
-void add_to(std::optional<vek::core::Decimal>& sum, const std::optional<vek::core::Decimal>& amount) {
-  sum = sum && amount ? sum->checked_add(*amount) : std::nullopt;
-}
-
 // The position in the base currency as the security's page shows it: each holding's figures
 // (its value at the latest rate, its cost as paid at its lots' trade dates), summed as the
-// page's position strip sums them. Without a price, or a rate, the value and the gain are not
-// known; with no share of known cost, neither is the cost.
+// page's position strip sums them.
 AgentResult<vek::Unit> position_in_base(const ResearchScope& scope, const vek::core::Security& security,
                                         std::span<const vek::core::Holding> holdings,
                                         const vek::core::Quote* quote, dto::InPortfolioDto& out) {
@@ -103,30 +97,16 @@ AgentResult<vek::Unit> position_in_base(const ResearchScope& scope, const vek::c
   const vek::core::SecurityId ids[] = {security.id};
   VEK_TRY(const auto lots, position_costs_of_securities(scope.pool, fx.base, ids));
   out.base_currency = std::string(vek::core::code(fx.base));
-  std::optional<vek::core::Decimal> value = vek::core::Decimal(), basis = vek::core::Decimal(),
-                                    cost = vek::core::Decimal(), based = vek::core::Decimal(),
-                                    unbased = vek::core::Decimal();
-  bool any = false;
-  for (const auto& h : holdings) {
-    if (h.security_id != security.id) continue;
-    any = true;
-    const auto f = vek::core::holding::figures(h, &security, quote, *lots, fx.rates, fx.base);
-    const std::optional<vek::core::Decimal> worth = f.priced ? f.value : std::nullopt;
-    add_to(value, worth);
-    add_to(basis, worth ? f.basis_value : std::nullopt);
-    if (f.cash_like)
-      cost.reset();
-    else if (!f.no_basis)
-      add_to(cost, f.cost ? std::optional(f.cost->amount) : std::nullopt);
-    add_to(based, h.quantity.is_negative() ? h.quantity + f.shares_without_basis
-                                           : h.quantity - f.shares_without_basis);
-    add_to(unbased, f.shares_without_basis);
-  }
-  if (!any) return vek::Unit{};
-  const bool none_based = based && based->is_zero() && unbased && unbased->is_positive();
-  out.market_value_base = value;
-  if (!none_based) out.cost_basis_base = cost;
-  if (basis && cost && !none_based) out.unrealized_gain_base = basis->checked_sub(*cost);
+  std::vector<vek::core::PositionPart> parts;
+  for (const auto& h : holdings)
+    if (h.security_id == security.id)
+      parts.push_back(vek::core::holding::position_part(
+          h, vek::core::holding::figures(h, &security, quote, *lots, fx.rates, fx.base)));
+  if (parts.empty()) return vek::Unit{};
+  const vek::core::PositionInBase position = vek::core::holding::position_in_base(parts);
+  out.market_value_base = position.value;
+  out.cost_basis_base = position.cost;
+  out.unrealized_gain_base = position.gain;
   return vek::Unit{};
 }
 

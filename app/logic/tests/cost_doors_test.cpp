@@ -240,5 +240,53 @@ TEST_F(CostDoors, TheSecurityPagesPositionIsGetCompanysInTheBaseCurrency) {
   }
 }
 
+// Francs paid for a stock priced in dollars, with no rate for the franc: its value is known
+// and its cost is not. Both doors say so (the strip's "—", the agent's null) instead of a
+// cost of 0 and the whole value gained, and the portfolio's gain leaves it out with its cost.
+TEST_F(CostDoors, ACostNoRateConvertsIsUnknownInBothDoorsAndOutOfTheGain) {
+  namespace rows = data::book_rows;
+  const state::PortfolioSnapshot before = window(Currency::USD);
+  for (const std::string& sql : {rows::security("NESN", "USD", "Paid in francs"),
+                                 rows::holding("a2", "NESN", "10", "900", "CHF"), rows::quote("NESN", "100")})
+    exec(sql);
+  const state::PortfolioSnapshot s = window(Currency::USD);
+  const auto strip = security::position_stats(s.positions, "NESN", Currency::USD);
+  ASSERT_TRUE(strip);
+  std::map<std::string, std::string> shown;
+  for (const security::PositionStat& stat : *strip) shown[stat.label] = stat.text;
+  EXPECT_EQ(shown["Value"], "$1,000.00");
+  EXPECT_EQ(shown["Cost"], "\u2014");
+  EXPECT_EQ(shown["Avg cost"], "\u2014");
+  EXPECT_EQ(shown["Gain"], "\u2014");
+
+  agent::tools::ResearchScope scope;
+  scope.pool = agent_source(Currency::USD).pool;
+  scope.now = [] { return core::now_utc(); };
+  scope.read_portfolio = true;
+  scope.config_folder = config.path();
+  agent::tools::GetCompanyParams params;
+  params.ticker = "NESN";
+  params.sections = std::vector<std::string>{"in_portfolio"};
+  std::promise<agent::AgentResult<agent::dto::CompanyDto>> answer;
+  agent::tools::get_company_body(
+      scope, params, agent::CancelToken{},
+      [&](agent::AgentResult<agent::dto::CompanyDto> r) { answer.set_value(std::move(r)); });
+  auto company = answer.get_future().get();
+  ASSERT_TRUE(company && company->in_portfolio) << (company ? "" : company.error().message);
+  EXPECT_EQ(company->in_portfolio->market_value_base, dec("1000"));
+  EXPECT_EQ(company->in_portfolio->cost_basis_base, std::nullopt);
+  EXPECT_EQ(company->in_portfolio->unrealized_gain_base, std::nullopt);
+
+  // The portfolio: worth 1,000 more, with the same cost and the same gain.
+  EXPECT_EQ(s.totals.value, before.totals.value + dec("1000"));
+  EXPECT_EQ(s.totals.cost_basis, before.totals.cost_basis);
+  EXPECT_EQ(s.totals.unrealized_gain, before.totals.unrealized_gain);
+  EXPECT_EQ(s.totals.positions_without_basis, before.totals.positions_without_basis + 1);
+  auto portfolio = agent::tools::get_portfolio_body(agent_source(Currency::USD), {});
+  ASSERT_TRUE(portfolio && portfolio->summary) << (portfolio ? "" : portfolio.error().message);
+  EXPECT_EQ(portfolio->summary->unrealized_gain, s.totals.unrealized_gain);
+  EXPECT_EQ(portfolio->summary->cost_basis, s.totals.cost_basis);
+}
+
 }  // namespace
 }  // namespace vek::app::services::snapshot
