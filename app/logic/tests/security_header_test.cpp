@@ -370,6 +370,8 @@ TEST_F(SecurityPositionStrip, TheHeaderAndTheStripTakeTheNewerOfQuoteAndBar) {
     std::vector<state::PositionRow> rows = {position_row("AAPL", "A", "155", "$35,259.40", "$31,000.00", "")};
     rows[0].value = dec("35259.40");
     rows[0].priced = true;
+    // As the snapshot writes it: the gain is over the value of the shares with a cost.
+    rows[0].basis_value = rows[0].value;
     const HeaderSnapshot h =
         header_snapshot(header_ref("AAPL"), &research, rows, {}, core::Currency::USD, false);
     EXPECT_EQ(h.price_state, c.state);
