@@ -132,6 +132,14 @@ void add_cash(PortfolioTotals& totals, const Decimal& cash) {
   add(totals, totals.cash, cash);
 }
 
+std::optional<Decimal> day_change_percent(const PortfolioTotals& totals) {
+  // Against the value before today's move, as a holding's is against its previous close.
+  const std::optional<Decimal> before = totals.value.checked_sub(totals.day_change);
+  if (!before || !before->is_positive()) return std::nullopt;
+  const std::optional<Decimal> ratio = totals.day_change.checked_div(*before);
+  return ratio ? ratio->checked_mul(Decimal(100)) : std::nullopt;
+}
+
 bool day_change_known(const PortfolioTotals& totals) { return !totals.priced_any || totals.moved_any; }
 
 Decimal unrealized_gain(const PortfolioTotals& totals) {

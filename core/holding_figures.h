@@ -105,6 +105,10 @@ PositionPart position_part(const Holding& h, const HoldingFigures& f);
 // A sum that leaves the decimal range is not known either.
 PositionInBase position_in_base(std::span<const PositionPart> parts);
 
+// The day change in percent of what the portfolio was worth before it (1.5 is 1.5 %); none
+// while nothing was worth anything before it.
+std::optional<Decimal> day_change_percent(const PortfolioTotals& totals);
+
 // Whether the day change is known: not while something priced is held and none of it has a
 // day's move (statement prices alone), when its zero would read as a flat day.
 bool day_change_known(const PortfolioTotals& totals);
