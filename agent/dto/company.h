@@ -134,10 +134,10 @@ struct HolderRowDto {
   static void fields(Self& s, V& v) {
     v.field("holder", s.holder);
     v.field("shares", s.shares);
-    v.field("pct_held", s.pct_held, "Percentage of shares outstanding held, as a fraction.");
+    v.field("pct_held", s.pct_held, "Percent of shares outstanding held (8.34 == 8.34%).");
     v.field("value", s.value);
     v.field("report_date", s.report_date);
-    v.field("pct_change", s.pct_change, "Change in position since the prior report, as a fraction.");
+    v.field("pct_change", s.pct_change, "Change in position since the prior report, in percent.");
   }
 };
 
@@ -197,7 +197,7 @@ struct NetInsiderDto {
     v.field("buy_shares", s.buy_shares);
     v.field("sell_shares", s.sell_shares);
     v.field("net_shares", s.net_shares);
-    v.field("net_pct", s.net_pct, "Net activity as a fraction of shares outstanding.");
+    v.field("net_pct", s.net_pct, "Net activity in percent of shares outstanding.");
   }
 };
 
@@ -215,7 +215,7 @@ struct ShortInterestDto {
   static void fields(Self& s, V& v) {
     v.field("shares_short", s.shares_short);
     v.field("prior_month", s.prior_month);
-    v.field("pct_float", s.pct_float, "Short interest as a fraction of float.");
+    v.field("pct_float", s.pct_float, "Short interest in percent of float.");
     v.field("as_of", s.as_of);
     v.field("prior_as_of", s.prior_as_of);
     v.field("short_ratio", s.short_ratio, "Days to cover at average volume.");
@@ -241,9 +241,9 @@ struct CompanyOwnershipDto {
       "`ownership`: who holds the company and how heavily it is shorted."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
-    v.field("insiders_pct", s.insiders_pct, "Fraction of shares held by insiders.");
-    v.field("institutions_pct", s.institutions_pct, "Fraction of shares held by institutions.");
-    v.field("institutions_float_pct", s.institutions_float_pct, "Fraction of *float* held by institutions.");
+    v.field("insiders_pct", s.insiders_pct, "Percent of shares held by insiders (1.65 == 1.65%).");
+    v.field("institutions_pct", s.institutions_pct, "Percent of shares held by institutions.");
+    v.field("institutions_float_pct", s.institutions_float_pct, "Percent of *float* held by institutions.");
     v.field("institutions_count", s.institutions_count);
     v.field("top_institutions", s.top_institutions);
     v.field("top_funds", s.top_funds);

@@ -227,9 +227,14 @@ TEST(GetCompany, TheProfileAndEstimatesCarryTheOverviewsOwnText) {
   EXPECT_EQ(p.week52_high, std::nullopt);
   EXPECT_EQ(compact(p.sector_weights),
             R"([{"sector":"communication_services","industry":"Devices","weight":"1.00"}])");
+  // Every `_pct` in percent, the provider's fractions two places on: the ownership card's
+  // "1.70%", never 0.0170 under a name that elsewhere means percent.
   EXPECT_NE(compact(*out).find(R"("net_insider":{"period":"6m","buy_shares":100,"sell_shares":5100,)"
-                               R"("net_shares":-5000,"net_pct":"-0.0001"},"short_interest":null)"),
+                               R"("net_shares":-5000,"net_pct":"-0.01"},"short_interest":null)"),
             std::string::npos);
+  EXPECT_NE(
+      compact(*out).find(R"("insiders_pct":"1.70","institutions_pct":"61.00","institutions_float_pct":null)"),
+      std::string::npos);
   EXPECT_EQ(*out->fetched_at, kCompanyNow - 1h);
   EXPECT_FALSE(out->stale);
 
