@@ -292,6 +292,10 @@ TEST_F(CostDoors, ACostNoRateConvertsIsUnknownInBothDoorsAndOutOfTheGain) {
   ASSERT_TRUE(portfolio && portfolio->summary) << (portfolio ? "" : portfolio.error().message);
   EXPECT_EQ(portfolio->summary->unrealized_gain, s.totals.unrealized_gain);
   EXPECT_EQ(portfolio->summary->cost_basis, s.totals.cost_basis);
+  // Both name the franc as the rate missing, as the status bar does.
+  EXPECT_EQ(s.fx_coverage.missing, (std::vector<Currency>{Currency::CHF}));
+  EXPECT_EQ(portfolio->summary->fx_missing, (std::vector<std::string>{"CHF"}));
+  EXPECT_EQ(portfolio->fx_missing, portfolio->summary->fx_missing);
 }
 
 }  // namespace
