@@ -98,7 +98,8 @@ struct StoredHistory {
 };
 
 // Stored daily bars serve the call only when they reach from the window's start to its
-// end (or to now, for a window that reaches into the future).
+// end (or to now, for a window that reaches into the future), day by day: a day's bar is
+// stamped at its close, so an instant would never reach the end of its own day.
 AgentResult<StoredHistory> stored_history(const ResearchScope& scope, const GetPriceHistoryParams& params,
                                           const HistoryWindow& window) {
   StoredHistory out;
@@ -112,7 +113,9 @@ AgentResult<StoredHistory> stored_history(const ResearchScope& scope, const GetP
   const auto [oldest, newest] = std::minmax_element(
       bars.begin(), bars.end(), [](const core::PriceBar& a, const core::PriceBar& b) { return a.ts < b.ts; });
   const core::Instant now = scope.now ? scope.now() : core::now_utc();
-  if (oldest->ts <= window.start && newest->ts >= std::min(window.end, now)) out.bars = std::move(bars);
+  if (core::utc_date(oldest->ts) <= core::utc_date(window.start) &&
+      core::utc_date(newest->ts) >= core::utc_date(std::min(window.end, now)))
+    out.bars = std::move(bars);
   return out;
 }
 
