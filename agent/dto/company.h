@@ -259,7 +259,8 @@ struct InPortfolioDto {
   std::string currency;
   vek::core::Decimal quantity;
   CompanyDecimal market_value;
-  vek::core::Decimal cost_basis;
+  CompanyDecimal cost_basis;
+  std::optional<std::string> cost_currency;
   CompanyDecimal unrealized_gain;
   std::string base_currency;
   CompanyDecimal market_value_base;
@@ -279,18 +280,22 @@ struct InPortfolioDto {
   static void fields(Self& s, V& v) {
     v.field("held", s.held, "True when at least one account holds a nonzero position.");
     v.field("currency", s.currency,
-            "ISO 4217 code `market_value`, `cost_basis` and `unrealized_gain` are in: the\n"
-            "security's own, without conversion into the base currency.");
+            "ISO 4217 code `market_value` and `unrealized_gain` are in: the security's own,\n"
+            "without conversion into the base currency.");
     v.field("quantity", s.quantity, "Total shares across every account.");
     v.field("market_value", s.market_value,
             "Market value at the latest cached quote, when one exists with a price above\nzero (Vek takes a "
             "price of zero for no price).");
     v.field("cost_basis", s.cost_basis,
-            "The holdings' costs added up: each the broker's reported basis when it reports one, else\n"
-            "the ledger's.");
+            "The holdings' costs added up, in `cost_currency`: each the broker's reported basis when it\n"
+            "reports one, else the ledger's; null when they were paid in more than one currency\n"
+            "(`cost_basis_base` adds them up).");
+    v.field("cost_currency", s.cost_currency,
+            "ISO 4217 code `cost_basis` is in: what the holdings were paid in, which need not be\n"
+            "`currency`; null with `cost_basis`.");
     v.field("unrealized_gain", s.unrealized_gain,
             "Market value less cost basis, shares of no known cost left out of both, when a quote\n"
-            "is available.");
+            "is available and the cost is in `currency`; else null (`unrealized_gain_base` has it).");
     v.field("base_currency", s.base_currency,
             "ISO 4217 code of the portfolio's base currency, which the `_base` figures\nare in.");
     v.field("market_value_base", s.market_value_base,

@@ -122,33 +122,46 @@ AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const 
   dto::InPortfolioDto out;
   out.currency = std::string(vek::core::code(security->currency));
   // Shares no cost is known for are valued but in no gain, as on the security's page.
-  vek::core::Decimal without_basis;
+  vek::core::Decimal without_basis, basis;
+  std::optional<vek::core::Currency> paid_in;
+  bool one_currency = true;
   for (const auto& h : holdings) {
     if (h.security_id != security->id) continue;
+    const vek::core::Money& cost = vek::core::holding::cost(h);
+    // Costs paid in two currencies add up to nothing in either.
+    one_currency = one_currency && (!paid_in || *paid_in == cost.currency);
+    paid_in = cost.currency;
     auto quantity = out.quantity.checked_add(h.quantity);
-    auto basis = out.cost_basis.checked_add(vek::core::holding::cost(h).amount);
+    auto summed = basis.checked_add(cost.amount);
     auto unbased = without_basis.checked_add(vek::core::holding::shares_without_basis(h));
-    if (!quantity || !basis || !unbased) return Err(out_of_range("the position"));
+    if (!quantity || !summed || !unbased) return Err(out_of_range("the position"));
     out.quantity = *quantity;
-    out.cost_basis = *basis;
+    basis = *summed;
     without_basis = *unbased;
     out.account_ids.push_back(alias::account_alias(h.account_id.str()));
+  }
+  if (one_currency) {
+    out.cost_basis = basis;
+    out.cost_currency = std::string(vek::core::code(paid_in.value_or(security->currency)));
   }
   out.held = out.quantity.signum() != 0;
   std::sort(out.account_ids.begin(), out.account_ids.end());
   out.account_ids.erase(std::unique(out.account_ids.begin(), out.account_ids.end()), out.account_ids.end());
 
   VEK_TRY(const auto quote, readonly::live_quote(pool, security->id.str()));
+  // The price's currency, as list_holdings names it: the quote's when it states one.
+  if (quote && quote->currency) out.currency = std::string(vek::core::code(*quote->currency));
   // A price of zero or below is no price, as on the security's page: no value and no gain
   // rather than a value of 0 and the whole cost lost.
   if (quote && quote->last.is_positive()) {
     const auto value = quote->last.checked_mul(out.quantity);
     const auto unbased = quote->last.checked_mul(without_basis);
     const auto based = value && unbased ? value->checked_sub(*unbased) : std::nullopt;
-    const auto gain = based ? based->checked_sub(out.cost_basis) : std::nullopt;
+    const auto gain = based ? based->checked_sub(basis) : std::nullopt;
     if (!gain) return Err(out_of_range("the market value"));
     out.market_value = *value;
-    out.unrealized_gain = *gain;
+    // A value less a cost in another currency is no gain in either.
+    if (out.cost_basis && out.cost_currency == out.currency) out.unrealized_gain = *gain;
   }
   VEK_TRY(position_in_base(scope, *security, holdings, quote ? &*quote : nullptr, out));
 

@@ -282,6 +282,19 @@ TEST_F(CostDoors, ACostNoRateConvertsIsUnknownInBothDoorsAndOutOfTheGain) {
   EXPECT_EQ(company->in_portfolio->market_value_base, dec("1000"));
   EXPECT_EQ(company->in_portfolio->cost_basis_base, std::nullopt);
   EXPECT_EQ(company->in_portfolio->unrealized_gain_base, std::nullopt);
+  // In its own currencies: the value in dollars, the cost in the francs it was paid in, and
+  // no gain of dollars less francs.
+  EXPECT_EQ(company->in_portfolio->currency, "USD");
+  EXPECT_EQ(company->in_portfolio->market_value, dec("1000"));
+  EXPECT_EQ(company->in_portfolio->cost_basis, dec("900"));
+  EXPECT_EQ(company->in_portfolio->cost_currency, "CHF");
+  EXPECT_EQ(company->in_portfolio->unrealized_gain, std::nullopt);
+  auto listed = agent::tools::list_holdings_body(agent_source(Currency::USD), {});
+  ASSERT_TRUE(listed) << listed.error().message;
+  for (const auto& h : listed->holdings) {
+    SCOPED_TRACE(h.security_id);
+    EXPECT_EQ(h.cost_currency, h.security_id == "NESN" ? "CHF" : h.security_id == "VOD" ? "GBP" : "USD");
+  }
 
   // The portfolio: worth 1,000 more, with the same cost and the same gain.
   EXPECT_EQ(s.totals.value, before.totals.value + dec("1000"));
