@@ -67,6 +67,25 @@ struct CostDoors : DoorsFixture {
          })
       exec(sql);
   }
+
+  // get_company's position, as the security page's strip shows it.
+  agent::dto::InPortfolioDto position(Currency base, const char* ticker) {
+    agent::tools::ResearchScope scope;
+    scope.pool = agent_source(base).pool;
+    scope.now = [] { return core::now_utc(); };
+    scope.read_portfolio = true;
+    scope.config_folder = config.path();
+    agent::tools::GetCompanyParams params;
+    params.ticker = ticker;
+    params.sections = std::vector<std::string>{"in_portfolio"};
+    std::promise<agent::AgentResult<agent::dto::CompanyDto>> answer;
+    agent::tools::get_company_body(
+        scope, params, agent::CancelToken{},
+        [&](agent::AgentResult<agent::dto::CompanyDto> r) { answer.set_value(std::move(r)); });
+    auto company = answer.get_future().get();
+    EXPECT_TRUE(company && company->in_portfolio) << (company ? "" : company.error().message);
+    return company && company->in_portfolio ? *company->in_portfolio : agent::dto::InPortfolioDto{};
+  }
 };
 
 TEST_F(CostDoors, TheWindowAndTheAgentReadOneCostAndOneGain) {
@@ -192,23 +211,6 @@ TEST_F(CostDoors, ThePortfoliosDayChangeIsUnknownInBothDoorsWhileNothingPricedMo
 // each lot's trade date and their value at today's rate; without a price neither door has a
 // value or a gain.
 TEST_F(CostDoors, TheSecurityPagesPositionIsGetCompanysInTheBaseCurrency) {
-  const auto position = [&](Currency base, const char* ticker) {
-    agent::tools::ResearchScope scope;
-    scope.pool = agent_source(base).pool;
-    scope.now = [] { return core::now_utc(); };
-    scope.read_portfolio = true;
-    scope.config_folder = config.path();
-    agent::tools::GetCompanyParams params;
-    params.ticker = ticker;
-    params.sections = std::vector<std::string>{"in_portfolio"};
-    std::promise<agent::AgentResult<agent::dto::CompanyDto>> answer;
-    agent::tools::get_company_body(
-        scope, params, agent::CancelToken{},
-        [&](agent::AgentResult<agent::dto::CompanyDto> r) { answer.set_value(std::move(r)); });
-    auto company = answer.get_future().get();
-    EXPECT_TRUE(company && company->in_portfolio) << (company ? "" : company.error().message);
-    return company && company->in_portfolio ? *company->in_portfolio : agent::dto::InPortfolioDto{};
-  };
   struct Case {
     Currency base;
     const char* ticker;
@@ -265,30 +267,17 @@ TEST_F(CostDoors, ACostNoRateConvertsIsUnknownInBothDoorsAndOutOfTheGain) {
   EXPECT_EQ(shown["Avg cost"], "\u2014");
   EXPECT_EQ(shown["Gain"], "\u2014");
 
-  agent::tools::ResearchScope scope;
-  scope.pool = agent_source(Currency::USD).pool;
-  scope.now = [] { return core::now_utc(); };
-  scope.read_portfolio = true;
-  scope.config_folder = config.path();
-  agent::tools::GetCompanyParams params;
-  params.ticker = "NESN";
-  params.sections = std::vector<std::string>{"in_portfolio"};
-  std::promise<agent::AgentResult<agent::dto::CompanyDto>> answer;
-  agent::tools::get_company_body(
-      scope, params, agent::CancelToken{},
-      [&](agent::AgentResult<agent::dto::CompanyDto> r) { answer.set_value(std::move(r)); });
-  auto company = answer.get_future().get();
-  ASSERT_TRUE(company && company->in_portfolio) << (company ? "" : company.error().message);
-  EXPECT_EQ(company->in_portfolio->market_value_base, dec("1000"));
-  EXPECT_EQ(company->in_portfolio->cost_basis_base, std::nullopt);
-  EXPECT_EQ(company->in_portfolio->unrealized_gain_base, std::nullopt);
+  const agent::dto::InPortfolioDto nesn = position(Currency::USD, "NESN");
+  EXPECT_EQ(nesn.market_value_base, dec("1000"));
+  EXPECT_EQ(nesn.cost_basis_base, std::nullopt);
+  EXPECT_EQ(nesn.unrealized_gain_base, std::nullopt);
   // In its own currencies: the value in dollars, the cost in the francs it was paid in, and
   // no gain of dollars less francs.
-  EXPECT_EQ(company->in_portfolio->currency, "USD");
-  EXPECT_EQ(company->in_portfolio->market_value, dec("1000"));
-  EXPECT_EQ(company->in_portfolio->cost_basis, dec("900"));
-  EXPECT_EQ(company->in_portfolio->cost_currency, "CHF");
-  EXPECT_EQ(company->in_portfolio->unrealized_gain, std::nullopt);
+  EXPECT_EQ(nesn.currency, "USD");
+  EXPECT_EQ(nesn.market_value, dec("1000"));
+  EXPECT_EQ(nesn.cost_basis, dec("900"));
+  EXPECT_EQ(nesn.cost_currency, "CHF");
+  EXPECT_EQ(nesn.unrealized_gain, std::nullopt);
   auto listed = agent::tools::list_holdings_body(agent_source(Currency::USD), {});
   ASSERT_TRUE(listed) << listed.error().message;
   for (const auto& h : listed->holdings) {
