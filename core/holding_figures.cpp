@@ -74,15 +74,70 @@ void add_holding(PortfolioTotals& totals, const HoldingFigures& f) {
   // No price means no market value and no gain: its cost stays out of the gain's basis.
   if (f.cost && f.priced) add(totals, totals.cost_basis, f.cost->amount);
   if (!f.priced) ++totals.unpriced_positions;
-  if (f.shares_without_basis.is_positive()) ++totals.positions_without_basis;
-  if (f.priced && f.value && f.basis_value)
+  // A cost no rate brings into the base is not known: its whole value stays out of the gain,
+  // as the value of shares moved in without a cost does, rather than all of it read as gain.
+  const bool cost_unknown = !f.cost && f.priced && f.value;
+  if (f.shares_without_basis.is_positive() || cost_unknown) ++totals.positions_without_basis;
+  if (cost_unknown)
+    add(totals, totals.value_without_basis, *f.value);
+  else if (f.priced && f.value && f.basis_value)
     if (auto unknown = f.value->checked_sub(*f.basis_value))
       add(totals, totals.value_without_basis, *unknown);
+}
+
+PositionPart position_part(const Holding& h, const HoldingFigures& f) {
+  PositionPart p;
+  p.quantity = h.quantity;
+  p.cash_like = f.cash_like;
+  if (f.priced) p.value = f.value;
+  if (p.value) p.basis_value = f.basis_value;
+  if (f.cost && !f.no_basis) p.cost = f.cost->amount;
+  p.shares_without_basis = f.shares_without_basis;
+  return p;
+}
+
+PositionInBase position_in_base(std::span<const PositionPart> parts) {
+  // A sum that left the decimal range, or took an amount not known, is not known.
+  const auto add_to = [](std::optional<Decimal>& sum, const std::optional<Decimal>& amount) {
+    sum = sum && amount ? sum->checked_add(*amount) : std::nullopt;
+  };
+  PositionInBase out;
+  out.quantity = out.value = out.cost = out.shares_without_basis = Decimal();
+  std::optional<Decimal> basis = Decimal(), based = Decimal();
+  bool cash_like = false;
+  for (const PositionPart& p : parts) {
+    cash_like = cash_like || p.cash_like;
+    add_to(out.quantity, p.quantity);
+    add_to(out.value, p.value);
+    add_to(basis, p.value ? p.basis_value : std::nullopt);
+    // Shares none of which has a cost add none; a cost with no rate is unknown, not nothing.
+    const bool none_known =
+        p.shares_without_basis.is_positive() && p.shares_without_basis == p.quantity.abs();
+    if (!none_known) add_to(out.cost, p.cost);
+    add_to(based, p.quantity.is_negative() ? p.quantity + p.shares_without_basis
+                                           : p.quantity - p.shares_without_basis);
+    add_to(out.shares_without_basis, p.shares_without_basis);
+  }
+  if (cash_like) out.cost.reset();
+  out.no_basis =
+      based && based->is_zero() && out.shares_without_basis && out.shares_without_basis->is_positive();
+  if (out.no_basis) out.cost.reset();
+  if (basis && out.cost) out.gain = basis->checked_sub(*out.cost);
+  if (based && out.cost && !based->is_zero()) out.average_cost = out.cost->checked_div(*based);
+  return out;
 }
 
 void add_cash(PortfolioTotals& totals, const Decimal& cash) {
   add(totals, totals.value, cash);
   add(totals, totals.cash, cash);
+}
+
+std::optional<Decimal> day_change_percent(const PortfolioTotals& totals) {
+  // Against the value before today's move, as a holding's is against its previous close.
+  const std::optional<Decimal> before = totals.value.checked_sub(totals.day_change);
+  if (!before || !before->is_positive()) return std::nullopt;
+  const std::optional<Decimal> ratio = totals.day_change.checked_div(*before);
+  return ratio ? ratio->checked_mul(Decimal(100)) : std::nullopt;
 }
 
 bool day_change_known(const PortfolioTotals& totals) { return !totals.priced_any || totals.moved_any; }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "core/cost_basis.h"
 #include "core/fx_rates.h"
@@ -50,6 +51,35 @@ struct PortfolioTotals {
   friend bool operator==(const PortfolioTotals&, const PortfolioTotals&) = default;
 };
 
+// One holding's part in a position summed over the accounts that hold a security.
+struct PositionPart {
+  Decimal quantity;
+  bool cash_like = false;
+  std::optional<Decimal> value;        // in the base; none without a price or a rate
+  std::optional<Decimal> basis_value;  // the value of the shares whose cost is known
+  std::optional<Decimal> cost;         // what was paid in the base; none without a rate or a basis
+  Decimal shares_without_basis;
+
+  friend bool operator==(const PositionPart&, const PositionPart&) = default;
+};
+
+// A security's position in the base currency over every account that holds it: what its
+// page's position strip shows and the agent answers. A figure not known is none, never
+// counted as nothing: the value when a part has no price or no rate, the cost when a part's
+// cost has no rate or the position is cash-like (cash, in no cost or gain), the gain with
+// either.
+struct PositionInBase {
+  std::optional<Decimal> quantity;
+  std::optional<Decimal> value;
+  std::optional<Decimal> cost;
+  std::optional<Decimal> gain;          // the value of the shares with a known cost less it
+  std::optional<Decimal> average_cost;  // the cost over those shares
+  std::optional<Decimal> shares_without_basis;
+  bool no_basis = false;  // no share held has a known cost: no cost, no gain
+
+  friend bool operator==(const PositionInBase&, const PositionInBase&) = default;
+};
+
 // Whether a quote states a day's move: a zero change without a previous close (a statement's
 // price, an account's dated value, a quote the market gave no close before) states none.
 bool states_day_move(const Quote& quote);
@@ -70,6 +100,14 @@ void add_cash(PortfolioTotals& totals, const Decimal& cash);
 
 // What is held beside cash, less the shares of no known cost, over the cost basis.
 Decimal unrealized_gain(const PortfolioTotals& totals);
+
+PositionPart position_part(const Holding& h, const HoldingFigures& f);
+// A sum that leaves the decimal range is not known either.
+PositionInBase position_in_base(std::span<const PositionPart> parts);
+
+// The day change in percent of what the portfolio was worth before it (1.5 is 1.5 %); none
+// while nothing was worth anything before it.
+std::optional<Decimal> day_change_percent(const PortfolioTotals& totals);
 
 // Whether the day change is known: not while something priced is held and none of it has a
 // day's move (statement prices alone), when its zero would read as a flat day.

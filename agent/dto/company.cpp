@@ -24,6 +24,23 @@ std::string snake_key(std::string_view name) {
   return out;
 }
 
+// A share the provider states as a fraction, in percent as every `_pct` an agent reads (0.0834
+// is 8.34): the same digits two places on, none beyond the decimal range.
+CompanyDecimal in_percent(const CompanyDecimal& fraction) {
+  if (!fraction) return std::nullopt;
+  const std::optional<vek::core::Decimal> percent = fraction->checked_mul(vek::core::Decimal(100));
+  if (!percent) return std::nullopt;
+  return percent->rescale(fraction->scale() > 2 ? fraction->scale() - 2 : 0);
+}
+
+std::optional<std::string> in_percent(const std::optional<std::string>& fraction) {
+  if (!fraction) return std::nullopt;
+  auto parsed = vek::core::Decimal::parse(*fraction);
+  if (!parsed) return std::nullopt;
+  const CompanyDecimal percent = in_percent(CompanyDecimal(*parsed));
+  return percent ? std::optional(percent->to_string()) : std::nullopt;
+}
+
 }  // namespace company_detail
 }  // namespace
 
@@ -71,16 +88,16 @@ CompanyProfileDto CompanyProfileDto::from_overview(const vek::core::CompanyOverv
 CompanyOwnershipDto CompanyOwnershipDto::from_overview(const vek::core::CompanyOverview& o) {
   CompanyOwnershipDto d;
   if (o.ownership) {
-    d.insiders_pct = o.ownership->insiders_pct;
-    d.institutions_pct = o.ownership->institutions_pct;
-    d.institutions_float_pct = o.ownership->institutions_float_pct;
+    d.insiders_pct = company_detail::in_percent(o.ownership->insiders_pct);
+    d.institutions_pct = company_detail::in_percent(o.ownership->institutions_pct);
+    d.institutions_float_pct = company_detail::in_percent(o.ownership->institutions_float_pct);
     d.institutions_count = o.ownership->institutions_count;
   }
   auto holders = [](const std::vector<vek::core::HolderRow>& rows) {
     std::vector<HolderRowDto> out;
     for (auto& r : vek::core::overview::holder_rows_to_dto(rows))
-      out.push_back({std::move(r.holder), r.shares, std::move(r.pct_held), std::move(r.value),
-                     std::move(r.report_date), std::move(r.pct_change)});
+      out.push_back({std::move(r.holder), r.shares, company_detail::in_percent(r.pct_held),
+                     std::move(r.value), std::move(r.report_date), company_detail::in_percent(r.pct_change)});
     return out;
   };
   d.top_institutions = holders(o.institutions);
@@ -91,12 +108,14 @@ CompanyOwnershipDto CompanyOwnershipDto::from_overview(const vek::core::CompanyO
     d.insider_transactions.push_back({t.insider, t.relation, t.text, t.shares, t.value, t.date});
   if (o.net_insider) {
     const auto& n = *o.net_insider;
-    d.net_insider = NetInsiderDto{n.period, n.buy_shares, n.sell_shares, n.net_shares, n.net_pct};
+    d.net_insider = NetInsiderDto{n.period, n.buy_shares, n.sell_shares, n.net_shares,
+                                  company_detail::in_percent(n.net_pct)};
   }
   if (o.short_interest) {
     const auto& s = *o.short_interest;
     d.short_interest =
-        ShortInterestDto{s.shares_short, s.prior_month, s.pct_float, s.as_of, s.prior_as_of, s.short_ratio};
+        ShortInterestDto{s.shares_short, s.prior_month, company_detail::in_percent(s.pct_float),
+                         s.as_of,        s.prior_as_of, s.short_ratio};
   }
   return d;
 }

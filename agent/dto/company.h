@@ -134,10 +134,10 @@ struct HolderRowDto {
   static void fields(Self& s, V& v) {
     v.field("holder", s.holder);
     v.field("shares", s.shares);
-    v.field("pct_held", s.pct_held, "Percentage of shares outstanding held, as a fraction.");
+    v.field("pct_held", s.pct_held, "Percent of shares outstanding held (8.34 == 8.34%).");
     v.field("value", s.value);
     v.field("report_date", s.report_date);
-    v.field("pct_change", s.pct_change, "Change in position since the prior report, as a fraction.");
+    v.field("pct_change", s.pct_change, "Change in position since the prior report, in percent.");
   }
 };
 
@@ -197,7 +197,7 @@ struct NetInsiderDto {
     v.field("buy_shares", s.buy_shares);
     v.field("sell_shares", s.sell_shares);
     v.field("net_shares", s.net_shares);
-    v.field("net_pct", s.net_pct, "Net activity as a fraction of shares outstanding.");
+    v.field("net_pct", s.net_pct, "Net activity in percent of shares outstanding.");
   }
 };
 
@@ -215,7 +215,7 @@ struct ShortInterestDto {
   static void fields(Self& s, V& v) {
     v.field("shares_short", s.shares_short);
     v.field("prior_month", s.prior_month);
-    v.field("pct_float", s.pct_float, "Short interest as a fraction of float.");
+    v.field("pct_float", s.pct_float, "Short interest in percent of float.");
     v.field("as_of", s.as_of);
     v.field("prior_as_of", s.prior_as_of);
     v.field("short_ratio", s.short_ratio, "Days to cover at average volume.");
@@ -241,9 +241,9 @@ struct CompanyOwnershipDto {
       "`ownership`: who holds the company and how heavily it is shorted."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
-    v.field("insiders_pct", s.insiders_pct, "Fraction of shares held by insiders.");
-    v.field("institutions_pct", s.institutions_pct, "Fraction of shares held by institutions.");
-    v.field("institutions_float_pct", s.institutions_float_pct, "Fraction of *float* held by institutions.");
+    v.field("insiders_pct", s.insiders_pct, "Percent of shares held by insiders (1.65 == 1.65%).");
+    v.field("institutions_pct", s.institutions_pct, "Percent of shares held by institutions.");
+    v.field("institutions_float_pct", s.institutions_float_pct, "Percent of *float* held by institutions.");
     v.field("institutions_count", s.institutions_count);
     v.field("top_institutions", s.top_institutions);
     v.field("top_funds", s.top_funds);
@@ -259,7 +259,8 @@ struct InPortfolioDto {
   std::string currency;
   vek::core::Decimal quantity;
   CompanyDecimal market_value;
-  vek::core::Decimal cost_basis;
+  CompanyDecimal cost_basis;
+  std::optional<std::string> cost_currency;
   CompanyDecimal unrealized_gain;
   std::string base_currency;
   CompanyDecimal market_value_base;
@@ -279,27 +280,34 @@ struct InPortfolioDto {
   static void fields(Self& s, V& v) {
     v.field("held", s.held, "True when at least one account holds a nonzero position.");
     v.field("currency", s.currency,
-            "ISO 4217 code `market_value`, `cost_basis` and `unrealized_gain` are in: the\n"
-            "security's own, without conversion into the base currency.");
+            "ISO 4217 code `market_value` and `unrealized_gain` are in: the security's own,\n"
+            "without conversion into the base currency.");
     v.field("quantity", s.quantity, "Total shares across every account.");
     v.field("market_value", s.market_value,
             "Market value at the latest cached quote, when one exists with a price above\nzero (Vek takes a "
             "price of zero for no price).");
     v.field("cost_basis", s.cost_basis,
-            "The holdings' costs added up: each the broker's reported basis when it reports one, else\n"
-            "the ledger's.");
+            "The holdings' costs added up, in `cost_currency`: each the broker's reported basis when it\n"
+            "reports one, else the ledger's; null when they were paid in more than one currency\n"
+            "(`cost_basis_base` adds them up).");
+    v.field("cost_currency", s.cost_currency,
+            "ISO 4217 code `cost_basis` is in: what the holdings were paid in, which need not be\n"
+            "`currency`; null with `cost_basis`.");
     v.field("unrealized_gain", s.unrealized_gain,
             "Market value less cost basis, shares of no known cost left out of both, when a quote\n"
-            "is available.");
+            "is available and the cost is in `currency`; else null (`unrealized_gain_base` has it).");
     v.field("base_currency", s.base_currency,
             "ISO 4217 code of the portfolio's base currency, which the `_base` figures\nare in.");
     v.field("market_value_base", s.market_value_base,
             "The security page's Value: every holding's market value in the base currency\nat the latest "
-            "stored rate; null without a price above zero or without a rate.");
-    v.field("cost_basis_base", s.cost_basis_base,
-            "The security page's Cost: what was paid in the base currency, each lot at\nits trade date's "
-            "rate (the broker's reported basis where one is reported);\nnull when no share has a known cost "
-            "or no rate converts it.");
+            "stored rate (a money-market fund at its cost, as cash); null without a price\nabove zero or "
+            "without a rate.");
+    v.field(
+        "cost_basis_base", s.cost_basis_base,
+        "The security page's Cost: what was paid in the base currency, each lot at\nits trade date's "
+        "rate (the broker's reported basis where one is reported);\nnull when no share has a known cost, "
+        "when no rate converts some holding's\ncost (unknown, never counted as 0), and for a money-market "
+        "fund, which is\ncounted as cash, in no cost or gain.");
     v.field("unrealized_gain_base", s.unrealized_gain_base,
             "The security page's Gain: the value of the shares of known cost less\n`cost_basis_base`, so it "
             "takes in the currency's move since each purchase;\nnull when either is not known.");

@@ -62,6 +62,7 @@ struct HoldingDto {
   std::string currency;
   vek::core::Decimal quantity;
   vek::core::Decimal cost_basis;
+  std::string cost_currency;
   std::optional<vek::core::Decimal> cost_basis_base;
   std::optional<record::OneOf<kCostRateWords>> cost_basis_base_rate;
   std::optional<vek::core::Decimal> shares_without_basis;
@@ -76,8 +77,9 @@ struct HoldingDto {
   static constexpr record::RecordInfo kRecord{
       "HoldingDto", "vek_agent::dto::HoldingDto",
       "Holding data transfer object with optional quote data and, when\n`include_lots` was requested, its "
-      "cost-basis detail.\n\n`quantity`, `cost_basis`, `last_price`, `market_value`, and `day_change`\nare "
-      "in `currency` (the security's native currency, as traded). The\n`_base` siblings restate "
+      "cost-basis detail.\n\n`last_price`, `market_value`, and `day_change` are in `currency` (the\n"
+      "security's native currency, as traded); `cost_basis` in `cost_currency`. The\n`_base` siblings "
+      "restate "
       "`cost_basis`/`market_value`/`day_change` in the\nportfolio's base currency (see "
       "`HoldingListDto::base_currency`): the cost at\nits lots' trade-date rates, the others at the most "
       "recent stored FX rate;\na `None` `_base` field means the native currency has no stored rate yet. A "
@@ -93,7 +95,11 @@ struct HoldingDto {
     v.field("quantity", s.quantity);
     v.field("cost_basis", s.cost_basis,
             "The holding's cost, the Holdings page's: the broker's reported basis when it reports\n"
-            "one, else the ledger's (`lots` gives both apart).");
+            "one, else the ledger's (`lots` gives both apart), in `cost_currency`.");
+    v.field("cost_currency", s.cost_currency,
+            "ISO 4217 code `cost_basis` is in: the currency it was paid in, which need not be\n"
+            "`currency` (a share priced in pence bought in pounds, a cost a broker reports in\n"
+            "the account's currency).");
     v.field("cost_basis_base", s.cost_basis_base,
             "`cost_basis` in the base currency as paid: each lot at its trade date's rate (the\n"
             "nearest earlier stored one); null without any rate. `market_value_base` is at the\n"

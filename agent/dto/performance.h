@@ -107,9 +107,7 @@ struct ReturnsDto {
       "the holding (what\nwas held of it, valued daily), not its price return. `twr_pct`\n(time-weighted) "
       "and "
       "`mwr_pct` (money-weighted, a yearly rate) "
-      "are pre-multiplied by 100 for\ndirect display, matching every other `_pct` field in this module "
-      "except\n"
-      "`PortfolioSummaryDto::day_change_pct`, which predates this convention."};
+      "are in percent (12.5 == +12.5%),\nas every `_pct` field an agent reads."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("twr_pct", s.twr_pct,
@@ -147,10 +145,8 @@ struct PerfMetricsDto {
   static constexpr record::RecordInfo kRecord{
       "PerfMetricsDto", "vek_agent::dto::PerfMetricsDto",
       "At-a-glance performance statistics for one time window, the figures the\nPerformance page shows for "
-      "the same range, accounts and base currency.\nEvery `_pct` field except `max_drawdown_pct` is a "
-      "fraction "
-      "pre-multiplied\nby 100; `max_drawdown_pct` already is a percentage and must not be\nmultiplied again. "
-      "The two amounts are in `base_currency`."};
+      "the same range, accounts and base currency.\nEvery `_pct` field is in percent (12.5 == 12.5%), as "
+      "the page shows it;\nnone is to be multiplied by 100 again. The two amounts are in `base_currency`."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("range", s.range);

@@ -39,17 +39,18 @@ struct PortfolioSummaryDto {
   static constexpr record::RecordInfo kRecord{
       "PortfolioSummaryDto", "vek_agent::dto::PortfolioSummaryDto",
       "Portfolio totals data transfer object. Every amount is formatted at the\nedge as a Decimal string in "
-      "`base_currency`; `day_change_pct` is a\nfraction (0.01 == 1%), matching the house convention in\n"
-      "`vek_core::perf_widgets`."};
+      "`base_currency`; `day_change_pct` is in percent\n(1.5 == 1.5%), as every `_pct` field an agent "
+      "reads."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("total_value", s.total_value);
     v.field("day_change", s.day_change,
             "The day's move of what is held; null while something priced is held and\nnone of it has a "
             "day's move (statement prices alone), as the Overview\nshows none.");
-    v.field("day_change_pct", s.day_change_pct,
-            "`day_change` over the value before it; null with it, and while nothing was\nworth anything "
-            "before today's move.");
+    v.field(
+        "day_change_pct", s.day_change_pct,
+        "`day_change` in percent of the value before it (1.5 == 1.5%), the Overview's\nDay Change %; null "
+        "with `day_change`, and while nothing was worth anything\nbefore today's move.");
     v.field("cash", s.cash,
             "The accounts' cash and the cash-like holdings (money-market funds) at their cost. Null\n"
             "while `cash_unknown` or `values_unknown` says why.");
@@ -129,7 +130,7 @@ struct AllocationSliceDto {
   static void fields(Self& s, V& v) {
     v.field("key", s.key);
     v.field("label", s.label);
-    v.field("weight_pct", s.weight_pct);
+    v.field("weight_pct", s.weight_pct, "Share of the total in percent (12.5 == one eighth).");
     v.field("value", s.value);
   }
 };

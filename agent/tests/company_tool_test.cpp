@@ -227,9 +227,14 @@ TEST(GetCompany, TheProfileAndEstimatesCarryTheOverviewsOwnText) {
   EXPECT_EQ(p.week52_high, std::nullopt);
   EXPECT_EQ(compact(p.sector_weights),
             R"([{"sector":"communication_services","industry":"Devices","weight":"1.00"}])");
+  // Every `_pct` in percent, the provider's fractions two places on: the ownership card's
+  // "1.70%", never 0.0170 under a name that elsewhere means percent.
   EXPECT_NE(compact(*out).find(R"("net_insider":{"period":"6m","buy_shares":100,"sell_shares":5100,)"
-                               R"("net_shares":-5000,"net_pct":"-0.0001"},"short_interest":null)"),
+                               R"("net_shares":-5000,"net_pct":"-0.01"},"short_interest":null)"),
             std::string::npos);
+  EXPECT_NE(
+      compact(*out).find(R"("insiders_pct":"1.70","institutions_pct":"61.00","institutions_float_pct":null)"),
+      std::string::npos);
   EXPECT_EQ(*out->fetched_at, kCompanyNow - 1h);
   EXPECT_FALSE(out->stale);
 
@@ -335,7 +340,8 @@ TEST(GetCompany, ThePositionSumsEveryAccountAndNeedsReadPortfolio) {
   EXPECT_EQ(
       compact(*flat),
       R"({"ticker":"AAPL","in_portfolio":{"held":false,"currency":"USD","quantity":"0","market_value":null,)"
-      R"("cost_basis":"100.00","unrealized_gain":null,"base_currency":"USD","market_value_base":null,)"
+      R"("cost_basis":"100.00","cost_currency":"USD","unrealized_gain":null,"base_currency":"USD",)"
+      R"("market_value_base":null,)"
       R"("cost_basis_base":"100.00","unrealized_gain_base":null,"account_ids":[")" +
           std::min(alias::account_alias("a1"), alias::account_alias("a2")) + R"(",")" +
           std::max(alias::account_alias("a1"), alias::account_alias("a2")) +
@@ -361,10 +367,23 @@ TEST(GetCompany, ThePositionSumsEveryAccountAndNeedsReadPortfolio) {
   EXPECT_TRUE(unpriced->in_portfolio->held);
   EXPECT_EQ(unpriced->in_portfolio->market_value, std::nullopt);
   EXPECT_EQ(unpriced->in_portfolio->unrealized_gain, std::nullopt);
-  EXPECT_EQ(unpriced->in_portfolio->cost_basis.to_string(), "700");
+  EXPECT_EQ(unpriced->in_portfolio->cost_basis->to_string(), "700");
   EXPECT_EQ(unpriced->in_portfolio->market_value_base, std::nullopt);
   EXPECT_EQ(unpriced->in_portfolio->unrealized_gain_base, std::nullopt);
   EXPECT_EQ(unpriced->in_portfolio->cost_basis_base, dec("700"));
+
+  // Costs paid in two currencies add up in the base alone: no sum of dollars and pounds
+  // named dollars, and no gain over it.
+  bed.db.exec("UPDATE quotes_live SET last = '410.20' WHERE security_id = 'MSFT'");
+  bed.db.exec(position("a2", "MSFT", "1", "300"));
+  bed.db.exec(
+      "UPDATE holdings SET cost_basis = json_set(cost_basis, '$.currency', 'GBP') WHERE id = 'a2-MSFT'");
+  auto mixed = company(bed, "MSFT", only);
+  ASSERT_TRUE(mixed);
+  EXPECT_EQ(mixed->in_portfolio->cost_basis, std::nullopt);
+  EXPECT_EQ(mixed->in_portfolio->cost_currency, std::nullopt);
+  EXPECT_EQ(mixed->in_portfolio->unrealized_gain, std::nullopt);
+  EXPECT_TRUE(mixed->in_portfolio->market_value);
 
   auto unknown = company(bed, "NOPE", only);
   ASSERT_TRUE(unknown);

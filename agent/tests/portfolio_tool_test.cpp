@@ -400,7 +400,7 @@ TEST(GetPortfolio, SummaryValuesInTheBaseCurrencyAndNamesWhatCannotConvert) {
   EXPECT_EQ(s.total_value, dec("500"));
   // 10 × 0.5 − 100 pence × 0.012 + 10 × 0.2
   EXPECT_EQ(s.day_change, dec("5.8"));
-  EXPECT_EQ(s.day_change_pct, dec("5.8") / dec("494.2"));
+  EXPECT_EQ(s.day_change_pct, dec("5.8") / dec("494.2") * dec("100")) << "in percent";
   // The money-market fund is cash.
   EXPECT_EQ(s.cash, dec("190"));
   // 100 + 4000 pence + 80
@@ -423,7 +423,7 @@ TEST(GetPortfolio, DayChangePercentIsUnknownWithNothingWorthAnythingBefore) {
       {"worth something before",
        {listed_security("AAPL", "stock", "USD"), holding_at_cost("a1", "AAPL", "10", "100"),
         quote_row("AAPL", "15", "5")},
-       dec("50") / dec("100")},
+       dec("50")},
       {"worth nothing before",
        {listed_security("AAPL", "stock", "USD"), holding_at_cost("a1", "AAPL", "10", "100"),
         quote_row("AAPL", "15", "15")},

@@ -7,6 +7,7 @@
 #include <future>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "agent/server/handler.h"
@@ -262,6 +263,15 @@ TEST(GetPriceHistory, ACoveredWindowIsServedFromStorageWithoutAToken) {
       answer_of(&tools::get_price_history_body, bed.scope(), history("AAPL", "2024-03-01", "2024-03-31"));
   ASSERT_TRUE(march);
   EXPECT_EQ(march->bars.size(), 31u);
+  // The first and the last stored days, whose bars stand at their closes: stored, and
+  // served offline too, as the chart shows them.
+  bed.offline->store(true);
+  for (const auto& [from, to, count] :
+       {std::tuple{"2023-12-31", "2024-01-30", 31u}, std::tuple{"2024-11-30", "2024-12-30", 31u}}) {
+    auto edge = answer_of(&tools::get_price_history_body, bed.scope(), history("AAPL", from, to));
+    ASSERT_TRUE(edge) << from << ": " << edge.error().message;
+    EXPECT_EQ(edge->bars.size(), count) << from;
+  }
   EXPECT_EQ(bed.source->counts().bars, 0u);
   EXPECT_EQ(bed.budget->tokens(), kResearchBurst);
 }

@@ -15,6 +15,7 @@
 #include "core/account_labels.h"
 #include "core/checked_math.h"
 #include "core/fx_rates.h"
+#include "core/holding_figures.h"
 #include "core/region.h"
 #include "core/region_profile.h"
 #include "core/sector_profile.h"
@@ -350,6 +351,11 @@ Convertible convertible(const PortfolioBook& book, std::span<const std::string> 
     if (cash_like ? h.cost_basis.amount.is_zero() : (!q || q->last.is_zero() || h.quantity.is_zero()))
       continue;
     take(allocation::holding_value(h, s, q, book.fx.rates, book.fx.base));
+    // A cost no rate converts is left out of the cost basis and the gain: the status bar
+    // names its currency as missing too.
+    const vek::core::Money& cost = vek::core::holding::cost(h);
+    if (!cash_like && !book.fx.rates.convert(book.fx.base, cost.amount, cost.currency))
+      left_out.insert(cost.currency);
   }
   for (const auto& a : book.accounts)
     if (in_scope(a.id))

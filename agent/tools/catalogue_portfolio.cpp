@@ -47,8 +47,9 @@ constexpr RouteDef kPortfolioTable[] = {
      &stored_read<ListHoldingsParams, dto::HoldingListDto, &list_holdings_call>,
      "Positions with their security, latest quote, and market value, filterable by account, tag, or ticker, "
      "and "
-     "optionally carrying ledger-derived and broker-reported cost basis. `market_value`, `cost_basis`, and "
-     "`day_change` are in each position's native `currency`; their `_base` siblings restate them in the "
+     "optionally carrying ledger-derived and broker-reported cost basis. `market_value` and `day_change` "
+     "are in each position's native `currency`, `cost_basis` in the `cost_currency` it was paid in; their "
+     "`_base` siblings restate them in the "
      "portfolio's base currency (`base_currency`) and are absent when that currency has no stored exchange "
      "rate"},
     {"list_transactions", "List Transactions", Capability::ReadPortfolio, Profile::LocalRead,

@@ -86,15 +86,9 @@ AgentResult<std::optional<std::string>> target_reference_price(const readonly::R
   return std::optional(bars.front().close.to_string());
 }
 
-// A sum that left the decimal range, or took an amount not known, is not known.
-void add_to(std::optional<vek::core::Decimal>& sum, const std::optional<vek::core::Decimal>& amount) {
-  sum = sum && amount ? sum->checked_add(*amount) : std::nullopt;
-}
-
 // The position in the base currency as the security's page shows it: each holding's figures
 // (its value at the latest rate, its cost as paid at its lots' trade dates), summed as the
-// page's position strip sums them. Without a price, or a rate, the value and the gain are not
-// known; with no share of known cost, neither is the cost.
+// page's position strip sums them.
 AgentResult<vek::Unit> position_in_base(const ResearchScope& scope, const vek::core::Security& security,
                                         std::span<const vek::core::Holding> holdings,
                                         const vek::core::Quote* quote, dto::InPortfolioDto& out) {
@@ -103,30 +97,16 @@ AgentResult<vek::Unit> position_in_base(const ResearchScope& scope, const vek::c
   const vek::core::SecurityId ids[] = {security.id};
   VEK_TRY(const auto lots, position_costs_of_securities(scope.pool, fx.base, ids));
   out.base_currency = std::string(vek::core::code(fx.base));
-  std::optional<vek::core::Decimal> value = vek::core::Decimal(), basis = vek::core::Decimal(),
-                                    cost = vek::core::Decimal(), based = vek::core::Decimal(),
-                                    unbased = vek::core::Decimal();
-  bool any = false;
-  for (const auto& h : holdings) {
-    if (h.security_id != security.id) continue;
-    any = true;
-    const auto f = vek::core::holding::figures(h, &security, quote, *lots, fx.rates, fx.base);
-    const std::optional<vek::core::Decimal> worth = f.priced ? f.value : std::nullopt;
-    add_to(value, worth);
-    add_to(basis, worth ? f.basis_value : std::nullopt);
-    if (f.cash_like)
-      cost.reset();
-    else if (!f.no_basis)
-      add_to(cost, f.cost ? std::optional(f.cost->amount) : std::nullopt);
-    add_to(based, h.quantity.is_negative() ? h.quantity + f.shares_without_basis
-                                           : h.quantity - f.shares_without_basis);
-    add_to(unbased, f.shares_without_basis);
-  }
-  if (!any) return vek::Unit{};
-  const bool none_based = based && based->is_zero() && unbased && unbased->is_positive();
-  out.market_value_base = value;
-  if (!none_based) out.cost_basis_base = cost;
-  if (basis && cost && !none_based) out.unrealized_gain_base = basis->checked_sub(*cost);
+  std::vector<vek::core::PositionPart> parts;
+  for (const auto& h : holdings)
+    if (h.security_id == security.id)
+      parts.push_back(vek::core::holding::position_part(
+          h, vek::core::holding::figures(h, &security, quote, *lots, fx.rates, fx.base)));
+  if (parts.empty()) return vek::Unit{};
+  const vek::core::PositionInBase position = vek::core::holding::position_in_base(parts);
+  out.market_value_base = position.value;
+  out.cost_basis_base = position.cost;
+  out.unrealized_gain_base = position.gain;
   return vek::Unit{};
 }
 
@@ -142,33 +122,46 @@ AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const 
   dto::InPortfolioDto out;
   out.currency = std::string(vek::core::code(security->currency));
   // Shares no cost is known for are valued but in no gain, as on the security's page.
-  vek::core::Decimal without_basis;
+  vek::core::Decimal without_basis, basis;
+  std::optional<vek::core::Currency> paid_in;
+  bool one_currency = true;
   for (const auto& h : holdings) {
     if (h.security_id != security->id) continue;
+    const vek::core::Money& cost = vek::core::holding::cost(h);
+    // Costs paid in two currencies add up to nothing in either.
+    one_currency = one_currency && (!paid_in || *paid_in == cost.currency);
+    paid_in = cost.currency;
     auto quantity = out.quantity.checked_add(h.quantity);
-    auto basis = out.cost_basis.checked_add(vek::core::holding::cost(h).amount);
+    auto summed = basis.checked_add(cost.amount);
     auto unbased = without_basis.checked_add(vek::core::holding::shares_without_basis(h));
-    if (!quantity || !basis || !unbased) return Err(out_of_range("the position"));
+    if (!quantity || !summed || !unbased) return Err(out_of_range("the position"));
     out.quantity = *quantity;
-    out.cost_basis = *basis;
+    basis = *summed;
     without_basis = *unbased;
     out.account_ids.push_back(alias::account_alias(h.account_id.str()));
+  }
+  if (one_currency) {
+    out.cost_basis = basis;
+    out.cost_currency = std::string(vek::core::code(paid_in.value_or(security->currency)));
   }
   out.held = out.quantity.signum() != 0;
   std::sort(out.account_ids.begin(), out.account_ids.end());
   out.account_ids.erase(std::unique(out.account_ids.begin(), out.account_ids.end()), out.account_ids.end());
 
   VEK_TRY(const auto quote, readonly::live_quote(pool, security->id.str()));
+  // The price's currency, as list_holdings names it: the quote's when it states one.
+  if (quote && quote->currency) out.currency = std::string(vek::core::code(*quote->currency));
   // A price of zero or below is no price, as on the security's page: no value and no gain
   // rather than a value of 0 and the whole cost lost.
   if (quote && quote->last.is_positive()) {
     const auto value = quote->last.checked_mul(out.quantity);
     const auto unbased = quote->last.checked_mul(without_basis);
     const auto based = value && unbased ? value->checked_sub(*unbased) : std::nullopt;
-    const auto gain = based ? based->checked_sub(out.cost_basis) : std::nullopt;
+    const auto gain = based ? based->checked_sub(basis) : std::nullopt;
     if (!gain) return Err(out_of_range("the market value"));
     out.market_value = *value;
-    out.unrealized_gain = *gain;
+    // A value less a cost in another currency is no gain in either.
+    if (out.cost_basis && out.cost_currency == out.currency) out.unrealized_gain = *gain;
   }
   VEK_TRY(position_in_base(scope, *security, holdings, quote ? &*quote : nullptr, out));
 

@@ -66,6 +66,7 @@ dto::HoldingDto holding_dto(const PortfolioBook& book, const vek::core::cost_bas
   // each lot at its trade date's rate.
   const vek::core::Money& cost = vek::core::holding::cost(h);
   d.cost_basis = cost.amount;
+  d.cost_currency = std::string(vek::core::code(cost.currency));
   if (const auto paid = vek::core::cost_basis::base_cost(h.account_id, h.security_id, cost, lots,
                                                          book.fx.rates, book.fx.base)) {
     d.cost_basis_base = paid->amount;

@@ -79,10 +79,8 @@ AgentResult<dto::PortfolioSummaryDto> summary_part(const PortfolioSource& source
     dto::PortfolioSummaryDto out;
     out.total_value = totals.value;
     out.day_change = totals.day_change;
-    // Against what the portfolio was worth before today's move, as the window reads it; with
-    // nothing worth anything before, the percent is unknown, not 0.
-    const Decimal before = checked::sub(totals.value, totals.day_change);
-    if (before.is_positive()) out.day_change_pct = checked::div(totals.day_change, before);
+    // In percent, as the Overview's; with nothing worth anything before, unknown, not 0.
+    out.day_change_pct = vek::core::holding::day_change_percent(totals);
     // Nothing priced has a day's move (statement prices alone): unknown, not a flat day.
     if (!vek::core::holding::day_change_known(totals)) out.day_change = out.day_change_pct = std::nullopt;
     out.cash = totals.cash;

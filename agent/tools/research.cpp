@@ -102,7 +102,8 @@ struct StoredHistory {
 };
 
 // Stored daily bars serve the call only when they reach from the window's start to its
-// end (or to now, for a window that reaches into the future).
+// end (or to now, for a window that reaches into the future), day by day: a day's bar is
+// stamped at its close, so an instant would never reach the end of its own day.
 AgentResult<StoredHistory> stored_history(const ResearchScope& scope, const GetPriceHistoryParams& params,
                                           const HistoryWindow& window) {
   StoredHistory out;
@@ -116,7 +117,9 @@ AgentResult<StoredHistory> stored_history(const ResearchScope& scope, const GetP
   std::stable_sort(bars.begin(), bars.end(),
                    [](const core::PriceBar& a, const core::PriceBar& b) { return a.ts < b.ts; });
   const core::Instant now = scope.now ? scope.now() : core::now_utc();
-  if (bars.front().ts > window.start || bars.back().ts < std::min(window.end, now)) return out;
+  if (core::utc_date(bars.front().ts) > core::utc_date(window.start) ||
+      core::utc_date(bars.back().ts) < core::utc_date(std::min(window.end, now)))
+    return out;
   // Stored bars carry no adjustment of their own: they are read across the ledger's splits,
   // as the window's charts and the price returns read them.
   VEK_TRY(const auto splits,

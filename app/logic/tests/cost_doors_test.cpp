@@ -67,6 +67,25 @@ struct CostDoors : DoorsFixture {
          })
       exec(sql);
   }
+
+  // get_company's position, as the security page's strip shows it.
+  agent::dto::InPortfolioDto position(Currency base, const char* ticker) {
+    agent::tools::ResearchScope scope;
+    scope.pool = agent_source(base).pool;
+    scope.now = [] { return core::now_utc(); };
+    scope.read_portfolio = true;
+    scope.config_folder = config.path();
+    agent::tools::GetCompanyParams params;
+    params.ticker = ticker;
+    params.sections = std::vector<std::string>{"in_portfolio"};
+    std::promise<agent::AgentResult<agent::dto::CompanyDto>> answer;
+    agent::tools::get_company_body(
+        scope, params, agent::CancelToken{},
+        [&](agent::AgentResult<agent::dto::CompanyDto> r) { answer.set_value(std::move(r)); });
+    auto company = answer.get_future().get();
+    EXPECT_TRUE(company && company->in_portfolio) << (company ? "" : company.error().message);
+    return company && company->in_portfolio ? *company->in_portfolio : agent::dto::InPortfolioDto{};
+  }
 };
 
 TEST_F(CostDoors, TheWindowAndTheAgentReadOneCostAndOneGain) {
@@ -178,6 +197,12 @@ TEST_F(CostDoors, ThePortfoliosDayChangeIsUnknownInBothDoorsWhileNothingPricedMo
     EXPECT_NE(s.texts.day_change, "\u2014");
     EXPECT_EQ(summary.day_change, s.totals.day_change);
     EXPECT_EQ(summary.day_change, dec("20"));
+    // One percent in both doors, as the Overview's Day Change % reads it.
+    EXPECT_EQ(summary.day_change_pct, s.totals.day_change_pct);
+    EXPECT_EQ(
+        core::money_fmt::signed_percent(*summary.day_change_pct, 2, core::RoundingMode::HalfAwayFromZero)
+            .text,
+        s.texts.day_change_pct);
   }
 }
 
@@ -186,23 +211,6 @@ TEST_F(CostDoors, ThePortfoliosDayChangeIsUnknownInBothDoorsWhileNothingPricedMo
 // each lot's trade date and their value at today's rate; without a price neither door has a
 // value or a gain.
 TEST_F(CostDoors, TheSecurityPagesPositionIsGetCompanysInTheBaseCurrency) {
-  const auto position = [&](Currency base, const char* ticker) {
-    agent::tools::ResearchScope scope;
-    scope.pool = agent_source(base).pool;
-    scope.now = [] { return core::now_utc(); };
-    scope.read_portfolio = true;
-    scope.config_folder = config.path();
-    agent::tools::GetCompanyParams params;
-    params.ticker = ticker;
-    params.sections = std::vector<std::string>{"in_portfolio"};
-    std::promise<agent::AgentResult<agent::dto::CompanyDto>> answer;
-    agent::tools::get_company_body(
-        scope, params, agent::CancelToken{},
-        [&](agent::AgentResult<agent::dto::CompanyDto> r) { answer.set_value(std::move(r)); });
-    auto company = answer.get_future().get();
-    EXPECT_TRUE(company && company->in_portfolio) << (company ? "" : company.error().message);
-    return company && company->in_portfolio ? *company->in_portfolio : agent::dto::InPortfolioDto{};
-  };
   struct Case {
     Currency base;
     const char* ticker;
@@ -238,6 +246,58 @@ TEST_F(CostDoors, TheSecurityPagesPositionIsGetCompanysInTheBaseCurrency) {
                                  : std::string("\u2014");
     EXPECT_EQ(shown["Gain"].substr(0, gain.size()), gain);
   }
+}
+
+// Francs paid for a stock priced in dollars, with no rate for the franc: its value is known
+// and its cost is not. Both doors say so (the strip's "—", the agent's null) instead of a
+// cost of 0 and the whole value gained, and the portfolio's gain leaves it out with its cost.
+TEST_F(CostDoors, ACostNoRateConvertsIsUnknownInBothDoorsAndOutOfTheGain) {
+  namespace rows = data::book_rows;
+  const state::PortfolioSnapshot before = window(Currency::USD);
+  for (const std::string& sql : {rows::security("NESN", "USD", "Paid in francs"),
+                                 rows::holding("a2", "NESN", "10", "900", "CHF"), rows::quote("NESN", "100")})
+    exec(sql);
+  const state::PortfolioSnapshot s = window(Currency::USD);
+  const auto strip = security::position_stats(s.positions, "NESN", Currency::USD);
+  ASSERT_TRUE(strip);
+  std::map<std::string, std::string> shown;
+  for (const security::PositionStat& stat : *strip) shown[stat.label] = stat.text;
+  EXPECT_EQ(shown["Value"], "$1,000.00");
+  EXPECT_EQ(shown["Cost"], "\u2014");
+  EXPECT_EQ(shown["Avg cost"], "\u2014");
+  EXPECT_EQ(shown["Gain"], "\u2014");
+
+  const agent::dto::InPortfolioDto nesn = position(Currency::USD, "NESN");
+  EXPECT_EQ(nesn.market_value_base, dec("1000"));
+  EXPECT_EQ(nesn.cost_basis_base, std::nullopt);
+  EXPECT_EQ(nesn.unrealized_gain_base, std::nullopt);
+  // In its own currencies: the value in dollars, the cost in the francs it was paid in, and
+  // no gain of dollars less francs.
+  EXPECT_EQ(nesn.currency, "USD");
+  EXPECT_EQ(nesn.market_value, dec("1000"));
+  EXPECT_EQ(nesn.cost_basis, dec("900"));
+  EXPECT_EQ(nesn.cost_currency, "CHF");
+  EXPECT_EQ(nesn.unrealized_gain, std::nullopt);
+  auto listed = agent::tools::list_holdings_body(agent_source(Currency::USD), {});
+  ASSERT_TRUE(listed) << listed.error().message;
+  for (const auto& h : listed->holdings) {
+    SCOPED_TRACE(h.security_id);
+    EXPECT_EQ(h.cost_currency, h.security_id == "NESN" ? "CHF" : h.security_id == "VOD" ? "GBP" : "USD");
+  }
+
+  // The portfolio: worth 1,000 more, with the same cost and the same gain.
+  EXPECT_EQ(s.totals.value, before.totals.value + dec("1000"));
+  EXPECT_EQ(s.totals.cost_basis, before.totals.cost_basis);
+  EXPECT_EQ(s.totals.unrealized_gain, before.totals.unrealized_gain);
+  EXPECT_EQ(s.totals.positions_without_basis, before.totals.positions_without_basis + 1);
+  auto portfolio = agent::tools::get_portfolio_body(agent_source(Currency::USD), {});
+  ASSERT_TRUE(portfolio && portfolio->summary) << (portfolio ? "" : portfolio.error().message);
+  EXPECT_EQ(portfolio->summary->unrealized_gain, s.totals.unrealized_gain);
+  EXPECT_EQ(portfolio->summary->cost_basis, s.totals.cost_basis);
+  // Both name the franc as the rate missing, as the status bar does.
+  EXPECT_EQ(s.fx_coverage.missing, (std::vector<Currency>{Currency::CHF}));
+  EXPECT_EQ(portfolio->summary->fx_missing, (std::vector<std::string>{"CHF"}));
+  EXPECT_EQ(portfolio->fx_missing, portfolio->summary->fx_missing);
 }
 
 }  // namespace

@@ -370,6 +370,8 @@ TEST_F(SecurityPositionStrip, TheHeaderAndTheStripTakeTheNewerOfQuoteAndBar) {
     std::vector<state::PositionRow> rows = {position_row("AAPL", "A", "155", "$35,259.40", "$31,000.00", "")};
     rows[0].value = dec("35259.40");
     rows[0].priced = true;
+    // As the snapshot writes it: the gain is over the value of the shares with a cost.
+    rows[0].basis_value = rows[0].value;
     const HeaderSnapshot h =
         header_snapshot(header_ref("AAPL"), &research, rows, {}, core::Currency::USD, false);
     EXPECT_EQ(h.price_state, c.state);
@@ -425,9 +427,10 @@ TEST_F(SecurityPositionStrip, EdgeCases) {
         position_row("X", "Alpha", "1", "$100.00", "$100.00", "1%")},
        {"Held=2 sh", "Value=$200.00", "Avg cost=$100.00", "Cost=$200.00", "Gain=$0.00 (0.00%)",
         "Weight=2.00%", "Accounts=2 · Zed ($100.00) · Alpha ($100.00)"}},
-      {"no cost basis",
+      // No rate for its cost's currency: unknown, not a cost of 0 and the whole value gained.
+      {"a cost not known",
        {position_row("X", "A", "3", "$30.00", "", "")},
-       {"Held=3 sh", "Value=$30.00", "Avg cost=$0.00", "Cost=$0.00", "Gain=+$30.00", "Weight=0.00%"}},
+       {"Held=3 sh", "Value=$30.00", "Avg cost=\u2014", "Cost=\u2014", "Gain=\u2014", "Weight=0.00%"}},
       {"quantities summing to zero",
        {position_row("X", "A", "0", "$0.00", "$5.00", "")},
        {"Held=0 sh", "Value=$0.00", "Avg cost=—", "Cost=$5.00", "Gain=-$5.00 (-100.00%)", "Weight=0.00%"}},

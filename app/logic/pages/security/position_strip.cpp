@@ -6,6 +6,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/security/header_stats.h"
+#include "core/holding_figures.h"
 #include "core/money_fmt.h"
 #include "core/num_fmt.h"
 
@@ -48,66 +49,55 @@ std::string gain_text(const std::optional<core::Decimal>& g, const std::optional
 std::optional<std::vector<PositionStat>> position_stats(std::span<const state::PositionRow> rows,
                                                         std::string_view held_key, core::Currency base) {
   using core::theme::ThemeToken;
-  // `b` and `based` are the value and the shares of those that carry a cost: the gain and the
-  // average cost are theirs.
-  Sum q, v, c, w, b, based, unbased;
   // None: the account's value has no rate into the base currency yet.
   std::vector<std::pair<std::string, std::optional<core::Decimal>>> accounts;
+  std::vector<core::PositionPart> parts;
+  Sum w;
   bool priced_elsewhere = false;
   bool value_unknown = false;
-  bool cost_unknown = false;
   for (const state::PositionRow& row : rows) {
     if (row.security_id != held_key) continue;
     priced_elsewhere = priced_elsewhere || row.price_currency != base;
-    q.add(row.quantity);
-    v.add(row.value);
-    c.add(row.cost.value_or(core::Decimal()));
-    b.add(row.basis_value.value_or(row.value));
-    based.add(row.quantity.is_negative() ? row.quantity + row.shares_without_basis
-                                         : row.quantity - row.shares_without_basis);
-    unbased.add(row.shares_without_basis);
-    if (row.weight_pct) w.add(*row.weight_pct);
     // A value with no rate into the base, or with no price (none stored, or zero), is
     // unknown, not nothing: its zero would read as the holding's value and its whole cost as
     // lost.
     const bool valued = !row.not_converted && row.priced;
     value_unknown = value_unknown || !valued;
-    cost_unknown = cost_unknown || (row.not_converted && !row.cost && row.cost_text != state::kNoCostBasis);
+    if (row.weight_pct) w.add(*row.weight_pct);
+    core::PositionPart part;
+    part.quantity = row.quantity;
+    if (valued) {
+      part.value = row.value;
+      part.basis_value = row.basis_value.value_or(row.value);
+    }
+    part.cost = row.cost;
+    part.shares_without_basis = row.shares_without_basis;
+    parts.push_back(std::move(part));
     accounts.emplace_back(row.account_name, valued ? std::optional<core::Decimal>(row.value) : std::nullopt);
   }
   if (accounts.empty()) return std::nullopt;
-  if (value_unknown) {
-    v.value.reset();
-    b.value.reset();
-    w.value.reset();
-  }
-  if (cost_unknown) c.value.reset();
-
-  // Rounded once from the exact gain, as the value and the cost are from theirs: the value of
-  // the shares with a cost, less that cost.
-  const bool none_based =
-      based.value && based.value->is_zero() && unbased.value && unbased.value->is_positive();
-  std::optional<core::Decimal> g;
-  if (b.value && c.value && !none_based) g = b.value->checked_sub(*c.value);
-  std::optional<core::Decimal> avg;
-  if (based.value && c.value && !based.value->is_zero()) avg = c.value->checked_div(*based.value);
+  if (value_unknown) w.value.reset();
+  // The position's figures as the agent answers them, rounded once from the exact sums.
+  const core::PositionInBase p = core::holding::position_in_base(parts);
 
   std::vector<PositionStat> out;
-  out.push_back({"Held", held_text(q.value), ThemeToken::TextPrimary, StatMask::Whole});
-  out.push_back({"Value", money_or_dash(v.value, base), ThemeToken::TextPrimary, StatMask::Amounts});
+  out.push_back({"Held", held_text(p.quantity), ThemeToken::TextPrimary, StatMask::Whole});
+  out.push_back({"Value", money_or_dash(p.value, base), ThemeToken::TextPrimary, StatMask::Amounts});
   // A cost per share in the base currency beside a price in another says which
   // it is in.
   const std::string avg_label =
       priced_elsewhere ? "Avg cost (" + std::string(core::code(base)) + ")" : std::string("Avg cost");
-  out.push_back({avg_label, money_or_dash(avg, base), ThemeToken::TextPrimary, StatMask::Amounts});
-  out.push_back({"Cost", none_based ? std::string(state::kNoCostBasis) : money_or_dash(c.value, base),
+  out.push_back({avg_label, money_or_dash(p.average_cost, base), ThemeToken::TextPrimary, StatMask::Amounts});
+  out.push_back({"Cost", p.no_basis ? std::string(state::kNoCostBasis) : money_or_dash(p.cost, base),
                  ThemeToken::TextPrimary, StatMask::Amounts});
-  std::string gain = gain_text(g, c.value, base);
-  const ThemeToken gain_tone = g ? theme::figure_tone(gain, !g->is_negative()) : ThemeToken::TextPrimary;
+  std::string gain = gain_text(p.gain, p.cost, base);
+  const ThemeToken gain_tone =
+      p.gain ? theme::figure_tone(gain, !p.gain->is_negative()) : ThemeToken::TextPrimary;
   out.push_back({"Gain", std::move(gain), gain_tone, StatMask::Amounts});
   // Shares moved in without their cost: held, valued, and left out of the cost and the gain.
-  if (unbased.value && unbased.value->is_positive() && !none_based)
-    out.push_back({"No cost basis", held_text(unbased.value), ThemeToken::TextSecondary, StatMask::Whole});
+  if (p.shares_without_basis && p.shares_without_basis->is_positive() && !p.no_basis)
+    out.push_back(
+        {"No cost basis", held_text(p.shares_without_basis), ThemeToken::TextSecondary, StatMask::Whole});
   out.push_back(
       {"Weight",
        w.value ? core::money_fmt::share_percent(*w.value, 2) : std::string(core::num_fmt::kNoFigure),

@@ -71,13 +71,16 @@ Price price_of(const core::CompanyOverview* overview, const state::SecurityResea
 
 // The held rows at the header's price: a row the quote valued moves by the
 // bar's ratio to it, so the strip's value and gain follow the price shown above
-// them.
+// them. The gain is over the value of the shares with a known cost: it moves too.
 void revalue(std::vector<state::PositionRow>& rows, const core::Decimal& ratio, core::Currency base) {
   for (state::PositionRow& row : rows) {
     if (!row.priced) continue;
     const std::optional<core::Decimal> value = row.value.checked_mul(ratio);
     if (!value) continue;
+    std::optional<core::Decimal> basis_value;
+    if (row.basis_value && !(basis_value = row.basis_value->checked_mul(ratio))) continue;
     row.value = *value;
+    row.basis_value = basis_value;
     row.value_text = core::money_fmt::format_money(*value, base);
   }
 }

@@ -265,10 +265,8 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
                    [](const auto& a, const auto& b) { return a.value > b.value; });
 
   totals.day_change_non_negative = !totals.day_change.is_negative();
-  // Against what the portfolio was worth before today's move, as a holding's day change is
-  // against its previous close and a tag's against its members' previous value.
-  if (const auto before = totals.value.checked_sub(totals.day_change); before && before->is_positive())
-    totals.day_change_pct = percent_of(totals.day_change, *before).value_or(Decimal());
+  // Against what the portfolio was worth before today's move, as the agent answers it.
+  totals.day_change_pct = core::holding::day_change_percent(sums).value_or(Decimal());
   totals.gain_non_negative = !totals.unrealized_gain.is_negative();
 
   state::SummaryTexts& t = out.texts;
