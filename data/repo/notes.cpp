@@ -190,7 +190,7 @@ vek::Result<vek::Unit, NoteSaveError> save_note_task(const SqliteRepository& rep
                                                      const core::UserEvent& note) {
   auto saved = repo.with_transaction(
       [&](sql::Connection& conn) { return write_rows(conn, note, stored::AuditActor::User); });
-  if (!saved) return Err(NoteSaveError{false, saved.error().fmt()});
+  if (!saved) return Err(NoteSaveError{false, saved.error().fmt(), saved.error().held_elsewhere()});
   auto written = write_note_file(repo, note, stored::AuditActor::User);
   if (!written) {
     const auto* io = written.error().as<DataError::Io>();

@@ -1,5 +1,7 @@
 #include "data/stored/error.h"
 
+#include <sqlite3.h>
+
 namespace vek::data::stored {
 
 Error::Error(const sql::Error& e)
@@ -9,6 +11,11 @@ Error Error::decode(std::string message) {
   Error e(core::CoreError::invalid_input(std::move(message)));
   e.kind = Kind::Decode;
   return e;
+}
+
+bool Error::held_elsewhere() const {
+  const int p = primary();
+  return kind == Kind::Sql && (p == SQLITE_BUSY || p == SQLITE_LOCKED);
 }
 
 }  // namespace vek::data::stored

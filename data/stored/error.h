@@ -33,6 +33,9 @@ struct Error {
   // The primary result code (SQLITE_BUSY, SQLITE_CONSTRAINT, SQLITE_FULL, …), 0 when
   // SQLite did not fail.
   int primary() const { return code & 0xff; }
+  // Another connection's lock ended the call (SQLITE_BUSY or SQLITE_LOCKED): a script or a
+  // second tool on the file, and the same call may go through once it lets go.
+  bool held_elsewhere() const;
   std::string fmt() const { return error.fmt(); }
   explicit operator core::CoreError() const { return error; }
 

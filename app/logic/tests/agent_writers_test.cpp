@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <string>
@@ -20,6 +21,7 @@
 #include "data/repo/repository.h"
 #include "data/repo/securities.h"
 #include "data/runtime.h"
+#include "data/tests/short_busy_wait.h"
 
 namespace vek::app::agent_bridge {
 namespace {
@@ -275,6 +277,78 @@ TEST_F(AgentWriters, TagChangesAuditAsTheAgentAndAFailedOneRefreshesNothing) {
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().message, "unknown tag: tag-2");
   EXPECT_EQ(snapshot_rebuilds, 4);
+}
+
+// Over a database whose busy wait is short, so another program's lock ends a write at once.
+class LockedAgentWriters : public AgentWriters {
+ protected:
+  data::testing::ShortBusyWait short_wait;
+};
+
+// A script holds the database while the agent writes: each call answers db_busy, retryable,
+// saying another program held it, where it said invalid_params and not to try again; nothing
+// is half-written, and the same calls go through once it lets go.
+TEST_F(LockedAgentWriters, AWriteAnotherProgramsLockEndsIsBusyAndRetryableAndGoesThroughAfter) {
+  auto notes = make_note_writer(host());
+  auto tags = make_tag_writer(host());
+  ASSERT_TRUE(
+      await<Unit>([&](CancelToken c, auto reply) { notes->save_note(note("n1", "Kept"), c, reply); }).ok());
+  const std::string before = rows("SELECT COUNT(*) FROM audit_log")[0][0];
+  core::Tag tag;
+  tag.id = core::TagId("tag-2");
+  tag.name = "Value";
+  tag.created_at = time_point_cast<nanoseconds>(kWall);
+  const struct {
+    const char* what;
+    std::function<AgentResult<Unit>()> call;
+  } calls[] = {
+      {"save note",
+       [&] {
+         return await<Unit>([&](CancelToken c, auto reply) { notes->save_note(note("n2", "New"), c, reply); });
+       }},
+      {"delete note",
+       [&] { return await<Unit>([&](CancelToken c, auto reply) { notes->delete_note("n1", c, reply); }); }},
+      {"create tag",
+       [&] { return await<Unit>([&](CancelToken c, auto reply) { tags->create_tag(tag, c, reply); }); }},
+      {"rename tag",
+       [&] {
+         return await<Unit>([&](CancelToken c, auto reply) { tags->rename_tag("tag-1", "Deep", c, reply); });
+       }},
+      {"add member",
+       [&]() -> AgentResult<Unit> {
+         auto added = await<bool>(
+             [&](CancelToken c, auto reply) { tags->add_tag_member("tag-1", "NVDA", "NVDA", c, reply); });
+         if (!added) return Err(added.error());
+         return Unit{};
+       }},
+  };
+  auto other = data::sql::Connection::open((dir / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok()) << other.error().message;
+  ASSERT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
+  for (const auto& call : calls) {
+    auto done = call.call();
+    ASSERT_FALSE(done.ok()) << call.what;
+    EXPECT_EQ(done.error().code, agent::ErrorCode::DbBusy) << call.what;
+    EXPECT_TRUE(done.error().retryable) << call.what;
+    EXPECT_TRUE(done.error().message.starts_with("another program held the database (") &&
+                done.error().message.ends_with("), so nothing changed; try again once it lets go"))
+        << call.what << ": " << done.error().message;
+  }
+  ASSERT_TRUE(other->execute_batch("COMMIT").ok());
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM audit_log")[0][0], before);
+  EXPECT_EQ(rows("SELECT id, title FROM user_events"), (std::vector<std::vector<std::string>>{{"n1", "Kept"}}));
+  EXPECT_EQ(rows("SELECT id, name FROM tags"), (std::vector<std::vector<std::string>>{{"tag-1", "Growth"}}));
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM tag_memberships")[0][0], "0");
+
+  for (const auto& call : calls) {
+    auto done = call.call();
+    EXPECT_TRUE(done.ok()) << call.what << ": " << done.error().message;
+  }
+  EXPECT_EQ(rows("SELECT id, title FROM user_events"), (std::vector<std::vector<std::string>>{{"n2", "New"}}));
+  EXPECT_EQ(rows("SELECT id, name FROM tags ORDER BY id"),
+            (std::vector<std::vector<std::string>>{{"tag-1", "Deep"}, {"tag-2", "Value"}}));
+  EXPECT_EQ(rows("SELECT tag_id, entity_id FROM tag_memberships"),
+            (std::vector<std::vector<std::string>>{{"tag-1", "NVDA"}}));
 }
 
 TEST_F(AgentWriters, AnAuditHookWritesACustomRowWithItsActorAndTheTimeOfTheCall) {

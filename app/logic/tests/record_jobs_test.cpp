@@ -14,6 +14,7 @@
 #include "app/logic/window/effects/saved_views_store.h"
 #include "data/notes_vault/disk_vault.h"
 #include "data/notes_vault/reconcile.h"
+#include "data/tests/short_busy_wait.h"
 
 namespace vek::app::jobs {
 namespace {
@@ -163,6 +164,46 @@ TEST_F(RecordJobs, ANoteSaveWaitsForALockedDatabase) {
   ASSERT_EQ(box().note_saves.size(), 1u);
   EXPECT_EQ(box().note_saves[0].error, std::nullopt);
   EXPECT_EQ(lines("SELECT id FROM user_events"), std::vector<std::string>{"ue-1"});
+}
+
+// Over a database whose busy wait is short, so another program's lock ends a save at once.
+class LockedRecordJobs : public RecordJobs {
+ protected:
+  data::testing::ShortBusyWait short_wait;
+};
+
+// A script holds the database past the save's wait: the editor and one toast for the spell say
+// another program holds it and that the text is kept, where they said "database is locked";
+// nothing is half-written, and the retry after it lets go stores the note.
+TEST_F(LockedRecordJobs, ANoteSaveAnotherProgramsLockEndsSaysTheTextWaitsAndIsStoredAfter) {
+  env.failed_notes = std::make_shared<FailedNoteSaves>();
+  auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok()) << other.error().message;
+  ASSERT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
+  core::UserEvent n = note("ue-1");
+  for (int retry = 0; retry < 2; ++retry) {
+    n.updated_at += std::chrono::seconds(1);
+    env.failed_notes->handed(n, clock->now());
+    note_save_job(env, n);
+  }
+  ASSERT_EQ(box().note_saves.size(), 2u);
+  for (const auto& outcome : box().note_saves)
+    EXPECT_EQ(outcome.error, std::optional<std::string>(kHeldDatabaseError));
+  const auto shown = toasts_shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].kind, toast::ToastKind::Warning);
+  EXPECT_EQ(shown[0].title, "Note not saved yet");
+  EXPECT_EQ(shown[0].body, std::optional<std::string>("Another program holds the database. Your text is kept, "
+                                                      "and Vek saves it once the database is free."));
+  EXPECT_EQ(env.failed_notes->failed_copies().size(), 1u);
+
+  ASSERT_TRUE(other->execute_batch("COMMIT").ok());
+  EXPECT_TRUE(lines("SELECT id FROM user_events").empty());
+  EXPECT_TRUE(audit().empty());
+  note_save_job(env, n);
+  EXPECT_EQ(lines("SELECT id FROM user_events"), std::vector<std::string>{"ue-1"});
+  EXPECT_EQ(box().note_saves.back().error, std::nullopt);
+  EXPECT_TRUE(env.failed_notes->failed_copies().empty());
 }
 
 TEST_F(RecordJobs, NoteFailuresToastAndPostNothing) {

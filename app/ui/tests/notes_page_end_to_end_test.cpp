@@ -388,8 +388,8 @@ TEST(NotesPage, TheSaveLineBelongsToTheNoteShown) {
           .clean());
 }
 
-// A save that fails on a locked database is never given up: another note opened meanwhile,
-// it is stored once the lock goes; at a quit under the lock the text is written beside the
+// A save that fails on a locked database is never given up: the editor and a toast say
+// another program holds it, and with another note opened meanwhile it is stored once the lock goes; at a quit under the lock the text is written beside the
 // note's file, and the next start says so.
 TEST(NotesPage, TextTypedWhileTheDatabaseIsLockedIsNeverLost) {
   Harness harness(short_save_waits(Seed::M));
@@ -426,7 +426,11 @@ TEST(NotesPage, TextTypedWhileTheDatabaseIsLockedIsNeverLost) {
             }));
             lock.take();
             type_into_body(app, QStringLiteral(" typed while locked"));
-            ASSERT_TRUE(app.wait_until([&] { return status_starts(window, QStringLiteral("Not saved")); }));
+            // Said as another program's hold that is waited out, not as SQLite's word alone.
+            ASSERT_TRUE(app.wait_until([&] {
+              return status_starts(window, QStringLiteral("Not saved \u00b7 another program holds the database"));
+            }));
+            EXPECT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("Note not saved yet")); }));
 
             // Another note opened while the save fails; then the lock goes.
             QTest::mouseClick(shown_row(window, second), Qt::LeftButton);

@@ -1,7 +1,5 @@
 #include "app/logic/flows/import/run.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -185,7 +183,7 @@ void run_import(const ImportContext& ctx, const state::StagedImport& staged,
     return recheck(ctx, staged, sequence, stale->reason);
   const std::string why = committed.error().fmt();
   log::error(kLogTarget, "failed to commit import", {{"error", why}});
-  if (const int code = committed.error().primary(); code == SQLITE_BUSY || code == SQLITE_LOCKED)
+  if (committed.error().held_elsewhere())
     return report_import_failure(ctx, sequence,
                                  "Failed to import " + st.source_name +
                                      ": another program held the database (" + why +

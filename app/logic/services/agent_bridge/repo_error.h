@@ -2,6 +2,7 @@
 // The agent's answer for a failure of the window's repository, as the bridge's settings
 // reader and its note and tag writers give it.
 
+#include <string>
 #include <utility>
 
 #include "agent/error.h"
@@ -10,6 +11,11 @@
 namespace vek::app::agent_bridge {
 
 inline agent::AgentError repo_error(data::stored::Error error) {
+  // Another program's lock is no fault of the call: the same call goes through once it ends.
+  if (error.held_elsewhere())
+    return {"another program held the database (" + error.fmt() +
+                "), so nothing changed; try again once it lets go",
+            true, agent::ErrorCode::DbBusy};
   return agent::AgentError::from_core(core::CoreError(std::move(error)));
 }
 

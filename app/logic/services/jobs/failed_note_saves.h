@@ -22,6 +22,8 @@ struct JobEnv;
 // Why a save did not save: the note's file was edited outside since the application last
 // wrote or read it (or since the note's first failed save).
 inline constexpr std::string_view kEditedOutsideError = "the file changed outside Vek";
+// Why a save did not save yet: another program held the database; it is tried again.
+inline constexpr std::string_view kHeldDatabaseError = "another program holds the database";
 
 // An open editor that shows the failure tries again itself (with its newest text); a note
 // none handed over again for this long is tried from here.

@@ -1,7 +1,5 @@
 #include "app/logic/services/jobs/job_env.h"
 
-#include <sqlite3.h>
-
 namespace vek::app::jobs {
 
 std::string error_text(const data::DataError& error) {
@@ -10,7 +8,7 @@ std::string error_text(const data::DataError& error) {
 }
 
 std::string write_failure(const data::stored::Error& error) {
-  if (const int code = error.primary(); code != SQLITE_BUSY && code != SQLITE_LOCKED) return error.fmt();
+  if (!error.held_elsewhere()) return error.fmt();
   return "another program held the database (" + error.fmt() +
          "), so nothing was saved; try again once it lets go";
 }

@@ -131,8 +131,17 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note) {
   }
   if (auto r = data::repo::save_note_task(*env.repo, note); !r) {
     log::error(kLogTarget, "user event save failed: " + r.error().fmt());
-    if (report_failure(r.error().fmt()))
-      env.toast(toast::ToastKind::Error, "Note save failed", r.error().fmt());
+    if (!r.error().held_elsewhere) {
+      if (report_failure(r.error().fmt()))
+        env.toast(toast::ToastKind::Error, "Note save failed", r.error().fmt());
+      return;
+    }
+    // A script or another tool holding the file: the text is tried again, so the person
+    // hears that it waits rather than SQLite's word alone.
+    if (report_failure(std::string(kHeldDatabaseError)))
+      env.toast(toast::ToastKind::Warning, "Note not saved yet",
+                "Another program holds the database. Your text is kept, and Vek saves it once the "
+                "database is free.");
     return;
   }
   if (env.failed_notes) env.failed_notes->stored(note);
