@@ -5,6 +5,7 @@
 // unknown reads as a zero.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -267,6 +268,47 @@ TEST(UnknownFigures, EveryPageSaysWhatNoRateConvertsAndReadsNoZero) {
     if (!c.whole && c.uk_tag) {
       EXPECT_EQ(mixed.market_value, "€480.00");
     }
+  }
+}
+
+// A member's move in percent is its quote's and needs no rate: the tag's row reads it as
+// Holdings does beside a value no rate converts (it read "—"), toned by its sign, and the
+// member can be the day's best or worst, as the tag's tiles show its move.
+TEST(UnknownFigures, AMoveInPercentReadsWithOrWithoutARate) {
+  Book book;
+  book.quotes[0].previous_close = dec("199");   // AAPL 199 → 200
+  book.quotes[1].previous_close = dec("2.05");  // VOD 2.05 → 2
+  book.quotes[1].day_change = dec("-0.05");
+  const struct {
+    const char* name;
+    Currency base;
+    std::map<Currency, const char*> rates;
+  } cases[] = {{"no rate into yen", Currency::JPY, {}},
+               {"pounds missing in euros", Currency::EUR, {{Currency::EUR, "1.25"}}},
+               {"every rate", Currency::EUR, {{Currency::EUR, "1.25"}, {Currency::GBP, "1.5"}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto v = services::snapshot::value_portfolio(book.by_account(), book.holdings, book.by_security(),
+                                                       book.by_quote(), rates_of(c.rates), c.base);
+    const auto rows =
+        tags::merge_rows_by_key(core::TagId("t"), members_of({"AAPL", "VOD"}), v.positions, {}, c.base);
+    ASSERT_EQ(rows.size(), 2u);
+    for (const tags::MemberRow& row : rows) {
+      SCOPED_TRACE(row.ticker);
+      const auto held = std::find_if(v.positions.begin(), v.positions.end(),
+                                     [&](const auto& p) { return p.security_id == row.key; });
+      ASSERT_NE(held, v.positions.end());
+      EXPECT_EQ(row.day_change_pct, held->day_change_pct_text);
+    }
+    EXPECT_EQ(rows[0].day_change_pct, "+0.50%");
+    EXPECT_EQ(rows[1].day_change_pct, "-2.44%");
+    EXPECT_TRUE(rows[0].day_up);
+    EXPECT_FALSE(rows[1].day_up);
+    const tags::MemberSummary s = tags::rows_summary(rows, c.base);
+    ASSERT_TRUE(s.best && s.worst);
+    EXPECT_EQ(s.best->ticker, "AAPL");
+    EXPECT_EQ(s.worst->ticker, "VOD");
+    EXPECT_EQ(s.worst->day_change_pct, "-2.44%");
   }
 }
 

@@ -47,22 +47,26 @@ void take(Accumulator& a, const state::PositionRow& p) {
   if (a.ticker.empty()) a.ticker = p.symbol;
   if (a.name.empty()) a.name = p.name;
   if (a.last.empty()) a.last = p.price_text;
+  // The move in percent is the security's, one for all its positions, and needs no rate:
+  // Holdings reads it beside a priced value no rate converts, and so does the member. A flat
+  // day is a known move and reads 0.00%, as Holdings reads it; none reads nothing.
+  const bool moved = p.day_change || (p.not_converted && p.priced);
+  if (!a.day_change_percent && moved && p.day_change_pct) {
+    a.day_change_percent = p.day_change_pct;
+    a.day_change_pct = signed_percent(*p.day_change_pct);
+  }
   // No rate converts it: its value is unknown, not nothing, and it adds to no sum.
   if (p.not_converted) return;
   a.converted = true;
   add(a.market_value, p.value);
   if (p.weight_pct) add(a.weight, *p.weight_pct);
   if (!p.day_change) return;
-  // The move is the security's, one for all its positions; the amount sums over
-  // them.
+  // The amount sums over the positions.
   if (a.day_change) {
     add(*a.day_change, *p.day_change);
     return;
   }
   a.day_change = Sum(*p.day_change);
-  a.day_change_percent = p.day_change_pct;
-  // A flat day is a known move and reads 0.00%, as Holdings reads it; none reads nothing.
-  a.day_change_pct = p.day_change_pct ? signed_percent(*p.day_change_pct) : "";
 }
 
 // Empty for a zero sum, "—" for one out of range.
@@ -78,6 +82,9 @@ MemberRow held_row(const std::string& id, const Accumulator& a, core::Currency b
   r.name = a.name;
   r.last = a.last;
   r.day_change_pct = a.day_change_pct;
+  r.day_change_percent = a.day_change_percent;
+  // Toned by the move until an amount in the base says more.
+  r.day_up = !a.day_change_percent || !a.day_change_percent->is_negative();
   r.held = true;
   r.currency = a.currency.value_or(base);
   if (!a.converted) {
@@ -92,7 +99,6 @@ MemberRow held_row(const std::string& id, const Accumulator& a, core::Currency b
     r.day_up = !*a.day_change || !(*a.day_change)->is_negative();
     r.day_change_amount = *a.day_change;
   }
-  r.day_change_percent = a.day_change_percent;
   r.market_value_amount = a.market_value;
   r.quantity = held_figure(a.quantity, core::money_fmt::quantity_text);
   r.market_value = held_figure(a.market_value, [base](const Decimal& v) {
@@ -187,6 +193,12 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
   for (const MemberRow& r : rows) {
     if (!r.held) continue;
     ++out.held_count;
+    // The move in percent needs no rate: a member no rate converts can be the day's best.
+    if (!r.day_change_pct.empty() && r.day_change_percent) {
+      const Decimal pct = *r.day_change_percent;
+      if (!best || pct > best->first) best.emplace(pct, &r);
+      if (!worst || pct < worst->first) worst.emplace(pct, &r);
+    }
     if (r.not_converted) {
       if (std::find(unconverted.begin(), unconverted.end(), r.currency) == unconverted.end())
         unconverted.push_back(r.currency);
@@ -202,10 +214,6 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
       moved = true;
     }
     if (r.weight_pct) add(weight, *r.weight_pct);
-    if (r.day_change_pct.empty() || !r.day_change_percent) continue;
-    const Decimal pct = *r.day_change_percent;
-    if (!best || pct > best->first) best.emplace(pct, &r);
-    if (!worst || pct < worst->first) worst.emplace(pct, &r);
   }
   out.unheld_count = out.member_count - out.held_count;
   if (best) out.best = MemberMove{best->second->ticker, best->second->day_change_pct, best->first};
