@@ -273,10 +273,13 @@ TEST(UnknownFigures, EveryPageSaysWhatNoRateConvertsAndReadsNoZero) {
 
 // A member's move in percent is its quote's and needs no rate: the tag's row reads it as
 // Holdings does beside a value no rate converts (it read "—"), toned by its sign, and the
-// member can be the day's best or worst, as the tag's tiles show its move.
+// member can be the day's best or worst, as the tag's tiles show its move. A move of
+// exactly half a last place rounds as Holdings rounds it (the tag read +0.13%).
 TEST(UnknownFigures, AMoveInPercentReadsWithOrWithoutARate) {
   Book book;
-  book.quotes[0].previous_close = dec("199");   // AAPL 199 → 200
+  book.quotes[0].last = dec("8.01");  // AAPL 8 → 8.01, +0.125%
+  book.quotes[0].previous_close = dec("8");
+  book.quotes[0].day_change = dec("0.01");
   book.quotes[1].previous_close = dec("2.05");  // VOD 2.05 → 2
   book.quotes[1].day_change = dec("-0.05");
   const struct {
@@ -300,7 +303,8 @@ TEST(UnknownFigures, AMoveInPercentReadsWithOrWithoutARate) {
       ASSERT_NE(held, v.positions.end());
       EXPECT_EQ(row.day_change_pct, held->day_change_pct_text);
     }
-    EXPECT_EQ(rows[0].day_change_pct, "+0.50%");
+    EXPECT_EQ(rows[0].day_change_pct, "+0.12%");
+    EXPECT_EQ(tags::tile_look(dec("0.00125")).change_text, "+0.12%");
     EXPECT_EQ(rows[1].day_change_pct, "-2.44%");
     EXPECT_TRUE(rows[0].day_up);
     EXPECT_FALSE(rows[1].day_up);

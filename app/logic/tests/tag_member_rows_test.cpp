@@ -92,12 +92,13 @@ TEST(TagMemberRows, PositionsOfOneSecurityMergeIntoOneRow) {
   EXPECT_EQ(r.day_change_pct, "-0.40%");
 }
 
-// A member's move reads rounded once, half away from zero; one too small to show reads zero
+// A member's move reads rounded once, half to even as Holdings reads it; one too small to show reads zero
 // without a sign, either way, and so does a flat day, a move the quote states as Holdings
 // reads it (it read nothing, as an unknown move does).
 TEST(TagMemberRows, AMoveTooSmallToShowReadsZeroUnsigned) {
   const std::pair<const char*, const char*> cases[] = {
-      {"0", "0.00%"}, {"-0.004", "0.00%"}, {"0.004", "0.00%"}, {"-0.965", "-0.97%"}, {"1.005", "+1.01%"}};
+      {"0", "0.00%"},      {"-0.004", "0.00%"}, {"0.004", "0.00%"},  {"-0.965", "-0.96%"},
+      {"1.005", "+1.00%"}, {"0.125", "+0.12%"}, {"-0.975", "-0.98%"}};
   for (const auto& [pct, text] : cases) {
     const auto rows = merge_rows_by_key(core::TagId("t"), members_of("t", {"A"}),
                                         {position("A", "1", "$100.00", "", "-$0.01", "", false, dec(pct))},

@@ -20,11 +20,9 @@ void add(Sum& sum, const Decimal& value) {
   if (sum) sum = sum->checked_add(value);
 }
 
-// A day's move as every percent reads: rounded once, half away from zero, to two places;
-// one that rounds to zero reads a bare "0.00%", neither a gain nor a loss.
-std::string signed_percent(const Decimal& value) {
-  return core::money_fmt::signed_percent(value, 2, core::RoundingMode::HalfAwayFromZero).text;
-}
+// A day's move as Holdings and the security's page read it: rounded once, half to even, to
+// two places; one that rounds to zero reads a bare "0.00%", neither a gain nor a loss.
+std::string signed_percent(const Decimal& value) { return core::money_fmt::signed_percent(value, 2).text; }
 
 std::string money_text(const Sum& sum, core::Currency currency) {
   return sum ? core::Money{*sum, currency}.fmt() : std::string(kNoFigure);
