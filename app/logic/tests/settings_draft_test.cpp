@@ -482,6 +482,40 @@ TEST_F(DraftTest, LiveListsAndTextsPreviewEveryChangeWhereUserTomlWouldHoldIt) {
   EXPECT_EQ(edit("keymap"), ConfigValue(core::config::ConfigArray{"default", "vim"}));
 }
 
+// A key written outside the page while the page holds an edit of it (the palette sets the
+// base currency at once and writes user.toml): the page takes that value as saved and shows
+// it, so a Discard keeps it, where it put back the value the page was opened with and the
+// window read euros while the file, and the agent, said pence.
+TEST_F(DraftTest, AValueWrittenOutsideThePageIsSavedAndADiscardKeepsIt) {
+  const std::string key = "general.base_currency";
+  const auto write_outside = [&](const char* code) {
+    live.update([&](LayeredConfig& c) { core::config::set_dotted(c.user, key, ConfigValue(code)); });
+  };
+  write_outside("EUR");
+  auto currency = field(std::string("EUR"));
+  scope.run([&] { bind_live_text(draft, live, currency, "EUR", key); });
+  currency.set("CAD");
+  EXPECT_EQ(previewed_value(key), ConfigValue("CAD"));
+  EXPECT_TRUE(has_unsaved_changes(draft));
+
+  write_outside("GBX");
+  EXPECT_EQ(currency.get_untracked(), "GBX");
+  EXPECT_EQ(saved(key), ConfigValue("GBX"));
+  EXPECT_FALSE(has_unsaved_changes(draft));
+  discard(draft, live);
+  EXPECT_EQ(previewed_value(key), ConfigValue("GBX"));
+  EXPECT_EQ(currency.get_untracked(), "GBX");
+
+  // The page's own edits after it preview as before, and a Discard goes back to it.
+  currency.set("USD");
+  EXPECT_EQ(previewed_value(key), ConfigValue("USD"));
+  EXPECT_TRUE(has_unsaved_changes(draft));
+  discard(draft, live);
+  EXPECT_EQ(previewed_value(key), ConfigValue("GBX"));
+  EXPECT_EQ(currency.get_untracked(), "GBX");
+  EXPECT_FALSE(has_unsaved_changes(draft));
+}
+
 // One table for the number grammar of the integer, fallback and optional forms.
 TEST(SettingsNumberGrammar, WholeNumbersAndDecimals) {
   struct Whole {

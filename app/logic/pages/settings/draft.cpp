@@ -84,6 +84,36 @@ void install_change_effect(const SettingsDraft& draft, std::string key, Signal<T
       });
 }
 
+// A value the key comes to hold in the live configuration's user layer that this page did not
+// put there (the palette's base currency or its Undo, written to user.toml at once) is what
+// the file holds: it becomes the key's saved value and its edit, and the control shows it, so
+// a Discard keeps it instead of putting back the value the page was opened with while the
+// file holds the other.
+template <class T, class From>
+void follow_outside_writes(const SettingsDraft& draft, const std::string& key, Signal<LayeredConfig> live,
+                           Signal<T> field, From from) {
+  const auto user_value = [key](const LayeredConfig& c) -> std::optional<ConfigValue> {
+    const ConfigValue* v = core::config::get_dotted(c.user, key);
+    return v ? std::optional<ConfigValue>(*v) : std::nullopt;
+  };
+  auto seen = std::make_shared<std::optional<ConfigValue>>(live.with_untracked(user_value));
+  reactive::create_effect([draft, key, live, field, from, user_value, seen] {
+    if (!live.is_alive()) return;
+    const std::optional<ConfigValue> now = live.with(user_value);
+    if (now == *seen) return;
+    *seen = now;
+    if (!now) return;
+    reactive::untrack([&] {
+      // The page's own: its edit previewed, or its saved value put back.
+      if (edited_value(draft.edits, key) == now || edited_value(draft.saved, key) == now) return;
+      mark_saved(draft, key, *now);
+      record_edit(draft, key, *now);
+      if (std::optional<T> shown = from(*now))
+        if (field.is_alive() && !(field.get_untracked() == *shown)) field.set(std::move(*shown));
+    });
+  });
+}
+
 // The binding steps shared by every form: `to` turns the control's value into a
 // configuration value, `from` a configuration value of the form's kind back into the
 // control's value (none for another kind).
@@ -110,6 +140,7 @@ void bind_form(const SettingsDraft& draft, Signal<T> field, const T& initial, st
   }
 
   install_change_effect(draft, k, field, live, std::move(first.value), std::move(to));
+  if (live) follow_outside_writes(draft, k, *live, field, from);
 }
 
 // Conversions of the forms.
