@@ -2,6 +2,13 @@
 
 namespace vek::core {
 
+std::optional<Decimal> bar_over_quote(const Quote* quote, const PriceBar* newest, Currency listed) {
+  if (!quote || !newest || !quote->last.is_positive()) return std::nullopt;
+  if (quote->currency && *quote->currency != listed) return std::nullopt;
+  if (newest->ts <= quote->ts) return std::nullopt;
+  return newest->close.checked_div(quote->last);
+}
+
 bool states_day_move(const Quote& quote) { return quote.previous_close || !quote.day_change.is_zero(); }
 
 }  // namespace vek::core

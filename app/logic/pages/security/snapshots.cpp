@@ -1,6 +1,7 @@
 #include "app/logic/pages/security/snapshots.h"
 
 #include "core/fundamentals/fundamentals.h"
+#include "core/holding_figures.h"
 #include "core/money_fmt.h"
 #include "core/split_adjust.h"
 #include "core/unicode.h"
@@ -65,7 +66,7 @@ Price price_of(const core::CompanyOverview* overview, const state::SecurityResea
   p.state = PriceState::Known;
   p.last_close = research->prices.back().close;
   p.change = day_change(research->prices, *overview);
-  if (quote) p.bar_over_quote = p.last_close.checked_div(quote->last);
+  p.bar_over_quote = core::bar_over_quote(quote, &research->prices.back(), overview->currency);
   return p;
 }
 
