@@ -103,6 +103,15 @@ PositionPart position_part(const Holding& h, const HoldingFigures& f) {
   return p;
 }
 
+void revalue(PositionPart& part, const Decimal& ratio) {
+  if (!part.value) return;
+  const std::optional<Decimal> value = part.value->checked_mul(ratio);
+  const std::optional<Decimal> basis = part.basis_value ? part.basis_value->checked_mul(ratio) : std::nullopt;
+  if (!value || (part.basis_value && !basis)) return;
+  part.value = value;
+  part.basis_value = basis;
+}
+
 PositionInBase position_in_base(std::span<const PositionPart> parts) {
   // A sum that left the decimal range, or took an amount not known, is not known.
   const auto add_to = [](std::optional<Decimal>& sum, const std::optional<Decimal>& amount) {
