@@ -296,7 +296,8 @@ struct InPortfolioDto {
             "`currency`; null with `cost_basis`.");
     v.field("unrealized_gain", s.unrealized_gain,
             "Market value less cost basis, shares of no known cost left out of both, when a quote\n"
-            "is available and the cost is in `currency`; else null (`unrealized_gain_base` has it).");
+            "is available and the cost is in `currency`; else null (`unrealized_gain_base` has it).\n"
+            "Null for a money-market fund, which is cash.");
     v.field("base_currency", s.base_currency,
             "ISO 4217 code of the portfolio's base currency, which the `_base` figures\nare in.");
     v.field("market_value_base", s.market_value_base,

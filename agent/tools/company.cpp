@@ -170,8 +170,11 @@ AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const 
     const auto gain = based ? based->checked_sub(basis) : std::nullopt;
     if (!gain) return Err(out_of_range("the market value"));
     out.market_value = *value;
-    // A value less a cost in another currency is no gain in either.
-    if (out.cost_basis && out.cost_currency == out.currency) out.unrealized_gain = *gain;
+    // A value less a cost in another currency is no gain in either; a money-market fund is
+    // cash, in no gain, as in the base.
+    if (out.cost_basis && out.cost_currency == out.currency &&
+        !vek::core::sweep::is_cash_like_security(*security))
+      out.unrealized_gain = *gain;
   }
   VEK_TRY(position_in_base(scope, *security, holdings, quote ? &*quote : nullptr, ratio, out));
 

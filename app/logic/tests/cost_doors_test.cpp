@@ -308,6 +308,20 @@ TEST_F(CostDoors, TheSecurityPagesPriceValuesItsPositionInBothDoors) {
   }
 }
 
+// A money-market fund is cash in both doors: no Holdings row and no position strip in the
+// window; the agent's position has its value at its cost, no cost in the base and no gain in
+// dollars or in the base.
+TEST_F(CostDoors, AMoneyMarketFundsPositionIsCashInBothDoors) {
+  const state::PortfolioSnapshot s = window(Currency::USD);
+  EXPECT_FALSE(security::position_stats(s.positions, "MMF", Currency::USD));
+  const agent::dto::InPortfolioDto fund = position(Currency::USD, "MMF");
+  EXPECT_TRUE(fund.held);
+  EXPECT_EQ(fund.market_value_base, dec("500"));
+  EXPECT_EQ(fund.cost_basis_base, std::nullopt);
+  EXPECT_EQ(fund.unrealized_gain_base, std::nullopt);
+  EXPECT_EQ(fund.unrealized_gain, std::nullopt);
+}
+
 // Francs paid for a stock priced in dollars, with no rate for the franc: its value is known
 // and its cost is not. Both doors say so (the strip's "—", the agent's null) instead of a
 // cost of 0 and the whole value gained, and the portfolio's gain leaves it out with its cost.
