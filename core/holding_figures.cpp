@@ -103,13 +103,14 @@ PositionPart position_part(const Holding& h, const HoldingFigures& f) {
   return p;
 }
 
-void revalue(PositionPart& part, const Decimal& ratio) {
-  if (!part.value) return;
+bool revalue(PositionPart& part, const Decimal& ratio) {
+  if (!part.value) return false;
   const std::optional<Decimal> value = part.value->checked_mul(ratio);
   const std::optional<Decimal> basis = part.basis_value ? part.basis_value->checked_mul(ratio) : std::nullopt;
-  if (!value || (part.basis_value && !basis)) return;
+  if (!value || (part.basis_value && !basis)) return false;
   part.value = value;
   part.basis_value = basis;
+  return true;
 }
 
 PositionInBase position_in_base(std::span<const PositionPart> parts) {

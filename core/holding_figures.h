@@ -108,8 +108,9 @@ void add_cash(PortfolioTotals& totals, const Decimal& cash);
 Decimal unrealized_gain(const PortfolioTotals& totals);
 
 PositionPart position_part(const Holding& h, const HoldingFigures& f);
-// The part at a price `ratio` times the one it is valued at; unchanged beyond the range.
-void revalue(PositionPart& part, const Decimal& ratio);
+// The part at a price `ratio` times the one it is valued at; false, and the part unchanged,
+// without a value or beyond the range.
+bool revalue(PositionPart& part, const Decimal& ratio);
 // A sum that leaves the decimal range is not known either.
 PositionInBase position_in_base(std::span<const PositionPart> parts);
 

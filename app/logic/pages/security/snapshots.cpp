@@ -76,13 +76,14 @@ Price price_of(const core::CompanyOverview* overview, const state::SecurityResea
 void revalue(std::vector<state::PositionRow>& rows, const core::Decimal& ratio, core::Currency base) {
   for (state::PositionRow& row : rows) {
     if (!row.priced) continue;
-    const std::optional<core::Decimal> value = row.value.checked_mul(ratio);
-    if (!value) continue;
-    std::optional<core::Decimal> basis_value;
-    if (row.basis_value && !(basis_value = row.basis_value->checked_mul(ratio))) continue;
-    row.value = *value;
-    row.basis_value = basis_value;
-    row.value_text = core::money_fmt::format_money(*value, base);
+    // get_company moves its position's parts by the same rule.
+    core::PositionPart part;
+    part.value = row.value;
+    part.basis_value = row.basis_value;
+    if (!core::holding::revalue(part, ratio)) continue;
+    row.value = *part.value;
+    row.basis_value = part.basis_value;
+    row.value_text = core::money_fmt::format_money(row.value, base);
   }
 }
 }  // namespace
