@@ -280,13 +280,16 @@ struct InPortfolioDto {
   static void fields(Self& s, V& v) {
     v.field("held", s.held, "True when at least one account holds a nonzero position.");
     v.field("currency", s.currency,
-            "ISO 4217 code `market_value` and `unrealized_gain` are in: the security's own,\n"
-            "without conversion into the base currency.");
+            "ISO 4217 code `market_value` and `unrealized_gain` are in: the price's (the quote's\n"
+            "when it states one, else the security's own), without conversion into the base\n"
+            "currency; a money-market fund's, the one its cost was paid in.");
     v.field("quantity", s.quantity, "Total shares across every account.");
-    v.field("market_value", s.market_value,
-            "Market value at the security page's price (the latest cached quote, or the\nnewest stored daily "
-            "close when that bar is newer than the quote), when a\nquote exists with a price above zero (Vek "
-            "takes a price of zero for no price).");
+    v.field(
+        "market_value", s.market_value,
+        "Market value at the security page's price (the latest cached quote, or the\nnewest stored daily "
+        "close when that bar is newer than the quote), when a\nquote exists with a price above zero (Vek "
+        "takes a price of zero for no price). A money-market fund is cash, at its stored cost\n"
+        "whatever its price, as `list_holdings` gives it; null when it was paid in more than\none currency.");
     v.field("cost_basis", s.cost_basis,
             "The holdings' costs added up, in `cost_currency`: each the broker's reported basis when it\n"
             "reports one, else the ledger's; null when they were paid in more than one currency\n"

@@ -160,9 +160,24 @@ AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const 
   VEK_TRY(const auto newest, readonly::price_bars(pool, security->id.str(), 1));
   const std::optional<vek::core::Decimal> ratio = vek::core::bar_over_quote(
       quote ? &*quote : nullptr, newest.empty() ? nullptr : &newest.front(), security->currency);
-  // A price of zero or below is no price, as on the security's page: no value and no gain
-  // rather than a value of 0 and the whole cost lost.
-  if (quote && quote->last.is_positive()) {
+  if (vek::core::sweep::is_cash_like_security(*security)) {
+    // A money-market fund is cash, valued at its stored cost whatever its price, in no gain:
+    // list_holdings' market_value and the base value here. Costs in two currencies add up
+    // to no value in either.
+    std::optional<vek::core::Decimal> value = vek::core::Decimal();
+    std::optional<vek::core::Currency> valued_in;
+    for (const auto& h : holdings) {
+      if (h.security_id != security->id) continue;
+      if (valued_in && *valued_in != h.cost_basis.currency) value.reset();
+      valued_in = h.cost_basis.currency;
+      if (value && !(value = value->checked_add(h.cost_basis.amount)))
+        return Err(out_of_range("the position"));
+    }
+    out.market_value = value;
+    if (value && valued_in) out.currency = std::string(vek::core::code(*valued_in));
+  } else if (quote && quote->last.is_positive()) {
+    // A price of zero or below is no price, as on the security's page: no value and no gain
+    // rather than a value of 0 and the whole cost lost.
     const vek::core::Decimal price = ratio ? newest.front().close : quote->last;
     const auto value = price.checked_mul(out.quantity);
     const auto unbased = price.checked_mul(without_basis);
@@ -170,11 +185,8 @@ AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const 
     const auto gain = based ? based->checked_sub(basis) : std::nullopt;
     if (!gain) return Err(out_of_range("the market value"));
     out.market_value = *value;
-    // A value less a cost in another currency is no gain in either; a money-market fund is
-    // cash, in no gain, as in the base.
-    if (out.cost_basis && out.cost_currency == out.currency &&
-        !vek::core::sweep::is_cash_like_security(*security))
-      out.unrealized_gain = *gain;
+    // A value less a cost in another currency is no gain in either.
+    if (out.cost_basis && out.cost_currency == out.currency) out.unrealized_gain = *gain;
   }
   VEK_TRY(position_in_base(scope, *security, holdings, quote ? &*quote : nullptr, ratio, out));
 

@@ -309,17 +309,31 @@ TEST_F(CostDoors, TheSecurityPagesPriceValuesItsPositionInBothDoors) {
 }
 
 // A money-market fund is cash in both doors: no Holdings row and no position strip in the
-// window; the agent's position has its value at its cost, no cost in the base and no gain in
-// dollars or in the base.
+// window; the agent's position has its value at its cost whatever its price (a quote of
+// 1.02 and a newer bar at 1.03 here), as list_holdings has it, no cost in the base and no
+// gain in dollars or in the base.
 TEST_F(CostDoors, AMoneyMarketFundsPositionIsCashInBothDoors) {
+  exec("UPDATE quotes_live SET last = '1.02' WHERE security_id = 'MMF'");
+  exec(
+      "INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) VALUES "
+      "('MMF', '2026-06-30T21:00:00Z', '1.03', '1.03', '1.03', '1.03', 0, 'yahoo')");
   const state::PortfolioSnapshot s = window(Currency::USD);
   EXPECT_FALSE(security::position_stats(s.positions, "MMF", Currency::USD));
   const agent::dto::InPortfolioDto fund = position(Currency::USD, "MMF");
   EXPECT_TRUE(fund.held);
+  EXPECT_EQ(fund.market_value, dec("500"));
+  EXPECT_EQ(fund.currency, "USD");
   EXPECT_EQ(fund.market_value_base, dec("500"));
   EXPECT_EQ(fund.cost_basis_base, std::nullopt);
   EXPECT_EQ(fund.unrealized_gain_base, std::nullopt);
   EXPECT_EQ(fund.unrealized_gain, std::nullopt);
+  auto listed = agent::tools::list_holdings_body(agent_source(Currency::USD), {});
+  ASSERT_TRUE(listed) << listed.error().message;
+  const auto held = std::find_if(listed->holdings.begin(), listed->holdings.end(),
+                                 [](const auto& h) { return h.security_id == "MMF"; });
+  ASSERT_NE(held, listed->holdings.end());
+  EXPECT_EQ(held->market_value, fund.market_value);
+  EXPECT_EQ(held->currency, fund.currency);
 }
 
 // Francs paid for a stock priced in dollars, with no rate for the franc: its value is known
