@@ -1,6 +1,7 @@
 #include "data/sql.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -8,7 +9,9 @@
 #include <deque>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "data/busy_wait.h"
 #include "data/held_folder.h"
@@ -529,6 +532,13 @@ struct Pool::Impl {
   std::atomic<bool> cut_reads{false};
   std::mutex cuts_mu;
   std::deque<ReadCut> cuts;
+  // The database file the first connection opened (device, inode); none for a path that
+  // names no file (":memory:", a URI). Later connections open only that file.
+  std::optional<std::pair<uint64_t, uint64_t>> file;
+
+  // Whether the file the pool opened is no longer at its path. Its open connections are then
+  // the only way to the run's data, and no new one may be opened: none is closed for its age.
+  bool file_gone(const std::string& path) const;
 
   // The newest idle connection still within its lifetime and idle time, with `mu` held;
   // the others met on the way are closed, not lent.
@@ -537,7 +547,8 @@ struct Pool::Impl {
     while (!idle.empty()) {
       Idle item = std::move(idle.back());
       idle.pop_back();
-      if (now - item.created >= options.max_lifetime || now - item.idle_since >= options.idle_timeout) {
+      if ((now - item.created >= options.max_lifetime || now - item.idle_since >= options.idle_timeout) &&
+          !file_gone(options.path)) {
         --open;
         continue;  // closes as `item` goes out of scope
       }
@@ -553,9 +564,28 @@ Pool::Pool(PoolOptions options) : options_(std::move(options)), impl_(std::make_
 
 Pool::~Pool() = default;
 
+namespace {
+std::optional<std::pair<uint64_t, uint64_t>> file_at(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return std::pair<uint64_t, uint64_t>{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+Error file_gone_error(const std::string& path) {
+  return Error{SQLITE_CANTOPEN, held_folder::shown(path) +
+                                    " is no longer the database Vek opened: something replaced or removed "
+                                    "it while Vek runs"};
+}
+}  // namespace
+
+bool Pool::Impl::file_gone(const std::string& path) const { return file && file_at(path) != file; }
+
 SqlResult<std::shared_ptr<Pool>> Pool::open(PoolOptions options) {
   std::shared_ptr<Pool> pool(new Pool(std::move(options)));
-  VEK_TRY(pool->acquire());
+  {
+    VEK_TRY(auto first, pool->acquire());
+    pool->impl_->file = file_at(pool->options_.path);
+  }
   return pool;
 }
 
@@ -611,7 +641,8 @@ SqlResult<PooledConnection> Pool::acquire() {
         leave_queue();
         return PooledConnection(shared_from_this(), std::move(item->conn), item->created);
       }
-      if (s.open < options_.max_connections) {
+      // Once the file is gone from the path, the connections still open are waited for.
+      if (s.open < options_.max_connections && (s.open == 0 || !s.file_gone(options_.path))) {
         ++s.open;
         leave_queue();
         lock.unlock();
@@ -627,6 +658,7 @@ SqlResult<PooledConnection> Pool::acquire() {
     }
     if (s.cv.wait_until(lock, deadline) == std::cv_status::timeout && Clock::now() >= deadline) {
       leave_queue();
+      if (s.file_gone(options_.path)) return Err(file_gone_error(options_.path));
       return Err(Error{SQLITE_BUSY, "timed out waiting for a free database connection"});
     }
   }
@@ -640,7 +672,8 @@ SqlResult<std::optional<PooledConnection>> Pool::try_acquire() {
   if (auto item = s.take_idle(options_))
     return std::optional<PooledConnection>(
         PooledConnection(shared_from_this(), std::move(item->conn), item->created));
-  if (s.open >= options_.max_connections) return std::optional<PooledConnection>();
+  if (s.open >= options_.max_connections || (s.open > 0 && s.file_gone(options_.path)))
+    return std::optional<PooledConnection>();
   ++s.open;
   lock.unlock();
   auto c = connect();
@@ -654,7 +687,11 @@ SqlResult<std::optional<PooledConnection>> Pool::try_acquire() {
 }
 
 SqlResult<Connection> Pool::connect() const {
+  // Another file put at the path (a sync client restoring an old copy) or none there: a
+  // connection to it would split the run's reads and writes between two databases.
+  if (impl_->file_gone(options_.path)) return Err(file_gone_error(options_.path));
   VEK_TRY(Connection c, Connection::open(options_.path, options_.mode));
+  if (impl_->file_gone(options_.path)) return Err(file_gone_error(options_.path));
   if (options_.on_connect) VEK_TRY(options_.on_connect(c));
   ReadCut* cut = nullptr;
   {
@@ -671,7 +708,7 @@ void Pool::release(Connection c, Clock::time_point created) {
   {
     std::lock_guard lock(s.mu);
     const auto now = Clock::now();
-    if (s.closed || now - created >= options_.max_lifetime) {
+    if (s.closed || (now - created >= options_.max_lifetime && !s.file_gone(options_.path))) {
       --s.open;
     } else {
       s.idle.push_back(Impl::Idle{std::move(c), created, now});
