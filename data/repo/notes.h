@@ -30,8 +30,8 @@ RepoResult<vek::Unit> save_note(const SqliteRepository& repo, const core::UserEv
                                 stored::AuditActor actor, bool write_file);
 // Why the user's save did not end with the note stored and its file written.
 struct NoteSaveError {
-  bool rows_stored = false;  // only the file step failed: the database holds the note
-  std::string message;       // "database is locked", "Plan.md is read-only"
+  bool rows_stored = false;     // only the file step failed: the database holds the note
+  std::string message;          // "database is locked", "Plan.md is read-only"
   bool held_elsewhere = false;  // another program's lock on the database ended it
   std::string fmt() const { return message; }
   friend bool operator==(const NoteSaveError&, const NoteSaveError&) = default;

@@ -304,7 +304,8 @@ TEST_F(LockedAgentWriters, AWriteAnotherProgramsLockEndsIsBusyAndRetryableAndGoe
   } calls[] = {
       {"save note",
        [&] {
-         return await<Unit>([&](CancelToken c, auto reply) { notes->save_note(note("n2", "New"), c, reply); });
+         return await<Unit>(
+             [&](CancelToken c, auto reply) { notes->save_note(note("n2", "New"), c, reply); });
        }},
       {"delete note",
        [&] { return await<Unit>([&](CancelToken c, auto reply) { notes->delete_note("n1", c, reply); }); }},
@@ -336,7 +337,8 @@ TEST_F(LockedAgentWriters, AWriteAnotherProgramsLockEndsIsBusyAndRetryableAndGoe
   }
   ASSERT_TRUE(other->execute_batch("COMMIT").ok());
   EXPECT_EQ(rows("SELECT COUNT(*) FROM audit_log")[0][0], before);
-  EXPECT_EQ(rows("SELECT id, title FROM user_events"), (std::vector<std::vector<std::string>>{{"n1", "Kept"}}));
+  EXPECT_EQ(rows("SELECT id, title FROM user_events"),
+            (std::vector<std::vector<std::string>>{{"n1", "Kept"}}));
   EXPECT_EQ(rows("SELECT id, name FROM tags"), (std::vector<std::vector<std::string>>{{"tag-1", "Growth"}}));
   EXPECT_EQ(rows("SELECT COUNT(*) FROM tag_memberships")[0][0], "0");
 
@@ -344,7 +346,8 @@ TEST_F(LockedAgentWriters, AWriteAnotherProgramsLockEndsIsBusyAndRetryableAndGoe
     auto done = call.call();
     EXPECT_TRUE(done.ok()) << call.what << ": " << done.error().message;
   }
-  EXPECT_EQ(rows("SELECT id, title FROM user_events"), (std::vector<std::vector<std::string>>{{"n2", "New"}}));
+  EXPECT_EQ(rows("SELECT id, title FROM user_events"),
+            (std::vector<std::vector<std::string>>{{"n2", "New"}}));
   EXPECT_EQ(rows("SELECT id, name FROM tags ORDER BY id"),
             (std::vector<std::vector<std::string>>{{"tag-1", "Deep"}, {"tag-2", "Value"}}));
   EXPECT_EQ(rows("SELECT tag_id, entity_id FROM tag_memberships"),

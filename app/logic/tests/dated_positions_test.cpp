@@ -305,6 +305,11 @@ TEST(DatedPositionsSave, ARefusalNamesItsFieldAndADateThatIsNoDaySaysSo) {
       {positions({{"", "", ""}, {"aapl", "1", "abc"}}), SnapshotField::CostBasis, 1, std::nullopt},
       {positions({{"aapl", "1", "-0.01"}}), SnapshotField::CostBasis, 0, std::nullopt},
       {positions({{"", "", ""}}), SnapshotField::None, 0, "Add at least one position before saving."},
+      // One row per security and day is stored, so a second row would replace the first.
+      {positions({{"aapl", "10", "1"}, {"xaaa", "1", "1"}, {" AAPL ", "5", "1"}}), SnapshotField::Ticker, 2,
+       "AAPL is on two rows; put its whole position on one."},
+      {positions({{"new1", "1", "1"}, {"NEW1", "1", "1"}}), SnapshotField::Ticker, 1,
+       "NEW1 is on two rows; put its whole position on one."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input.date_text + " " + (c.input.rows.empty() ? "" : c.input.rows.back().quantity));

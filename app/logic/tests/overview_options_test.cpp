@@ -314,6 +314,29 @@ TEST_F(OverviewNumberSetting, WritesRunWhereTheWriterRunsThemAndTheirOutcomesLan
   EXPECT_EQ(toasts[1].body, "Risk-free rate kept its previous value.");
 }
 
+// A bad entry typed while the last commit's write is on the way puts that commit's value
+// back, which the window already holds, not the one the file held before.
+TEST_F(OverviewNumberSetting, ABadEntryBeforeTheWritesAnswerKeepsTheValueJustCommitted) {
+  testing::drain_toasts();
+  put_user_toml("[performance]\nrisk_free_rate = 0.04\n");
+  NumberSettingField f = field("performance.risk_free_rate", false, "0.05", "0.0400");
+  std::vector<std::function<void()>> posted, answers;
+  f.post = [&](std::function<void()> work) { posted.push_back(std::move(work)); };
+  f.answer = [&](std::function<void()> work) { answers.push_back(std::move(work)); };
+  commit_number_setting(f);
+  f.text.set("abc");
+  commit_number_setting(f);
+  EXPECT_EQ(f.text.get_untracked(), "0.0500");
+  for (auto& work : std::exchange(posted, {})) work();
+  for (auto& work : std::exchange(answers, {})) work();
+  EXPECT_EQ(f.text.get_untracked(), "0.0500");
+  EXPECT_EQ(f.accepted.get_untracked(), "0.0500");
+  EXPECT_NE(user_toml().find("risk_free_rate = 0.05"), std::string::npos) << user_toml();
+  const auto toasts = testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].title, "Invalid value");
+}
+
 TEST_F(OverviewNumberSetting, EnterAndLeavingTheFieldCommit) {
   testing::drain_toasts();
   const NumberSettingField f = field("performance.risk_free_rate", false, "0.03", "");

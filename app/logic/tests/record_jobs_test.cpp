@@ -193,8 +193,9 @@ TEST_F(LockedRecordJobs, ANoteSaveAnotherProgramsLockEndsSaysTheTextWaitsAndIsSt
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].kind, toast::ToastKind::Warning);
   EXPECT_EQ(shown[0].title, "Note not saved yet");
-  EXPECT_EQ(shown[0].body, std::optional<std::string>("Another program holds the database. Your text is kept, "
-                                                      "and Vek saves it once the database is free."));
+  EXPECT_EQ(shown[0].body,
+            std::optional<std::string>("Another program holds the database. Your text is kept, "
+                                       "and Vek saves it once the database is free."));
   EXPECT_EQ(env.failed_notes->failed_copies().size(), 1u);
 
   ASSERT_TRUE(other->execute_batch("COMMIT").ok());

@@ -180,6 +180,21 @@ TEST(SecuritySnapshots, MatchingPriceStateAndDayChange) {
   }
 }
 
+// The newest bar, newer than any quote, is the first after a 2:1 split the ledger holds: the
+// header's day change is a dime down from the previous close in today's shares, not half.
+TEST(SecuritySnapshots, ADayChangeFromTheBarsReadsAcrossASplitOnTheLastDay) {
+  const core::Date d1 = year(2026) / 6 / 29, d2 = year(2026) / 6 / 30;
+  state::SecurityResearch research;
+  research.overview = overview_of("XAES", "Split Co");
+  research.prices = {price_bar(d1, "68.68"), price_bar(d2, "34.24")};
+  research.splits = {{d2, dec("2")}};
+  const HeaderSnapshot h = header_snapshot(header_ref("XAES"), &research, {}, {}, core::Currency::USD, false);
+  EXPECT_EQ(h.day_change, dec("-0.10").checked_div(dec("34.34")));
+  research.splits.clear();
+  EXPECT_EQ(header_snapshot(header_ref("XAES"), &research, {}, {}, core::Currency::USD, false).day_change,
+            dec("-34.44").checked_div(dec("68.68")));
+}
+
 TEST(SecuritySnapshots, HideFlagHeldRowsAndAdjustedCloseOnlyInReturns) {
   state::SecurityResearch research;
   research.overview = overview_of("AAPL");

@@ -389,8 +389,8 @@ TEST(NotesPage, TheSaveLineBelongsToTheNoteShown) {
 }
 
 // A save that fails on a locked database is never given up: the editor and a toast say
-// another program holds it, and with another note opened meanwhile it is stored once the lock goes; at a quit under the lock the text is written beside the
-// note's file, and the next start says so.
+// another program holds it, and with another note opened meanwhile it is stored once the lock goes; at a quit
+// under the lock the text is written beside the note's file, and the next start says so.
 TEST(NotesPage, TextTypedWhileTheDatabaseIsLockedIsNeverLost) {
   Harness harness(short_save_waits(Seed::M));
   const std::filesystem::path vault = services::notes_vault_dir_in(harness.sandbox().data_dir());
@@ -428,7 +428,8 @@ TEST(NotesPage, TextTypedWhileTheDatabaseIsLockedIsNeverLost) {
             type_into_body(app, QStringLiteral(" typed while locked"));
             // Said as another program's hold that is waited out, not as SQLite's word alone.
             ASSERT_TRUE(app.wait_until([&] {
-              return status_starts(window, QStringLiteral("Not saved \u00b7 another program holds the database"));
+              return status_starts(window,
+                                   QStringLiteral("Not saved \u00b7 another program holds the database"));
             }));
             EXPECT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("Note not saved yet")); }));
 

@@ -60,8 +60,11 @@ TEST(OverviewOptionsEndToEnd, ARiskFreeRateTypedInTheRiskCardsOptionsIsStoredAnd
     QTest::keyClicks(editor, "0.05");
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_TRUE(app.wait_until([&] { return editor->text() == QStringLiteral("0.0500"); }));
+    // The window's config writer stores it behind the field's answer.
+    EXPECT_TRUE(app.wait_until([&] {
+      return options_harness_file(user_toml).find("risk_free_rate = 0.05") != std::string::npos;
+    })) << options_harness_file(user_toml);
     const std::string stored = options_harness_file(user_toml);
-    EXPECT_NE(stored.find("risk_free_rate = 0.05"), std::string::npos) << stored;
     auto* subtitle =
         grid->card("r2")->findChild<ui::toolkit::TextLabel*>(QStringLiteral("overview-card-subtitle"));
     ASSERT_NE(subtitle, nullptr);

@@ -217,7 +217,7 @@ TEST_F(Table, ADataChangeRebuildsTheChangedRowsAloneAndTheSelectionSurvivesAReSo
   EXPECT_NE(body()->line_view(2), before[2]);
 
   // A click selects row h3; a re-sort moves every view without building one, and the
-  // highlight stays on the row at the selected place.
+  // selection and its highlight go with h3 to its new place.
   QTest::mouseClick(body()->line_view(3), Qt::LeftButton);
   EXPECT_EQ(state.selected.get_untracked(), std::nullopt) << "without activation a click does nothing";
   state.selected.set(3);
@@ -227,9 +227,12 @@ TEST_F(Table, ADataChangeRebuildsTheChangedRowsAloneAndTheSelectionSurvivesAReSo
   state.sort.set(logic::TableSort{1, true});
   settle();
   EXPECT_EQ(built(), built_before_sort) << "a re-sort moves rows, it builds none";
-  EXPECT_EQ(state.selected.get_untracked(), 3u);
+  ASSERT_TRUE(state.selected.get_untracked());
+  const size_t at = *state.selected.get_untracked();
+  EXPECT_EQ(first_cell(body()->line_view(at)), QStringLiteral("h3"));
+  EXPECT_NE(at, 3u) << "h3 moved";
   for (const auto& [line, row] : rows_shown()) {
-    EXPECT_EQ(shows_selected(row), line == 3) << line;
+    EXPECT_EQ(shows_selected(row), line == at) << line;
   }
   EXPECT_EQ(first_cell(body()->line_view(0)), QStringLiteral("h5")) << "value 500 first";
   EXPECT_EQ(static_cast<toolkit::TextLabel*>(header_bar()->strip()->cells()[1])->text(),

@@ -131,6 +131,10 @@ Result<std::vector<data::repo::HoldingSnapshot>, SnapshotRefusal> snapshot_rows(
     if (quantity.is_negative() || cost.is_negative())
       return refuse(ticker + " cannot have a negative quantity or basis.",
                     quantity.is_negative() ? SnapshotField::Quantity : SnapshotField::CostBasis, at);
+    // One row per security and day is stored: a second would replace the first unseen.
+    if (std::any_of(out.begin(), out.end(),
+                    [&](const HoldingSnapshot& r) { return r.security_id.str() == id; }))
+      return refuse(id + " is on two rows; put its whole position on one.", SnapshotField::Ticker, at);
     out.push_back(row(std::move(id), quantity, cost));
   }
   if (out.empty()) return refuse("Add at least one position before saving.", SnapshotField::None);

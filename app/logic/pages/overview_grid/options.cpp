@@ -54,8 +54,6 @@ void error_toast(std::string_view title, const std::string& body) {
   toast::push(toast::ToastKind::Error, title, body);
 }
 
-void restore(const NumberSettingField& field) { field.text.set(field.accepted.get_untracked()); }
-
 void run_or_post(const std::function<void(std::function<void()>)>& where, std::function<void()> work) {
   if (where)
     where(std::move(work));
@@ -77,6 +75,18 @@ void put_user_value(const NumberSettingField& field, const std::optional<core::c
     else
       (void)core::config::remove_dotted(layers.user, field.key);
   });
+}
+
+// Puts back the value last committed: the window holds it while its write is on the way, so
+// a bad entry typed before the write's answer does not bring back an older value. With none
+// held (cleared, or never set), the text of what is stored.
+void restore(const NumberSettingField& field) {
+  const std::optional<core::config::ConfigValue> held =
+      field.config.is_alive() ? user_value(field) : std::nullopt;
+  std::optional<double> number;
+  if (held)
+    if (const auto read = core::config::to_f64(*held)) number = *read;
+  field.text.set(number ? fixed(*number, field.decimals) : field.accepted.get_untracked());
 }
 
 // The value (none: removed) in the window's configuration and the field at once; the file

@@ -45,8 +45,8 @@ std::string number_field_text(const core::config::LayeredConfig& config, std::st
 
 // Commits the field: a finite number goes into the window's configuration at once and the
 // field shows it with its places, and it is written to user.toml where the field posts it;
-// an empty clearable field removes the setting so. Anything else puts the last accepted
-// text back with an error toast: text that is no finite number ("“abc” isn't a number."), a
+// an empty clearable field removes the setting so. Anything else puts the value last
+// committed back with an error toast: text that is no finite number ("“abc” isn't a number."), a
 // blank required field ("… can't be blank."), and, once it is known, a write or clear that
 // failed ("… kept its previous value.", logged): the configuration takes its value back too,
 // unless a later commit changed it.

@@ -64,7 +64,7 @@ Price price_of(const core::CompanyOverview* overview, const state::SecurityResea
   }
   p.state = PriceState::Known;
   p.last_close = research->prices.back().close;
-  p.change = day_change(research->prices, *overview);
+  p.change = day_change(research->prices, *overview, research->splits);
   if (quote) p.bar_over_quote = p.last_close.checked_div(quote->last);
   return p;
 }
@@ -103,11 +103,15 @@ std::optional<core::CompanyOverview> overview_for_selected(const std::optional<S
 }
 
 std::optional<core::Decimal> day_change(std::span<const core::PriceBar> bars,
-                                        const core::CompanyOverview& overview) {
+                                        const core::CompanyOverview& overview,
+                                        const core::split_adjust::Splits& splits) {
   if (bars.empty()) return std::nullopt;
   const core::Decimal& last = bars.back().close;
-  if (bars.size() >= 2 && !bars[bars.size() - 2].close.is_zero())
-    return change_against(last, bars[bars.size() - 2].close);
+  if (bars.size() >= 2) {
+    // A split on the last bar's day would read as the day's move.
+    const core::Decimal before = core::split_adjust::adjust(bars.last(2), splits).close.front();
+    if (!before.is_zero()) return change_against(last, before);
+  }
   if (overview.prev_close) return change_against(last, *overview.prev_close);
   return std::nullopt;
 }
