@@ -540,9 +540,11 @@ struct Pool::Impl {
   // the only way to the run's data, and no new one may be opened: none is closed for its age.
   bool file_gone(const std::string& path) const;
 
-  // The newest idle connection still within its lifetime and idle time, with `mu` held;
-  // the others met on the way are closed, not lent.
-  std::optional<Idle> take_idle(const PoolOptions& options) {
+  // The newest idle connection still within its lifetime and idle time, with `mu` held; the
+  // others met on the way go to `stale`, not lent, for the caller to close once the lock is
+  // let go and the connection that replaces them is open: a file replaced or removed between
+  // the two would otherwise be left with no connection, and its data lost with it.
+  std::optional<Idle> take_idle(const PoolOptions& options, std::deque<Idle>& stale) {
     const auto now = Clock::now();
     while (!idle.empty()) {
       Idle item = std::move(idle.back());
@@ -550,11 +552,23 @@ struct Pool::Impl {
       if ((now - item.created >= options.max_lifetime || now - item.idle_since >= options.idle_timeout) &&
           !file_gone(options.path)) {
         --open;
-        continue;  // closes as `item` goes out of scope
+        stale.push_back(std::move(item));
+        continue;
       }
       return item;
     }
     return std::nullopt;
+  }
+
+  // Stale connections taken out for a new one that could not open, the file gone meanwhile:
+  // they are the way left to it, and go back, with `mu` held.
+  void keep_if_gone(const PoolOptions& options, std::deque<Idle>& stale) {
+    if (!file_gone(options.path)) return;
+    for (Idle& item : stale) {
+      idle.push_front(std::move(item));
+      ++open;
+    }
+    stale.clear();
   }
 };
 
@@ -624,6 +638,7 @@ void Pool::close() {
 SqlResult<PooledConnection> Pool::acquire() {
   Impl& s = *impl_;
   const auto deadline = Clock::now() + options_.acquire_timeout;
+  std::deque<Impl::Idle> stale;  // closed on the way out, after the lock and the new connection
   std::unique_lock lock(s.mu);
   const uint64_t me = s.next_waiter++;
   s.waiters.push_back(me);
@@ -637,7 +652,7 @@ SqlResult<PooledConnection> Pool::acquire() {
       return Err(Error{SQLITE_MISUSE, "the connection pool is closed"});
     }
     if (s.waiters.front() == me) {
-      if (auto item = s.take_idle(options_)) {
+      if (auto item = s.take_idle(options_, stale)) {
         leave_queue();
         return PooledConnection(shared_from_this(), std::move(item->conn), item->created);
       }
@@ -650,6 +665,7 @@ SqlResult<PooledConnection> Pool::acquire() {
         if (!c) {
           lock.lock();
           --s.open;
+          s.keep_if_gone(options_, stale);
           s.cv.notify_all();
           return Err(std::move(c).error());
         }
@@ -666,10 +682,11 @@ SqlResult<PooledConnection> Pool::acquire() {
 
 SqlResult<std::optional<PooledConnection>> Pool::try_acquire() {
   Impl& s = *impl_;
+  std::deque<Impl::Idle> stale;  // as in acquire
   std::unique_lock lock(s.mu);
   if (s.closed) return Err(Error{SQLITE_MISUSE, "the connection pool is closed"});
   if (!s.waiters.empty()) return std::optional<PooledConnection>();
-  if (auto item = s.take_idle(options_))
+  if (auto item = s.take_idle(options_, stale))
     return std::optional<PooledConnection>(
         PooledConnection(shared_from_this(), std::move(item->conn), item->created));
   if (s.open >= options_.max_connections || (s.open > 0 && s.file_gone(options_.path)))
@@ -680,6 +697,7 @@ SqlResult<std::optional<PooledConnection>> Pool::try_acquire() {
   if (!c) {
     lock.lock();
     --s.open;
+    s.keep_if_gone(options_, stale);
     s.cv.notify_all();
     return Err(std::move(c).error());
   }
@@ -708,7 +726,9 @@ void Pool::release(Connection c, Clock::time_point created) {
   {
     std::lock_guard lock(s.mu);
     const auto now = Clock::now();
-    if (s.closed || (now - created >= options_.max_lifetime && !s.file_gone(options_.path))) {
+    // The last open connection stays past its age, to be replaced once another is open: the
+    // file is never left without one.
+    if (s.closed || (now - created >= options_.max_lifetime && s.open > 1 && !s.file_gone(options_.path))) {
       --s.open;
     } else {
       s.idle.push_back(Impl::Idle{std::move(c), created, now});
