@@ -303,6 +303,9 @@ TEST(OverviewStatTiles, TextsAndColours) {
     EXPECT_EQ(v.color, c.color) << c.text;
   }
   EXPECT_EQ(widgets::stat_tile_label(StatTile::MoneyWeighted), "MONEY-WEIGHTED");
+  // The period's time-weighted return, named as the Performance page names it, where the
+  // tile read "PERIOD" beside the page's "Time-Weighted" for the same figure.
+  EXPECT_EQ(widgets::stat_tile_label(StatTile::Period), "TIME-WEIGHTED");
   EXPECT_EQ(widgets::stat_tile_label(StatTile::MaxDrawdown), "MAX DRAWDOWN");
 }
 

@@ -204,7 +204,8 @@ std::string risk_subtitle(const state::AppState& s, std::string_view period) {
 
 std::string_view stat_tile_label(StatTile tile) {
   switch (tile) {
-    case StatTile::Period: return "PERIOD";
+    // The Performance page's names for the same figures.
+    case StatTile::Period: return "TIME-WEIGHTED";
     case StatTile::Annualized: return "ANNUALIZED";
     case StatTile::MoneyWeighted: return "MONEY-WEIGHTED";
     case StatTile::MaxDrawdown: return "MAX DRAWDOWN";

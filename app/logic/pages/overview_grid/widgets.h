@@ -111,7 +111,8 @@ std::string risk_subtitle(const state::AppState& s, std::string_view period);
 
 // The performance widget's four summary tiles.
 enum class StatTile : uint8_t { Period, Annualized, MoneyWeighted, MaxDrawdown };
-// "PERIOD", "ANNUALIZED", "MONEY-WEIGHTED", "MAX DRAWDOWN".
+// "TIME-WEIGHTED", "ANNUALIZED", "MONEY-WEIGHTED", "MAX DRAWDOWN", as the Performance page's
+// metrics name them.
 std::string_view stat_tile_label(StatTile tile);
 
 struct StatTileValue {
