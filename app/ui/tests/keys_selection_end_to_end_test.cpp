@@ -186,7 +186,14 @@ TEST(KeysSelectionEndToEnd, TheRefreshButtonAndTheKeyItNamesRunTheWindowsPriceRe
         if (w->isVisible()) button = w;
       return button != nullptr;
     }));
-    pointer_click(window, centre_in_window(button));
+    // The button is greyed while a background cycle refreshes the quotes, and offline those
+    // retry every few seconds: it is pressed, where it stands, once it is not greyed.
+    auto* view = qobject_cast<ui::toolkit::View*>(button);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(app.wait_until([&] {
+      if (!view->states().disabled) pointer_click(window, centre_in_window(button));
+      return refreshed > 0;
+    }));
     EXPECT_EQ(refreshed, 1) << "the button";
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : &app.window(), Qt::Key_R, Qt::ControlModifier);
