@@ -2,6 +2,13 @@
 
 namespace vek::core {
 
+std::optional<Decimal> bar_over_quote(const Quote* quote, const PriceBar* newest, Currency listed) {
+  if (!quote || !newest || !quote->last.is_positive()) return std::nullopt;
+  if (quote->currency && *quote->currency != listed) return std::nullopt;
+  if (newest->ts <= quote->ts) return std::nullopt;
+  return newest->close.checked_div(quote->last);
+}
+
 bool states_day_move(const Quote& quote) { return quote.previous_close || !quote.day_change.is_zero(); }
 
 }  // namespace vek::core
@@ -94,6 +101,16 @@ PositionPart position_part(const Holding& h, const HoldingFigures& f) {
   if (f.cost && !f.no_basis) p.cost = f.cost->amount;
   p.shares_without_basis = f.shares_without_basis;
   return p;
+}
+
+bool revalue(PositionPart& part, const Decimal& ratio) {
+  if (!part.value) return false;
+  const std::optional<Decimal> value = part.value->checked_mul(ratio);
+  const std::optional<Decimal> basis = part.basis_value ? part.basis_value->checked_mul(ratio) : std::nullopt;
+  if (!value || (part.basis_value && !basis)) return false;
+  part.value = value;
+  part.basis_value = basis;
+  return true;
 }
 
 PositionInBase position_in_base(std::span<const PositionPart> parts) {

@@ -80,6 +80,12 @@ struct PositionInBase {
   friend bool operator==(const PositionInBase&, const PositionInBase&) = default;
 };
 
+// A security's page shows its newest daily bar's close when that bar is newer than its stored
+// quote (priced above zero, in the currency it is listed in; a tie goes to the quote, which
+// the holdings are valued at): that close over the quote's price, which the page's position
+// moves by, in both doors. None while the quote stands.
+std::optional<Decimal> bar_over_quote(const Quote* quote, const PriceBar* newest, Currency listed);
+
 // Whether a quote states a day's move: a zero change without a previous close (a statement's
 // price, an account's dated value, a quote the market gave no close before) states none.
 bool states_day_move(const Quote& quote);
@@ -102,6 +108,9 @@ void add_cash(PortfolioTotals& totals, const Decimal& cash);
 Decimal unrealized_gain(const PortfolioTotals& totals);
 
 PositionPart position_part(const Holding& h, const HoldingFigures& f);
+// The part at a price `ratio` times the one it is valued at; false, and the part unchanged,
+// without a value or beyond the range.
+bool revalue(PositionPart& part, const Decimal& ratio);
 // A sum that leaves the decimal range is not known either.
 PositionInBase position_in_base(std::span<const PositionPart> parts);
 

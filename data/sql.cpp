@@ -1,6 +1,7 @@
 #include "data/sql.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -8,7 +9,9 @@
 #include <deque>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "data/busy_wait.h"
 #include "data/held_folder.h"
@@ -529,21 +532,43 @@ struct Pool::Impl {
   std::atomic<bool> cut_reads{false};
   std::mutex cuts_mu;
   std::deque<ReadCut> cuts;
+  // The database file the first connection opened (device, inode); none for a path that
+  // names no file (":memory:", a URI). Later connections open only that file.
+  std::optional<std::pair<uint64_t, uint64_t>> file;
 
-  // The newest idle connection still within its lifetime and idle time, with `mu` held;
-  // the others met on the way are closed, not lent.
-  std::optional<Idle> take_idle(const PoolOptions& options) {
+  // Whether the file the pool opened is no longer at its path. Its open connections are then
+  // the only way to the run's data, and no new one may be opened: none is closed for its age.
+  bool file_gone(const std::string& path) const;
+
+  // The newest idle connection still within its lifetime and idle time, with `mu` held; the
+  // others met on the way go to `stale`, not lent, for the caller to close once the lock is
+  // let go and the connection that replaces them is open: a file replaced or removed between
+  // the two would otherwise be left with no connection, and its data lost with it.
+  std::optional<Idle> take_idle(const PoolOptions& options, std::deque<Idle>& stale) {
     const auto now = Clock::now();
     while (!idle.empty()) {
       Idle item = std::move(idle.back());
       idle.pop_back();
-      if (now - item.created >= options.max_lifetime || now - item.idle_since >= options.idle_timeout) {
+      if ((now - item.created >= options.max_lifetime || now - item.idle_since >= options.idle_timeout) &&
+          !file_gone(options.path)) {
         --open;
-        continue;  // closes as `item` goes out of scope
+        stale.push_back(std::move(item));
+        continue;
       }
       return item;
     }
     return std::nullopt;
+  }
+
+  // Stale connections taken out for a new one that could not open, the file gone meanwhile:
+  // they are the way left to it, and go back, with `mu` held.
+  void keep_if_gone(const PoolOptions& options, std::deque<Idle>& stale) {
+    if (!file_gone(options.path)) return;
+    for (Idle& item : stale) {
+      idle.push_front(std::move(item));
+      ++open;
+    }
+    stale.clear();
   }
 };
 
@@ -553,9 +578,28 @@ Pool::Pool(PoolOptions options) : options_(std::move(options)), impl_(std::make_
 
 Pool::~Pool() = default;
 
+namespace {
+std::optional<std::pair<uint64_t, uint64_t>> file_at(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return std::pair<uint64_t, uint64_t>{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+Error file_gone_error(const std::string& path) {
+  return Error{SQLITE_CANTOPEN, held_folder::shown(path) +
+                                    " is no longer the database Vek opened: something replaced or removed "
+                                    "it while Vek runs"};
+}
+}  // namespace
+
+bool Pool::Impl::file_gone(const std::string& path) const { return file && file_at(path) != file; }
+
 SqlResult<std::shared_ptr<Pool>> Pool::open(PoolOptions options) {
   std::shared_ptr<Pool> pool(new Pool(std::move(options)));
-  VEK_TRY(pool->acquire());
+  {
+    VEK_TRY(auto first, pool->acquire());
+    pool->impl_->file = file_at(pool->options_.path);
+  }
   return pool;
 }
 
@@ -594,6 +638,7 @@ void Pool::close() {
 SqlResult<PooledConnection> Pool::acquire() {
   Impl& s = *impl_;
   const auto deadline = Clock::now() + options_.acquire_timeout;
+  std::deque<Impl::Idle> stale;  // closed on the way out, after the lock and the new connection
   std::unique_lock lock(s.mu);
   const uint64_t me = s.next_waiter++;
   s.waiters.push_back(me);
@@ -607,11 +652,12 @@ SqlResult<PooledConnection> Pool::acquire() {
       return Err(Error{SQLITE_MISUSE, "the connection pool is closed"});
     }
     if (s.waiters.front() == me) {
-      if (auto item = s.take_idle(options_)) {
+      if (auto item = s.take_idle(options_, stale)) {
         leave_queue();
         return PooledConnection(shared_from_this(), std::move(item->conn), item->created);
       }
-      if (s.open < options_.max_connections) {
+      // Once the file is gone from the path, the connections still open are waited for.
+      if (s.open < options_.max_connections && (s.open == 0 || !s.file_gone(options_.path))) {
         ++s.open;
         leave_queue();
         lock.unlock();
@@ -619,6 +665,7 @@ SqlResult<PooledConnection> Pool::acquire() {
         if (!c) {
           lock.lock();
           --s.open;
+          s.keep_if_gone(options_, stale);
           s.cv.notify_all();
           return Err(std::move(c).error());
         }
@@ -627,6 +674,7 @@ SqlResult<PooledConnection> Pool::acquire() {
     }
     if (s.cv.wait_until(lock, deadline) == std::cv_status::timeout && Clock::now() >= deadline) {
       leave_queue();
+      if (s.file_gone(options_.path)) return Err(file_gone_error(options_.path));
       return Err(Error{SQLITE_BUSY, "timed out waiting for a free database connection"});
     }
   }
@@ -634,19 +682,22 @@ SqlResult<PooledConnection> Pool::acquire() {
 
 SqlResult<std::optional<PooledConnection>> Pool::try_acquire() {
   Impl& s = *impl_;
+  std::deque<Impl::Idle> stale;  // as in acquire
   std::unique_lock lock(s.mu);
   if (s.closed) return Err(Error{SQLITE_MISUSE, "the connection pool is closed"});
   if (!s.waiters.empty()) return std::optional<PooledConnection>();
-  if (auto item = s.take_idle(options_))
+  if (auto item = s.take_idle(options_, stale))
     return std::optional<PooledConnection>(
         PooledConnection(shared_from_this(), std::move(item->conn), item->created));
-  if (s.open >= options_.max_connections) return std::optional<PooledConnection>();
+  if (s.open >= options_.max_connections || (s.open > 0 && s.file_gone(options_.path)))
+    return std::optional<PooledConnection>();
   ++s.open;
   lock.unlock();
   auto c = connect();
   if (!c) {
     lock.lock();
     --s.open;
+    s.keep_if_gone(options_, stale);
     s.cv.notify_all();
     return Err(std::move(c).error());
   }
@@ -654,7 +705,11 @@ SqlResult<std::optional<PooledConnection>> Pool::try_acquire() {
 }
 
 SqlResult<Connection> Pool::connect() const {
+  // Another file put at the path (a sync client restoring an old copy) or none there: a
+  // connection to it would split the run's reads and writes between two databases.
+  if (impl_->file_gone(options_.path)) return Err(file_gone_error(options_.path));
   VEK_TRY(Connection c, Connection::open(options_.path, options_.mode));
+  if (impl_->file_gone(options_.path)) return Err(file_gone_error(options_.path));
   if (options_.on_connect) VEK_TRY(options_.on_connect(c));
   ReadCut* cut = nullptr;
   {
@@ -671,7 +726,9 @@ void Pool::release(Connection c, Clock::time_point created) {
   {
     std::lock_guard lock(s.mu);
     const auto now = Clock::now();
-    if (s.closed || now - created >= options_.max_lifetime) {
+    // The last open connection stays past its age, to be replaced once another is open: the
+    // file is never left without one.
+    if (s.closed || (now - created >= options_.max_lifetime && s.open > 1 && !s.file_gone(options_.path))) {
       --s.open;
     } else {
       s.idle.push_back(Impl::Idle{std::move(c), created, now});

@@ -344,9 +344,11 @@ struct PoolOptions {
   std::function<SqlResult<vek::Unit>(Connection&)> on_connect;
 };
 
-// At most max_connections connections, opened on demand (none kept at minimum), idle
-// ones closed after idle_timeout, each replaced after max_lifetime. Waiting callers are
-// served in arrival order. Share it through its shared_ptr.
+// At most max_connections connections, opened on demand, idle ones closed after
+// idle_timeout, each replaced after max_lifetime; the last one stays open until its
+// replacement is, so the file always has one. They open only the file the first one opened:
+// once another file is at the path, or none, no new one opens, and those open are kept and
+// waited for. Waiting callers are served in arrival order. Share it through its shared_ptr.
 class Pool : public std::enable_shared_from_this<Pool> {
  public:
   // Opens one connection to check the file and the set-up, and keeps it idle.

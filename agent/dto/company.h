@@ -280,12 +280,16 @@ struct InPortfolioDto {
   static void fields(Self& s, V& v) {
     v.field("held", s.held, "True when at least one account holds a nonzero position.");
     v.field("currency", s.currency,
-            "ISO 4217 code `market_value` and `unrealized_gain` are in: the security's own,\n"
-            "without conversion into the base currency.");
+            "ISO 4217 code `market_value` and `unrealized_gain` are in: the price's (the quote's\n"
+            "when it states one, else the security's own), without conversion into the base\n"
+            "currency; a money-market fund's, the one its cost was paid in.");
     v.field("quantity", s.quantity, "Total shares across every account.");
-    v.field("market_value", s.market_value,
-            "Market value at the latest cached quote, when one exists with a price above\nzero (Vek takes a "
-            "price of zero for no price).");
+    v.field(
+        "market_value", s.market_value,
+        "Market value at the security page's price (the latest cached quote, or the\nnewest stored daily "
+        "close when that bar is newer than the quote), when a\nquote exists with a price above zero (Vek "
+        "takes a price of zero for no price). A money-market fund is cash, at its stored cost\n"
+        "whatever its price, as `list_holdings` gives it; null when it was paid in more than\none currency.");
     v.field("cost_basis", s.cost_basis,
             "The holdings' costs added up, in `cost_currency`: each the broker's reported basis when it\n"
             "reports one, else the ledger's; null when they were paid in more than one currency\n"
@@ -295,13 +299,14 @@ struct InPortfolioDto {
             "`currency`; null with `cost_basis`.");
     v.field("unrealized_gain", s.unrealized_gain,
             "Market value less cost basis, shares of no known cost left out of both, when a quote\n"
-            "is available and the cost is in `currency`; else null (`unrealized_gain_base` has it).");
+            "is available and the cost is in `currency`; else null (`unrealized_gain_base` has it).\n"
+            "Null for a money-market fund, which is cash.");
     v.field("base_currency", s.base_currency,
             "ISO 4217 code of the portfolio's base currency, which the `_base` figures\nare in.");
     v.field("market_value_base", s.market_value_base,
-            "The security page's Value: every holding's market value in the base currency\nat the latest "
-            "stored rate (a money-market fund at its cost, as cash); null without a price\nabove zero or "
-            "without a rate.");
+            "The security page's Value: every holding's market value in the base currency\nat the page's "
+            "price (as `market_value`) and the latest stored rate (a money-market\nfund at its cost, as "
+            "cash); null without a price above zero or without a rate.");
     v.field(
         "cost_basis_base", s.cost_basis_base,
         "The security page's Cost: what was paid in the base currency, each lot at\nits trade date's "

@@ -156,8 +156,12 @@ struct PerfMetricsDto {
         "The time-weighted return as a yearly rate over the range's own length\n(a year for \"1y\", up "
         "to today or a custom range's last day; for \"max\"\nthe points' span). Null when the points span "
         "fewer than 90 days.");
-    v.field("annualized_volatility_pct", s.annualized_volatility_pct);
-    v.field("max_drawdown_pct", s.max_drawdown_pct);
+    v.field("annualized_volatility_pct", s.annualized_volatility_pct,
+            "The Performance page's Volatility: the daily returns' spread as a yearly figure, in percent.");
+    v.field(
+        "max_drawdown_pct", s.max_drawdown_pct,
+        "The Performance page's Max Drawdown: the deepest fall from a high within the\nwindow, in percent "
+        "at or below zero (-14.96 == a fall of 14.96%).");
     v.field("mwr_pct", s.mwr_pct, "Money-weighted yearly rate, as `ReturnsDto::mwr_pct`.");
     v.field(
         "net_contributions", s.net_contributions,

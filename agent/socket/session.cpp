@@ -17,8 +17,11 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "agent/error.h"
 #include "agent/log_text.h"
+#include "agent/rpc.h"
 #include "agent/server/handler.h"
 #include "agent/server/revision.h"
 #include "agent/socket/jsonrpc.h"
@@ -261,7 +264,7 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
       shared_.context->audit("agent.connected", log_text(label_));
     paused_ = false;
     // A stop that came during the handshake ends serving at once.
-    if (shared_.cancel.cancelled()) return begin_drain(options_.drain_after_stop);
+    if (shared_.cancel.cancelled()) return begin_drain(Drain::Stop);
     take_lines();
   }
 
@@ -338,27 +341,67 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
   }
 
   void on_server_stop() {
-    if (phase_ == Phase::Serving) begin_drain(options_.drain_after_stop);
+    if (phase_ == Phase::Serving) begin_drain(Drain::Stop);
     // A session still in its handshake ends by its deadline, or stops once it opens.
   }
 
   void on_input_end() {
     if (phase_ == Phase::Handshaking) return fail_handshake("connection closed: initialize request");
-    begin_drain(options_.drain_after_hangup);
+    begin_drain(Drain::HangUp);
   }
 
   // ---- draining and the end --------------------------------------------------------
 
-  void begin_drain(std::chrono::milliseconds window) {
+  // Why the session drains: the server stops (a quit, access switched off), or the client's
+  // input ended.
+  enum class Drain : uint8_t { Stop, HangUp };
+
+  void begin_drain(Drain why) {
     if (phase_ != Phase::Serving) return;
     phase_ = Phase::Draining;
-    drain_timer_.expires_after(window);
-    drain_timer_.async_wait([self = shared_from_this()](const asio::error_code& ec) {
-      if (ec || self->phase_ != Phase::Draining) return;
-      log::warn(kLogTarget, "timed out draining in-flight responses");
-      self->end();
-    });
+    arm_drain(why);
     maybe_finish_drain();
+  }
+
+  void arm_drain(Drain why) {
+    drain_timer_.expires_after(why == Drain::Stop ? options_.drain_after_stop : options_.drain_after_hangup);
+    drain_timer_.async_wait([self = shared_from_this(), why](const asio::error_code& ec) {
+      if (ec || self->phase_ != Phase::Draining) return;
+      self->drain_over(why);
+    });
+  }
+
+  // The calls still running when the window ends are answered with why no answer comes, so
+  // the client hears it rather than a closed connection alone; the session ends once those
+  // lines are written, or after one more window when they cannot be.
+  void drain_over(Drain why) {
+    if (in_flight_.empty()) return end();
+    log::warn(kLogTarget, "timed out draining in-flight responses");
+    const std::string limit =
+        format_limit(why == Drain::Stop ? options_.drain_after_stop : options_.drain_after_hangup);
+    const AgentError error =
+        why == Drain::Stop
+            ? AgentError{"Vek quit or turned agent access off before this call finished (it waited " + limit +
+                             "); call it again once Vek serves agents",
+                         true, ErrorCode::AppUnreachable}
+            : AgentError{"the session's input ended and this call did not finish within " + limit +
+                             " after it; call it again in a new session",
+                         true, ErrorCode::Timeout};
+    std::vector<std::string> lines;
+    for (auto& [seq, flight] : in_flight_) {
+      flight.cancel.cancel();
+      lines.push_back(
+          encode_answer(flight.id, vek::Err(RpcError{kInternalError, to_data_json(error), std::nullopt})));
+    }
+    in_flight_.clear();
+    // All queued before any is written: the end comes only after the last.
+    for (std::string& line : lines) {
+      unread_ += line.size();
+      out_.push_back(Outgoing{std::move(line), 0, AfterWrite::Nothing});
+    }
+    if (!writing_ && !pumping_) pump_writes();
+    maybe_finish_drain();
+    if (phase_ == Phase::Draining) arm_drain(why);
   }
 
   void maybe_finish_drain() {

@@ -79,25 +79,48 @@ TEST(SessionFlow, AfterTheClientHangsUpAReadyAnswerIsStillWritten) {
   EXPECT_EQ(h.counter->load(), 0u);
 }
 
-TEST(SessionFlow, AStopGivesALongCallItsWindowThenDropsIt) {
-  vek::log::Capture logs;
-  socket::SessionOptions opts;
-  opts.drain_after_stop = 50ms;
-  SessionHarness h(opts);
-  open_session(*h.client);
-  ASSERT_TRUE(h.client->send(call_line(2, "hold", "long")));
-  ASSERT_TRUE(h.held->wait_held("long"));
-  h.stop.cancel();
-  std::string rest;
-  EXPECT_TRUE(h.client->wait_closed(&rest));
-  EXPECT_EQ(rest, "");
-  ASSERT_TRUE(h.wait_ended());
-  EXPECT_EQ(logs.count("timed out draining in-flight responses"), 1u);
-  // The abandoned call was told, and its late answer goes nowhere.
-  EXPECT_TRUE(h.held->wait_cancelled("long"));
-  h.held->release("long");
-  EXPECT_EQ(h.counter->load(), 0u);
-  EXPECT_EQ(h.presence->snapshot(), socket::PresenceState{});
+// A call still running when the window after a stop (a quit) or after the client's hang-up
+// ends is answered with why no answer comes, retryable, before the connection closes, where
+// the connection closed with nothing said; its late answer goes nowhere.
+TEST(SessionFlow, AStopOrAHangUpGivesALongCallItsWindowThenAnswersWhyItWasDropped) {
+  const struct {
+    const char* what;
+    bool stop;  // else the client's input ends
+    std::string answer;
+  } cases[] = {
+      {"stop", true,
+       R"({"error":{"code":-32603,"message":"{\"code\":\"app_unreachable\",\"message\":\"Vek quit or turned )"
+       R"(agent access off before this call finished (it waited 50ms); call it again once Vek serves )"
+       R"(agents\",\"retryable\":true}"},"id":2,"jsonrpc":"2.0"})"},
+      {"hang-up", false,
+       R"({"error":{"code":-32603,"message":"{\"code\":\"timeout\",\"message\":\"the session's input ended )"
+       R"(and this call did not finish within 50ms after it; call it again in a new session\",)"
+       R"(\"retryable\":true}"},"id":2,"jsonrpc":"2.0"})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vek::log::Capture logs;
+    socket::SessionOptions opts;
+    opts.drain_after_stop = 50ms;
+    opts.drain_after_hangup = 50ms;
+    SessionHarness h(opts);
+    open_session(*h.client);
+    ASSERT_TRUE(h.client->send(call_line(2, "hold", "long")));
+    ASSERT_TRUE(h.held->wait_held("long"));
+    if (c.stop)
+      h.stop.cancel();
+    else
+      h.client->shutdown_write();
+    std::string rest;
+    EXPECT_TRUE(h.client->wait_closed(&rest));
+    EXPECT_EQ(rest, c.answer + "\n");
+    ASSERT_TRUE(h.wait_ended());
+    EXPECT_EQ(logs.count("timed out draining in-flight responses"), 1u);
+    EXPECT_TRUE(h.held->wait_cancelled("long"));
+    h.held->release("long");
+    EXPECT_EQ(h.counter->load(), 0u);
+    EXPECT_EQ(h.presence->snapshot(), socket::PresenceState{});
+  }
 }
 
 TEST(SessionFlow, AStopWithNothingInFlightEndsAtOnce) {

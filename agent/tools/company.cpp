@@ -87,11 +87,14 @@ AgentResult<std::optional<std::string>> target_reference_price(const readonly::R
 }
 
 // The position in the base currency as the security's page shows it: each holding's figures
-// (its value at the latest rate, its cost as paid at its lots' trade dates), summed as the
-// page's position strip sums them.
+// (its value at the latest rate, its cost as paid at its lots' trade dates), at the page's
+// price (`ratio`: a newer bar's over the quote's), summed as the page's position strip sums
+// them.
 AgentResult<vek::Unit> position_in_base(const ResearchScope& scope, const vek::core::Security& security,
                                         std::span<const vek::core::Holding> holdings,
-                                        const vek::core::Quote* quote, dto::InPortfolioDto& out) {
+                                        const vek::core::Quote* quote,
+                                        const std::optional<vek::core::Decimal>& ratio,
+                                        dto::InPortfolioDto& out) {
   VEK_TRY(const auto fx, scope.config_folder ? readonly::load_fx(scope.pool, *scope.config_folder)
                                              : readonly::load_fx(scope.pool));
   const vek::core::SecurityId ids[] = {security.id};
@@ -99,9 +102,11 @@ AgentResult<vek::Unit> position_in_base(const ResearchScope& scope, const vek::c
   out.base_currency = std::string(vek::core::code(fx.base));
   std::vector<vek::core::PositionPart> parts;
   for (const auto& h : holdings)
-    if (h.security_id == security.id)
+    if (h.security_id == security.id) {
       parts.push_back(vek::core::holding::position_part(
           h, vek::core::holding::figures(h, &security, quote, *lots, fx.rates, fx.base)));
+      if (ratio && !parts.back().cash_like) vek::core::holding::revalue(parts.back(), *ratio);
+    }
   if (parts.empty()) return vek::Unit{};
   const vek::core::PositionInBase position = vek::core::holding::position_in_base(parts);
   out.market_value_base = position.value;
@@ -151,11 +156,31 @@ AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const 
   VEK_TRY(const auto quote, readonly::live_quote(pool, security->id.str()));
   // The price's currency, as list_holdings names it: the quote's when it states one.
   if (quote && quote->currency) out.currency = std::string(vek::core::code(*quote->currency));
-  // A price of zero or below is no price, as on the security's page: no value and no gain
-  // rather than a value of 0 and the whole cost lost.
-  if (quote && quote->last.is_positive()) {
-    const auto value = quote->last.checked_mul(out.quantity);
-    const auto unbased = quote->last.checked_mul(without_basis);
+  // The page's price: the newest bar's close when it is newer than the quote.
+  VEK_TRY(const auto newest, readonly::price_bars(pool, security->id.str(), 1));
+  const std::optional<vek::core::Decimal> ratio = vek::core::bar_over_quote(
+      quote ? &*quote : nullptr, newest.empty() ? nullptr : &newest.front(), security->currency);
+  if (vek::core::sweep::is_cash_like_security(*security)) {
+    // A money-market fund is cash, valued at its stored cost whatever its price, in no gain:
+    // list_holdings' market_value and the base value here. Costs in two currencies add up
+    // to no value in either.
+    std::optional<vek::core::Decimal> value = vek::core::Decimal();
+    std::optional<vek::core::Currency> valued_in;
+    for (const auto& h : holdings) {
+      if (h.security_id != security->id) continue;
+      if (valued_in && *valued_in != h.cost_basis.currency) value.reset();
+      valued_in = h.cost_basis.currency;
+      if (value && !(value = value->checked_add(h.cost_basis.amount)))
+        return Err(out_of_range("the position"));
+    }
+    out.market_value = value;
+    if (value && valued_in) out.currency = std::string(vek::core::code(*valued_in));
+  } else if (quote && quote->last.is_positive()) {
+    // A price of zero or below is no price, as on the security's page: no value and no gain
+    // rather than a value of 0 and the whole cost lost.
+    const vek::core::Decimal price = ratio ? newest.front().close : quote->last;
+    const auto value = price.checked_mul(out.quantity);
+    const auto unbased = price.checked_mul(without_basis);
     const auto based = value && unbased ? value->checked_sub(*unbased) : std::nullopt;
     const auto gain = based ? based->checked_sub(basis) : std::nullopt;
     if (!gain) return Err(out_of_range("the market value"));
@@ -163,7 +188,7 @@ AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const 
     // A value less a cost in another currency is no gain in either.
     if (out.cost_basis && out.cost_currency == out.currency) out.unrealized_gain = *gain;
   }
-  VEK_TRY(position_in_base(scope, *security, holdings, quote ? &*quote : nullptr, out));
+  VEK_TRY(position_in_base(scope, *security, holdings, quote ? &*quote : nullptr, ratio, out));
 
   VEK_TRY(const auto tags, readonly::list_tags(pool));
   std::map<std::string, vek::core::Tag> tags_by_id;

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -284,6 +286,88 @@ TEST(Pool, SetUpRunsOnEveryNewConnectionAndItsFailureRefusesIt) {
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().message, "set-up refused");
   EXPECT_EQ((*pool)->open_connections(), 0u);
+}
+
+// Puts another database at `path` by a rename (a sync client restoring an old copy), or
+// removes the file there; true when done.
+bool replace_or_remove(DbDir& dir, const std::string& path, bool replace) {
+  if (!replace) return std::remove(path.c_str()) == 0;
+  {
+    auto other = Connection::open(dir.file("other.db"), OpenMode::ReadWriteCreate);
+    if (!other || !other->execute_batch("CREATE TABLE t (a); INSERT INTO t VALUES ('theirs')")) return false;
+  }
+  return std::rename(dir.file("other.db").c_str(), path.c_str()) == 0;
+}
+
+// Another file put at the pool's path (a sync client restoring an old copy), or none left
+// there: no new connection is opened, where it opened the other file (or made an empty one) and
+// split the run's reads and writes between two databases. The connections already open go on
+// with the file the pool opened, are waited for, and are kept past their age: they are the only
+// way left to its data. A wait that ends says why, not as a busy database.
+TEST(Pool, ANewConnectionOpensOnlyTheFileThePoolOpened) {
+  for (const bool replaced : {true, false}) {
+    SCOPED_TRACE(replaced ? "replaced" : "removed");
+    DbDir dir;
+    const std::string path = dir.file("p.db");
+    // Every connection is past its age once it comes back.
+    PoolOptions options = small_pool(path, 3);
+    options.max_lifetime = std::chrono::milliseconds(0);
+    options.idle_timeout = std::chrono::milliseconds(0);
+    auto pool = Pool::open(options);
+    ASSERT_TRUE(pool.ok());
+    {
+      auto held = (*pool)->acquire();
+      ASSERT_TRUE(held.ok());
+      ASSERT_TRUE(held->conn().execute_batch("CREATE TABLE t (a); INSERT INTO t VALUES ('ours')").ok());
+      ASSERT_TRUE(replace_or_remove(dir, path, replaced));
+      auto now = (*pool)->try_acquire();
+      ASSERT_TRUE(now.ok());
+      EXPECT_FALSE(now->has_value());
+      auto fresh = (*pool)->acquire();
+      ASSERT_FALSE(fresh.ok());
+      EXPECT_EQ(fresh.error().code, SQLITE_CANTOPEN);
+      EXPECT_EQ(
+          fresh.error().message,
+          path + " is no longer the database Vek opened: something replaced or removed it while Vek runs");
+      EXPECT_EQ(std::ifstream(path).good(), replaced) << "no empty database made at the path";
+    }
+    EXPECT_EQ((*pool)->open_connections(), 1u) << "the connection to the opened file is kept";
+    auto again = (*pool)->acquire();
+    ASSERT_TRUE(again.ok()) << again.error().message;
+    auto row = again->conn().query_row("SELECT a FROM t");
+    ASSERT_TRUE(row.ok() && *row);
+    EXPECT_EQ(*(*row)->get<std::string>("a"), "ours");
+  }
+}
+
+// A connection past its age is closed only once the one replacing it is open, and the last
+// one stays when it comes back past its age: the file is never without a connection, so one
+// replaced or removed while nothing is lent still has its data reached, where the pool had
+// closed them all and the data went with the file.
+TEST(Pool, TheFileIsNeverLeftWithoutAConnection) {
+  for (const bool replaced : {true, false}) {
+    SCOPED_TRACE(replaced ? "replaced" : "removed");
+    DbDir dir;
+    const std::string path = dir.file("p.db");
+    PoolOptions options = small_pool(path, 3);
+    options.max_lifetime = std::chrono::milliseconds(0);
+    options.idle_timeout = std::chrono::milliseconds(0);
+    auto pool = Pool::open(options);
+    ASSERT_TRUE(pool.ok());
+    // The second takes a new connection for the stale one, and both come back past their age.
+    for (const char* sql : {"CREATE TABLE t (a); INSERT INTO t VALUES ('ours')", "SELECT 1"}) {
+      auto c = (*pool)->acquire();
+      ASSERT_TRUE(c.ok());
+      ASSERT_TRUE(c->conn().execute_batch(sql).ok());
+    }
+    EXPECT_EQ((*pool)->open_connections(), 1u);
+    ASSERT_TRUE(replace_or_remove(dir, path, replaced));
+    auto again = (*pool)->acquire();
+    ASSERT_TRUE(again.ok()) << again.error().message;
+    auto row = again->conn().query_row("SELECT a FROM t");
+    ASSERT_TRUE(row.ok() && *row);
+    EXPECT_EQ(*(*row)->get<std::string>("a"), "ours");
+  }
 }
 
 TEST(Pool, ConnectionComesBackOutsideAnyTransaction) {

@@ -438,9 +438,11 @@ void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) 
     // here on keeps it, and the note outside the folder says where for the next start.
     // Only the run's own database is watched for, from its opening to the quit, which removes it.
     bool open = false;
+    std::optional<data::at_rest::BlobIdentity> opened;
     if (cell) {
       std::lock_guard lock(cell->mu);
       open = !cell->closing && !cell->pool.expired();
+      opened = cell->db_file;
     }
     // What was changed since the copy was kept goes into it, so a kill loses none of it.
     if (open) (void)refresh_rescue(*cell);
@@ -464,17 +466,33 @@ void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) 
               ": quit Vek now, and it saves your data in a new folder beside " + named + " and says where.");
     };
     switch (change) {
-      case Change::None:
-        // The folder stays, its database went (a clean-up, a sync client's delete).
-        if (open && held->where_now() && !data::at_rest::path_exists(held->root() / "vek.db") &&
-            !db_gone_said->exchange(true)) {
-          vek::log::error(kLogTarget, "the database was removed from the data folder while Vek runs",
+      case Change::None: {
+        // The folder stays, its database went (a clean-up, a sync client's delete) or another
+        // file took its place (a sync or backup tool restoring an old copy): the run's data is
+        // then in the open database alone, and no new connection may open the other file.
+        const OpenedDatabase db = open && held->where_now() ? opened_database(held->root() / "vek.db", opened)
+                                                            : OpenedDatabase::AtItsPath;
+        if (db == OpenedDatabase::AtItsPath || db_gone_said->exchange(true)) return;
+        const std::string folder = data::held_folder::shown(held->root());
+        if (db == OpenedDatabase::Replaced) {
+          {
+            std::lock_guard lock(cell->mu);
+            cell->db_replaced = true;
+          }
+          vek::log::error(kLogTarget,
+                          "another file took the database's place in the data folder while Vek runs",
                           {{"path", named}});
-          rescue(
-              "Your database was removed",
-              "Something removed vek.db from " + data::held_folder::shown(held->root()) + " while Vek runs.");
+          rescue("Your database was replaced",
+                 "Something put another vek.db in " + folder +
+                     " while Vek runs, for instance a sync or backup tool restoring an older copy. Vek "
+                     "left that file as it is and writes nothing to it.");
+          return;
         }
+        vek::log::error(kLogTarget, "the database was removed from the data folder while Vek runs",
+                        {{"path", named}});
+        rescue("Your database was removed", "Something removed vek.db from " + folder + " while Vek runs.");
         return;
+      }
       case Change::Back:
         vek::log::info(kLogTarget, "the data folder is back at its path", {{"path", named}});
         toast::push_about(kFolderPlaceSubject, toast::ToastKind::Info, "Your data folder is back",
@@ -839,6 +857,15 @@ void rescue_at_quit(RescueCell& cell, data::at_rest::AtRestHandle& handle, data:
 }
 }  // namespace
 
+OpenedDatabase opened_database(const std::filesystem::path& db,
+                               const std::optional<data::at_rest::BlobIdentity>& opened) {
+  const auto now = data::at_rest::file_identity(db);
+  if (!now) return data::at_rest::path_exists(db) ? OpenedDatabase::AtItsPath : OpenedDatabase::Removed;
+  if (opened && (now->device != opened->device || now->inode != opened->inode))
+    return OpenedDatabase::Replaced;
+  return OpenedDatabase::AtItsPath;
+}
+
 bool refresh_rescue(RescueCell& cell) {
   std::lock_guard lock(cell.mu);
   if (cell.closing || !cell.outcome || !*cell.outcome) return false;
@@ -876,26 +903,49 @@ std::function<void()> at_rest_exit_job(std::shared_ptr<data::at_rest::AtRestHand
                                        std::to_string(services::kPendingWritesLimit.count()) +
                                        " s; closing the database without them");
     };
-    // The folder went, or only the database: either way the open database is the last copy.
-    if (pool && rescued && handle->held &&
-        (!handle->held->where_now() || !data::at_rest::path_exists(handle->db_path))) {
+    // The folder went, or only the database, or another file took its place: in each the open
+    // database is the last copy.
+    OpenedDatabase db = OpenedDatabase::AtItsPath;
+    if (rescued && handle->held && handle->held->where_now()) {
+      std::lock_guard lock(rescued->mu);
+      db = opened_database(handle->db_path, rescued->db_file);
+      rescued->db_replaced = rescued->db_replaced || db == OpenedDatabase::Replaced;
+    }
+    if (pool && rescued && handle->held && (!handle->held->where_now() || db != OpenedDatabase::AtItsPath)) {
       wait_writes();
       rescue_at_quit(*rescued, *handle, *pool, startup_encryption);
     } else if (rescued) {
       std::lock_guard lock(rescued->mu);
       rescued->closing = true;
     }
-    auto close_pool = [pool, wait_writes](std::chrono::milliseconds timeout) {
+    auto close_pool = [pool, wait_writes, db, db_path = handle->db_path](std::chrono::milliseconds timeout) {
       if (!pool) return true;
       wait_writes();
       pool->close();
       auto deadline = std::chrono::steady_clock::now() + timeout;
-      while (pool->open_connections() > 0) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+      bool closed = true;
+      while (closed && pool->open_connections() > 0) {
+        if (std::chrono::steady_clock::now() >= deadline) closed = false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
-      return true;
+      // SQLite keeps the log of a file no longer at its path when the last connection closes
+      // (and a connection still open goes on with the one it has open): the next to open the
+      // path, the other file or the next start's restore, would read the run's pages into it.
+      // What the log held is in the copy saved above.
+      if (db != OpenedDatabase::AtItsPath) data::at_rest::remove_sidecars(db_path);
+      return closed;
     };
+    if (db == OpenedDatabase::Replaced) {
+      // The file at the path is another program's: the exit neither checkpoints nor seals it,
+      // and the encrypted copy stays as the run found it.
+      vek::log::warn(kLogTarget,
+                     "the database at the data folder's path is not the one Vek opened; the "
+                     "exit leaves the folder's files as they are",
+                     {{"path", data::held_folder::shown(handle->db_path)}});
+      data::at_rest::AtRestHandle done = std::move(*handle);  // its locks go at the end
+      if (!close_pool(std::chrono::seconds(5))) vek::log::warn(kLogTarget, "pool close timed out at exit");
+      return;
+    }
     // The outcome and any failure are logged by the exit step itself.
     (void)data::at_rest::finish_on_exit(std::move(*handle), close_pool, startup_encryption);
   };
@@ -924,9 +974,13 @@ void say_rescued(const data::held_folder::HeldFolder& held, RescueCell& cell, Al
   std::lock_guard lock(cell.mu);
   const std::string named = held.named().string();
   const auto now = held.where_now();
-  std::string body = now ? "Something removed Vek's database from its data folder, " +
-                               (held.at_its_path() ? named : now->string()) + ", while Vek ran."
-                         : "Something removed Vek's data folder, " + named + ", while Vek ran.";
+  const std::string folder = now ? (held.at_its_path() ? named : now->string()) : named;
+  std::string body =
+      !now ? "Something removed Vek's data folder, " + named + ", while Vek ran."
+      : cell.db_replaced
+          ? "Something put another vek.db in Vek's data folder, " + folder +
+                ", while Vek ran. Vek left that file to the folder and wrote nothing of yours into it."
+          : "Something removed Vek's database from its data folder, " + folder + ", while Vek ran.";
   if (!*cell.outcome)
     body += " Vek could not save your data elsewhere as it quit (" + cell.outcome->error().fmt() + ").";
   else

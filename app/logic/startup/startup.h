@@ -204,6 +204,10 @@ struct RescueCell {
   // Set once the database opens: what a copy made while Vek runs reads.
   std::weak_ptr<data::at_rest::AtRestHandle> handle;
   std::weak_ptr<data::sql::Pool> pool;
+  // The database file opened (its device and inode count): another file put at its path is
+  // not the run's database.
+  std::optional<data::at_rest::BlobIdentity> db_file;
+  bool db_replaced = false;  // another file was seen at the database's path
   bool startup_encryption = true;
   bool closing = false;     // the exit step has the handle: only it copies from here on
   int64_t audit_mark = -1;  // the audit log's last row in the copy kept
@@ -214,6 +218,11 @@ bool rescue_while_running(RescueCell& cell);
 // Once a copy was kept, brings it up to date when the audit log says something was changed
 // since; true when it did.
 bool refresh_rescue(RescueCell& cell);
+// Where the database a run opened stands: still at its path, removed from it, or another
+// file put there (a sync client restoring an old copy). `opened` none: not known, so ours.
+enum class OpenedDatabase : uint8_t { AtItsPath, Removed, Replaced };
+OpenedDatabase opened_database(const std::filesystem::path& db,
+                               const std::optional<data::at_rest::BlobIdentity>& opened);
 
 // What the entry owns for the whole run.
 struct StartupContext {

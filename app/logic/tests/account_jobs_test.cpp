@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -397,6 +398,33 @@ TEST_F(AccountJobs, DeletingADatedValueTakesItsPriceAndQuoteAlong) {
   // A position that is not there still re-materialises and reports.
   snapshot_delete_job(accounts, core::AccountId("snap"), core::SecurityId("VTI"), kMar2);
   EXPECT_EQ(box().account_update.take()->value(), "Removed the position dated Mar 2, 2026");
+}
+
+// A script holds the database while the person saves or removes a dated position: the form
+// hears another program held it and that nothing was saved, where it heard "database is
+// locked" alone; the stored position stays as it was.
+TEST_F(LockedAccountJobs, ADatedPositionWriteAnotherProgramsLockEndsSaysSo) {
+  add_account("snap", "snapshot");
+  snapshot_save_job(accounts, {row("snap", "VTI", "1", kMar1)});
+  ASSERT_TRUE(box().account_update.take()->ok());
+  auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok()) << other.error().message;
+  ASSERT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
+  const std::function<void()> writes[] = {
+      [&] { snapshot_save_job(accounts, {row("snap", "VTI", "2", kMar1)}); },
+      [&] { snapshot_delete_job(accounts, core::AccountId("snap"), core::SecurityId("VTI"), kMar1); },
+  };
+  for (const auto& write : writes) {
+    write();
+    auto told = box().account_update.take();
+    ASSERT_TRUE(told.has_value());
+    ASSERT_FALSE(told->ok());
+    EXPECT_TRUE(told->error().message.starts_with("another program held the database (") &&
+                told->error().message.ends_with("), so nothing was saved; try again once it lets go"))
+        << told->error().message;
+  }
+  ASSERT_TRUE(other->execute_batch("COMMIT").ok());
+  EXPECT_EQ(lines("SELECT quantity FROM holding_snapshots"), std::vector<std::string>{"1"});
 }
 
 TEST_F(AccountJobs, ASaveWaitsWhileAnImportHoldsTheGate) {

@@ -16,6 +16,8 @@
 #include "agent/tools/portfolio.h"
 #include "app/logic/pages/security/header_stats.h"
 #include "app/logic/pages/security/position_strip.h"
+#include "app/logic/pages/security/snapshots.h"
+#include "app/logic/services/jobs/security_reads.h"
 #include "app/logic/tests/doors_fixture.h"
 #include "core/money_fmt.h"
 #include "data/tests/book_rows.h"
@@ -246,6 +248,92 @@ TEST_F(CostDoors, TheSecurityPagesPositionIsGetCompanysInTheBaseCurrency) {
                                  : std::string("\u2014");
     EXPECT_EQ(shown["Gain"].substr(0, gain.size()), gain);
   }
+}
+
+// The security page's price is the newest stored daily bar when that is newer than the stored
+// quote (a tie goes to the quote): its header shows it, and its position's value and gain follow
+// it, in the strip and in get_company alike. 15 pounds at 121 against the quote's 110, at 1.30
+// dollars; a bar over a quote of zero prices no holding in either door.
+TEST_F(CostDoors, TheSecurityPagesPriceValuesItsPositionInBothDoors) {
+  struct Case {
+    const char* ticker;
+    const char* bar_ts;
+    const char* price;  // the header's
+    const char* value;
+    const char* gain;
+    std::optional<Decimal> market_value, unrealized_gain;
+  };
+  const Case cases[] = {
+      {"VOD", "2026-06-30T21:00:00Z", "121", "$2,359.50", "+$259.50 (+12.36%)", dec("1815"), dec("315")},
+      {"VOD", "2026-06-29T21:00:00Z", "110", "$2,145.00", "+$45.00 (+2.14%)", dec("1650"), dec("150")},
+      {"VOD", "2026-06-26T21:00:00Z", "110", "$2,145.00", "+$45.00 (+2.14%)", dec("1650"), dec("150")},
+      {"ZERO", "2026-06-30T21:00:00Z", "12", "\u2014", "\u2014", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ticker) + " " + c.bar_ts);
+    exec("DELETE FROM prices");
+    exec(std::string(
+             "INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) VALUES ('") +
+         c.ticker + "', '" + c.bar_ts + "', '" + c.price + "', '" + c.price + "', '" + c.price + "', '" +
+         c.price + "', 0, 'yahoo')");
+    const state::PortfolioSnapshot s = window(Currency::USD);
+    // The page's research as its job reads it from the store.
+    state::SecurityResearch research;
+    research.symbol = c.ticker;
+    research.overview = core::CompanyOverview{};
+    research.overview->symbol = c.ticker;
+    research.overview->currency = std::string(c.ticker) == "VOD" ? Currency::GBP : Currency::USD;
+    research.prices = read_price_history(*repo, c.ticker);
+    research.quote = read_live_quote(*repo, c.ticker);
+    const security::HeaderSnapshot header =
+        security::header_snapshot(security::SecurityRef{c.ticker, c.ticker, std::nullopt}, &research,
+                                  s.positions, {}, Currency::USD, false);
+    EXPECT_EQ(header.price_state, security::PriceState::Known);
+    EXPECT_EQ(header.last_close, dec(c.price));
+    const auto strip = security::position_stats(header.held_rows, header.held_key, Currency::USD);
+    ASSERT_TRUE(strip);
+    std::map<std::string, std::string> shown;
+    for (const security::PositionStat& stat : *strip) shown[stat.label] = stat.text;
+    EXPECT_EQ(shown["Value"], c.value);
+    EXPECT_EQ(shown["Gain"], c.gain);
+
+    const agent::dto::InPortfolioDto p = position(Currency::USD, c.ticker);
+    EXPECT_EQ(security::money_or_dash(p.market_value_base, Currency::USD), shown["Value"]);
+    const std::string gain = p.unrealized_gain_base
+                                 ? core::money_fmt::format_signed(*p.unrealized_gain_base, Currency::USD)
+                                 : std::string("\u2014");
+    EXPECT_EQ(shown["Gain"].substr(0, gain.size()), gain);
+    EXPECT_EQ(p.market_value, c.market_value);
+    EXPECT_EQ(p.unrealized_gain, c.unrealized_gain);
+  }
+}
+
+// A money-market fund is cash in both doors: no Holdings row and no position strip in the
+// window; the agent's position has its value at its cost whatever its price (a quote of
+// 1.02 and a newer bar at 1.03 here), as list_holdings has it, no cost in the base and no
+// gain in dollars or in the base.
+TEST_F(CostDoors, AMoneyMarketFundsPositionIsCashInBothDoors) {
+  exec("UPDATE quotes_live SET last = '1.02' WHERE security_id = 'MMF'");
+  exec(
+      "INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) VALUES "
+      "('MMF', '2026-06-30T21:00:00Z', '1.03', '1.03', '1.03', '1.03', 0, 'yahoo')");
+  const state::PortfolioSnapshot s = window(Currency::USD);
+  EXPECT_FALSE(security::position_stats(s.positions, "MMF", Currency::USD));
+  const agent::dto::InPortfolioDto fund = position(Currency::USD, "MMF");
+  EXPECT_TRUE(fund.held);
+  EXPECT_EQ(fund.market_value, dec("500"));
+  EXPECT_EQ(fund.currency, "USD");
+  EXPECT_EQ(fund.market_value_base, dec("500"));
+  EXPECT_EQ(fund.cost_basis_base, std::nullopt);
+  EXPECT_EQ(fund.unrealized_gain_base, std::nullopt);
+  EXPECT_EQ(fund.unrealized_gain, std::nullopt);
+  auto listed = agent::tools::list_holdings_body(agent_source(Currency::USD), {});
+  ASSERT_TRUE(listed) << listed.error().message;
+  const auto held = std::find_if(listed->holdings.begin(), listed->holdings.end(),
+                                 [](const auto& h) { return h.security_id == "MMF"; });
+  ASSERT_NE(held, listed->holdings.end());
+  EXPECT_EQ(held->market_value, fund.market_value);
+  EXPECT_EQ(held->currency, fund.currency);
 }
 
 // Francs paid for a stock priced in dollars, with no rate for the franc: its value is known

@@ -258,7 +258,8 @@ std::vector<fs::path> rescued_beside(const fs::path& named) {
 }
 
 // A note saved, then the folder removed (a sync client, a clean-up), or its database alone.
-void save_then_remove(TempHome& home, startup::StartupContext& ctx, bool whole_folder) {
+void save_then_remove(TempHome& home, startup::StartupContext& ctx, bool whole_folder,
+                      bool log_left = false) {
   EXPECT_TRUE(data::repo::save_note(*ctx.repository, note("ue-before", "Before the removal"),
                                     data::stored::AuditActor::User, true)
                   .ok());
@@ -266,26 +267,32 @@ void save_then_remove(TempHome& home, startup::StartupContext& ctx, bool whole_f
     fs::remove_all(home.data_dir());
     return;
   }
-  for (const char* name : {"vek.db", "vek.db-wal", "vek.db-shm"}) fs::remove(home.data_dir() / name);
+  fs::remove(home.data_dir() / "vek.db");
+  if (log_left) return;
+  for (const char* name : {"vek.db-wal", "vek.db-shm"}) fs::remove(home.data_dir() / name);
 }
 
 // Something removes the whole folder, or only its database, while the window runs (a sync
 // client, a clean-up): the database is still open, so the quit saves all of it, sealed as
 // the quit would have sealed it, in a new folder beside the path, and says where; nothing is
-// made at the path.
+// made at the path. A log of the run's that the removal left is not left for the next start's
+// restore to read into the copy it makes.
 TEST(HeldDataFolder, ADatabaseRemovedWhileVekRunsHasItsDataSavedBesideItsPathAtTheQuit) {
   struct Case {
     const char* what;
-    bool whole_folder;       // else vek.db and its log alone
+    bool whole_folder;       // else vek.db alone
+    bool log_left;           // with vek.db alone: its log and shared memory stay
     const char* encryption;  // VEK_ENCRYPTION; none: the setting (on)
     bool sealed;
     const char* said;
   };
   const Case cases[] = {
-      {"the folder removed, encryption on", true, nullptr, true,
+      {"the folder removed, encryption on", true, false, nullptr, true,
        "encrypted, as vek.db.age in a new folder, "},
-      {"the folder removed, encryption off", true, "off", false, "as vek.db in a new folder, "},
-      {"only vek.db removed, encryption on", false, nullptr, true,
+      {"the folder removed, encryption off", true, false, "off", false, "as vek.db in a new folder, "},
+      {"only vek.db and its log removed, encryption on", false, false, nullptr, true,
+       "encrypted, as vek.db.age in a new folder, "},
+      {"only vek.db removed, encryption on", false, true, nullptr, true,
        "encrypted, as vek.db.age in a new folder, "},
   };
   for (const Case& c : cases) {
@@ -295,7 +302,7 @@ TEST(HeldDataFolder, ADatabaseRemovedWhileVekRunsHasItsDataSavedBesideItsPathAtT
     if (c.encryption) home.env.set("VEK_ENCRYPTION", std::string(c.encryption));
     const std::string identity = identity_of(home);
     home.host.during_loop = [&](startup::StartupContext& ctx) {
-      save_then_remove(home, ctx, c.whole_folder);
+      save_then_remove(home, ctx, c.whole_folder, c.log_left);
     };
     {
       startup::StartupContext ctx;
@@ -304,7 +311,8 @@ TEST(HeldDataFolder, ADatabaseRemovedWhileVekRunsHasItsDataSavedBesideItsPathAtT
     if (c.whole_folder) {
       EXPECT_FALSE(fs::exists(home.data_dir())) << "nothing is made at the path";
     }
-    EXPECT_FALSE(fs::exists(home.data_dir() / "vek.db")) << "nothing is put back at the path";
+    for (const char* name : {"vek.db", "vek.db-wal", "vek.db-shm"})
+      EXPECT_FALSE(fs::exists(home.data_dir() / name)) << name << ": nothing is left or put back at the path";
     const auto rescued = rescued_beside(home.data_dir());
     ASSERT_EQ(rescued.size(), 1u);
     const fs::path& kept = rescued[0];
@@ -455,6 +463,79 @@ TEST(HeldDataFolder, ARemovalSeenWhileVekRunsIsSavedAtOnceAndTheNextStartSaysWhe
     EXPECT_EQ(opened, both);
     EXPECT_FALSE(fs::exists(data::folder_note::note_file(*notes, home.data_dir())));
   }
+}
+
+// Another vek.db put in the folder while the window runs (a sync or backup tool restoring an
+// older copy by a rename onto the path): the run's data lives on in the open database alone. It
+// is saved at once beside the path and said, what is written after goes there too and not into
+// the other file, and the quit's word says what happened. The other file and the encrypted copy
+// are left as they are: the quit's checkpoint read the run's log into the other file, which
+// SQLite then found malformed, and its seal would have put that over the encrypted copy.
+TEST(HeldDataFolder, ADatabaseReplacedWhileVekRunsKeepsTheRunsDataApartFromTheFileThatTookItsPlace) {
+  TempHome home;
+  seal_a_book(home);
+  const std::string identity = identity_of(home);
+  const auto blob_before = data::testing::read_bytes(home.data_dir() / "vek.db.age");
+  (void)testing::drain_toasts();
+  fs::path kept;
+  home.host.during_loop = [&](startup::StartupContext& ctx) {
+    EXPECT_TRUE(data::repo::save_note(*ctx.repository, note("ue-before", "Before the replacement"),
+                                      data::stored::AuditActor::User, true)
+                    .ok());
+    const fs::path theirs = home.home() / "restored.db";
+    {
+      auto c = data::sql::Connection::open(theirs.string(), data::sql::OpenMode::ReadWriteCreate);
+      ASSERT_TRUE(c.ok());
+      ASSERT_TRUE(c->execute_batch("CREATE TABLE user_events (title TEXT); "
+                                   "INSERT INTO user_events VALUES ('The restored copy')")
+                      .ok());
+    }
+    fs::rename(theirs, home.data_dir() / "vek.db");
+    std::optional<toast::Toast> told;
+    EXPECT_TRUE(comes_true_in_time([&] {
+      for (auto& t : testing::drain_toasts())
+        if (t.title == "Your database was replaced") told = std::move(t);
+      const auto found = rescued_beside(home.data_dir());
+      return told && found.size() == 1 && fs::exists(found[0] / "vek.db.age");
+    }));
+    ASSERT_EQ(rescued_beside(home.data_dir()).size(), 1u);
+    kept = rescued_beside(home.data_dir())[0];
+    ASSERT_TRUE(told && told->body);
+    EXPECT_NE(told->body->find("Vek left that file as it is and writes nothing to it. Vek still had your "
+                               "data open and saved it at once, encrypted, as vek.db.age in a new folder, " +
+                               kept.string()),
+              std::string::npos)
+        << *told->body;
+    EXPECT_EQ(titles_sealed(kept / "vek.db.age", identity, home.home()),
+              std::vector<std::string>{"Before the replacement"});
+    EXPECT_TRUE(data::repo::save_note(*ctx.repository, note("ue-after", "After the replacement"),
+                                      data::stored::AuditActor::User, true)
+                    .ok());
+    EXPECT_TRUE(comes_true_in_time(
+        [&] { return titles_sealed(kept / "vek.db.age", identity, home.home()).size() == 2; }));
+    EXPECT_EQ(note_titles_of(home.data_dir() / "vek.db"), std::vector<std::string>{"The restored copy"});
+  };
+  {
+    startup::StartupContext ctx;
+    ASSERT_EQ(startup::run(home.platform(), ctx), 0);
+  }
+  EXPECT_EQ(titles_sealed(kept / "vek.db.age", identity, home.home()),
+            (std::vector<std::string>{"After the replacement", "Before the replacement"}));
+  // The file put at the path holds none of the run's writes, and no log of the run's is
+  // left beside it for the next to open it to read in.
+  EXPECT_FALSE(fs::exists(home.data_dir() / "vek.db-wal"));
+  EXPECT_FALSE(fs::exists(home.data_dir() / "vek.db-shm"));
+  EXPECT_EQ(note_titles_of(home.data_dir() / "vek.db"), std::vector<std::string>{"The restored copy"});
+  EXPECT_EQ(data::testing::read_bytes(home.data_dir() / "vek.db.age"), blob_before);
+  EXPECT_FALSE(fs::exists(home.data_dir() / "vek.db.exit-failed"));
+  ASSERT_EQ(home.alerts.notices.size(), 1u);
+  const std::string& body = home.alerts.notices[0].second;
+  EXPECT_NE(body.find("Something put another vek.db in Vek's data folder, " + home.data_dir().string()),
+            std::string::npos)
+      << body;
+  EXPECT_NE(body.find("as it quit, encrypted, as vek.db.age in a new folder, " + kept.string()),
+            std::string::npos)
+      << body;
 }
 
 // The note another Vek keeps of the folder it opened at `named`, since moved to `moved`;

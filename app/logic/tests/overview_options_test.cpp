@@ -162,8 +162,21 @@ class OverviewNumberSetting : public ::testing::Test {
     });
   }
 
+  // A risk-free rate field whose writes and answers wait in `posted` and `answers`, as the
+  // window's config writer holds them, until `run` lets them go.
+  NumberSettingField held_field() {
+    NumberSettingField f = field("performance.risk_free_rate", false, "0.05", "0.0400");
+    f.post = [this](std::function<void()> work) { posted.push_back(std::move(work)); };
+    f.answer = [this](std::function<void()> work) { answers.push_back(std::move(work)); };
+    return f;
+  }
+  static void run(std::vector<std::function<void()>>& queue) {
+    for (auto& work : std::exchange(queue, {})) work();
+  }
+
   testing::TempDir dir;
   reactive::Scope scope;
+  std::vector<std::function<void()>> posted, answers;
 };
 
 TEST_F(OverviewNumberSetting, CommitsOnlyFiniteNumbersAndOtherwiseKeepsWhatIsStored) {
@@ -273,13 +286,7 @@ TEST_F(OverviewNumberSetting, AFailedWriteOrClearKeepsThePreviousValue) {
 TEST_F(OverviewNumberSetting, WritesRunWhereTheWriterRunsThemAndTheirOutcomesLandInOrder) {
   testing::drain_toasts();
   put_user_toml("[performance]\nrisk_free_rate = 0.04\n");
-  NumberSettingField f = field("performance.risk_free_rate", false, "0.05", "0.0400");
-  std::vector<std::function<void()>> posted, answers;
-  f.post = [&](std::function<void()> work) { posted.push_back(std::move(work)); };
-  f.answer = [&](std::function<void()> work) { answers.push_back(std::move(work)); };
-  const auto run = [](std::vector<std::function<void()>>& queue) {
-    for (auto& work : std::exchange(queue, {})) work();
-  };
+  NumberSettingField f = held_field();
   const auto live = [&] {
     return *core::config::get_f64(f.config.get_untracked(), "performance.risk_free_rate").get();
   };
@@ -319,16 +326,13 @@ TEST_F(OverviewNumberSetting, WritesRunWhereTheWriterRunsThemAndTheirOutcomesLan
 TEST_F(OverviewNumberSetting, ABadEntryBeforeTheWritesAnswerKeepsTheValueJustCommitted) {
   testing::drain_toasts();
   put_user_toml("[performance]\nrisk_free_rate = 0.04\n");
-  NumberSettingField f = field("performance.risk_free_rate", false, "0.05", "0.0400");
-  std::vector<std::function<void()>> posted, answers;
-  f.post = [&](std::function<void()> work) { posted.push_back(std::move(work)); };
-  f.answer = [&](std::function<void()> work) { answers.push_back(std::move(work)); };
+  const NumberSettingField f = held_field();
   commit_number_setting(f);
   f.text.set("abc");
   commit_number_setting(f);
   EXPECT_EQ(f.text.get_untracked(), "0.0500");
-  for (auto& work : std::exchange(posted, {})) work();
-  for (auto& work : std::exchange(answers, {})) work();
+  run(posted);
+  run(answers);
   EXPECT_EQ(f.text.get_untracked(), "0.0500");
   EXPECT_EQ(f.accepted.get_untracked(), "0.0500");
   EXPECT_NE(user_toml().find("risk_free_rate = 0.05"), std::string::npos) << user_toml();

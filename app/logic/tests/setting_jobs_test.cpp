@@ -3,12 +3,17 @@
 // agent and onboarding switches.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "app/logic/services/jobs/preference_jobs.h"
 #include "app/logic/services/jobs/setting_jobs.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "app/logic/window/effects/service_effects.h"
 #include "data/repo/settings.h"
+#include "data/tests/short_busy_wait.h"
 
 namespace vek::app::jobs {
 namespace {
@@ -137,6 +142,68 @@ TEST_F(SettingJobs, AgentAndOnboardingWritesLogTheirOwnFailures) {
   EXPECT_EQ(records[1].level, log::Level::Warn);
   EXPECT_EQ(records[1].target, "vek::onboarding");
   EXPECT_TRUE(toasts_shown().empty());
+}
+
+// Over a database whose busy wait is short, so another program's hold refuses a write at once.
+class HeldSettingJobs : public SettingJobs {
+ protected:
+  data::testing::ShortBusyWait short_wait;
+};
+
+// A script holds the database while the person flips a switch kept in it: the write is tried
+// again until the hold ends, and the person hears it waits, then that it was saved; a hold
+// past the wait says it was not saved. Before, the switch showed flipped while nothing was
+// stored (the quit seals as the stored encryption row says) and only the log heard of it.
+TEST_F(HeldSettingJobs, ASwitchAnotherProgramHoldsTheDatabaseAgainstIsStoredOnceItLetsGoOrSaidNotSaved) {
+  const struct {
+    const char* what;
+    std::function<void(const JobEnv&)> flip;
+    std::string stored;
+    std::string label;
+  } cases[] = {
+      {"encryption", [](const JobEnv& e) { encryption_toggle_job(e, false); }, "encryption_enabled|false",
+       "Encryption setting"},
+      {"agent", [](const JobEnv& e) { agent_setting_save_job(e, "agent.enabled", "true"); },
+       "agent.enabled|true", "AI agent setting"},
+  };
+  const auto titles = [&] {
+    std::vector<std::pair<ToastKind, std::string>> out;
+    for (auto& t : toasts_shown()) out.emplace_back(t.kind, t.title);
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    exec("DELETE FROM settings");
+    auto other =
+        data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+    ASSERT_TRUE(other.ok()) << other.error().message;
+
+    // Let go of after a moment: stored, and said so.
+    env.held_retry_for = std::chrono::seconds(10);
+    ASSERT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
+    std::thread release([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      (void)other->execute_batch("COMMIT");
+    });
+    c.flip(env);
+    release.join();
+    EXPECT_EQ(settings(), std::vector<std::string>{c.stored});
+    using Said = std::vector<std::pair<ToastKind, std::string>>;
+    const Said saved = {{ToastKind::Warning, c.label + " not saved yet"},
+                        {ToastKind::Success, c.label + " saved"}};
+    EXPECT_EQ(titles(), saved);
+
+    // Held past the wait: nothing stored, and said so.
+    exec("DELETE FROM settings");
+    env.held_retry_for = std::chrono::milliseconds(600);
+    ASSERT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
+    c.flip(env);
+    ASSERT_TRUE(other->execute_batch("COMMIT").ok());
+    EXPECT_TRUE(settings().empty());
+    const Said refused = {{ToastKind::Warning, c.label + " not saved yet"},
+                          {ToastKind::Error, c.label + " not saved"}};
+    EXPECT_EQ(titles(), refused);
+  }
 }
 
 TEST_F(SettingJobs, EveryCapabilityDefaultIsWrittenPastOneThatFails) {

@@ -30,6 +30,7 @@ namespace keys_selection_tests {
 using ui::test_support::centre_in_window;
 using ui::test_support::pointer_click;
 using ui::test_support::pointer_move;
+using ui::test_support::widget_at;
 
 // A key typed where the keyboard's focus is (the window when nothing has it).
 void key(Running& app, Qt::Key k) {
@@ -186,14 +187,16 @@ TEST(KeysSelectionEndToEnd, TheRefreshButtonAndTheKeyItNamesRunTheWindowsPriceRe
         if (w->isVisible()) button = w;
       return button != nullptr;
     }));
-    // The button is greyed while a background cycle refreshes the quotes, and offline those
-    // retry every few seconds: it is pressed, where it stands, once it is not greyed.
+    // The button takes no click while a refresh runs, and the offline start's quote cycle
+    // retries every few seconds: press again when a press met one.
     auto* view = qobject_cast<ui::toolkit::View*>(button);
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(app.wait_until([&] {
-      if (!view->states().disabled) pointer_click(window, centre_in_window(button));
-      return refreshed > 0;
-    }));
+    for (int attempt = 0; attempt < 5 && refreshed == 0; ++attempt) {
+      ASSERT_TRUE(app.wait_until([&] { return !view->states().disabled; }));
+      QWidget* at = widget_at(window, centre_in_window(button));
+      ASSERT_TRUE(at == button || (at && button->isAncestorOf(at))) << "nothing stands over the button";
+      pointer_click(window, centre_in_window(button));
+    }
     EXPECT_EQ(refreshed, 1) << "the button";
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : &app.window(), Qt::Key_R, Qt::ControlModifier);

@@ -1,6 +1,7 @@
 #include "app/logic/pages/security/snapshots.h"
 
 #include "core/fundamentals/fundamentals.h"
+#include "core/holding_figures.h"
 #include "core/money_fmt.h"
 #include "core/split_adjust.h"
 #include "core/unicode.h"
@@ -65,7 +66,7 @@ Price price_of(const core::CompanyOverview* overview, const state::SecurityResea
   p.state = PriceState::Known;
   p.last_close = research->prices.back().close;
   p.change = day_change(research->prices, *overview, research->splits);
-  if (quote) p.bar_over_quote = p.last_close.checked_div(quote->last);
+  p.bar_over_quote = core::bar_over_quote(quote, &research->prices.back(), overview->currency);
   return p;
 }
 
@@ -75,13 +76,14 @@ Price price_of(const core::CompanyOverview* overview, const state::SecurityResea
 void revalue(std::vector<state::PositionRow>& rows, const core::Decimal& ratio, core::Currency base) {
   for (state::PositionRow& row : rows) {
     if (!row.priced) continue;
-    const std::optional<core::Decimal> value = row.value.checked_mul(ratio);
-    if (!value) continue;
-    std::optional<core::Decimal> basis_value;
-    if (row.basis_value && !(basis_value = row.basis_value->checked_mul(ratio))) continue;
-    row.value = *value;
-    row.basis_value = basis_value;
-    row.value_text = core::money_fmt::format_money(*value, base);
+    // get_company moves its position's parts by the same rule.
+    core::PositionPart part;
+    part.value = row.value;
+    part.basis_value = row.basis_value;
+    if (!core::holding::revalue(part, ratio)) continue;
+    row.value = *part.value;
+    row.basis_value = part.basis_value;
+    row.value_text = core::money_fmt::format_money(row.value, base);
   }
 }
 }  // namespace

@@ -3,6 +3,7 @@
 // the clock. A job runs on a runtime worker from start to end, never touches view state and
 // reports through the mailbox, a toast or the log only.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +31,10 @@ std::string error_text(const data::DataError& error);
 // tries again once it lets go; any other its own text.
 std::string write_failure(const data::stored::Error& error);
 
+// How long a setting another program's hold on the database refused is tried again: with the
+// last try's busy wait, within the quit's wait for the writes it counts.
+inline constexpr std::chrono::seconds kHeldSettingRetryFor{20};
+
 struct JobEnv {
   std::shared_ptr<data::SqliteRepository> repo;
   window::MailboxHandle mailbox;
@@ -38,6 +43,7 @@ struct JobEnv {
   data::Env env = data::Env::process();           // where the data and notes folders are found
   services::PendingWritesHandle writes;           // null: quitting does not wait for the writes
   std::shared_ptr<FailedNoteSaves> failed_notes;  // null: a failed note save is not tried again here
+  std::chrono::milliseconds held_retry_for = kHeldSettingRetryFor;
 
   // A write job the quit waits for (see `main::PendingWrites`).
   template <class F>
@@ -50,5 +56,13 @@ struct JobEnv {
   void toast_throttled(std::string_view key, uint64_t min_seconds, toast::ToastKind kind,
                        std::string_view title, std::optional<std::string_view> body) const;
 };
+
+// Stores a setting through `write`, waiting out another program's hold on the database: tried
+// again every half second for the env's `held_retry_for`, so a switch the window shows flipped
+// is stored once the hold ends. The person hears, under `label` ("Encryption setting"), that it
+// waits, then that it was saved, or that it was not once the wait is over. Any other failure
+// comes back at once, as does the last refusal.
+data::stored::Result<vek::Unit> write_setting_through_holds(
+    const JobEnv& env, std::string_view label, const std::function<data::stored::Result<vek::Unit>()>& write);
 
 }  // namespace vek::app::jobs

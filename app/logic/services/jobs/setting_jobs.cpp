@@ -8,7 +8,13 @@
 namespace vek::app::jobs {
 
 void encryption_toggle_job(const JobEnv& env, bool enabled) {
-  if (auto r = data::repo::set_setting(*env.repo, kEncryptionEnabledKey, enabled ? "true" : "false"); !r) {
+  // The quit seals the database as this row says: a hold on it is waited out, never dropped.
+  if (auto r = write_setting_through_holds(env, kEncryptionSettingLabel,
+                                           [&] {
+                                             return data::repo::set_setting(*env.repo, kEncryptionEnabledKey,
+                                                                            enabled ? "true" : "false");
+                                           });
+      !r) {
     log::warn(kLogTarget, "failed to persist encryption toggle: " + r.error().fmt());
     return;
   }
@@ -23,7 +29,9 @@ void encryption_toggle_job(const JobEnv& env, bool enabled) {
 }
 
 void agent_setting_save_job(const JobEnv& env, std::string_view key, std::string_view value) {
-  if (auto r = data::repo::set_setting(*env.repo, key, value); !r)
+  if (auto r = write_setting_through_holds(env, kAgentSettingLabel,
+                                           [&] { return data::repo::set_setting(*env.repo, key, value); });
+      !r)
     log::error(kLogTarget, "agent setting save failed: " + r.error().fmt());
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Switches of the window kept in the settings table: encryption at rest (applied when the
 // application quits), one agent setting, and the onboarding step and its completion.
-// Nothing is reported to the window; failures are logged.
+// Failures are logged; for the encryption and agent switches another program's hold on the
+// database is waited out, and the person hears of it (see write_setting_through_holds).
 
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@ namespace vek::app::jobs {
 
 inline constexpr std::string_view kEncryptionEnabledKey = "encryption_enabled";
 inline constexpr std::string_view kOnboardingStepKey = "onboarding_step";
+inline constexpr std::string_view kEncryptionSettingLabel = "Encryption setting";
+inline constexpr std::string_view kAgentSettingLabel = "AI agent setting";
 
 // "encryption_enabled" as "true" or "false", then the audit entry "custom:encryption"
 // ("encryption at rest enabled (applies at quit)"); no entry when the row failed.

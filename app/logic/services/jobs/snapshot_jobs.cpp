@@ -95,7 +95,7 @@ state::Outcome<vek::Unit> write_rows(const AccountJobEnv& env, const std::vector
     }
     return vek::Unit{};
   });
-  if (!written) return Err(state::FlowError{written.error().fmt()});
+  if (!written) return Err(state::FlowError{write_failure(written.error())});
   env.job.repo->bump_price_generation();
   return vek::Unit{};
 }
@@ -184,7 +184,7 @@ void snapshot_delete_job(const AccountJobEnv& env, const core::AccountId& accoun
       env.job.repo->bump_price_generation();
       outcome = "Removed the position dated " + core::calendar_date_text(as_of);
     } else {
-      outcome = Err(state::FlowError{deleted.error().fmt()});
+      outcome = Err(state::FlowError{write_failure(deleted.error())});
     }
     finish(env, std::move(guard), outcome);
   });

@@ -72,8 +72,12 @@ void install_setting_launchers(state::CallbackSlots& c, const JobLauncherInputs&
   const data::RuntimeHandle rt = in.runtime;
   const jobs::JobEnv env = in.env;
   state::SettingSlots j;
-  j.save_encryption_toggle = launcher<void(bool)>([rt, env](bool enabled) {
-    rt.spawn(env.write([env, enabled] { jobs::encryption_toggle_job(env, enabled); }));
+  // One key's writes in order: two quick flips of a switch store the last one, also while a
+  // hold on the database is waited out.
+  auto strands = std::make_shared<KeyStrands>([rt](KeyStrands::Work work) { rt.spawn(std::move(work)); });
+  j.save_encryption_toggle = launcher<void(bool)>([strands, env](bool enabled) {
+    strands->post(std::string(jobs::kEncryptionEnabledKey),
+                  env.write([env, enabled] { jobs::encryption_toggle_job(env, enabled); }));
   });
   if (in.usage) {
     j.measure_usage = launcher<void()>([rt, env, usage = in.usage] {
@@ -83,8 +87,6 @@ void install_setting_launchers(state::CallbackSlots& c, const JobLauncherInputs&
       });
     });
   }
-  // One key's writes in order: two quick flips of a switch store the last one.
-  auto strands = std::make_shared<KeyStrands>([rt](KeyStrands::Work work) { rt.spawn(std::move(work)); });
   j.persist_agent_setting = launcher<void(const std::string&, const std::string&)>(
       [strands, env](const std::string& key, const std::string& value) {
         strands->post(key, env.write([env, key, value] { jobs::agent_setting_save_job(env, key, value); }));
