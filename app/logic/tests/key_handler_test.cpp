@@ -21,6 +21,7 @@
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/frame/key_handler.h"
+#include "app/logic/window/frame/overlay_layers.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"
 #include "core/keymap/builtin.h"
@@ -1034,8 +1035,28 @@ TEST(KeysOverAnOverlay, OnlyWhatServesTheWholeWindowRuns) {
 
   w.press(over(kh_char("b", true)));
   EXPECT_FALSE(w.s.nav.sidebar_visible.get_untracked()) << "the sidebar is the window's";
+  // Over a dialog or a menu, which stack above the palette's layer, it would open behind them
+  // while they keep the keys: the chord is taken and nothing opens.
+  for (const int32_t z : {window::kContextMenuZ, window::kModalBackdropZ}) {
+    KeyPress above = over(kh_char("k", true));
+    above.overlay_z = z;
+    w.press(above);
+    EXPECT_FALSE(w.s.nav.palette_open.get_untracked()) << "under an overlay at " << z;
+  }
+  KeyPress drawer = over(kh_char("k", true));
+  drawer.overlay_z = window::kDrawerZ;
+  w.press(drawer);
+  EXPECT_TRUE(w.s.nav.palette_open.get_untracked()) << "over a drawer, which it covers";
+  w.press(over(kh_named(ToolkitKey::Escape)));
+  ASSERT_FALSE(w.s.nav.palette_open.get_untracked());
   w.press(over(kh_char("k", true)));
   EXPECT_TRUE(w.s.nav.palette_open.get_untracked()) << "the palette's chord too";
+  KeyPress in_palette = over(kh_char("k", true));
+  in_palette.overlay_z = window::kGlobalSearchZ;
+  w.press(in_palette);
+  EXPECT_FALSE(w.s.nav.palette_open.get_untracked()) << "in the palette its chord closes it";
+  w.press(over(kh_char("k", true)));
+  ASSERT_TRUE(w.s.nav.palette_open.get_untracked());
   w.press(over(kh_named(ToolkitKey::Escape)));
   EXPECT_FALSE(w.s.nav.palette_open.get_untracked()) << "Escape closes a layer";
 

@@ -19,6 +19,7 @@
 #include "app/logic/support/config/config.h"
 #include "app/logic/tests/temp_dir.h"
 #include "core/config/readers.h"
+#include "core/unicode.h"
 #include "data/clock.h"
 #include "data/config/config_store.h"
 #include "data/net/host_budget.h"
@@ -223,6 +224,8 @@ TEST_F(BenchmarkField, AnAcceptedSymbolIsLiveWrittenSharedAndAnnouncedOnce) {
   EXPECT_LT(end, kNow + 86400);
 }
 
+// The refused symbol stays in the field as typed, the reason under it, where it went back to
+// the benchmark and the typed symbol was lost.
 TEST_F(BenchmarkField, NoBarsOrAFailedFetchRejectsAndLeavesEverythingAsItWas) {
   server.on("/v8/finance/chart/EMPTY", no_bars());
   server.on("/v8/finance/chart/GONE", not_found());
@@ -230,7 +233,10 @@ TEST_F(BenchmarkField, NoBarsOrAFailedFetchRejectsAndLeavesEverythingAsItWas) {
     field.text.set(symbol);
     ASSERT_EQ(commit(symbol), BenchmarkCommit::Checking);
     ASSERT_TRUE(main_thread.run(1));
-    EXPECT_EQ(field.text.get_untracked(), "SPY") << symbol;
+    EXPECT_EQ(field.text.get_untracked(), symbol) << "kept as typed";
+    EXPECT_EQ(field.refusal.get_untracked(),
+              std::optional<std::string>("No recent prices for " + core::unicode::to_upper(symbol) +
+                                         "; SPY stays"));
     EXPECT_EQ(
         toast_lines(),
         (std::vector<std::string>{"error: Unknown symbol / No recent price data found for that symbol."}))
@@ -240,6 +246,15 @@ TEST_F(BenchmarkField, NoBarsOrAFailedFetchRejectsAndLeavesEverythingAsItWas) {
   EXPECT_EQ(cell->value, "SPY");
   EXPECT_EQ(changes, 0);
   EXPECT_FALSE(std::filesystem::exists(config_folder / "user.toml"));
+
+  // The symbol mended to one the service knows is taken, and its refusal goes.
+  server.on("/v8/finance/chart/QQQ", two_bars());
+  field.text.set("qqq");
+  ASSERT_EQ(commit("qqq"), BenchmarkCommit::Checking);
+  ASSERT_TRUE(main_thread.run(1));
+  EXPECT_EQ(field.text.get_untracked(), "QQQ");
+  EXPECT_EQ(field.refusal.get_untracked(), std::nullopt);
+  EXPECT_EQ(cell->value, "QQQ");
 }
 
 // Offline, the check learns nothing of the symbol: the toast says the service was not
@@ -256,7 +271,9 @@ TEST_F(BenchmarkField, AServiceNotReachedSaysSoAndKeepsTheBenchmark) {
   field.text.set("qqq");
   ASSERT_EQ(commit("qqq"), BenchmarkCommit::Checking);
   ASSERT_TRUE(main_thread.run(1));
-  EXPECT_EQ(field.text.get_untracked(), "SPY");
+  EXPECT_EQ(field.text.get_untracked(), "qqq") << "kept as typed";
+  EXPECT_EQ(field.refusal.get_untracked(),
+            std::optional<std::string>("Couldn't check QQQ offline; SPY stays"));
   EXPECT_EQ(toast_lines(), (std::vector<std::string>{
                                "error: Couldn't check QQQ / The market-data service can't be reached, so "
                                "the benchmark stays SPY. Try again once Vek is online."}));

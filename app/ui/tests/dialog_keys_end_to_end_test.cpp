@@ -1,9 +1,9 @@
 // Dialogs by keys alone, as a keyboard user meets them in the real `vek` on the generated S
 // portfolio, every key sent to the window's QWindow so Qt itself finds the focused widget:
 // the note dialog's body is the second Tab stop and its typed work is never dropped by a
-// stray Escape, Space on Cancel or click beside it; the shown toast's action has one key that
-// works wherever the focus is; the hotkey capture takes the first key and gives the focus back;
-// a quit, however it comes, stores what the note dialogs hold and the next start says so.
+// stray Escape, Space on Cancel or click beside it, and Ctrl+K opens no palette behind it; the shown toast's
+// action has one key that works wherever the focus is; the hotkey capture takes the first key and gives the
+// focus back; a quit, however it comes, stores what the note dialogs hold and the next start says so.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -180,10 +180,16 @@ TEST(DialogKeysEndToEnd, TheNoteDialogKeepsWhatWasTypedWhicheverWayItIsClosed) {
     dke_settle();
     EXPECT_EQ(dke_stored_notes(app), notes_before) << "nothing was stored";
 
-    // Nothing typed: Escape closes at once.
+    // Ctrl+K over the dialog opens no palette behind it, where the dialog kept the keys; and,
+    // nothing typed, Escape closes at once.
     ASSERT_TRUE(dke_run_in_palette(app, QStringLiteral("new note")));
     ASSERT_TRUE(app.wait_until([&] { return dke_shown(app, "note-title-input") != nullptr; }));
+    ASSERT_TRUE(app.wait_until(title_focused));
     dke_settle();
+    dke_key(app, Qt::Key_K, Qt::ControlModifier);
+    dke_settle();
+    EXPECT_FALSE(s.nav.palette_open.get_untracked()) << "the palette opened under the dialog";
+    EXPECT_TRUE(title_focused()) << "the caret stays in the title";
     dke_key(app, Qt::Key_Escape);
     EXPECT_TRUE(app.wait_until([&] { return !s.overlays.note_editor_request.get_untracked(); }));
     EXPECT_EQ(window::active_workspace(s), workspace);

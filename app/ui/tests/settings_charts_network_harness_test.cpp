@@ -1,5 +1,6 @@
 // The Charts and Network settings as a new user meets them in the real window on the seeded S
-// portfolio, its market data on a scripted loopback server: "qqq" and Enter in Benchmark
+// portfolio, its market data on a scripted loopback server: "zzz" is refused under the field
+// and kept as typed; "qqq" and Enter in Benchmark
 // Symbol is checked against the server and kept as "QQQ" (the field, one toast, user.toml,
 // the background services' benchmark, whose bars the next cycle stores); "1 minute" in Sync
 // Interval reaches the sync loop only once Save is pressed. Leaving Charts takes the focus
@@ -133,7 +134,17 @@ TEST(SettingsChartsNetworkEndToEnd, ABenchmarkTypedAndAnIntervalSavedReachTheSer
     ASSERT_NE(field, nullptr);
     field->setFocus();
     field->selectAll();
+    // A symbol the service does not know stays as typed, its reason under the field.
+    QTest::keyClicks(field, QStringLiteral("zzz"));
+    QTest::keyClick(field, Qt::Key_Return);
+    auto* refusal = window.findChild<ui::toolkit::TextLabel*>(QStringLiteral("settings-benchmark-refusal"));
+    ASSERT_NE(refusal, nullptr);
+    ASSERT_TRUE(app.wait_until([&] { return !refusal->text().isEmpty(); }));
+    EXPECT_EQ(refusal->text().toStdString(), "No recent prices for ZZZ; SPY stays");
+    EXPECT_EQ(field->text(), QStringLiteral("zzz"));
+    field->selectAll();
     QTest::keyClicks(field, QStringLiteral("qqq"));
+    EXPECT_TRUE(refusal->text().isEmpty()) << "an edit of the field clears it";
     QTest::keyClick(field, Qt::Key_Return);
 
     ASSERT_TRUE(app.wait_until([&] {

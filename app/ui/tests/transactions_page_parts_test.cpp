@@ -206,6 +206,41 @@ TEST_F(TransactionsPageParts, AnAmountOrADateThatDoesNotReadIsSaidAndNarrowsNoth
   EXPECT_EQ(page.query.get_untracked().from, kept_from) << "the last range holds";
 }
 
+// A range chip opened by a press, or by Space on the chip, takes what is typed next in its
+// Min field, where the popover's layer had the focus and dropped the digits; Escape still
+// closes it and gives the keys back to the chip.
+TEST_F(TransactionsPageParts, WhatIsTypedAsTheAmountPopoverOpensLandsInMin) {
+  auto min_editor = [&]() -> QLineEdit* {
+    for (auto* e : window->findChildren<QLineEdit*>())
+      if (e->isVisible() && e->placeholderText() == QStringLiteral("Min")) return e;
+    return nullptr;
+  };
+  ASSERT_TRUE(click(QStringLiteral("Amount")));
+  QLineEdit* min = min_editor();
+  ASSERT_NE(min, nullptr) << "the Amount popover is open";
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+  settle();
+  drain_timers();
+  EXPECT_EQ(min->text(), QStringLiteral("12"));
+  EXPECT_EQ(page.query.get_untracked().min_amount, std::optional<core::Decimal>(core::dec("12")));
+  EXPECT_TRUE(page.search_text.get_untracked().empty()) << "nothing behind the popover took the keys";
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(min_editor(), nullptr) << "Escape closes the popover";
+  QWidget* chip = QApplication::focusWidget();
+  ASSERT_NE(chip, nullptr) << "the keys go back to the chip";
+  QTest::keyClick(chip, Qt::Key_Space);
+  settle();
+  min = min_editor();
+  ASSERT_NE(min, nullptr) << "Space on the chip opens it again";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+  settle();
+  EXPECT_EQ(min->text(), QStringLiteral("125"));
+}
+
 TEST_F(TransactionsPageParts, PagerButtonsMoveTheOffsetAndAPageSizeMarksItsChip) {
   ASSERT_TRUE(text(QString::fromUtf8("1\u2013250 of 600")));
   ASSERT_TRUE(click(QString::fromUtf8("\u00bb")));

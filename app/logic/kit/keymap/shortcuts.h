@@ -69,6 +69,9 @@ struct KeyPress {
   // Left by every control of an overlay that holds the focus (a dialog, a card): what lies
   // under the overlay takes none of it, only what serves the whole window.
   bool over_overlay = false;
+  // With `over_overlay`, how high that overlay stacks: a layer opened now below it would show
+  // behind it while it keeps the keys.
+  std::optional<int32_t> overlay_z;
 };
 
 // None for anything but a key-down, and for keys without a chord. When the logical key

@@ -47,6 +47,7 @@ void accept(const BenchmarkField& field, const BenchmarkServices& services, cons
   }
   if (services.changed && services.changed->try_send) services.changed->try_send();
   field.text.try_set(symbol);
+  field.refusal.try_set(std::nullopt);
   // The confirmation waits for the file, and is read here, where the commit asked for it.
   const bool confirm = !toast::suppressed();
   auto write = [services, symbol, confirm] {
@@ -70,8 +71,11 @@ void accept(const BenchmarkField& field, const BenchmarkServices& services, cons
     write();
 }
 
-void reject(const BenchmarkField& field, const BenchmarkServices& services, const std::string& previous) {
-  field.text.try_set(previous);
+// The typed symbol stays in the field, so it can be mended rather than typed again; the line
+// under it is short enough for the field's width, the toast says the rest.
+void reject(const BenchmarkField& field, const BenchmarkServices& services, const std::string& symbol,
+            const std::string& previous) {
+  field.refusal.try_set("No recent prices for " + symbol + "; " + previous + " stays");
   if (!toast::suppressed())
     raise(services, toast::ToastKind::Error, "Unknown symbol", "No recent price data found for that symbol.");
 }
@@ -80,7 +84,7 @@ void reject(const BenchmarkField& field, const BenchmarkServices& services, cons
 // symbol that may be right.
 void unchecked(const BenchmarkField& field, const BenchmarkServices& services, const std::string& symbol,
                const std::string& previous) {
-  field.text.try_set(previous);
+  field.refusal.try_set("Couldn't check " + symbol + " offline; " + previous + " stays");
   if (!toast::suppressed())
     raise(services, toast::ToastKind::Error, "Couldn't check " + symbol,
           "The market-data service can't be reached, so the benchmark stays " + previous +
@@ -107,9 +111,12 @@ BenchmarkAnswer check_benchmark_symbol(const data::net::NetEnvironment& env, con
 }
 
 BenchmarkField create_benchmark_field(reactive::Signal<core::config::LayeredConfig> config) {
-  return BenchmarkField{reactive::create_signal(config::benchmark_symbol(config.get_untracked())), config,
-                        std::make_shared<uint64_t>(0), reactive::create_trigger(),
-                        std::make_shared<std::shared_ptr<platform::UiWaker>>()};
+  return BenchmarkField{reactive::create_signal(config::benchmark_symbol(config.get_untracked())),
+                        config,
+                        std::make_shared<uint64_t>(0),
+                        reactive::create_trigger(),
+                        std::make_shared<std::shared_ptr<platform::UiWaker>>(),
+                        reactive::create_signal(std::optional<std::string>())};
 }
 
 BenchmarkCommit commit_benchmark_symbol(const BenchmarkField& field, std::string_view text,
@@ -118,10 +125,12 @@ BenchmarkCommit commit_benchmark_symbol(const BenchmarkField& field, std::string
   const std::string current = config::benchmark_symbol(field.config.get_untracked());
   if (symbol.empty() || symbol == current) {
     field.text.set(current);
+    field.refusal.set(std::nullopt);
     return BenchmarkCommit::Kept;
   }
   if (!services.runtime || !services.runtime->valid()) {
     field.text.set(current);
+    field.refusal.set(std::nullopt);
     raise(services, toast::ToastKind::Error, "Benchmark unavailable", "Background services are not running.");
     return BenchmarkCommit::Unavailable;
   }
@@ -147,7 +156,7 @@ BenchmarkCommit commit_benchmark_symbol(const BenchmarkField& field, std::string
           owner.run([&] {
             switch (*found) {
               case BenchmarkAnswer::Found: accept(field, services, symbol); break;
-              case BenchmarkAnswer::NotFound: reject(field, services, current); break;
+              case BenchmarkAnswer::NotFound: reject(field, services, symbol, current); break;
               case BenchmarkAnswer::Unreachable: unchecked(field, services, symbol, current); break;
             }
           });

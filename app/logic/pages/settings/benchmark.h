@@ -79,6 +79,8 @@ struct BenchmarkField {
   reactive::Trigger answered;
   std::shared_ptr<std::shared_ptr<platform::UiWaker>> waker =
       std::make_shared<std::shared_ptr<platform::UiWaker>>();
+  // Why the symbol the field still holds was not taken; said under the field until an edit.
+  reactive::Signal<std::optional<std::string>> refusal;
 };
 // The field in the current scope, showing the configured benchmark.
 BenchmarkField create_benchmark_field(reactive::Signal<core::config::LayeredConfig> config);
@@ -86,7 +88,7 @@ BenchmarkField create_benchmark_field(reactive::Signal<core::config::LayeredConf
 enum class BenchmarkCommit : uint8_t {
   Kept,         // empty or the current symbol: the field shows the current one again
   Unavailable,  // no runtime: put back, "Benchmark unavailable" raised
-  Checking,     // a check runs; the field keeps the typed text
+  Checking,     // a check runs; the field keeps the typed text, refused or not
 };
 
 // Enter and focus-out in the field. The text is trimmed and upper-cased first.

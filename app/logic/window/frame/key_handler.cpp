@@ -10,6 +10,7 @@
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/window/frame/command_bar.h"
 #include "app/logic/window/frame/drawers.h"
+#include "app/logic/window/frame/overlay_layers.h"
 #include "app/logic/window/keymap/view_lookups.h"
 #include "app/logic/window/state/view_switch.h"
 #include "core/config/readers.h"
@@ -408,6 +409,10 @@ KeyResult key_down(const KeyHandler& h, const keymap::KeyPress& press) {
   const KeyReading r = read_key(h, press);
   if (!r.action) return r.otherwise;
   if (press.over_overlay && r.action->kind == Kind::ClosePalette) return escape_cascade(h, true);
+  // Opened under a dialog or a menu the palette would show behind it, the keys staying there.
+  if (r.action->kind == Kind::TogglePalette && !s.nav.palette_open.get_untracked() && press.over_overlay &&
+      press.overlay_z && *press.overlay_z > kGlobalSearchZ)
+    return KeyResult::Consumed;
   return run_action(h, *r.action);
 }
 

@@ -7,8 +7,8 @@
 // In order: the keys pass while the hotkey dialog records or a theme is on trial; Escape
 // cancels a card drag; Alt with Control (or Super) and I writes the widget tree to the log,
 // with R it lays the window out again; Control-K toggles the palette whatever the keymap
-// says; then the keymap, which over an overlay has only its one-key Global bindings that
-// serve the whole window (acts_over_overlay).
+// says, though it opens none under a dialog or menu stacked above it; then the keymap, which over an overlay
+// has only its one-key Global bindings that serve the whole window (acts_over_overlay).
 
 #include <chrono>
 #include <cstdint>

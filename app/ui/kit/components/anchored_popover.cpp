@@ -9,6 +9,8 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/event_router.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 
 namespace vek::app::ui::components {
 
@@ -173,7 +175,20 @@ void toggle_anchored_popover(QWidget* anchor, reactive::Signal<std::optional<Ove
   open.set(*shown);
   new CardPlacement(card, rect, spec.options);
   card->adjustSize();
-  layer->setFocus();
+  // A card with a field takes what is typed at once (Amount's Min); else the layer keeps the
+  // keys. The window's overlay focus leaves a focus put inside the card where it is.
+  QWidget* field = nullptr;
+  for (QWidget* c : toolkit::controls_in_reading_order(card))
+    if (toolkit::is_text_input(c)) {
+      field = c;
+      break;
+    }
+  if (field) {
+    toolkit::focus_control(field,
+                           toolkit::last_press_was_key() ? Qt::OtherFocusReason : Qt::MouseFocusReason);
+  } else {
+    layer->setFocus();
+  }
 }
 
 AnchorWatch::AnchorWatch(QWidget* anchor, app::components::AnchorTrack track)

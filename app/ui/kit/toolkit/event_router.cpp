@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -200,6 +201,17 @@ void request_quit() {
 }
 
 namespace {
+// How high the overlay that holds the focus stacks; none without one.
+std::optional<int32_t> holding_overlay_z() {
+  const QWidget* focused = QApplication::focusWidget();
+  const QWidget* window = focused ? focused->window() : nullptr;
+  const QWidget* overlay = focus_holding_overlay(window);
+  if (!overlay) return std::nullopt;
+  for (const OverlayHost::Entry* e : OverlayHost::stacked_in(window))
+    if (e->view == overlay) return e->spec.z;
+  return std::nullopt;
+}
+
 std::vector<std::pair<QPointer<QObject>, std::function<void()>>>& quit_work() {
   static std::vector<std::pair<QPointer<QObject>, std::function<void()>>> work;
   return work;
@@ -276,6 +288,7 @@ bool EventRouter::dispatch(QKeyEvent& event, bool over_overlay) {
   if (!dispatcher_) return false;
   keymap::KeyPress press = to_key_press(event);
   press.over_overlay = over_overlay;
+  if (over_overlay) press.overlay_z = holding_overlay_z();
   return dispatcher_->dispatch(press) == app::components::EventFlow::Stop;
 }
 
