@@ -70,17 +70,24 @@ TEST_F(HoldingsSortFixture, FiguresTextsAndCurrencies) {
       with("A", [](auto& r) { r.figures.quantity = dec("1200"); }),
       with("B", [](auto& r) { r.figures.quantity = dec("950"); })};
   EXPECT_EQ(sorted(quantities, C::Quantity, false), (std::vector<std::string>{"B", "A"}));
-  // A missing figure ("—") counts as zero.
+  // A missing figure ("—", or "FX" where no rate converts it) is unknown, not zero: it ends
+  // last in both directions, where it stood between the gains and the losses.
   const std::vector<state::HoldingRow> gains = {
       with("UP", [](auto& r) { r.figures.gain_loss = dec("3"); }),
-      with("LOSS", [](auto& r) { r.figures.gain_loss = dec("-5"); }),
-      with("NONE", [](auto& r) { r.gain_loss = "\u2014"; })};
-  EXPECT_EQ(sorted(gains, C::GainLoss, false), (std::vector<std::string>{"LOSS", "NONE", "UP"}));
-  EXPECT_EQ(sorted(gains, C::GainLoss, true), (std::vector<std::string>{"UP", "NONE", "LOSS"}));
+      with("NONE", [](auto& r) { r.gain_loss = "\u2014"; }),
+      with("LOSS", [](auto& r) { r.figures.gain_loss = dec("-5"); })};
+  EXPECT_EQ(sorted(gains, C::GainLoss, false), (std::vector<std::string>{"LOSS", "UP", "NONE"}));
+  EXPECT_EQ(sorted(gains, C::GainLoss, true), (std::vector<std::string>{"UP", "LOSS", "NONE"}));
   const std::vector<state::HoldingRow> days = {with("POS", [](auto& r) { r.day_change_pct = dec("2"); }),
                                                with("MISSING", [](auto&) {}),
                                                with("NEG", [](auto& r) { r.day_change_pct = dec("-1"); })};
-  EXPECT_EQ(sorted(days, C::DayChangePct, false), (std::vector<std::string>{"NEG", "MISSING", "POS"}));
+  EXPECT_EQ(sorted(days, C::DayChangePct, false), (std::vector<std::string>{"NEG", "POS", "MISSING"}));
+  EXPECT_EQ(sorted(days, C::DayChangePct, true), (std::vector<std::string>{"POS", "NEG", "MISSING"}));
+  const std::vector<state::HoldingRow> prices = {with("KNOWN", [](auto& r) { r.figures.price = dec("1"); }),
+                                                 with("UNPRICED", [](auto&) {}),
+                                                 with("DEAR", [](auto& r) { r.figures.price = dec("9"); })};
+  EXPECT_EQ(sorted(prices, C::Price, true), (std::vector<std::string>{"DEAR", "KNOWN", "UNPRICED"}));
+  EXPECT_EQ(sorted(prices, C::Price, false), (std::vector<std::string>{"KNOWN", "DEAR", "UNPRICED"}));
   const std::vector<state::HoldingRow> texts = {sort_row("abc"), sort_row("Zed"), sort_row("ab")};
   EXPECT_EQ(sorted(texts, C::Ticker, false), (std::vector<std::string>{"Zed", "ab", "abc"}));
   const std::vector<state::HoldingRow> money = {with("U", [](auto& r) { r.currency = core::Currency::USD; }),

@@ -55,23 +55,35 @@ std::weak_ordering order_by_text(std::string_view a, std::string_view b) {
   return std::weak_ordering::equivalent;
 }
 
-std::weak_ordering order_by_figure(const std::optional<core::Decimal>& a,
-                                   const std::optional<core::Decimal>& b) {
-  const core::Decimal x = a.value_or(core::Decimal()), y = b.value_or(core::Decimal());
-  if (x < y) return std::weak_ordering::less;
-  if (y < x) return std::weak_ordering::greater;
-  return std::weak_ordering::equivalent;
-}
-
-std::weak_ordering order_missing_last(const std::optional<double>& a, const std::optional<double>& b,
-                                      const std::optional<components::table::TableSort>& sort) {
-  if (a && b) return by_number(*a, *b);
+namespace {
+// Two optional values, `present` ordering two known ones; a missing one ends last in the
+// direction the table sorts. The table reverses a descending sort, so a missing value is
+// the smaller one there.
+template <class T, class Present>
+std::weak_ordering missing_last(const std::optional<T>& a, const std::optional<T>& b,
+                                const std::optional<components::table::TableSort>& sort, Present present) {
+  if (a && b) return present(*a, *b);
   if (!a && !b) return std::weak_ordering::equivalent;
-  // The table reverses a descending sort, so a missing value is smaller there.
   const bool descending = !sort || sort->descending;
   const std::weak_ordering missing = descending ? std::weak_ordering::less : std::weak_ordering::greater;
   if (!a) return missing;
   return missing == std::weak_ordering::less ? std::weak_ordering::greater : std::weak_ordering::less;
+}
+}  // namespace
+
+std::weak_ordering order_by_figure(const std::optional<core::Decimal>& a,
+                                   const std::optional<core::Decimal>& b,
+                                   const std::optional<components::table::TableSort>& sort) {
+  return missing_last(a, b, sort, [](const core::Decimal& x, const core::Decimal& y) {
+    if (x < y) return std::weak_ordering::less;
+    if (y < x) return std::weak_ordering::greater;
+    return std::weak_ordering::equivalent;
+  });
+}
+
+std::weak_ordering order_missing_last(const std::optional<double>& a, const std::optional<double>& b,
+                                      const std::optional<components::table::TableSort>& sort) {
+  return missing_last(a, b, sort, [](double x, double y) { return by_number(x, y); });
 }
 
 std::optional<double> range_position(double price, const std::optional<core::Decimal>& low,
@@ -103,14 +115,14 @@ HoldingCompare holdings_comparator(C column, const HoldingsSortInputs& in) {
   if (column == C::Price || column == C::MarketValueNative) {
     // Figures in each position's own currency: ranked among that currency's only, as £63.88
     // is no less than $100.
-    return [f = *figure_field(column)](const HoldingRow& a, const HoldingRow& b) {
+    return [f = *figure_field(column), sort = in.sort](const HoldingRow& a, const HoldingRow& b) {
       if (a.currency != b.currency) return order_by_text(core::code(a.currency), core::code(b.currency));
-      return order_by_figure(a.figures.*f, b.figures.*f);
+      return order_by_figure(a.figures.*f, b.figures.*f, sort.get_untracked());
     };
   }
   if (auto field = figure_field(column)) {
-    return [f = *field](const HoldingRow& a, const HoldingRow& b) {
-      return order_by_figure(a.figures.*f, b.figures.*f);
+    return [f = *field, sort = in.sort](const HoldingRow& a, const HoldingRow& b) {
+      return order_by_figure(a.figures.*f, b.figures.*f, sort.get_untracked());
     };
   }
   if (column == C::Currency) {
@@ -119,8 +131,8 @@ HoldingCompare holdings_comparator(C column, const HoldingsSortInputs& in) {
     };
   }
   if (column == C::DayChangePct) {
-    return [](const HoldingRow& a, const HoldingRow& b) {
-      return order_by_figure(a.day_change_pct, b.day_change_pct);
+    return [sort = in.sort](const HoldingRow& a, const HoldingRow& b) {
+      return order_by_figure(a.day_change_pct, b.day_change_pct, sort.get_untracked());
     };
   }
   if (column == C::Wk52Pos) {

@@ -28,11 +28,12 @@ struct HoldingsSortInputs {
 
 // Byte-wise; a prefix comes first.
 std::weak_ordering order_by_text(std::string_view a, std::string_view b);
-// Missing figures count as zero.
+// Two optional figures, and two optional values, where a missing one ("—", "FX": unknown,
+// not zero) ends last in the direction the table sorts (descending while the table has no
+// sort).
 std::weak_ordering order_by_figure(const std::optional<core::Decimal>& a,
-                                   const std::optional<core::Decimal>& b);
-// Two optional values where a missing one ends last in the direction the table sorts
-// (descending while the table has no sort).
+                                   const std::optional<core::Decimal>& b,
+                                   const std::optional<components::table::TableSort>& sort);
 std::weak_ordering order_missing_last(const std::optional<double>& a, const std::optional<double>& b,
                                       const std::optional<components::table::TableSort>& sort);
 
