@@ -299,6 +299,23 @@ bool replace_or_remove(DbDir& dir, const std::string& path, bool replace) {
   return std::rename(dir.file("other.db").c_str(), path.c_str()) == 0;
 }
 
+// A pool of three whose every connection is past its age once it comes back.
+PoolOptions aging_pool(const std::string& path) {
+  PoolOptions options = small_pool(path, 3);
+  options.max_lifetime = std::chrono::milliseconds(0);
+  options.idle_timeout = std::chrono::milliseconds(0);
+  return options;
+}
+
+// The pool still reaches the row the run wrote to the file it opened.
+void expect_reaches_ours(Pool& pool) {
+  auto again = pool.acquire();
+  ASSERT_TRUE(again.ok()) << again.error().message;
+  auto row = again->conn().query_row("SELECT a FROM t");
+  ASSERT_TRUE(row.ok() && *row);
+  EXPECT_EQ(*(*row)->get<std::string>("a"), "ours");
+}
+
 // Another file put at the pool's path (a sync client restoring an old copy), or none left
 // there: no new connection is opened, where it opened the other file (or made an empty one) and
 // split the run's reads and writes between two databases. The connections already open go on
@@ -309,11 +326,7 @@ TEST(Pool, ANewConnectionOpensOnlyTheFileThePoolOpened) {
     SCOPED_TRACE(replaced ? "replaced" : "removed");
     DbDir dir;
     const std::string path = dir.file("p.db");
-    // Every connection is past its age once it comes back.
-    PoolOptions options = small_pool(path, 3);
-    options.max_lifetime = std::chrono::milliseconds(0);
-    options.idle_timeout = std::chrono::milliseconds(0);
-    auto pool = Pool::open(options);
+    auto pool = Pool::open(aging_pool(path));
     ASSERT_TRUE(pool.ok());
     {
       auto held = (*pool)->acquire();
@@ -332,11 +345,7 @@ TEST(Pool, ANewConnectionOpensOnlyTheFileThePoolOpened) {
       EXPECT_EQ(std::ifstream(path).good(), replaced) << "no empty database made at the path";
     }
     EXPECT_EQ((*pool)->open_connections(), 1u) << "the connection to the opened file is kept";
-    auto again = (*pool)->acquire();
-    ASSERT_TRUE(again.ok()) << again.error().message;
-    auto row = again->conn().query_row("SELECT a FROM t");
-    ASSERT_TRUE(row.ok() && *row);
-    EXPECT_EQ(*(*row)->get<std::string>("a"), "ours");
+    expect_reaches_ours(**pool);
   }
 }
 
@@ -349,10 +358,7 @@ TEST(Pool, TheFileIsNeverLeftWithoutAConnection) {
     SCOPED_TRACE(replaced ? "replaced" : "removed");
     DbDir dir;
     const std::string path = dir.file("p.db");
-    PoolOptions options = small_pool(path, 3);
-    options.max_lifetime = std::chrono::milliseconds(0);
-    options.idle_timeout = std::chrono::milliseconds(0);
-    auto pool = Pool::open(options);
+    auto pool = Pool::open(aging_pool(path));
     ASSERT_TRUE(pool.ok());
     // The second takes a new connection for the stale one, and both come back past their age.
     for (const char* sql : {"CREATE TABLE t (a); INSERT INTO t VALUES ('ours')", "SELECT 1"}) {
@@ -362,11 +368,7 @@ TEST(Pool, TheFileIsNeverLeftWithoutAConnection) {
     }
     EXPECT_EQ((*pool)->open_connections(), 1u);
     ASSERT_TRUE(replace_or_remove(dir, path, replaced));
-    auto again = (*pool)->acquire();
-    ASSERT_TRUE(again.ok()) << again.error().message;
-    auto row = again->conn().query_row("SELECT a FROM t");
-    ASSERT_TRUE(row.ok() && *row);
-    EXPECT_EQ(*(*row)->get<std::string>("a"), "ours");
+    expect_reaches_ours(**pool);
   }
 }
 
