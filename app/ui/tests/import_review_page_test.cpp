@@ -112,6 +112,16 @@ class ImportReviewPage : public test_support::ReviewPageSuite {
   void open_review(state::StagedImport staged = review_fixture()) {
     ReviewPageSuite::open_review(std::move(staged));
   }
+  // The review of a statement with a new account, its type chosen as Custom… by presses.
+  void open_with_custom_type(state::StagedImport staged) {
+    open_review(std::move(staged));
+    QWidget* type = shown("new-account-type");
+    ASSERT_NE(type, nullptr);
+    QTest::mouseClick(type, Qt::LeftButton, {}, type->rect().center());
+    settle();
+    ASSERT_TRUE(click(QStringLiteral("Custom\u2026")));
+    settle();
+  }
 
   int commits = 0;
   ImportDecisions committed_with;
@@ -334,20 +344,11 @@ TEST_F(ImportReviewPage, ANewAccountsNameTheCommitWouldRefuseIsSaidAndBlocksTheC
   EXPECT_EQ(draft->account.name, "Joint");
 }
 
-// A date format typed that reads no date is said under the field as it is typed, and Apply
-// waits for one that does: the reader passed such a format over for its fixed month-first
-// ones, so a day-first file was read with its days and months swapped.
 // "Custom…" with no type name typed creates an account of type Other, as the accounts page's
 // form does (the review made it Brokerage): the card says so under the field until a name
 // is typed.
 TEST_F(ImportReviewPage, ACustomTypeWithoutANameSaysTheAccountsTypeIsOther) {
-  open_review(new_account_fixture());
-  QWidget* type = shown("new-account-type");
-  ASSERT_NE(type, nullptr);
-  QTest::mouseClick(type, Qt::LeftButton, {}, type->rect().center());
-  settle();
-  ASSERT_TRUE(click(QStringLiteral("Custom\u2026")));
-  settle();
+  ASSERT_NO_FATAL_FAILURE(open_with_custom_type(new_account_fixture()));
   const auto note = [&]() -> QString {
     auto* line = qobject_cast<toolkit::TextLabel*>(shown("new-account-custom-type-note"));
     return line ? line->text() : QString();
@@ -374,13 +375,7 @@ TEST_F(ImportReviewPage, ACustomTypeWithoutANameSaysTheAccountsTypeIsOther) {
 // A custom type name the new account form would refuse is refused here too, under its field
 // as it is typed, and blocks the commit with its reason; the typed text stays.
 TEST_F(ImportReviewPage, ACustomTypeNameTheRuleRefusesIsSaidAndBlocksTheCommit) {
-  open_review(new_account_fixture());
-  QWidget* type = shown("new-account-type");
-  ASSERT_NE(type, nullptr);
-  QTest::mouseClick(type, Qt::LeftButton, {}, type->rect().center());
-  settle();
-  ASSERT_TRUE(click(QStringLiteral("Custom\u2026")));
-  settle();
+  ASSERT_NO_FATAL_FAILURE(open_with_custom_type(new_account_fixture()));
   auto* custom = qobject_cast<components::TextInput*>(shown("new-account-custom-type"));
   ASSERT_NE(custom, nullptr);
   auto* commit = find<toolkit::View>("import-review-commit");
@@ -415,6 +410,9 @@ TEST_F(ImportReviewPage, ACustomTypeNameTheRuleRefusesIsSaidAndBlocksTheCommit) 
   EXPECT_EQ(draft->account.account_type, core::AccountType::custom(std::string(120, 't')));
 }
 
+// A date format typed that reads no date is said under the field as it is typed, and Apply
+// waits for one that does: the reader passed such a format over for its fixed month-first
+// ones, so a day-first file was read with its days and months swapped.
 TEST_F(ImportReviewPage, ADateFormatThatReadsNoDateIsSaidAndApplyWaits) {
   std::vector<state::ColumnMapRequest> sent;
   s.shared->callbacks.import.apply_column_map =
