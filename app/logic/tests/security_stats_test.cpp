@@ -319,6 +319,30 @@ TEST(SecurityKeyStats, AFigureInTheHeaderAndTheKeyStatisticsHasOneName) {
   EXPECT_GE(shared, 12u) << "the figures both show";
 }
 
+// The positions drawer's metrics are the key statistics' texts of the same figures, where the
+// drawer wrote a margin of 6 % as "+6%" and a yield as "1.4%" beside the page's "+6.00%" and
+// "1.40%".
+TEST(SecurityKeyStats, TheDrawersMetricsReadAsTheKeyStatisticsReadThem) {
+  core::CompanyOverview o;
+  o.symbol = "XAEE";
+  o.currency = core::Currency::GBP;
+  o.market_cap = dec("13670320000");
+  o.pe_ratio = dec("35.69");
+  o.dividend_yield = dec("0.014");
+  o.eps = dec("1.79");
+  o.profit_margin = dec("0.06");
+  std::map<std::string, std::string> key_texts;
+  for (const StatSection& section : key_stat_sections(o, nullptr))
+    for (const auto& [name, text] : section.rows) key_texts[name] = text;
+  const auto drawer = drawer_metrics(o);
+  ASSERT_EQ(drawer.size(), 5u);
+  for (const auto& [name, text] : drawer) EXPECT_EQ(text, key_texts[name]) << name;
+  EXPECT_EQ(drawer[2], (std::pair<std::string, std::string>{"Div Yield", "1.40%"}));
+  EXPECT_EQ(drawer[4], (std::pair<std::string, std::string>{"Profit Margin", "+6.00%"}));
+  core::CompanyOverview none;
+  for (const auto& [name, text] : drawer_metrics(none)) EXPECT_EQ(text, "\u2014") << name;
+}
+
 // A company's figures are not the person's amounts: while amounts are hidden the market cap
 // reads alike in the header's tile, the key statistics and a tag's members table.
 class SecurityStatsMasking : public testing::UiContextTest {};

@@ -53,6 +53,14 @@ std::vector<StatSection> key_stat_sections(const core::CompanyOverview& overview
   return out;
 }
 
+std::vector<std::pair<std::string, std::string>> drawer_metrics(const core::CompanyOverview& o) {
+  return {{"Mkt Cap", compact_money_or_dash(o.market_cap, o.currency)},
+          {"P/E", multiple_or_dash(o.pe_ratio)},
+          {"Div Yield", pct_or_dash(o.dividend_yield)},
+          {"EPS", money_or_dash(o.eps, o.currency)},
+          {"Profit Margin", signed_pct_or_dash(o.profit_margin)}};
+}
+
 std::vector<std::pair<std::string, std::string>> profile_facts(const core::CompanyOverview& overview) {
   std::vector<std::pair<std::string, std::string>> out;
   if (overview.industry && !overview.industry->empty()) out.emplace_back("Industry", *overview.industry);

@@ -31,6 +31,10 @@ inline constexpr std::string_view kLoadingCompanyProfile = "Loading company prof
 inline constexpr std::string_view kNoStatistics = "No statistics available.";
 inline constexpr std::string_view kNoDescription = "No description available.";
 
+// The positions drawer's metrics (Mkt Cap, P/E, Div Yield, EPS, Profit Margin), each in the
+// key statistics' text, so a figure reads alike in both ("+6.00%", not "+6%").
+std::vector<std::pair<std::string, std::string>> drawer_metrics(const core::CompanyOverview& overview);
+
 // "Industry" when not empty, "Employees" grouped (0 included).
 std::vector<std::pair<std::string, std::string>> profile_facts(const core::CompanyOverview& overview);
 // The description, empty as it stands, or "No description available." when absent.

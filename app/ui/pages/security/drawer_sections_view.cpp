@@ -9,6 +9,7 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/security/drawer_bodies.h"
+#include "app/logic/pages/security/key_stats.h"
 #include "app/logic/pages/security/period_returns.h"
 #include "app/logic/window/frame/drawers.h"
 #include "app/logic/window/frame/key_handler.h"
@@ -157,20 +158,13 @@ View* drawer_range_switch(state::Signal<state::DrawerRange> range) {
 QWidget* company_profile_body(const std::optional<core::CompanyOverview>& overview) {
   if (!overview) return nullptr;
   const core::CompanyOverview& o = *overview;
-  const std::string dash = "\u2014";
   StatPairs profile;
   if (o.sector) profile.emplace_back("Sector", *o.sector);
   if (o.industry) profile.emplace_back("Industry", *o.industry);
   if (o.employees)
     profile.emplace_back("Employees",
                          core::money_fmt::group_thousands(core::Decimal::from_u64(*o.employees)));
-  const StatPairs metrics = {
-      {"Mkt Cap", o.market_cap ? core::money_fmt::format_money_compact(*o.market_cap, o.currency) : dash},
-      {"P/E", o.pe_ratio ? core::money_fmt::multiple_text(*o.pe_ratio) : dash},
-      {"Div Yield", o.dividend_yield ? core::money_fmt::pct_2dp(*o.dividend_yield) : dash},
-      {"EPS", o.eps ? core::money_fmt::format_money(*o.eps, o.currency) : dash},
-      {"Profit Margin", o.profit_margin ? core::money_fmt::signed_pct_2dp(*o.profit_margin) : dash},
-  };
+  const StatPairs metrics = app::security::drawer_metrics(o);
   View* column = ui::toolkit::box(Axis::Column, [] { return app::security::drawer_stack_style(10); });
   column->setObjectName(QStringLiteral("drawer-profile"));
   column->add(titled_block("Profile", stat_tile_grid(profile)));
