@@ -26,7 +26,7 @@ struct FolderIdentity {
 // separator.
 std::filesystem::path normal_path(const std::filesystem::path& path);
 
-// The folder at a path as stat sees it; none when there is none.
+// The folder (or file) at a path as stat sees it; none when there is none.
 std::optional<FolderIdentity> identity_at(const std::filesystem::path& path);
 
 class HeldFolder {

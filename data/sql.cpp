@@ -1,7 +1,6 @@
 #include "data/sql.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -534,7 +533,7 @@ struct Pool::Impl {
   std::deque<ReadCut> cuts;
   // The database file the first connection opened (device, inode); none for a path that
   // names no file (":memory:", a URI). Later connections open only that file.
-  std::optional<std::pair<uint64_t, uint64_t>> file;
+  std::optional<held_folder::FolderIdentity> file;
 
   // Whether the file the pool opened is no longer at its path. Its open connections are then
   // the only way to the run's data, and no new one may be opened: none is closed for its age.
@@ -579,10 +578,8 @@ Pool::Pool(PoolOptions options) : options_(std::move(options)), impl_(std::make_
 Pool::~Pool() = default;
 
 namespace {
-std::optional<std::pair<uint64_t, uint64_t>> file_at(const std::string& path) {
-  struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return std::pair<uint64_t, uint64_t>{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+std::optional<held_folder::FolderIdentity> file_at(const std::string& path) {
+  return path.empty() ? std::nullopt : held_folder::identity_at(path);
 }
 
 Error file_gone_error(const std::string& path) {

@@ -438,7 +438,7 @@ void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) 
     // here on keeps it, and the note outside the folder says where for the next start.
     // Only the run's own database is watched for, from its opening to the quit, which removes it.
     bool open = false;
-    std::optional<data::at_rest::BlobIdentity> opened;
+    std::optional<data::held_folder::FolderIdentity> opened;
     if (cell) {
       std::lock_guard lock(cell->mu);
       open = !cell->closing && !cell->pool.expired();
@@ -858,12 +858,10 @@ void rescue_at_quit(RescueCell& cell, data::at_rest::AtRestHandle& handle, data:
 }  // namespace
 
 OpenedDatabase opened_database(const std::filesystem::path& db,
-                               const std::optional<data::at_rest::BlobIdentity>& opened) {
-  const auto now = data::at_rest::file_identity(db);
+                               const std::optional<data::held_folder::FolderIdentity>& opened) {
+  const auto now = data::held_folder::identity_at(db);
   if (!now) return data::at_rest::path_exists(db) ? OpenedDatabase::AtItsPath : OpenedDatabase::Removed;
-  if (opened && (now->device != opened->device || now->inode != opened->inode))
-    return OpenedDatabase::Replaced;
-  return OpenedDatabase::AtItsPath;
+  return opened && *now != *opened ? OpenedDatabase::Replaced : OpenedDatabase::AtItsPath;
 }
 
 bool refresh_rescue(RescueCell& cell) {

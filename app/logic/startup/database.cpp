@@ -142,7 +142,7 @@ void open_database(StartupContext& ctx, const Platform& p) {
       std::lock_guard lock(ctx.rescued->mu);
       ctx.rescued->handle = ctx.at_rest;
       ctx.rescued->pool = ctx.db_pool;
-      if (ctx.at_rest) ctx.rescued->db_file = data::at_rest::file_identity(ctx.at_rest->db_path);
+      if (ctx.at_rest) ctx.rescued->db_file = data::held_folder::identity_at(ctx.at_rest->db_path);
       ctx.rescued->startup_encryption = ctx.startup.encryption;
     }
     // Writers only mark the index dirty; this commits within 200 ms for the whole run.

@@ -27,6 +27,7 @@
 #include "data/clock.h"
 #include "data/dirs.h"
 #include "data/env.h"
+#include "data/held_folder.h"
 #include "data/net/environment.h"
 #include "data/runtime.h"
 
@@ -206,7 +207,7 @@ struct RescueCell {
   std::weak_ptr<data::sql::Pool> pool;
   // The database file opened (its device and inode count): another file put at its path is
   // not the run's database.
-  std::optional<data::at_rest::BlobIdentity> db_file;
+  std::optional<data::held_folder::FolderIdentity> db_file;
   bool db_replaced = false;  // another file was seen at the database's path
   bool startup_encryption = true;
   bool closing = false;     // the exit step has the handle: only it copies from here on
@@ -222,7 +223,7 @@ bool refresh_rescue(RescueCell& cell);
 // file put there (a sync client restoring an old copy). `opened` none: not known, so ours.
 enum class OpenedDatabase : uint8_t { AtItsPath, Removed, Replaced };
 OpenedDatabase opened_database(const std::filesystem::path& db,
-                               const std::optional<data::at_rest::BlobIdentity>& opened);
+                               const std::optional<data::held_folder::FolderIdentity>& opened);
 
 // What the entry owns for the whole run.
 struct StartupContext {
