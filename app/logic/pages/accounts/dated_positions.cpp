@@ -45,9 +45,7 @@ Result<std::vector<data::repo::HoldingSnapshot>, SnapshotRefusal> snapshot_rows(
   const auto date = core::parse_date(date_text);
   if (!date) {
     // The right shape naming no day (2026-02-30, a month 13) is told apart from a wrong shape.
-    if (date_text.size() == 10 && date_text[4] == '-' && date_text[7] == '-' &&
-        std::all_of(date_text.begin(), date_text.end(),
-                    [](char c) { return c == '-' || (c >= '0' && c <= '9'); }))
+    if (date_text.size() == 10 && date.error().kind == core::DateTimeParseError::Kind::OutOfRange)
       return refuse(
           "There is no date " + std::string(date_text) + " on the calendar; enter the date as YYYY-MM-DD.",
           SnapshotField::Date);

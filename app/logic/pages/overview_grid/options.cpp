@@ -12,6 +12,7 @@
 
 #include "app/logic/kit/components/select.h"
 #include "app/logic/kit/toast/toast.h"
+#include "app/logic/window/state/shared_handles.h"
 #include "core/config/readers.h"
 #include "core/unicode.h"
 #include "data/config/config_store.h"
@@ -54,13 +55,6 @@ void error_toast(std::string_view title, const std::string& body) {
   toast::push(toast::ToastKind::Error, title, body);
 }
 
-void run_or_post(const std::function<void(std::function<void()>)>& where, std::function<void()> work) {
-  if (where)
-    where(std::move(work));
-  else
-    work();
-}
-
 std::optional<core::config::ConfigValue> user_value(const NumberSettingField& field) {
   return field.config.with_untracked([&](const core::config::LayeredConfig& layers) {
     const core::config::ConfigValue* at = core::config::get_dotted(layers.user, field.key);
@@ -97,7 +91,7 @@ void store(const NumberSettingField& field, std::optional<double> value, std::st
       value ? std::optional<core::config::ConfigValue>(*value) : std::nullopt;
   put_user_value(field, stored);
   field.text.set(shown);
-  run_or_post(field.post, [field, stored, shown] {
+  state::post_or_run(field.post, [field, stored, shown] {
     const std::filesystem::path folder = folder_of(field);
     auto written = stored ? data::config::set_user_value(folder, field.key, *stored)
                           : data::config::remove_user_value(folder, field.key);
@@ -105,7 +99,7 @@ void store(const NumberSettingField& field, std::optional<double> value, std::st
     if (failed)
       vek::log::warn(kLogTarget, std::string(stored ? "failed to write " : "failed to clear ") + field.key +
                                      ": " + written.error().fmt());
-    run_or_post(field.answer, [field, stored, shown, failed] {
+    state::post_or_run(field.answer, [field, stored, shown, failed] {
       if (!failed) {
         field.accepted.try_set(shown);
         return;

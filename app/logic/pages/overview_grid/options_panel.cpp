@@ -14,6 +14,7 @@
 #include "app/logic/pages/overview_grid/options.h"
 #include "app/logic/window/display/account_labels.h"
 #include "app/logic/window/performance/settings.h"
+#include "app/logic/window/state/shared_handles.h"
 #include "core/config/readers.h"
 #include "core/money_fmt.h"
 #include "core/theme/theme.h"
@@ -256,10 +257,7 @@ void write_config_choice(const ConfigChoiceField& field, const std::string& chos
                   std::string_view("The change couldn't be written to your settings file."));
     }
   };
-  if (field.post)
-    field.post(std::move(write));
-  else
-    write();
+  state::post_or_run(field.post, std::move(write));
 }
 
 std::vector<SelectOption> metric_chooser_options() {

@@ -154,10 +154,7 @@ void set_base_currency(const state::AppState& s, const std::optional<std::filesy
     toast::push(toast::ToastKind::Error, "Couldn't save base currency",
                 "Your change may not survive a restart.");
   };
-  if (s.shared && s.shared->config_writes)
-    s.shared->config_writes(std::move(write));
-  else
-    write();
+  state::post_or_run(s.shared ? s.shared->config_writes : nullptr, std::move(write));
 }
 
 // --- settings changed at once: each says what it changed, with an Undo ---------------------

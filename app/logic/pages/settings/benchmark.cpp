@@ -4,6 +4,7 @@
 
 #include "app/logic/support/config/config.h"
 #include "app/logic/window/effects/preference_effects.h"
+#include "app/logic/window/state/shared_handles.h"
 #include "core/unicode.h"
 #include "data/config/config_store.h"
 #include "data/yahoo/client.h"
@@ -65,10 +66,7 @@ void accept(const BenchmarkField& field, const BenchmarkServices& services, cons
       raise(services, toast::ToastKind::Success, "Benchmark updated",
             "Now comparing against " + symbol + ".");
   };
-  if (services.config_writes)
-    services.config_writes(std::move(write));
-  else
-    write();
+  state::post_or_run(services.config_writes, std::move(write));
 }
 
 // The typed symbol stays in the field, so it can be mended rather than typed again; the line

@@ -153,12 +153,6 @@ SaveActions run_save_actions(const state::SharedHandles* shared) {
 }
 
 namespace {
-void run_or_post(const std::function<void(std::function<void()>)>& where, std::function<void()> work) {
-  if (where)
-    where(std::move(work));
-  else
-    work();
-}
 
 bool has_key(const std::vector<SaveFailure>& failures, std::string_view key) {
   return std::any_of(failures.begin(), failures.end(), [&](const SaveFailure& f) { return f.key == key; });
@@ -222,13 +216,14 @@ void save_changes(const SettingsFrameSignals& f, const SaveActions& actions, std
       for (const auto& [key, value] : changes) m.insert_or_assign(key, value);
     });
   }
-  run_or_post(actions.post, [f, actions, changes, before, saved = std::move(saved)] {
+  state::post_or_run(actions.post, [f, actions, changes, before, saved = std::move(saved)] {
     Written written;
     if (actions.write) written.failures = actions.write(changes);
     if (written.failures.empty() && actions.reload) written.reloaded = actions.reload();
-    run_or_post(actions.answer, [f, actions, changes, before, written = std::move(written), saved]() mutable {
-      settle(f, actions, changes, before, std::move(written), saved);
-    });
+    state::post_or_run(actions.answer,
+                       [f, actions, changes, before, written = std::move(written), saved]() mutable {
+                         settle(f, actions, changes, before, std::move(written), saved);
+                       });
   });
 }
 
@@ -237,7 +232,7 @@ void discard_changes(const SettingsFrameSignals& f) { discard(f.draft, f.config)
 void keep_pending_at_quit(const SettingsFrameSignals& f, const SaveActions& actions) {
   const Changes changes = unsaved_changes(f.draft);
   if (changes.empty() || !actions.write) return;
-  run_or_post(actions.post, [write = actions.write, changes] { (void)write(changes); });
+  state::post_or_run(actions.post, [write = actions.write, changes] { (void)write(changes); });
 }
 
 void carry_out_pending(const SettingsFrameSignals& f) {

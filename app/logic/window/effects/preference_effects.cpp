@@ -53,10 +53,7 @@ void write_table(const ConfigWriteTarget& target, std::string_view name, std::st
 
 // Runs `write` where the target says: on its poster, else now.
 void post_write(const ConfigWriteTarget& target, std::function<void()> write) {
-  if (target.post)
-    target.post(std::move(write));
-  else
-    write();
+  state::post_or_run(target.post, std::move(write));
 }
 
 // The compare-and-write shape shared by the table effects: the copy's lock is held only

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/logic/window/state/callback_slots.h"
@@ -40,6 +41,15 @@ class UiWaker;
 }  // namespace vek::app::platform
 
 namespace vek::app::state {
+
+// Where work is posted (`config_writes`, `window_work`): the work goes there, or runs at once
+// where nothing is set.
+inline void post_or_run(const std::function<void(std::function<void()>)>& post, std::function<void()> work) {
+  if (post)
+    post(std::move(work));
+  else
+    work();
+}
 
 // The members other threads may reach, shared by every copy of the state.
 struct SharedHandles {
