@@ -98,13 +98,11 @@ HistorySeries stored_history_series(const data::SqliteRepository& repo, const st
   std::vector<core::PriceBar> merged;
   merged.reserve(by_time.size());
   for (auto& [ts, r] : by_time) merged.push_back(std::move(r));
-  return history_series(merged, splits_of(splits, id));
+  return history_series(std::move(merged), splits_of(splits, id));
 }
 }  // namespace
 
-HistorySeries history_series(const std::vector<core::PriceBar>& rows,
-                             const core::split_adjust::Splits& splits) {
-  std::vector<core::PriceBar> sorted(rows);
+HistorySeries history_series(std::vector<core::PriceBar> sorted, const core::split_adjust::Splits& splits) {
   std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.ts < b.ts; });
   if (!splits.empty()) sorted = core::split_adjust::adjust_bars(sorted, splits);
   // The window keeps these as they come: sized once, they hold no spare room.

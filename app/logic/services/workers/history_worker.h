@@ -58,8 +58,7 @@ struct HistorySeries {
 // Sorted by time, read across the ledger's splits (core/split_adjust.h) as the security
 // page reads them; the value is the adjusted close when present; a bar with a number that
 // is not finite is left out of the bars.
-HistorySeries history_series(const std::vector<core::PriceBar>& rows,
-                             const core::split_adjust::Splits& splits = {});
+HistorySeries history_series(std::vector<core::PriceBar> rows, const core::split_adjust::Splits& splits = {});
 
 class HistoryWorker : public std::enable_shared_from_this<HistoryWorker> {
  public:
