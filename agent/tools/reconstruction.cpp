@@ -546,12 +546,12 @@ AgentResult<std::vector<vek::core::Account>> kept_accounts_with_cash(const reado
     // Read before any input, as the other kept answers' stamps are.
     const auto counts = vek::data::repo::change_counts(repo);
     VEK_TRY(auto accounts, readonly::list_accounts(pool));
+    const auto candidates = ledger_cash::row_cash_candidates(accounts);
+    if (candidates.empty()) return accounts;
     VEK_TRY(const auto holdings, readonly::list_holdings(pool));
     VEK_TRY(const auto securities, readonly::list_securities(pool));
     vek::core::valuation::SecurityMap by_id;
     for (const auto& s : securities) by_id.insert_or_assign(s.id, s);
-    const auto candidates = ledger_cash::row_cash_candidates(accounts);
-    if (candidates.empty()) return accounts;
     const auto stamp =
         cash_stamp(counts, accounts, candidates, ledger_cash::held_in_funds(accounts, holdings, by_id));
     if (auto was = cache.remembered<KeptCash>(key); stamp && was && was->stamp == *stamp)
