@@ -101,7 +101,6 @@ void set_dotted(ConfigTable& table, std::string_view key, ConfigValue value) {
 
 bool remove_dotted(ConfigTable& table, std::string_view key) {
   const std::vector<std::string_view> parts = split_dotted(key);
-  if (parts.empty()) return false;
   ConfigTable* current = &table;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     const auto step = current->find(parts[i]);

@@ -9,6 +9,7 @@
 #include "app/logic/kit/theme/read_in_place.h"
 #include "app/logic/kit/theme/readable.h"
 #include "app/logic/kit/theme/store.h"
+#include "core/ascii.h"
 #include "core/money_fmt.h"
 
 namespace vek::app::theme {
@@ -20,13 +21,10 @@ std::optional<uint8_t> hex_digit(char c) {
   if (c >= 'A' && c <= 'F') return static_cast<uint8_t>(c - 'A' + 10);
   return std::nullopt;
 }
-
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 }  // namespace
 
 std::optional<Color> parse_hex_color(std::string_view text) {
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  text = core::ascii::trim(text);
   while (!text.empty() && text.front() == '#') text.remove_prefix(1);
   if (text.size() != 6) return std::nullopt;
   uint8_t bytes[3] = {};
