@@ -180,9 +180,11 @@ using Extras = std::function<vek::Result<vek::Unit, std::string>(vek::data::Sqli
                                                                  const vek::bench::Portfolio&)>;
 
 // A server over the portfolio written into a fresh vek.db, with `extras` added, and one
-// initialized session on its socket.
+// initialized session on its socket. `before_listen` runs once the portfolio is no longer
+// read, before the server starts: a caller may drop it there, outside any timed call.
 Server* start_server(const vek::bench::Portfolio& p, const Extras& extras,
-                     vek::agent::bridge::SupervisorOptions options = {}) {
+                     vek::agent::bridge::SupervisorOptions options = {},
+                     const std::function<void()>& before_listen = {}) {
   auto* out = new Server;
   auto db = vek::bench::TempDatabase::open();
   if (!db) std::abort();
@@ -258,6 +260,7 @@ Server* start_server(const vek::bench::Portfolio& p, const Extras& extras,
       -> vek::Result<std::shared_ptr<vek::agent::ResearchSource>, vek::agent::ResearchBuildError> {
     return vek::agent::research::yahoo_research_source({nullptr, nullptr, nullptr, index}, rt);
   };
+  if (before_listen) before_listen();
   out->supervisor = vek::agent::bridge::start_agent_server(std::move(rx), std::move(in));
   out->access->send(true);
   if (!out->presence->wait_for([](const auto& pr) { return pr.listening; }, std::chrono::seconds(30)))
@@ -727,12 +730,13 @@ SizedServer& sized_server(vek::bench::Size size) {
   static std::map<vek::bench::Size, SizedServer> servers;
   SizedServer& slot = servers[size];
   if (!slot.server) {
-    const vek::bench::Portfolio p = vek::bench::generate(size);
-    for (const auto& a : p.accounts)
+    auto p = std::make_unique<const vek::bench::Portfolio>(vek::bench::generate(size));
+    for (const auto& a : p->accounts)
       slot.account_aliases.push_back(vek::agent::alias::account_alias(a.id.str()));
-    for (const auto& s : p.securities)
-      if (s.id == p.holdings.front().security_id && s.ticker) slot.held_ticker = *s.ticker;
-    slot.server = start_server(p, add_benchmark_spy);
+    for (const auto& s : p->securities)
+      if (s.id == p->holdings.front().security_id && s.ticker) slot.held_ticker = *s.ticker;
+    // Freed before the server listens: at L that takes the time of a call.
+    slot.server = start_server(*p, add_benchmark_spy, {}, [&p] { p.reset(); });
     slot.just_started = true;
   }
   return slot;
