@@ -11,6 +11,7 @@
 #include "app/logic/support/config/config.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/temp_dir.h"
+#include "app/logic/window/accounts/account_form.h"
 #include "core/config/config.h"
 #include "data/config/config_store.h"
 
@@ -141,16 +142,18 @@ TEST_F(SettingsAccountEditor, ARefusedNameStaysInTheOpenEditorAndIsHandedOnNowhe
   start_account_display_edit(editor, account_row_of("a"));
   const std::string long_name(121, 'a');
   editor.name_text.set(long_name);
-  EXPECT_EQ(display_name_refusal(long_name), "Account name is longer than 120 characters");
+  EXPECT_EQ(accounts::account_name_refusal(long_name), "Account name is longer than 120 characters");
   save_account_display(editor, "a", std::string("teal"), action);
   pick_account_color(editor, "a", core::TagColor::Purple, action);
   clear_account_color(editor, "a", action);
   EXPECT_TRUE(edits.empty());
   EXPECT_EQ(editor.editing_account.get_untracked(), "a") << "the editor stays open";
   EXPECT_EQ(editor.name_text.get_untracked(), long_name) << "with the text as typed";
-  EXPECT_EQ(display_name_refusal("Bad\x01name"), "Account name contains control characters (U+0001)");
-  EXPECT_EQ(display_name_refusal("  "), std::nullopt) << "a blank goes back to the account's own name";
-  EXPECT_EQ(display_name_refusal(std::string(120, 'a')), std::nullopt);
+  EXPECT_EQ(accounts::account_name_refusal("Bad\x01name"),
+            "Account name contains control characters (U+0001)");
+  EXPECT_EQ(accounts::account_name_refusal("  "), std::nullopt)
+      << "a blank goes back to the account's own name";
+  EXPECT_EQ(accounts::account_name_refusal(std::string(120, 'a')), std::nullopt);
 }
 
 TEST_F(SettingsAccountEditor, SaveOfAnAccountWithAnUnknownStoredKeySendsNoColour) {

@@ -368,7 +368,7 @@ toolkit::View* account_display_editor(const app::settings::AccountListRow& row, 
   name_line->add(toolkit::grow_spacer());
   column->add(name_line);
   auto* refusal = components::live_refusal_line(
-      column, [text = editor.name_text] { return logic::display_name_refusal(text.get()); },
+      column, [text = editor.name_text] { return app::accounts::account_name_refusal(text.get()); },
       app::theme::refusal_line_style);
   refusal->setObjectName(QStringLiteral("settings-account-name-refusal"));
 
