@@ -10,6 +10,7 @@
 #include "app/logic/pages/settings/rows.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/support/panic_hook.h"
+#include "app/logic/tests/settings_save.h"
 #include "app/logic/tests/temp_dir.h"
 #include "app/logic/window/accounts/account_form.h"
 #include "core/config/config.h"
@@ -310,7 +311,7 @@ TEST_F(SettingsBaseCurrencyDraft, AnUnknownCodeShowsUsdAndSaveWritesNothing) {
   const auto field = bind(with_base("XYZ"));
   EXPECT_EQ(field.get_untracked(), "USD");
   EXPECT_FALSE(has_unsaved_changes(draft));
-  EXPECT_TRUE(save(draft, dir.path()).empty());
+  EXPECT_TRUE(save_into(draft, dir.path()).empty());
   EXPECT_EQ(user_toml_value(), std::nullopt);
 }
 
@@ -318,7 +319,7 @@ TEST_F(SettingsBaseCurrencyDraft, AChoiceConvertsAtOnceAndSaveWritesIt) {
   const auto field = bind(with_base(std::nullopt));
   field.set("GBX");
   EXPECT_EQ(config::base_currency(live.get_untracked()), core::Currency::GBX) << "readers see it before Save";
-  EXPECT_TRUE(save(draft, dir.path()).empty());
+  EXPECT_TRUE(save_into(draft, dir.path()).empty());
   EXPECT_EQ(user_toml_value(), ConfigValue("GBX"));
 }
 
@@ -328,7 +329,7 @@ TEST_F(SettingsBaseCurrencyDraft, ALocalValueKeepsItsBadgeAndTheTotals) {
   EXPECT_EQ(value_source(layers, kBaseCurrencyKey), ValueSource::Local);
   field.set("EUR");
   EXPECT_EQ(config::base_currency(live.get_untracked()), core::Currency::CHF) << "local.toml wins";
-  EXPECT_TRUE(save(draft, dir.path()).empty());
+  EXPECT_TRUE(save_into(draft, dir.path()).empty());
   EXPECT_EQ(user_toml_value(), ConfigValue("EUR"));
 }
 
