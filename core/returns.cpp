@@ -209,6 +209,14 @@ std::optional<Decimal> period_start_return(std::span<const PricePoint> series, c
   }
 }
 
+PeriodStarts period_starts(Date as_of) {
+  const Date year_end_before{as_of.year() - std::chrono::years(1), std::chrono::December,
+                             std::chrono::day(31)};
+  return PeriodStarts{year_end_before.ok() ? std::optional(year_end_before) : std::nullopt,
+                      returns_detail::months_before(as_of, 12), returns_detail::months_before(as_of, 36),
+                      returns_detail::months_before(as_of, 60)};
+}
+
 PeriodReturns period_returns(std::span<const PricePoint> series, Date as_of) {
   PeriodReturns out;
   if (series.empty() || as_of < series.front().first) return out;
@@ -217,12 +225,11 @@ PeriodReturns period_returns(std::span<const PricePoint> series, Date as_of) {
     if (!start) return std::nullopt;
     return period_start_return(series, current, *start);
   };
-  const Date year_end_before{as_of.year() - std::chrono::years(1), std::chrono::December,
-                             std::chrono::day(31)};
-  out.ytd = figure(year_end_before.ok() ? std::optional(year_end_before) : std::nullopt);
-  out.one_year = figure(returns_detail::months_before(as_of, 12));
-  out.three_year = figure(returns_detail::months_before(as_of, 36));
-  out.five_year = figure(returns_detail::months_before(as_of, 60));
+  const PeriodStarts starts = period_starts(as_of);
+  out.ytd = figure(starts.ytd);
+  out.one_year = figure(starts.one_year);
+  out.three_year = figure(starts.three_year);
+  out.five_year = figure(starts.five_year);
   return out;
 }
 

@@ -52,6 +52,16 @@ using PricePoint = std::pair<Date, Decimal>;
 // paid in, positive money received.
 Result<Decimal, CoreError> xirr(std::span<const DatedFlow> flows);
 
+// The day each trailing return starts from, as of `as_of`: the last day of the year before,
+// and 12, 36 and 60 months back; none where the calendar has no such day.
+struct PeriodStarts {
+  std::optional<Date> ytd;
+  std::optional<Date> one_year;
+  std::optional<Date> three_year;
+  std::optional<Date> five_year;
+};
+PeriodStarts period_starts(Date as_of);
+
 PeriodReturns period_returns(std::span<const PricePoint> series, Date as_of);
 // (current ÷ start price − 1) × 100, the start price being the last on or before `start`.
 std::optional<Decimal> period_start_return(std::span<const PricePoint> series, const Decimal& current,

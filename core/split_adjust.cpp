@@ -123,11 +123,25 @@ std::vector<returns::PricePoint> return_points(std::span<const PriceBar> bars, c
 std::optional<PriceReturns> price_returns(std::span<const PriceBar> bars, const Splits& splits) {
   if (bars.empty()) return std::nullopt;
   Prices prices = adjust(bars, splits);
+  std::vector<bool> divided(bars.size());
+  for (size_t i = 0; i < bars.size(); ++i) divided[i] = prices.close[i] != bars[i].close;
   const std::vector<returns::PricePoint> points = points_of(bars, std::move(prices.price));
   PriceReturns out;
   out.to = points.back().first;
   out.returns = returns::period_returns(points, out.to);
-  out.split_adjusted = prices.adjusted;
+  // Only a figure's own start can have been divided: the newest bar never is, and a split
+  // older than every start moves none of them.
+  const returns::PeriodStarts starts = returns::period_starts(out.to);
+  const auto divided_start = [&](const std::optional<Decimal>& figure, const std::optional<Date>& start) {
+    if (!figure || !start) return false;
+    const auto after = std::upper_bound(points.begin(), points.end(), *start,
+                                        [](Date d, const returns::PricePoint& p) { return d < p.first; });
+    return after != points.begin() && divided[static_cast<size_t>(std::prev(after) - points.begin())];
+  };
+  out.split_adjusted = divided_start(out.returns.ytd, starts.ytd) ||
+                       divided_start(out.returns.one_year, starts.one_year) ||
+                       divided_start(out.returns.three_year, starts.three_year) ||
+                       divided_start(out.returns.five_year, starts.five_year);
   return out;
 }
 

@@ -54,7 +54,7 @@ std::vector<returns::PricePoint> return_points(std::span<const PriceBar> bars, c
 struct PriceReturns {
   Date to{};
   PeriodReturns returns;
-  bool split_adjusted = false;
+  bool split_adjusted = false;  // a price some figure starts from was divided by a split
   friend bool operator==(const PriceReturns&, const PriceReturns&) = default;
 };
 // None without bars.

@@ -86,8 +86,8 @@ struct PriceReturnsDto {
     v.field("three_year", s.three_year, "Over the 36 months to `to_date`.");
     v.field("five_year", s.five_year, "Over the 60 months to `to_date`.");
     v.field("split_adjusted", s.split_adjusted,
-            "True when closes before a split the ledger holds were divided by its\nratio because their bars "
-            "carry no adjusted close.");
+            "True when a price one of these returns starts from was divided by the\nratio of a later split "
+            "the ledger holds, its bar carrying no adjusted close.");
   }
 };
 

@@ -133,6 +133,33 @@ TEST(SplitAdjust, PriceReturnsRunAcrossTheSplitToTheNewestBar) {
   EXPECT_FALSE(price_returns({}, splits));
 }
 
+// The flag speaks of the figures: a split older than every start they read moves none of
+// them, though the bars before it were divided.
+TEST(SplitAdjust, PriceReturnsAreSplitAdjustedOnlyWhereAFigureStartsBeforeTheSplit) {
+  // A bar at each year's end, 3:1 on the last day of `split_year`, and the newest bar on
+  // 30 June 2026: at 300 before the split, 100 after it, 110 at the end.
+  const auto bars_split_in = [](int first_year, int split_year) {
+    std::vector<BarSpec> rows;
+    for (int y = first_year; y <= 2025; ++y)
+      rows.push_back({std::chrono::year(y) / 12 / 31d, y < split_year ? "300" : "100"});
+    rows.push_back({2026y / 6 / 30d, "110"});
+    return bars_of(rows);
+  };
+  // 2020: the five years start in June 2021, after it.
+  const std::optional<PriceReturns> older =
+      price_returns(bars_split_in(2016, 2020), {{2020y / 12 / 31d, dec("3")}});
+  ASSERT_TRUE(older && older->returns.five_year);
+  EXPECT_FALSE(older->split_adjusted);
+  EXPECT_EQ(older->returns.five_year->round_dp(2), dec("10"));
+  // 2023: the three and five years start from divided closes.
+  const std::optional<PriceReturns> inside =
+      price_returns(bars_split_in(2020, 2023), {{2023y / 12 / 31d, dec("3")}});
+  ASSERT_TRUE(inside && inside->returns.three_year && inside->returns.five_year);
+  EXPECT_TRUE(inside->split_adjusted);
+  EXPECT_EQ(inside->returns.three_year->round_dp(2), dec("10"));
+  EXPECT_EQ(inside->returns.five_year->round_dp(2), dec("10"));
+}
+
 // Candles read across a split: the whole bar is in the newest shares where its close is, a
 // bar the source adjusted stays as given, and every close is the one `adjust` gives.
 TEST(SplitAdjust, WholeBarsAreDividedWhereTheirCloseIs) {
