@@ -1,8 +1,15 @@
 #include "data/repo/kept_answers.h"
 
+#include "data/build_identity.h"
 #include "data/repo/pooled_statement.h"
 
 namespace vek::data::repo {
+
+namespace {
+// The caller's stamp under the build that worked the answer out: another build's answer,
+// derived by code that may differ, is never taken.
+std::string built_stamp(std::string_view stamp) { return build_identity() + "/" + std::string(stamp); }
+}  // namespace
 
 std::optional<ChangeCounts> change_counts(const SqliteRepository& repo) {
   auto rows = pooled_query(repo,
@@ -23,7 +30,7 @@ RepoResult<std::optional<std::vector<uint8_t>>> load_kept_answer(const SqliteRep
                                                                  std::string_view key,
                                                                  std::string_view stamp) {
   VEK_TRY(auto rows, pooled_query(repo, "SELECT payload FROM kept_answers WHERE key = ? AND stamp = ?",
-                                  {std::string(key), std::string(stamp)}));
+                                  {std::string(key), built_stamp(stamp)}));
   if (rows.empty()) return std::optional<std::vector<uint8_t>>();
   const auto* payload = rows.front().at(0).blob();
   if (!payload) return std::optional<std::vector<uint8_t>>();
@@ -33,7 +40,7 @@ RepoResult<std::optional<std::vector<uint8_t>>> load_kept_answer(const SqliteRep
 RepoResult<bool> has_kept_answer(const SqliteRepository& repo, std::string_view key, std::string_view stamp) {
   VEK_TRY(auto rows,
           pooled_query(repo, "SELECT 1 FROM kept_answers WHERE key = ? AND stamp = ? AND payload IS NOT NULL",
-                       {std::string(key), std::string(stamp)}));
+                       {std::string(key), built_stamp(stamp)}));
   return !rows.empty();
 }
 
@@ -42,7 +49,7 @@ RepoResult<vek::Unit> store_kept_answer(const SqliteRepository& repo, std::strin
   VEK_TRY(pooled_execute(repo,
                          "INSERT INTO kept_answers (key, stamp, payload) VALUES (?, ?, ?) "
                          "ON CONFLICT(key) DO UPDATE SET stamp = excluded.stamp, payload = excluded.payload",
-                         {std::string(key), std::string(stamp), sql::Blob(payload)}));
+                         {std::string(key), built_stamp(stamp), sql::Blob(payload)}));
   return vek::Unit{};
 }
 

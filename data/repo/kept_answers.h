@@ -4,7 +4,8 @@
 // file's change counts it was built at (the ledger's own and those of prices, holdings,
 // securities and exchange rates, each moved by triggers whoever writes): a caller takes a
 // kept answer only under the stamp it read before its own reads, so it is never one the
-// tables no longer give. Kept inside the database, an answer is encrypted at rest with it.
+// tables no longer give, and only by the build that kept it (another build's derivation
+// may differ). Kept inside the database, an answer is encrypted at rest with it.
 
 #include <cstdint>
 #include <optional>

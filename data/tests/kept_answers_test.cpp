@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/build_identity.h"
 #include "data/db/db.h"
 #include "data/repo/repository.h"
 #include "db_fixture.h"
@@ -105,6 +106,25 @@ TEST_F(KeptAnswers, AnAnswerIsHandedBackAtItsOwnStampAloneAndReplacedByTheNext) 
   ASSERT_TRUE(store_kept_answer(repo, "history", "2,0", second).ok());
   EXPECT_EQ(*load_kept_answer(repo, "history", "1,0"), std::nullopt);
   EXPECT_EQ(*load_kept_answer(repo, "history", "2,0"), second);
+}
+
+// An upgrade may work a figure out otherwise: what another build kept, under the same
+// counts, is worked out again, and what this build keeps replaces it.
+TEST_F(KeptAnswers, AnAnswerKeptByAnotherBuildIsNotTaken) {
+  ASSERT_FALSE(build_identity().empty()) << "the test binary is linked with a build id";
+  const SqliteRepository repo(pool);
+  auto other = connect(path);
+  // As a build before stamps named theirs kept it, and as another build keeps it.
+  for (const char* stamp : {"1,0", "0000/1,0"}) {
+    exec(other,
+         std::string("INSERT INTO kept_answers (key, stamp, payload) VALUES ('history', '") + stamp +
+             "', x'01') ON CONFLICT(key) DO UPDATE SET stamp = excluded.stamp, payload = excluded.payload");
+    EXPECT_EQ(*load_kept_answer(repo, "history", "1,0"), std::nullopt) << stamp;
+    EXPECT_FALSE(*has_kept_answer(repo, "history", "1,0")) << stamp;
+  }
+  ASSERT_TRUE(store_kept_answer(repo, "history", "1,0", {7}).ok());
+  EXPECT_EQ(*load_kept_answer(repo, "history", "1,0"), std::vector<uint8_t>{7});
+  EXPECT_TRUE(*has_kept_answer(repo, "history", "1,0"));
 }
 
 }  // namespace
