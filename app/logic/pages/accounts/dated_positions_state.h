@@ -34,12 +34,13 @@ template <class T>
 using Signal = reactive::Signal<T>;
 
 // What the editor knows of a security: its label (what pickers and history rows show) and
-// its latest price, when one is known.
+// its latest price, when one is known, in the security's own currency.
 struct SecurityEntry {
   std::string id;
   std::string name;
   std::string label;
   std::optional<core::Decimal> latest_price;
+  core::Currency currency = core::Currency::USD;
   friend bool operator==(const SecurityEntry&, const SecurityEntry&) = default;
 };
 using SecurityMap = std::map<std::string, SecurityEntry>;
@@ -118,11 +119,11 @@ void add_position_row(Signal<std::vector<PositionRow>> rows, uint64_t& counter, 
 void remove_position_row(Signal<std::vector<PositionRow>> rows, uint64_t id);
 
 // The value cell: quantity × latest price of the ticker's security (ASCII case folded,
-// first in key order), in the currency, masked while amounts are hidden; "—" when it
-// cannot be computed (no ticker, no match, no price, no quantity, out of range).
+// first in key order), in the security's currency (the price's, not the account's),
+// masked while amounts are hidden; "—" when it cannot be computed (no ticker, no match,
+// no price, no quantity, out of range).
 std::string position_value_text(std::string_view ticker, std::string_view quantity,
-                                const SecurityMap& securities, core::Currency currency,
-                                DecimalMark mark = DecimalMark::Point);
+                                const SecurityMap& securities, DecimalMark mark = DecimalMark::Point);
 
 // The picker's (security id, "{id} · {name}") pairs: value-only ids skipped, byte order,
 // repeated ids dropped.
