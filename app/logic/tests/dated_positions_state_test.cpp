@@ -371,6 +371,38 @@ TEST_F(DatedPositionsFlow, TheFormLoadsTheLatestDateAndAnUnchangedSaveWritesTheS
   EXPECT_FALSE(old.ticker.is_alive());
 }
 
+// The form shows stored figures as they were saved; a save after the base currency changed
+// must not read them in the new one (¥500,000 stored again as $500,000).
+TEST_F(DatedPositionsFlow, ALoadedFormSavesInTheCurrencyItsRowsWereStoredIn) {
+  HoldingSnapshot yen = snap("acct-1", "VTI", "2025-02-28", "10", "500000");
+  yen.currency = core::Currency::JPY;
+  HoldingSnapshot total = snap("acct-2", "acct-2:VALUE", "2025-03-01", "1", "900", "125000");
+  total.currency = core::Currency::GBP;
+  state.snapshots.set({yen, total});
+  state.editing_account.set(std::string("acct-2"));
+  state.editing_account.set(std::string("acct-1"));
+  EXPECT_EQ(reactive::untrack([&] { return editor_currency(state.loaded_currency, state.currency); }),
+            core::Currency::JPY);
+  save();
+  ASSERT_EQ(written.size(), 1u);
+  ASSERT_EQ(written[0].rows.size(), 1u);
+  EXPECT_EQ(written[0].rows[0].currency, core::Currency::JPY) << "the base currency is USD";
+  EXPECT_EQ(written[0].rows[0].cost_basis, core::Decimal::parse("500000").value());
+
+  state.editing_account.set(std::string("acct-2"));
+  state.currency.set(core::Currency::EUR);
+  save();
+  ASSERT_EQ(written.size(), 2u);
+  ASSERT_EQ(written[1].rows.size(), 1u);
+  EXPECT_EQ(written[1].rows[0].currency, core::Currency::GBP) << "a total keeps its currency too";
+
+  state.editing_account.set(std::string("acct-3"));  // nothing stored: the base currency
+  type_rows({{"VTI", "1", "250"}});
+  save();
+  ASSERT_EQ(written.size(), 3u);
+  EXPECT_EQ(written[2].rows[0].currency, core::Currency::EUR);
+}
+
 TEST_F(DatedPositionsFlow, AnUnchangedAccountKeepsTheEditsAndRowsAddAndRemoveByIdOnly) {
   state.rows.get_untracked()[0].ticker.set("typed");
   state.editing_account.set(std::string("acct-1"));

@@ -76,7 +76,10 @@ struct DatedPositionsState {
   Signal<std::vector<core::Account>> accounts;
   Signal<std::vector<data::repo::HoldingSnapshot>> snapshots;
   Signal<SecurityMap> securities;
-  Signal<core::Currency> currency;
+  Signal<core::Currency> currency;  // the window's base currency
+  // The currency of the stored rows the form was filled from: the figures shown are in it,
+  // so a save keeps it whatever the base currency has become. None for an empty form.
+  Signal<std::optional<core::Currency>> loaded_currency;
   Signal<std::string> as_of;
   Signal<bool> total_value_only;
   Signal<std::string> total_value;
@@ -103,6 +106,11 @@ struct WindowSignals {
   Signal<std::optional<std::string>> save_failure;
 };
 DatedPositionsState make_dated_positions_state(const WindowSignals& window, std::string today);
+
+// What the form's amounts are in and a save stores: the loaded rows' currency, else the
+// base currency (tracked).
+core::Currency editor_currency(const Signal<std::optional<core::Currency>>& loaded,
+                               const Signal<core::Currency>& base);
 
 // The label the map holds for the id, else the id itself.
 std::string security_label(std::string_view security_id, const SecurityMap& securities);
@@ -173,6 +181,7 @@ struct LoadedForm {
   std::optional<std::string> as_of;              // none: no stored rows, today's date
   std::optional<std::string> total;              // the value-only row's amount
   std::vector<std::array<std::string, 3>> rows;  // ticker, quantity, cost basis
+  std::optional<core::Currency> currency;        // the rows' (one save writes one)
 };
 LoadedForm latest_snapshot_form(std::string_view account_id,
                                 const std::vector<data::repo::HoldingSnapshot>& snapshots);

@@ -279,7 +279,9 @@ ui::toolkit::View* single_balance_view(app::accounts::DatedPositionsState state)
       "positions-total-value"));
   auto* code = new toolkit::TextLabel;
   toolkit::bind(code, app::theme::caption_secondary_style);
-  toolkit::bind_text(code, [currency = state.currency] { return std::string(core::code(currency.get())); });
+  toolkit::bind_text(code, [loaded = state.loaded_currency, base = state.currency] {
+    return std::string(core::code(app::accounts::editor_currency(loaded, base)));
+  });
   row->add(code);
   row->add(toolkit::grow_spacer());
   column->add(row);
