@@ -76,14 +76,15 @@ Prices adjust(std::span<const PriceBar> bars, const Splits& splits) {
   return out;
 }
 
-std::vector<PriceBar> adjust_bars(std::span<const PriceBar> bars, const Splits& splits) {
-  std::vector<PriceBar> out(bars.begin(), bars.end());
+AdjustedBars adjust_bars(std::span<const PriceBar> bars, const Splits& splits) {
+  AdjustedBars out{std::vector<PriceBar>(bars.begin(), bars.end()), std::vector<bool>(bars.size(), false)};
   const std::vector<Decimal> divisor = divisors(bars, splits);
-  for (size_t i = 0; i < out.size(); ++i) {
+  for (size_t i = 0; i < bars.size(); ++i) {
     if (divisor[i] == Decimal(1)) continue;
-    PriceBar& b = out[i];
+    PriceBar& b = out.bars[i];
     const std::optional<Decimal> close = b.close.checked_div(divisor[i]);
     if (!close) continue;
+    out.divided[i] = true;
     // Divided together or not at all, so a candle never mixes two share counts.
     const std::optional<Decimal> open = b.open.checked_div(divisor[i]);
     const std::optional<Decimal> high = b.high.checked_div(divisor[i]);

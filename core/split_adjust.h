@@ -36,7 +36,11 @@ Prices adjust(std::span<const PriceBar> bars, const Splits& splits);
 // The bars as `adjust` reads them, whole: where it divides a close, the open, high and low
 // are divided too and the volume multiplied, so candles and volumes are in the newest
 // bar's shares. The bars are in time order.
-std::vector<PriceBar> adjust_bars(std::span<const PriceBar> bars, const Splits& splits);
+struct AdjustedBars {
+  std::vector<PriceBar> bars;
+  std::vector<bool> divided;  // by bar: a split divided it
+};
+AdjustedBars adjust_bars(std::span<const PriceBar> bars, const Splits& splits);
 
 // A valuation series' bars (core/valuation.h) from the `from`-th on, as `adjust` reads them:
 // each its time and close, and its price as the adjusted close where the two differ.

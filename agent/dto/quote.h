@@ -110,9 +110,9 @@ struct PriceHistoryDto {
         "security.");
     v.field(
         "split_adjusted", s.split_adjusted,
-        "True when stored bars before a split the ledger holds were divided by its\nratio (their volumes "
-        "multiplied) because they carry no adjusted close: every\nbar is then in the shares of the newest "
-        "one, as the window's charts draw them.");
+        "True when some bar in `bars` was stored before a split the ledger holds\nand divided by its ratio "
+        "(its volume multiplied) because it carries no\nadjusted close: every bar is then in the shares of "
+        "the newest stored one,\nas the window's charts draw them. False when no bar here needed it.");
     v.field("page", s.page);
   }
 };

@@ -93,6 +93,14 @@ ReadResult<std::optional<vek::core::Quote>> live_quote(const ReadOnlyPool& pool,
   return std::optional<vek::core::Quote>(vek::core::split_day::on_split_day(std::move(quote), splits));
 }
 
+ReadResult<vek::core::split_adjust::Splits> security_splits(const ReadOnlyPool& pool,
+                                                            std::string_view security_id) {
+  VEK_TRY(auto days, to_agent(repo::list_split_days(repository_over(pool))));
+  auto found = days.find(vek::core::SecurityId(std::string(security_id)));
+  if (found == days.end()) return vek::core::split_adjust::Splits{};
+  return std::move(found->second);
+}
+
 ReadResult<std::vector<vek::core::Transaction>> list_transactions(const ReadOnlyPool& pool, uint64_t limit) {
   // SQLite binds signed 64-bit values; a larger limit means every row anyway.
   const auto bound = bound_of(limit);

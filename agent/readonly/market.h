@@ -18,6 +18,7 @@
 #include "core/fundamentals/period.h"
 #include "core/overview.h"
 #include "core/records.h"
+#include "core/split_adjust.h"
 #include "data/repo/fundamentals.h"
 #include "data/repo/transactions.h"
 
@@ -47,6 +48,10 @@ ReadResult<std::vector<vek::core::Quote>> list_live_quotes(const ReadOnlyPool& p
 // The security's live quote (its id exactly as given), measured the same way; none without one.
 ReadResult<std::optional<vek::core::Quote>> live_quote(const ReadOnlyPool& pool,
                                                        std::string_view security_id);
+// The ledger's splits of the security id exactly as given, by day: what its stored bars
+// are read across (core/split_adjust.h); empty without any.
+ReadResult<vek::core::split_adjust::Splits> security_splits(const ReadOnlyPool& pool,
+                                                            std::string_view security_id);
 // The newest `limit` transactions by trade date, then id, both descending.
 ReadResult<std::vector<vek::core::Transaction>> list_transactions(const ReadOnlyPool& pool, uint64_t limit);
 // A walk of the ledger in that order, one stretch a call: of the `window` transactions

@@ -304,6 +304,32 @@ TEST(GetPriceHistory, StoredBarsAreReadAcrossTheLedgersSplits) {
   EXPECT_EQ(traded.volume, 14u);
   EXPECT_EQ(out->bars[1].close, "1.5");
   EXPECT_EQ(out->bars[1].volume, 7u);
+
+  // The flag speaks of the bars answered, as the chart's note of the range it draws: a range
+  // after the split has none divided, whatever the stored bars before it.
+  struct Range {
+    const char* from;
+    const char* to;
+    bool adjusted;
+  };
+  for (const Range& r : {Range{"2024-02-01", "2024-02-29", true}, Range{"2024-03-01", "2024-03-31", false},
+                         Range{"2024-02-15", "2024-03-15", true}}) {
+    auto got = answer_of(&tools::get_price_history_body, bed.scope(), history("AAPL", r.from, r.to));
+    ASSERT_TRUE(got) << r.from;
+    EXPECT_EQ(got->split_adjusted, r.adjusted) << r.from << " to " << r.to;
+  }
+  // Page by page across the split: the page before it is divided, the one after it not.
+  GetPriceHistoryParams paged = history("AAPL", "2024-02-29", "2024-03-01");
+  paged.limit = 1;
+  auto first = answer_of(&tools::get_price_history_body, bed.scope(), paged);
+  ASSERT_TRUE(first && first->page.next_cursor);
+  EXPECT_TRUE(first->split_adjusted);
+  paged.cursor = first->page.next_cursor;
+  auto second = answer_of(&tools::get_price_history_body, bed.scope(), paged);
+  ASSERT_TRUE(second);
+  ASSERT_EQ(second->bars.size(), 1u);
+  EXPECT_EQ(second->bars[0].close, "1.5");
+  EXPECT_FALSE(second->split_adjusted);
   EXPECT_EQ(bed.source->counts().bars, 0u);
 }
 

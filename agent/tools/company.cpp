@@ -86,33 +86,63 @@ AgentResult<std::optional<std::string>> target_reference_price(const readonly::R
   return std::optional(bars.front().close.to_string());
 }
 
-// The position in the base currency as the security's page shows it: each holding's figures
-// (its value at the latest rate, its cost as paid at its lots' trade dates), at the page's
-// price (`ratio`: a newer bar's over the quote's), summed as the page's position strip sums
-// them.
-AgentResult<vek::Unit> position_in_base(const ResearchScope& scope, const vek::core::Security& security,
-                                        std::span<const vek::core::Holding> holdings,
-                                        const vek::core::Quote* quote,
-                                        const std::optional<vek::core::Decimal>& ratio,
-                                        dto::InPortfolioDto& out) {
+// A sum of amounts that is one only while they are in one currency: amounts in two add up
+// to nothing in either.
+struct OneCurrencySum {
+  std::optional<vek::core::Currency> currency;
+  vek::core::Decimal amount;
+  bool mixed = false;
+
+  // False when the sum leaves the decimal range.
+  bool add(const vek::core::Decimal& more, vek::core::Currency in) {
+    mixed = mixed || (currency && *currency != in);
+    currency = in;
+    if (mixed) return true;
+    const auto next = amount.checked_add(more);
+    if (next) amount = *next;
+    return next.has_value();
+  }
+  std::optional<vek::core::Decimal> value() const { return mixed ? std::nullopt : std::optional(amount); }
+};
+
+// Each of the security's holdings with its figures in the base (core/holding_figures.h):
+// its value at the latest rate, its cost as paid at its lots' trade dates.
+struct HeldFigures {
+  std::vector<std::pair<const vek::core::Holding*, vek::core::HoldingFigures>> held;
+  vek::core::Currency base = vek::core::Currency::USD;
+};
+
+AgentResult<HeldFigures> held_figures(const ResearchScope& scope, const vek::core::Security& security,
+                                      std::span<const vek::core::Holding> holdings,
+                                      const vek::core::Quote* quote) {
   VEK_TRY(const auto fx, scope.config_folder ? readonly::load_fx(scope.pool, *scope.config_folder)
                                              : readonly::load_fx(scope.pool));
   const vek::core::SecurityId ids[] = {security.id};
   VEK_TRY(const auto lots, position_costs_of_securities(scope.pool, fx.base, ids));
-  out.base_currency = std::string(vek::core::code(fx.base));
-  std::vector<vek::core::PositionPart> parts;
+  HeldFigures out;
+  out.base = fx.base;
   for (const auto& h : holdings)
-    if (h.security_id == security.id) {
-      parts.push_back(vek::core::holding::position_part(
-          h, vek::core::holding::figures(h, &security, quote, *lots, fx.rates, fx.base)));
-      if (ratio && !parts.back().cash_like) vek::core::holding::revalue(parts.back(), *ratio);
-    }
-  if (parts.empty()) return vek::Unit{};
+    if (h.security_id == security.id)
+      out.held.emplace_back(&h, vek::core::holding::figures(h, &security, quote, *lots, fx.rates, fx.base));
+  return out;
+}
+
+// The position in the base currency as the security's page shows it: each holding's
+// figures at the page's price (`ratio`: a newer bar's over the quote's), summed as the
+// page's position strip sums them.
+void position_in_base(const HeldFigures& figures, const std::optional<vek::core::Decimal>& ratio,
+                      dto::InPortfolioDto& out) {
+  out.base_currency = std::string(vek::core::code(figures.base));
+  std::vector<vek::core::PositionPart> parts;
+  for (const auto& [h, f] : figures.held) {
+    parts.push_back(vek::core::holding::position_part(*h, f));
+    if (ratio && !parts.back().cash_like) vek::core::holding::revalue(parts.back(), *ratio);
+  }
+  if (parts.empty()) return;
   const vek::core::PositionInBase position = vek::core::holding::position_in_base(parts);
   out.market_value_base = position.value;
   out.cost_basis_base = position.cost;
   out.unrealized_gain_base = position.gain;
-  return vek::Unit{};
 }
 
 AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const std::string& ticker) {
@@ -124,57 +154,43 @@ AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const 
     return Err(AgentError::not_found("'" + log_text(ticker) + "' is not a security Vek knows about"));
 
   VEK_TRY(const auto holdings, readonly::list_holdings(pool));
+  // A stored quote states no currency: the price is in the security's.
+  VEK_TRY(const auto quote, readonly::live_quote(pool, security->id.str()));
+  VEK_TRY(const HeldFigures figures, held_figures(scope, *security, holdings, quote ? &*quote : nullptr));
   dto::InPortfolioDto out;
   out.currency = std::string(vek::core::code(security->currency));
   // Shares no cost is known for are valued but in no gain, as on the security's page.
-  vek::core::Decimal without_basis, basis;
-  std::optional<vek::core::Currency> paid_in;
-  bool one_currency = true;
-  for (const auto& h : holdings) {
-    if (h.security_id != security->id) continue;
-    const vek::core::Money& cost = vek::core::holding::cost(h);
-    // Costs paid in two currencies add up to nothing in either.
-    one_currency = one_currency && (!paid_in || *paid_in == cost.currency);
-    paid_in = cost.currency;
-    auto quantity = out.quantity.checked_add(h.quantity);
-    auto summed = basis.checked_add(cost.amount);
-    auto unbased = without_basis.checked_add(vek::core::holding::shares_without_basis(h));
-    if (!quantity || !summed || !unbased) return Err(out_of_range("the position"));
+  vek::core::Decimal without_basis;
+  OneCurrencySum paid;
+  for (const auto& [h, f] : figures.held) {
+    const vek::core::Money& cost = vek::core::holding::cost(*h);
+    auto quantity = out.quantity.checked_add(h->quantity);
+    auto unbased = without_basis.checked_add(vek::core::holding::shares_without_basis(*h));
+    if (!quantity || !unbased || !paid.add(cost.amount, cost.currency))
+      return Err(out_of_range("the position"));
     out.quantity = *quantity;
-    basis = *summed;
     without_basis = *unbased;
-    out.account_ids.push_back(alias::account_alias(h.account_id.str()));
+    out.account_ids.push_back(alias::account_alias(h->account_id.str()));
   }
-  if (one_currency) {
-    out.cost_basis = basis;
-    out.cost_currency = std::string(vek::core::code(paid_in.value_or(security->currency)));
-  }
+  out.cost_basis = paid.value();
+  if (out.cost_basis)
+    out.cost_currency = std::string(vek::core::code(paid.currency.value_or(security->currency)));
   out.held = out.quantity.signum() != 0;
   std::sort(out.account_ids.begin(), out.account_ids.end());
   out.account_ids.erase(std::unique(out.account_ids.begin(), out.account_ids.end()), out.account_ids.end());
 
-  VEK_TRY(const auto quote, readonly::live_quote(pool, security->id.str()));
-  // The price's currency, as list_holdings names it: the quote's when it states one.
-  if (quote && quote->currency) out.currency = std::string(vek::core::code(*quote->currency));
   // The page's price: the newest bar's close when it is newer than the quote.
   VEK_TRY(const auto newest, readonly::price_bars(pool, security->id.str(), 1));
   const std::optional<vek::core::Decimal> ratio = vek::core::bar_over_quote(
       quote ? &*quote : nullptr, newest.empty() ? nullptr : &newest.front(), security->currency);
   if (vek::core::sweep::is_cash_like_security(*security)) {
     // A money-market fund is cash, valued at its stored cost whatever its price, in no gain:
-    // list_holdings' market_value and the base value here. Costs in two currencies add up
-    // to no value in either.
-    std::optional<vek::core::Decimal> value = vek::core::Decimal();
-    std::optional<vek::core::Currency> valued_in;
-    for (const auto& h : holdings) {
-      if (h.security_id != security->id) continue;
-      if (valued_in && *valued_in != h.cost_basis.currency) value.reset();
-      valued_in = h.cost_basis.currency;
-      if (value && !(value = value->checked_add(h.cost_basis.amount)))
-        return Err(out_of_range("the position"));
-    }
-    out.market_value = value;
-    if (value && valued_in) out.currency = std::string(vek::core::code(*valued_in));
+    // each holding's value as list_holdings gives it, summed while in one currency.
+    OneCurrencySum held;
+    for (const auto& [h, f] : figures.held)
+      if (!held.add(f.local_value, f.valued_in)) return Err(out_of_range("the position"));
+    out.market_value = held.value();
+    if (out.market_value && held.currency) out.currency = std::string(vek::core::code(*held.currency));
   } else if (quote && quote->last.is_positive()) {
     // A price of zero or below is no price, as on the security's page: no value and no gain
     // rather than a value of 0 and the whole cost lost.
@@ -182,13 +198,13 @@ AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const 
     const auto value = price.checked_mul(out.quantity);
     const auto unbased = price.checked_mul(without_basis);
     const auto based = value && unbased ? value->checked_sub(*unbased) : std::nullopt;
-    const auto gain = based ? based->checked_sub(basis) : std::nullopt;
+    const auto gain = based && out.cost_basis ? based->checked_sub(*out.cost_basis) : based;
     if (!gain) return Err(out_of_range("the market value"));
     out.market_value = *value;
     // A value less a cost in another currency is no gain in either.
     if (out.cost_basis && out.cost_currency == out.currency) out.unrealized_gain = *gain;
   }
-  VEK_TRY(position_in_base(scope, *security, holdings, quote ? &*quote : nullptr, ratio, out));
+  position_in_base(figures, ratio, out);
 
   VEK_TRY(const auto tags, readonly::list_tags(pool));
   std::map<std::string, vek::core::Tag> tags_by_id;

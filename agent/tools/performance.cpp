@@ -22,7 +22,6 @@
 #include "core/valuation.h"
 #include "data/clock.h"
 #include "data/repo/prices.h"
-#include "data/repo/quotes.h"
 
 namespace vek::agent::tools {
 
@@ -376,10 +375,8 @@ AgentResult<std::optional<dto::PriceReturnsDto>> price_returns_of(const readonly
                                                                   const PerformanceScope& scope) {
   VEK_TRY(auto bars, readonly::price_bars(pool, scope.id, kPriceReturnBars));
   std::stable_sort(bars.begin(), bars.end(), [](const auto& a, const auto& b) { return a.ts < b.ts; });
-  VEK_TRY(auto days, readonly::to_agent(vek::data::repo::list_split_days(readonly::repository_over(pool))));
-  const auto splits = days.find(vek::core::SecurityId(scope.id));
-  const auto r = vek::core::split_adjust::price_returns(
-      bars, splits == days.end() ? vek::core::split_adjust::Splits{} : splits->second);
+  VEK_TRY(const auto splits, readonly::security_splits(pool, scope.id));
+  const auto r = vek::core::split_adjust::price_returns(bars, splits);
   if (!r) return std::optional<dto::PriceReturnsDto>();
   const auto text = [](const std::optional<Decimal>& pct) {
     return pct ? std::optional(record::decimal_text(*pct)) : std::nullopt;

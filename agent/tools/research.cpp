@@ -20,7 +20,6 @@
 #include "core/currency.h"
 #include "core/split_adjust.h"
 #include "core/unicode.h"
-#include "data/repo/quotes.h"
 
 namespace vek::agent::tools {
 
@@ -97,8 +96,7 @@ AgentResult<HistoryWindow> history_window(const GetPriceHistoryParams& params) {
 
 struct StoredHistory {
   std::optional<std::string> currency;
-  std::optional<std::vector<core::PriceBar>> bars;  // set only when they cover the window
-  bool split_adjusted = false;
+  std::optional<core::split_adjust::AdjustedBars> bars;  // set only when they cover the window
 };
 
 // Stored daily bars serve the call only when they reach from the window's start to its
@@ -120,44 +118,46 @@ AgentResult<StoredHistory> stored_history(const ResearchScope& scope, const GetP
   if (core::utc_date(bars.front().ts) > core::utc_date(window.start) ||
       core::utc_date(bars.back().ts) < core::utc_date(std::min(window.end, now)))
     return out;
-  // Stored bars carry no adjustment of their own: they are read across the ledger's splits,
-  // as the window's charts and the price returns read them.
-  VEK_TRY(const auto splits,
-          readonly::to_agent(vek::data::repo::list_split_days(readonly::repository_over(scope.pool))));
-  if (const auto it = splits.find(security->id); it != splits.end()) {
-    out.split_adjusted = core::split_adjust::adjust(bars, it->second).adjusted;
-    bars = core::split_adjust::adjust_bars(bars, it->second);
-  }
-  out.bars = std::move(bars);
+  // Stored bars carry no adjustment of their own: the whole stored series is read across
+  // the ledger's splits, as the window's charts and the price returns read it.
+  VEK_TRY(const auto splits, readonly::security_splits(scope.pool, security->id.str()));
+  out.bars = core::split_adjust::adjust_bars(bars, splits);
   return out;
 }
 
-AgentResult<dto::PriceHistoryDto> history_page(std::vector<core::PriceBar> bars, const HistoryWindow& window,
+// `bars.divided` may be empty: nothing was divided (fetched bars come adjusted).
+AgentResult<dto::PriceHistoryDto> history_page(core::split_adjust::AdjustedBars bars,
+                                               const HistoryWindow& window,
                                                const GetPriceHistoryParams& params,
-                                               std::optional<std::string> currency,
-                                               bool split_adjusted = false) {
-  std::erase_if(bars, [&](const core::PriceBar& b) { return b.ts < window.start || b.ts > window.end; });
-  std::stable_sort(bars.begin(), bars.end(),
-                   [](const core::PriceBar& a, const core::PriceBar& b) { return a.ts < b.ts; });
+                                               std::optional<std::string> currency) {
+  std::vector<size_t> order;
+  order.reserve(bars.bars.size());
+  for (size_t i = 0; i < bars.bars.size(); ++i)
+    if (bars.bars[i].ts >= window.start && bars.bars[i].ts <= window.end) order.push_back(i);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return bars.bars[a].ts < bars.bars[b].ts; });
   std::optional<std::string> key;
   if (params.cursor) {
     VEK_TRY(key, cursor::decode_key(*params.cursor));
   }
   std::vector<std::string> keys;
-  keys.reserve(bars.size());
-  for (const auto& b : bars) keys.push_back(record::instant_text(b.ts));
+  keys.reserve(order.size());
+  for (size_t i : order) keys.push_back(record::instant_text(bars.bars[i].ts));
   VEK_TRY(auto page,
           cursor::paginate(
               std::span<const std::string>(keys),
               [](const std::string& k) -> const std::string& { return k; }, key, params.limit, kBarPages));
   dto::PriceHistoryDto out;
   out.currency = std::move(currency);
-  out.split_adjusted = split_adjusted;
   out.page = std::move(page.meta);
   const size_t offset = static_cast<size_t>(page.items.data() - keys.data());
   out.bars.reserve(page.items.size());
-  for (size_t i = offset; i < offset + page.items.size(); ++i)
-    out.bars.push_back(dto::PriceBarDto::from_bar(bars[i]));
+  for (size_t k = offset; k < offset + page.items.size(); ++k) {
+    const size_t i = order[k];
+    out.bars.push_back(dto::PriceBarDto::from_bar(bars.bars[i]));
+    // Said of the bars answered, as the chart's note speaks of the range it draws.
+    if (i < bars.divided.size() && bars.divided[i]) out.split_adjusted = true;
+  }
   return out;
 }
 
@@ -248,16 +248,14 @@ void get_price_history_body(const ResearchScope& scope, const GetPriceHistoryPar
   if (!window) return reply(Err(std::move(window).error()));
   auto stored = stored_history(scope, params, *window);
   if (!stored) return reply(Err(std::move(stored).error()));
-  if (stored->bars)
-    return reply(
-        history_page(std::move(*stored->bars), *window, params, stored->currency, stored->split_adjusted));
+  if (stored->bars) return reply(history_page(std::move(*stored->bars), *window, params, stored->currency));
   if (auto token = take_research_token(scope); !token) return reply(Err(std::move(token).error()));
   const HistoryWindow w = *window;
   scope.source->fetch_bars(params.ticker, w.start, w.end, w.interval, std::move(cancel),
                            [w, params, currency = stored->currency,
                             reply = std::move(reply)](AgentResult<std::vector<core::PriceBar>> fetched) {
                              if (!fetched) return reply(Err(std::move(fetched).error()));
-                             reply(history_page(std::move(fetched).value(), w, params, currency));
+                             reply(history_page({std::move(fetched).value(), {}}, w, params, currency));
                            });
 }
 

@@ -146,8 +146,10 @@ TEST(SplitAdjust, WholeBarsAreDividedWhereTheirCloseIs) {
   bars[1].volume = 3100;
   const Splits splits{{2026y / 3 / 19d, dec("3")}};
 
-  const std::vector<PriceBar> out = adjust_bars(bars, splits);
+  const AdjustedBars adjusted = adjust_bars(bars, splits);
+  const std::vector<PriceBar>& out = adjusted.bars;
   ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(adjusted.divided, (std::vector<bool>{true, false, false}));
   EXPECT_EQ(texts({out[0].open, out[0].high, out[0].low, out[0].close}),
             (std::vector<std::string>{"274", "280", "273", "276.85"}));
   EXPECT_EQ(out[0].volume, 3000) << "three shares now for each one traded then";
@@ -161,7 +163,8 @@ TEST(SplitAdjust, WholeBarsAreDividedWhereTheirCloseIs) {
     EXPECT_EQ(out[i].close, prices.close[i]) << i;
     EXPECT_EQ(out[i].price(), prices.price[i]) << i;
   }
-  EXPECT_EQ(adjust_bars(bars, {})[0].close, bars[0].close);
+  EXPECT_EQ(adjust_bars(bars, {}).bars[0].close, bars[0].close);
+  EXPECT_EQ(adjust_bars(bars, {}).divided, std::vector<bool>(3, false));
 }
 
 }  // namespace

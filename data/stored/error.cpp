@@ -18,4 +18,9 @@ bool Error::held_elsewhere() const {
   return kind == Kind::Sql && (p == SQLITE_BUSY || p == SQLITE_LOCKED);
 }
 
+std::string held_elsewhere_text(const Error& error) {
+  return "another program held the database (" + error.fmt() +
+         "), so nothing changed; try again once it lets go";
+}
+
 }  // namespace vek::data::stored

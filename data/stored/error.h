@@ -42,6 +42,10 @@ struct Error {
   friend bool operator==(const Error&, const Error&) = default;
 };
 
+// What a call another program's hold ended says wherever it is told, in the window and to the
+// agent alike: who held the database, that nothing changed, and to try again.
+std::string held_elsewhere_text(const Error& error);
+
 template <class T>
 using Result = vek::Result<T, Error>;
 

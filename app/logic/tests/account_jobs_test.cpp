@@ -206,7 +206,7 @@ TEST_F(LockedAccountJobs, AWriteAnotherProgramsLockEndsSaysSoAndGoesThroughOnceI
   ASSERT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
   const auto held = [](const std::string& text) {
     return text.starts_with("another program held the database (") &&
-           text.ends_with("), so nothing was saved; try again once it lets go");
+           text.ends_with("), so nothing changed; try again once it lets go");
   };
   core::AccountInput form;
   form.name = "Savings";
@@ -420,7 +420,7 @@ TEST_F(LockedAccountJobs, ADatedPositionWriteAnotherProgramsLockEndsSaysSo) {
     ASSERT_TRUE(told.has_value());
     ASSERT_FALSE(told->ok());
     EXPECT_TRUE(told->error().message.starts_with("another program held the database (") &&
-                told->error().message.ends_with("), so nothing was saved; try again once it lets go"))
+                told->error().message.ends_with("), so nothing changed; try again once it lets go"))
         << told->error().message;
   }
   ASSERT_TRUE(other->execute_batch("COMMIT").ok());

@@ -36,7 +36,6 @@ struct HoldingsSortFixture : ::testing::Test {
   void SetUp() override {
     scope = reactive::Scope::root().child();
     scope.run([&] {
-      in.sort = reactive::create_signal(std::optional<tbl::TableSort>());
       in.overviews = reactive::create_signal(state::OverviewCache());
       in.growth = reactive::create_signal(GrowthMap());
     });
@@ -45,13 +44,12 @@ struct HoldingsSortFixture : ::testing::Test {
 
   // The tickers in the order the table shows them sorted by the column.
   std::vector<std::string> sorted(const std::vector<state::HoldingRow>& rows, C column, bool descending) {
-    in.sort.set(tbl::TableSort{0, descending});
     std::vector<tbl::TableColumn<state::HoldingRow>> columns(1);
     columns[0].id = std::string(config::holdings_column_id(column));
-    columns[0].compare = holdings_comparator(column, in);
+    order_holdings_column(columns[0], column, in);
     std::vector<std::string> out;
     for (const auto& r :
-         tbl::data_rows(tbl::build_display_rows(rows, columns, {}, false, in.sort.get_untracked())))
+         tbl::data_rows(tbl::build_display_rows(rows, columns, {}, false, tbl::TableSort{0, descending})))
       out.push_back(r.ticker);
     return out;
   }

@@ -814,7 +814,7 @@ struct LockedFlowFixture : FlowFixture {
 };
 
 // A script holds the database (BEGIN EXCLUSIVE) while the person commits: the failure says
-// another program held it and to commit again, nothing is written, and the same commit once
+// another program held it and to try again, nothing is written, and the same commit once
 // the lock is let go stores the rows once.
 TEST_F(LockedFlowFixture, ACommitWhileAnotherProgramHoldsTheDatabaseSaysSoAndGoesThroughOnceItLetsGo) {
   seed_fidelity();
@@ -831,7 +831,7 @@ TEST_F(LockedFlowFixture, ACommitWhileAnotherProgramHoldsTheDatabaseSaysSoAndGoe
   EXPECT_TRUE(
       message.starts_with("Failed to import fidelity-history-buy.csv: another program held the database ("))
       << message;
-  EXPECT_TRUE(message.ends_with("). Nothing was imported; commit again once it lets go.")) << message;
+  EXPECT_TRUE(message.ends_with("), so nothing changed; try again once it lets go")) << message;
   EXPECT_EQ(gate->flag.load(), 0);
 
   ASSERT_TRUE(other->execute_batch("COMMIT").ok());

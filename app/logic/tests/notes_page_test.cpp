@@ -154,9 +154,8 @@ struct NotesPageBindings : ::testing::Test {
       track_narrow(width, narrow);
       track_has_note(selected, new_note, has_note);
       watch_selection(selected, reading, narrow, list_visible);
-      const SettingWriter write = [this](std::string_view key, bool value) -> std::optional<std::string> {
+      const SettingWriter write = [this](std::string_view key, bool value) {
         writes.emplace_back(std::string(key), value);
-        return std::nullopt;
       };
       persist_switch([r = readable] { return r.get(); }, std::string(kReadableWidthKey), std::nullopt, write);
       persist_switch([v = list_visible] { return !v.get(); }, std::string(kListCollapsedKey), narrow, write);
@@ -210,17 +209,18 @@ TEST_F(NotesPageBindings, NarrowBelow1100AndTheSelectionRules) {
   EXPECT_FALSE(has_note.get_untracked());
 }
 
-// The switches' writer hands each write to the target's poster, in order, and a write that
-// fails there says so.
-TEST(NotesSwitchWriter, WritesWhereTheTargetRunsThemAndAFailureIsSaid) {
+// The switches' writer hands each write to the target's poster, in order, and a switch flipped
+// where the settings file cannot be written says so in the settings' toast: the writer has no
+// error of its own to hand back (it was always empty, and only a log line would have read it).
+TEST(NotesSwitchWriter, WritesWhereTheTargetRunsThemAndAFailedFlipIsSaid) {
   testing::TempDir dir;
   auto toasts = std::make_shared<toast::ToastSink>(nullptr, std::make_shared<data::ManualClock>());
   std::vector<std::function<void()>> posted;
   window::ConfigWriteTarget target{dir.path(), toasts,
                                    [&](std::function<void()> write) { posted.push_back(std::move(write)); }};
   const SettingWriter write = user_setting_writer(target);
-  EXPECT_EQ(write(kReadableWidthKey, false), std::nullopt);
-  EXPECT_EQ(write(kReadableWidthKey, true), std::nullopt);
+  write(kReadableWidthKey, false);
+  write(kReadableWidthKey, true);
   ASSERT_EQ(posted.size(), 2u);
   EXPECT_FALSE(std::filesystem::exists(dir / "user.toml")) << "nothing written on the window's thread";
   for (auto& w : std::exchange(posted, {})) w();
@@ -231,11 +231,19 @@ TEST(NotesSwitchWriter, WritesWhereTheTargetRunsThemAndAFailureIsSaid) {
 
   std::ofstream(dir / "blocked") << "x";
   target.folder = dir / "blocked" / "config";
-  (void)user_setting_writer(target)(kListCollapsedKey, true);
+  reactive::Scope scope = reactive::Scope::root().child();
+  scope.run([&] {
+    auto collapsed = reactive::create_signal(false);
+    persist_switch([collapsed] { return collapsed.get(); }, std::string(kListCollapsedKey), std::nullopt,
+                   user_setting_writer(target));
+    collapsed.set(true);
+  });
+  ASSERT_EQ(posted.size(), 1u);
   for (auto& w : std::exchange(posted, {})) w();
   const auto said = toasts->take();
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said[0].title, "Couldn't save setting");
+  scope.dispose();
 }
 
 TEST_F(NotesPageBindings, ReloadsCountOnlyNewerListedCopies) {

@@ -12,6 +12,7 @@
 #include "app/logic/pages/settings/rows.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/support/panic_hook.h"
+#include "app/logic/tests/settings_save.h"
 #include "app/logic/tests/temp_dir.h"
 #include "app/logic/window/display/display_text.h"
 #include "core/config/config.h"
@@ -381,12 +382,12 @@ TEST_F(AboutDraft, OffAndOnAgainWritesNothingAndOffWritesFalseUnderTheKey) {
   switches[0].set(false);
   switches[0].set(true);
   EXPECT_FALSE(has_unsaved_changes(draft));
-  EXPECT_TRUE(save(draft, dir.path()).empty());
+  EXPECT_TRUE(save_into(draft, dir.path()).empty());
   EXPECT_FALSE(std::filesystem::exists(dir / "user.toml")) << "nothing written";
 
   switches[0].set(false);
   EXPECT_TRUE(has_unsaved_changes(draft));
-  EXPECT_TRUE(save(draft, dir.path()).empty());
+  EXPECT_TRUE(save_into(draft, dir.path()).empty());
   const std::string written = read_all(dir / "user.toml");
   EXPECT_NE(written.find("defer_snapshot_load = false"), std::string::npos) << written;
   EXPECT_EQ(written.find("defer_index_seed"), std::string::npos) << written;

@@ -10,7 +10,9 @@
 #include "app/logic/pages/settings/rows.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/support/panic_hook.h"
+#include "app/logic/tests/settings_save.h"
 #include "app/logic/tests/temp_dir.h"
+#include "app/logic/window/accounts/account_form.h"
 #include "core/config/config.h"
 #include "data/config/config_store.h"
 
@@ -141,16 +143,18 @@ TEST_F(SettingsAccountEditor, ARefusedNameStaysInTheOpenEditorAndIsHandedOnNowhe
   start_account_display_edit(editor, account_row_of("a"));
   const std::string long_name(121, 'a');
   editor.name_text.set(long_name);
-  EXPECT_EQ(display_name_refusal(long_name), "Account name is longer than 120 characters");
+  EXPECT_EQ(accounts::account_name_refusal(long_name), "Account name is longer than 120 characters");
   save_account_display(editor, "a", std::string("teal"), action);
   pick_account_color(editor, "a", core::TagColor::Purple, action);
   clear_account_color(editor, "a", action);
   EXPECT_TRUE(edits.empty());
   EXPECT_EQ(editor.editing_account.get_untracked(), "a") << "the editor stays open";
   EXPECT_EQ(editor.name_text.get_untracked(), long_name) << "with the text as typed";
-  EXPECT_EQ(display_name_refusal("Bad\x01name"), "Account name contains control characters (U+0001)");
-  EXPECT_EQ(display_name_refusal("  "), std::nullopt) << "a blank goes back to the account's own name";
-  EXPECT_EQ(display_name_refusal(std::string(120, 'a')), std::nullopt);
+  EXPECT_EQ(accounts::account_name_refusal("Bad\x01name"),
+            "Account name contains control characters (U+0001)");
+  EXPECT_EQ(accounts::account_name_refusal("  "), std::nullopt)
+      << "a blank goes back to the account's own name";
+  EXPECT_EQ(accounts::account_name_refusal(std::string(120, 'a')), std::nullopt);
 }
 
 TEST_F(SettingsAccountEditor, SaveOfAnAccountWithAnUnknownStoredKeySendsNoColour) {
@@ -307,7 +311,7 @@ TEST_F(SettingsBaseCurrencyDraft, AnUnknownCodeShowsUsdAndSaveWritesNothing) {
   const auto field = bind(with_base("XYZ"));
   EXPECT_EQ(field.get_untracked(), "USD");
   EXPECT_FALSE(has_unsaved_changes(draft));
-  EXPECT_TRUE(save(draft, dir.path()).empty());
+  EXPECT_TRUE(save_into(draft, dir.path()).empty());
   EXPECT_EQ(user_toml_value(), std::nullopt);
 }
 
@@ -315,7 +319,7 @@ TEST_F(SettingsBaseCurrencyDraft, AChoiceConvertsAtOnceAndSaveWritesIt) {
   const auto field = bind(with_base(std::nullopt));
   field.set("GBX");
   EXPECT_EQ(config::base_currency(live.get_untracked()), core::Currency::GBX) << "readers see it before Save";
-  EXPECT_TRUE(save(draft, dir.path()).empty());
+  EXPECT_TRUE(save_into(draft, dir.path()).empty());
   EXPECT_EQ(user_toml_value(), ConfigValue("GBX"));
 }
 
@@ -325,7 +329,7 @@ TEST_F(SettingsBaseCurrencyDraft, ALocalValueKeepsItsBadgeAndTheTotals) {
   EXPECT_EQ(value_source(layers, kBaseCurrencyKey), ValueSource::Local);
   field.set("EUR");
   EXPECT_EQ(config::base_currency(live.get_untracked()), core::Currency::CHF) << "local.toml wins";
-  EXPECT_TRUE(save(draft, dir.path()).empty());
+  EXPECT_TRUE(save_into(draft, dir.path()).empty());
   EXPECT_EQ(user_toml_value(), ConfigValue("EUR"));
 }
 

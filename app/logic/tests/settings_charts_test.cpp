@@ -14,6 +14,7 @@
 #include "app/logic/pages/settings/draft.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/tests/settings_draft_fixture.h"
+#include "app/logic/tests/settings_save.h"
 #include "core/config/config.h"
 #include "core/config/readers.h"
 
@@ -171,7 +172,7 @@ TEST_F(ChartsDraft, RestoreAfterSixEditsBringsTheBuiltInsBackAndSaveWritesThoseT
   EXPECT_EQ(d.fib_levels.get_untracked(), kDefaultFibLevels);
   EXPECT_FALSE(d.extend.get_untracked());
   EXPECT_TRUE(has_unsaved_changes(draft)) << "the colour and the snap differ from the saved ones";
-  ASSERT_TRUE(save(draft, dir.path()).empty());
+  ASSERT_TRUE(save_into(draft, dir.path()).empty());
   const std::string text = read_file(dir / "user.toml");
   EXPECT_NE(text.find("default_color = \"\""), std::string::npos) << text;
   EXPECT_NE(text.find("snap = \"bar\""), std::string::npos) << text;
@@ -180,7 +181,7 @@ TEST_F(ChartsDraft, RestoreAfterSixEditsBringsTheBuiltInsBackAndSaveWritesThoseT
 TEST_F(ChartsDraft, AClearedFibonacciListIsRecordedEmpty) {
   build("");
   d.fib_levels.set("");
-  ASSERT_TRUE(save(draft, dir.path()).empty());
+  ASSERT_TRUE(save_into(draft, dir.path()).empty());
   EXPECT_EQ(core::config::get_string(config::load_or_empty(dir.path()), kFibLevelsKey).value_or("x"), "");
 }
 

@@ -11,6 +11,7 @@
 #include "app/logic/pages/settings/draft.h"
 #include "app/logic/pages/settings/risk_inputs.h"
 #include "app/logic/support/panic_hook.h"
+#include "app/logic/tests/settings_save.h"
 #include "app/logic/tests/temp_dir.h"
 #include "core/config/config.h"
 #include "data/config/config_store.h"
@@ -78,7 +79,7 @@ TEST_F(DraftTest, BindingAndSavingUntouchedWritesNothingAndChangingBackIsClean) 
   EXPECT_FALSE(has_unsaved_changes(draft));
   EXPECT_EQ(draft.revision.get_untracked(), 2u);
 
-  EXPECT_TRUE(save(draft, dir.path()).empty());
+  EXPECT_TRUE(save_into(draft, dir.path()).empty());
   EXPECT_FALSE(std::filesystem::exists(dir / "user.toml"));
 
   on.set(false);
@@ -87,7 +88,7 @@ TEST_F(DraftTest, BindingAndSavingUntouchedWritesNothingAndChangingBackIsClean) 
   name.set("Broker");
   name.set("Brokerage");
   EXPECT_FALSE(has_unsaved_changes(draft));
-  EXPECT_TRUE(save(draft, dir.path()).empty());
+  EXPECT_TRUE(save_into(draft, dir.path()).empty());
   EXPECT_FALSE(std::filesystem::exists(dir / "user.toml"));
 }
 
@@ -180,7 +181,7 @@ TEST_F(DraftTest, AnInitialTextThatIsNoNumberHasNoSavedValueSoAnyNumberCountsAsC
   EXPECT_EQ(edit("search.prefix_cache_size"), ConfigValue(7));
   EXPECT_EQ(number_text_refusal(draft, "search.prefix_cache_size", NumberText::Whole, " 7 "), std::nullopt);
   size.set("5");
-  EXPECT_TRUE(save(draft, dir.path()).empty());
+  EXPECT_TRUE(save_into(draft, dir.path()).empty());
   EXPECT_EQ(on_disk("search.prefix_cache_size"), ConfigValue(5));
   EXPECT_FALSE(has_unsaved_changes(draft));
   size.set("50,0");
@@ -340,7 +341,7 @@ TEST_F(DraftTest, TwoChangedKeysWithTheSecondFailingSaveTheFirstAndStayDirty) {
   record_edit(draft, ".", ConfigValue(1));
 
   log::Capture logs;
-  const std::vector<std::string> failures = save(draft, dir.path());
+  const std::vector<std::string> failures = save_into(draft, dir.path());
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_EQ(failures[0], ".: empty config path: .");
   EXPECT_EQ(on_disk("search.prefix_cache_size"), ConfigValue(250));
@@ -365,7 +366,7 @@ TEST_F(DraftTest, ASaveIntoAnUnwritableFolderReportsEveryKeyAndKeepsThemChanged)
   });
   on.set(false);
   size.set("300");
-  const std::vector<std::string> failures = save(draft, dir.path());
+  const std::vector<std::string> failures = save_into(draft, dir.path());
   ASSERT_EQ(failures.size(), 2u);
   EXPECT_EQ(failures[0].rfind("notifications.export: ", 0), 0u) << failures[0];
   EXPECT_EQ(failures[1].rfind("search.prefix_cache_size: ", 0), 0u) << failures[1];
@@ -514,6 +515,40 @@ TEST_F(DraftTest, AValueWrittenOutsideThePageIsSavedAndADiscardKeepsIt) {
   EXPECT_EQ(previewed_value(key), ConfigValue("GBX"));
   EXPECT_EQ(currency.get_untracked(), "GBX");
   EXPECT_FALSE(has_unsaved_changes(draft));
+}
+
+// The keys a section binds follow outside writes while the section stands, each its own: a
+// write to one key moves that key alone, a section gone follows nothing more, and the
+// section built again follows again.
+TEST_F(DraftTest, OutsideWritesReachTheBoundKeyWhileItsSectionStands) {
+  const auto write_outside = [&](const std::string& key, const char* value) {
+    live.update([&](LayeredConfig& c) { core::config::set_dotted(c.user, key, ConfigValue(value)); });
+  };
+  auto currency = field(std::string("USD"));
+  auto theme = field(std::string("Dark"));
+  reactive::Scope first = page();
+  first.run([&] {
+    bind_live_text(draft, live, currency, "USD", "general.base_currency");
+    bind_live_text(draft, live, theme, "Dark", "ui.theme");
+  });
+  write_outside("general.base_currency", "EUR");
+  EXPECT_EQ(currency.get_untracked(), "EUR");
+  EXPECT_EQ(saved("general.base_currency"), ConfigValue("EUR"));
+  EXPECT_EQ(theme.get_untracked(), "Dark");
+  EXPECT_EQ(saved("ui.theme"), ConfigValue("Dark"));
+
+  first.dispose();
+  write_outside("general.base_currency", "GBP");
+  EXPECT_EQ(saved("general.base_currency"), ConfigValue("EUR")) << "no section binds it";
+
+  auto again = field(std::string("GBP"));
+  reactive::Scope second = page();
+  second.run([&] { bind_live_text(draft, live, again, "GBP", "general.base_currency"); });
+  EXPECT_EQ(again.get_untracked(), "EUR") << "the draft's value, as any rebuilt section shows it";
+  write_outside("general.base_currency", "CHF");
+  EXPECT_EQ(again.get_untracked(), "CHF");
+  EXPECT_EQ(saved("general.base_currency"), ConfigValue("CHF"));
+  second.dispose();
 }
 
 // One table for the number grammar of the integer, fallback and optional forms.

@@ -11,6 +11,7 @@
 #include "app/logic/pages/settings/rows.h"
 #include "app/logic/support/config/holdings_columns.h"
 #include "app/logic/support/panic_hook.h"
+#include "app/logic/tests/settings_save.h"
 #include "app/logic/tests/temp_dir.h"
 #include "core/config/config.h"
 #include "data/config/config_store.h"
@@ -142,7 +143,7 @@ TEST_F(SettingsHoldingsDraft, NormalisedValuesAreSavedOnlyWhenAnotherOptionIsPic
   account.set("acc-1");
   EXPECT_FALSE(has_unsaved_changes(draft)) << "the same options again are no change";
   history.set("50");
-  EXPECT_TRUE(save(draft, dir.path()).empty());
+  EXPECT_TRUE(save_into(draft, dir.path()).empty());
   EXPECT_EQ(written("holdings.drawer.dividend_history_size"), ConfigValue(50)) << "an integer, not a text";
   EXPECT_EQ(written("holdings.drawer.default_range"), std::nullopt);
   EXPECT_EQ(written("holdings.sparkline.days"), std::nullopt);
@@ -194,7 +195,7 @@ TEST_F(SettingsHoldingsDraft, EveryColumnIdRoundTripsThroughTheSettingsFile) {
     return field;
   });
   columns.set(picked);
-  ASSERT_TRUE(save(draft, dir.path()).empty());
+  ASSERT_TRUE(save_into(draft, dir.path()).empty());
   auto layers = data::config::read_layers(dir.path());
   ASSERT_TRUE(layers.ok());
   core::config::HoldingsConfig read = holdings_record(*layers);

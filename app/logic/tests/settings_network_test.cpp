@@ -12,6 +12,7 @@
 #include "app/logic/pages/settings/network.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/tests/settings_draft_fixture.h"
+#include "app/logic/tests/settings_save.h"
 #include "app/logic/window/effects/config_followers.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"
@@ -103,7 +104,7 @@ class NetworkDraft : public SettingsDraftFixture {
 TEST_F(NetworkDraft, NothingPickedWritesNothingAndAHandWrittenIntervalStays) {
   build("[network]\nsync_interval_secs = 120\n");
   EXPECT_FALSE(has_unsaved_changes(draft));
-  EXPECT_TRUE(save(draft, dir.path()).empty());
+  EXPECT_TRUE(save_into(draft, dir.path()).empty());
   EXPECT_EQ(network_read_all(dir / "user.toml"), "[network]\nsync_interval_secs = 120\n");
   choice.set("abc");
   EXPECT_EQ(interval.get_untracked(), 120u) << "a text that is no number changes nothing";
@@ -122,7 +123,7 @@ TEST_F(NetworkDraft, APickIsWrittenOnSaveAndDiscardPutsTheIntervalBackIntoTheSel
 
   choice.set("3600");
   hours.set("24/7");
-  EXPECT_TRUE(save(draft, dir.path()).empty());
+  EXPECT_TRUE(save_into(draft, dir.path()).empty());
   const std::string text = network_read_all(dir / "user.toml");
   EXPECT_NE(text.find("sync_interval_secs = 3600"), std::string::npos) << text;
   EXPECT_NE(text.find("market_hours = \"24/7\""), std::string::npos) << text;
@@ -143,7 +144,7 @@ TEST_F(NetworkDraft, TheBackgroundLoopFollowsASavedChoiceWithoutARestart) {
   choice.set("60");
   hours.set("24/7");
   EXPECT_FALSE(cells->round_the_clock.load()) << "nothing applies before Save";
-  ASSERT_TRUE(save(draft, dir.path()).empty());
+  ASSERT_TRUE(save_into(draft, dir.path()).empty());
   live.set(config::load_or_empty(dir.path()));  // what the window's Save does next
   EXPECT_EQ(cells->interval_secs.load(), 60u);
   EXPECT_TRUE(cells->round_the_clock.load());

@@ -91,6 +91,35 @@ TEST(TableDisplayRows, FlatListsFilterAndStableSort) {
   }
 }
 
+// A column that says which rows hold no value ("—": unknown, not zero) puts those after
+// the others in both directions, in their source order, also within a group; the others
+// sort as without it.
+TEST(TableDisplayRows, RowsMissingTheColumnsValueEndLastEitherWay) {
+  auto columns = testing::item_columns();
+  columns[1].missing = [](const Item& i) { return i.value == 0; };
+  const std::vector<Item> rows = {{"a", "x", 0}, {"b", "y", 2}, {"c", "x", -1}, {"d", "y", 0}, {"e", "x", 5}};
+  struct Case {
+    const char* name;
+    bool grouped;
+    bool descending;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"ascending", false, false, {"d:c", "d:b", "d:e", "d:a", "d:d"}},
+      {"descending", false, true, {"d:e", "d:b", "d:c", "d:a", "d:d"}},
+      {"grouped, descending",
+       true,
+       true,
+       {"g:x/Group x/3 rows", "d:e", "d:c", "d:a", "g:y/Group y/2 rows", "d:b", "d:d"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shape(build_display_rows(rows, columns, c.grouped ? grouped_inputs() : DisplayInputs<Item>{},
+                                       c.grouped, TableSort{1, c.descending})),
+              c.want)
+        << c.name;
+  }
+}
+
 // A display list of a large table holds no second copy of its rows: each data line, sorted,
 // filtered or grouped, is the page's own row, and the lines keep the page's list while
 // the page moves on to another.

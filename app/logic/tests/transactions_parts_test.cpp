@@ -1,6 +1,6 @@
 // The transactions page's parts without a display: the filter chips and their writes, the
-// Amount prefix, the pager's texts and steps, the sort label, the export action, the
-// summary strip's tiles, the row menu's entries and actions, and the empty states.
+// pager's texts and steps, the sort label, the export action, the summary strip's tiles,
+// the row menu's entries and actions, and the empty states.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -196,14 +196,6 @@ TEST_F(TransactionsParts, ClearFiltersReturnsEveryDefaultAndHidesSweeps) {
   const TransactionQuery fresh = page.query.get_untracked();
   EXPECT_TRUE(fresh.exclude_sweeps);
   EXPECT_FALSE(fresh.from.has_value());
-}
-
-TEST(TransactionsAmountPrefix, IsTheMoneyDisplaysSymbolWithoutASpace) {
-  const std::vector<std::pair<core::Currency, std::string>> cases = {
-      {core::Currency::USD, "$"},  {core::Currency::JPY, "¥"}, {core::Currency::CHF, "CHF"},
-      {core::Currency::SEK, "kr"}, {core::Currency::GBX, "p"}, {core::Currency::EUR, "€"},
-  };
-  for (const auto& [currency, prefix] : cases) EXPECT_EQ(amount_prefix(currency), prefix) << prefix;
 }
 
 // ------------------------------------------------------------------ pager

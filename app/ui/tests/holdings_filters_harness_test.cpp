@@ -41,11 +41,9 @@ TEST(HoldingsFiltersEndToEnd, ATagTermAndLosersLeaveTheSeededRowsInValueOrder) {
     reactive::Scope scope = reactive::Scope::root().child();
     size_t checked = 0;
     scope.run([&] {
-      holdings::HoldingsSortInputs in{
-          reactive::create_signal(std::optional<tbl::TableSort>(tbl::TableSort{0, true})), s.loaded.overviews,
-          reactive::create_signal(holdings::GrowthMap())};
+      holdings::HoldingsSortInputs in{s.loaded.overviews, reactive::create_signal(holdings::GrowthMap())};
       std::vector<tbl::TableColumn<state::HoldingRow>> columns(1);
-      columns[0].compare = holdings::holdings_comparator(config::HoldingsColumn::MarketValue, in);
+      holdings::order_holdings_column(columns[0], config::HoldingsColumn::MarketValue, in);
       tbl::DisplayInputs<state::HoldingRow> display;
       display.filter = holdings::holdings_row_filter(s.portfolio, s.subject, s.holdings);
       s.holdings.direction.set(2);

@@ -243,6 +243,18 @@ TEST_F(SettingsAccountsSection, TheCurrencyPickerTakesTheFirstNarrowedEntryAndEs
   EXPECT_EQ(logic::edited_value(ctx.draft.edits, logic::kBaseCurrencyKey), core::config::ConfigValue("EUR"));
 }
 
+// A section change replaces the page while the currency list is open: the list goes with it.
+TEST_F(SettingsAccountsSection, TheOpenCurrencyListGoesWithThePage) {
+  build(true);
+  click(named("settings-base-currency-picker"));
+  auto* host = toolkit::OverlayHost::find(window);
+  ASSERT_NE(host, nullptr);
+  ASSERT_NE(host->topmost(), nullptr);
+  delete window->layout()->itemAt(0)->widget();
+  settle();
+  EXPECT_EQ(host->topmost(), nullptr);
+}
+
 // Keys alone walk the list whatever row the pointer rests on: Down from the field reaches
 // the first row and goes on down, Up comes back, Enter takes the row walked to; typing
 // narrows the list and starts the walk again, so Enter then takes the first match.

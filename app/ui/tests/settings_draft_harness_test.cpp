@@ -12,6 +12,7 @@
 
 #include "app/logic/pages/settings/draft.h"
 #include "app/logic/support/config/config.h"
+#include "app/logic/tests/settings_save.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/pages/settings/rows_view.h"
 #include "app/ui/window/main_window.h"
@@ -52,7 +53,7 @@ TEST(SettingsDraftEndToEnd, ASavedCacheSizeReachesUserTomlAndReplacesThePrefixCa
     EXPECT_EQ(text.get_untracked(), "250");
     EXPECT_TRUE(settings::has_unsaved_changes(draft));
 
-    EXPECT_TRUE(settings::save(draft).empty());
+    EXPECT_TRUE(settings::save_into(draft, data::config::config_folder()).empty());
     EXPECT_FALSE(settings::has_unsaved_changes(draft));
     s.prefs.config.set(config::load_or_empty());
     EXPECT_EQ(s.shared->prefix_cache->capacity(), 250u);

@@ -14,6 +14,7 @@
 
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/pages/settings/draft.h"
+#include "app/logic/tests/settings_save.h"
 #include "app/logic/tests/temp_dir.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -154,7 +155,7 @@ TEST_F(SettingRowsView, APreviewLeavesTheBadgeAsTheFilesHaveIt) {
   EXPECT_TRUE(shown("user.toml").empty());
 
   // Once saved, the next build names user.toml.
-  ASSERT_TRUE(app::settings::save(draft, dir.path()).empty());
+  ASSERT_TRUE(app::settings::save_into(draft, dir.path()).empty());
   disk = data::config::read_layers(dir.path());
   ASSERT_TRUE(disk.ok());
   EXPECT_EQ(app::settings::value_source(*disk, "notifications.export"), settings::ValueSource::User);

@@ -206,6 +206,34 @@ TEST_F(TransactionsPageParts, AnAmountOrADateThatDoesNotReadIsSaidAndNarrowsNoth
   EXPECT_EQ(page.query.get_untracked().from, kept_from) << "the last range holds";
 }
 
+// The Amount bounds are compared with each row's amount in the row's own currency (the
+// Amount column's figure), so the field names no currency: a base currency's "€" before
+// Min would read as if ¥1,001 were more than €950. Its note says which currency it reads.
+TEST_F(TransactionsPageParts, TheAmountFilterNamesNoCurrencyAndSaysWhichItReads) {
+  s.portfolio.base_currency.set(core::Currency::EUR);
+  settle();
+  ASSERT_TRUE(click(QStringLiteral("Amount")));
+  QLineEdit* min = nullptr;
+  for (auto* e : window->findChildren<QLineEdit*>())
+    if (e->isVisible() && e->placeholderText() == QStringLiteral("Min")) min = e;
+  ASSERT_NE(min, nullptr) << "the Amount popover is open";
+  for (const char* symbol : {"\u20ac", "$"})
+    EXPECT_EQ(text(QString::fromUtf8(symbol)), nullptr) << symbol << " stands beside the bounds";
+  auto* note = window->findChild<toolkit::TextLabel*>(QStringLiteral("range-note"));
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_EQ(note->text().toStdString(), app::transactions::kAmountFilterNote);
+
+  QTest::mouseClick(min, Qt::LeftButton, {}, min->rect().center());
+  QTest::keyClicks(min, QStringLiteral("1000"));
+  settle();
+  drain_timers();
+  QTest::keyClick(min, Qt::Key_Escape);
+  settle();
+  EXPECT_NE(text(QStringLiteral("Amount: \u2265 1000")), nullptr) << "the chip names no currency either";
+  EXPECT_EQ(page.query.get_untracked().min_amount, std::optional<core::Decimal>(core::dec("1000")));
+}
+
 // A range chip opened by a press, or by Space on the chip, takes what is typed next in its
 // Min field, where the popover's layer had the focus and dropped the digits; Escape still
 // closes it and gives the keys back to the chip.

@@ -72,7 +72,6 @@ HoldingsBed& holdings_bed(vek::bench::Size size) {
         b->display.filter =
             vek::app::holdings::holdings_row_filter(b->s.portfolio, b->s.subject, b->s.holdings);
         vek::app::holdings::HoldingsSortInputs in{
-            vek::reactive::create_signal(std::optional<tbl::TableSort>(tbl::TableSort{0, true})),
             b->s.loaded.overviews, vek::reactive::create_signal(vek::app::holdings::GrowthMap())};
         using Column = vek::app::config::HoldingsColumn;
         for (const Column id :
@@ -80,7 +79,7 @@ HoldingsBed& holdings_bed(vek::bench::Size size) {
               Column::CostBasis, Column::DayChange, Column::GainLoss, Column::GainLossPct, Column::Weight}) {
           tbl::TableColumn<st::HoldingRow> c;
           c.id = std::string(vek::app::config::holdings_column_id(id));
-          c.compare = vek::app::holdings::holdings_comparator(id, in);
+          vek::app::holdings::order_holdings_column(c, id, in);
           b->columns.push_back(std::move(c));
         }
       });

@@ -134,7 +134,7 @@ void reading_view_in_turns(benchmark::State& state) {
 BENCHMARK(reading_view_in_turns)->Unit(benchmark::kMillisecond);
 
 // Benchmarks never write the user's settings.
-std::optional<std::string> unwritten(std::string_view, bool) { return std::nullopt; }
+void unwritten(std::string_view, bool) {}
 
 struct PageBed {
   vek::reactive::Scope scope = vek::reactive::Scope::root().child();

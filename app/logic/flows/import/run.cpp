@@ -10,6 +10,7 @@
 #include "app/logic/flows/import/progress.h"
 #include "app/logic/kit/activity/activity.h"
 #include "app/logic/support/config/config.h"
+#include "data/stored/error.h"
 #include "log/log.h"
 
 namespace vek::app::import_flow {
@@ -184,10 +185,9 @@ void run_import(const ImportContext& ctx, const state::StagedImport& staged,
   const std::string why = committed.error().fmt();
   log::error(kLogTarget, "failed to commit import", {{"error", why}});
   if (committed.error().held_elsewhere())
-    return report_import_failure(ctx, sequence,
-                                 "Failed to import " + st.source_name +
-                                     ": another program held the database (" + why +
-                                     "). Nothing was imported; commit again once it lets go.");
+    return report_import_failure(
+        ctx, sequence,
+        "Failed to import " + st.source_name + ": " + data::stored::held_elsewhere_text(committed.error()));
   report_import_failure(ctx, sequence, "Failed to import " + st.source_name + ": " + why);
 }
 

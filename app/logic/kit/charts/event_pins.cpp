@@ -10,7 +10,6 @@
 #include "app/logic/kit/charts/ticks.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/visibility/visibility.h"
-#include "core/ascii.h"
 #include "core/datetime.h"
 #include "core/decimal.h"
 #include "core/money_fmt.h"
@@ -52,14 +51,6 @@ std::string trade_text(const EventPin& pin) {
 }
 
 std::string day_of(const EventPin& pin) { return date_text(static_cast<double>(pin.time)); }
-
-bool is_hex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
-uint8_t hex_pair(char a, char b) {
-  auto v = [](char c) {
-    return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10);
-  };
-  return static_cast<uint8_t>(v(a) * 16 + v(b));
-}
 
 size_t char_count(std::string_view s) {
   size_t n = 0;
@@ -146,13 +137,8 @@ std::string_view kind_label(EventKind kind) {
 Color resolve_pin_color(const ChartLook& look, const std::optional<std::string>& color) {
   const Color fallback = token_color(look, ThemeToken::EventNote);
   if (!color) return fallback;
-  const std::string_view trimmed = core::ascii::trim(*color);
-  if (trimmed.empty()) return fallback;
   if (auto tag = core::TagColor::parse(*color)) return app::theme::tag_color(look.theme.kind, *tag);
-  std::string_view hex = trimmed;
-  while (!hex.empty() && hex.front() == '#') hex.remove_prefix(1);
-  if (hex.size() != 6 || !std::all_of(hex.begin(), hex.end(), is_hex)) return fallback;
-  return Color{hex_pair(hex[0], hex[1]), hex_pair(hex[2], hex[3]), hex_pair(hex[4], hex[5]), 255};
+  return app::theme::parse_hex_color(*color).value_or(fallback);
 }
 
 Color kind_color(const ChartLook& look, const EventPin& pin) {

@@ -342,6 +342,14 @@ StyleRecord range_dash_style() {
   return s;
 }
 
+StyleRecord range_note_style() {
+  StyleRecord s = theme::caption_secondary_style();
+  s.width = Length::percent(100);
+  s.padding.top = 4;
+  s.text_overflow = theme::TextOverflow::Wrap;
+  return s;
+}
+
 StyleRecord labeled_section_style() {
   StyleRecord s;
   bar_gaps(s, 4);

@@ -77,6 +77,8 @@ struct RangeItem {
   // Why a bound's text is refused, as a sentence; none while it reads or is empty. Unset:
   // every text is taken.
   std::function<std::optional<std::string>(std::string_view)> refusal;
+  // A line under the pair saying what the bounds are compared with; none needs no word.
+  std::optional<std::string> note = std::nullopt;
 };
 // Whether the range refuses the bound's text.
 bool range_bound_refused(const RangeItem& item, std::string_view text);
@@ -316,6 +318,8 @@ theme::StyleRecord affix_label_style();
 theme::StyleRecord labeled_number_row_style();
 theme::StyleRecord min_max_row_style();
 theme::StyleRecord range_dash_style();
+// The range's note: a secondary caption that wraps, 4 px under the pair.
+theme::StyleRecord range_note_style();
 // A titled section: gaps 4, full width, children start at the left edge.
 theme::StyleRecord labeled_section_style();
 

@@ -56,35 +56,33 @@ std::weak_ordering order_by_text(std::string_view a, std::string_view b) {
 }
 
 namespace {
-// Two optional values, `present` ordering two known ones; a missing one ends last in the
-// direction the table sorts. The table reverses a descending sort, so a missing value is
-// the smaller one there.
+// Two optional values, `present` ordering two known ones; a missing one is below every known
+// one (the table's `missing` puts it last in either direction), and two missing ones tie.
 template <class T, class Present>
-std::weak_ordering missing_last(const std::optional<T>& a, const std::optional<T>& b,
-                                const std::optional<components::table::TableSort>& sort, Present present) {
+std::weak_ordering by_optional(const std::optional<T>& a, const std::optional<T>& b, Present present) {
   if (a && b) return present(*a, *b);
   if (!a && !b) return std::weak_ordering::equivalent;
-  const bool descending = !sort || sort->descending;
-  const std::weak_ordering missing = descending ? std::weak_ordering::less : std::weak_ordering::greater;
-  if (!a) return missing;
-  return missing == std::weak_ordering::less ? std::weak_ordering::greater : std::weak_ordering::less;
+  return a ? std::weak_ordering::greater : std::weak_ordering::less;
 }
-}  // namespace
 
-std::weak_ordering order_by_figure(const std::optional<core::Decimal>& a,
-                                   const std::optional<core::Decimal>& b,
-                                   const std::optional<components::table::TableSort>& sort) {
-  return missing_last(a, b, sort, [](const core::Decimal& x, const core::Decimal& y) {
+std::weak_ordering by_figure(const std::optional<core::Decimal>& a, const std::optional<core::Decimal>& b) {
+  return by_optional(a, b, [](const core::Decimal& x, const core::Decimal& y) {
     if (x < y) return std::weak_ordering::less;
     if (y < x) return std::weak_ordering::greater;
     return std::weak_ordering::equivalent;
   });
 }
 
-std::weak_ordering order_missing_last(const std::optional<double>& a, const std::optional<double>& b,
-                                      const std::optional<components::table::TableSort>& sort) {
-  return missing_last(a, b, sort, [](double x, double y) { return by_number(x, y); });
+std::weak_ordering by_value(const std::optional<double>& a, const std::optional<double>& b) {
+  return by_optional(a, b, by_number);
 }
+
+std::optional<double> research_number(C column, const state::HoldingRow& r, const state::OverviewCache& cache,
+                                      const GrowthMap& growth) {
+  auto v = research_value(column, r.ticker, cache, growth);
+  return v ? std::optional<double>(v->to_double()) : std::nullopt;
+}
+}  // namespace
 
 std::optional<double> range_position(double price, const std::optional<core::Decimal>& low,
                                      const std::optional<core::Decimal>& high) {
@@ -115,14 +113,14 @@ HoldingCompare holdings_comparator(C column, const HoldingsSortInputs& in) {
   if (column == C::Price || column == C::MarketValueNative) {
     // Figures in each position's own currency: ranked among that currency's only, as £63.88
     // is no less than $100.
-    return [f = *figure_field(column), sort = in.sort](const HoldingRow& a, const HoldingRow& b) {
+    return [f = *figure_field(column)](const HoldingRow& a, const HoldingRow& b) {
       if (a.currency != b.currency) return order_by_text(core::code(a.currency), core::code(b.currency));
-      return order_by_figure(a.figures.*f, b.figures.*f, sort.get_untracked());
+      return by_figure(a.figures.*f, b.figures.*f);
     };
   }
   if (auto field = figure_field(column)) {
-    return [f = *field, sort = in.sort](const HoldingRow& a, const HoldingRow& b) {
-      return order_by_figure(a.figures.*f, b.figures.*f, sort.get_untracked());
+    return [f = *field](const HoldingRow& a, const HoldingRow& b) {
+      return by_figure(a.figures.*f, b.figures.*f);
     };
   }
   if (column == C::Currency) {
@@ -131,15 +129,14 @@ HoldingCompare holdings_comparator(C column, const HoldingsSortInputs& in) {
     };
   }
   if (column == C::DayChangePct) {
-    return [sort = in.sort](const HoldingRow& a, const HoldingRow& b) {
-      return order_by_figure(a.day_change_pct, b.day_change_pct, sort.get_untracked());
+    return [](const HoldingRow& a, const HoldingRow& b) {
+      return by_figure(a.day_change_pct, b.day_change_pct);
     };
   }
   if (column == C::Wk52Pos) {
     return [in](const HoldingRow& a, const HoldingRow& b) {
       return in.overviews.with_untracked([&](const state::OverviewCache& cache) {
-        return order_missing_last(week52_position(a, cache), week52_position(b, cache),
-                                  in.sort.get_untracked());
+        return by_value(week52_position(a, cache), week52_position(b, cache));
       });
     };
   }
@@ -147,15 +144,39 @@ HoldingCompare holdings_comparator(C column, const HoldingsSortInputs& in) {
     return [in, column](const HoldingRow& a, const HoldingRow& b) {
       const state::OverviewCache cache = in.overviews.get_untracked();
       return in.growth.with_untracked([&](const GrowthMap& growth) {
-        auto value = [&](const HoldingRow& r) -> std::optional<double> {
-          auto v = research_value(column, r.ticker, cache, growth);
-          return v ? std::optional<double>(v->to_double()) : std::nullopt;
-        };
-        return order_missing_last(value(a), value(b), in.sort.get_untracked());
+        return by_value(research_number(column, a, cache, growth), research_number(column, b, cache, growth));
       });
     };
   }
   return [](const HoldingRow&, const HoldingRow&) { return std::weak_ordering::equivalent; };
+}
+
+std::function<bool(const state::HoldingRow&)> holdings_missing(C column, const HoldingsSortInputs& in) {
+  using state::HoldingRow;
+  if (auto field = figure_field(column)) {
+    return [f = *field](const HoldingRow& r) { return !(r.figures.*f).has_value(); };
+  }
+  if (column == C::DayChangePct) return [](const HoldingRow& r) { return !r.day_change_pct.has_value(); };
+  if (column == C::Wk52Pos) {
+    return [in](const HoldingRow& r) {
+      return in.overviews.with_untracked(
+          [&](const state::OverviewCache& cache) { return !week52_position(r, cache).has_value(); });
+    };
+  }
+  if (config::holdings_column_info(column).kind == config::HoldingsColumnKind::Research) {
+    return [in, column](const HoldingRow& r) {
+      const state::OverviewCache cache = in.overviews.get_untracked();
+      return in.growth.with_untracked(
+          [&](const GrowthMap& growth) { return !research_number(column, r, cache, growth).has_value(); });
+    };
+  }
+  return nullptr;
+}
+
+void order_holdings_column(components::table::TableColumn<state::HoldingRow>& column, C id,
+                           const HoldingsSortInputs& in) {
+  column.compare = holdings_comparator(id, in);
+  column.missing = holdings_missing(id, in);
 }
 
 }  // namespace vek::app::holdings

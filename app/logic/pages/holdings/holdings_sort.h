@@ -1,10 +1,12 @@
 #pragma once
 // How the holdings table orders its rows by each column: the figures behind the texts,
 // texts byte by byte, currencies by code, the day change in percent, the
-// position in the 52-week range and the research figures. The last two meet rows without a
-// value; those go last in both directions, so these comparators read the table's sort.
+// position in the 52-week range and the research figures. A row without a figure ("—",
+// "FX": unknown, not zero) is the column's missing one, which the table puts last in both
+// directions.
 
 #include <compare>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -19,23 +21,14 @@ namespace vek::app::holdings {
 
 using HoldingCompare = components::table::Compare<state::HoldingRow>;
 
-// What the looked-up comparators read, untracked, as they compare.
+// What the looked-up comparators and missing tests read, untracked, as they run.
 struct HoldingsSortInputs {
-  reactive::Signal<std::optional<components::table::TableSort>> sort;
   reactive::Signal<state::OverviewCache> overviews;
   reactive::Signal<GrowthMap> growth;
 };
 
 // Byte-wise; a prefix comes first.
 std::weak_ordering order_by_text(std::string_view a, std::string_view b);
-// Two optional figures, and two optional values, where a missing one ("—", "FX": unknown,
-// not zero) ends last in the direction the table sorts (descending while the table has no
-// sort).
-std::weak_ordering order_by_figure(const std::optional<core::Decimal>& a,
-                                   const std::optional<core::Decimal>& b,
-                                   const std::optional<components::table::TableSort>& sort);
-std::weak_ordering order_missing_last(const std::optional<double>& a, const std::optional<double>& b,
-                                      const std::optional<components::table::TableSort>& sort);
 
 // Where the price stands in the 52-week range, clamped to 0..1; none unless both ends are
 // known, the high is above the low and the price is above zero.
@@ -44,7 +37,14 @@ std::optional<double> range_position(double price, const std::optional<core::Dec
 // The row's position: its price against the company overview of its upper-cased ticker.
 std::optional<double> week52_position(const state::HoldingRow& row, const state::OverviewCache& overviews);
 
-// The comparator of a column; every pair is equal for the tags and the trend.
+// The comparator of a column; every pair is equal for the tags and the trend. A row without
+// the column's value is below every row with one (the table puts it last by `missing`).
 HoldingCompare holdings_comparator(config::HoldingsColumn column, const HoldingsSortInputs& in);
+// Whether a row holds no value in the column; none for a column every row has one in.
+std::function<bool(const state::HoldingRow&)> holdings_missing(config::HoldingsColumn column,
+                                                               const HoldingsSortInputs& in);
+// A table column's order by the holdings column: its comparator and its missing test.
+void order_holdings_column(components::table::TableColumn<state::HoldingRow>& column,
+                           config::HoldingsColumn id, const HoldingsSortInputs& in);
 
 }  // namespace vek::app::holdings

@@ -31,13 +31,6 @@ std::string type_key_of(const core::AccountType& type) {
   return type.kind == core::AccountType::Custom ? std::string("custom") : type.key();
 }
 
-// What the commit's check of an account says of the name; a blank one each door says in
-// words of its own.
-std::optional<std::string> name_rule_reason(std::string_view name) {
-  if (auto checked = core::account::check_name(name); !checked) return checked.error().fmt();
-  return std::nullopt;
-}
-
 StyleRecord full_width(StyleRecord s) {
   s.width = Length::percent(100);
   return s;
@@ -102,9 +95,8 @@ std::optional<std::string> custom_type_refusal(std::string_view label) {
 }
 
 std::optional<std::string> new_account_name_refusal(std::string_view name) {
-  if (core::unicode::trim(name).empty()) return std::string(kNameNeededToCommit);
-  if (std::optional<std::string> why = name_rule_reason(name)) return core::unicode::capitalize_first(*why);
-  return std::nullopt;
+  if (accounts::account_name_blank(name)) return std::string(kNameNeededToCommit);
+  return accounts::account_name_refusal(name);
 }
 
 std::vector<std::string> new_account_blockers(const core::import::ImportPlan& plan) {
@@ -114,9 +106,9 @@ std::vector<std::string> new_account_blockers(const core::import::ImportPlan& pl
     const auto* created = choice ? choice->as<AccountChoice::New>() : nullptr;
     if (!created) continue;
     const std::string& name = created->account.name;
-    if (core::unicode::trim(name).empty())
+    if (accounts::account_name_blank(name))
       out.push_back("The new account for " + p.key + " needs a name");
-    else if (std::optional<std::string> why = name_rule_reason(name))
+    else if (std::optional<std::string> why = accounts::account_name_reason(name))
       out.push_back("The new account for " + p.key + ": " + *why);
     if (created->account.account_type.kind == core::AccountType::Custom)
       if (std::optional<std::string> why = accounts::custom_type_reason(created->account.account_type.label))

@@ -140,17 +140,9 @@ std::string editor_placeholder(const std::optional<std::string>& nickname) {
   return std::string(kDisplayNamePlaceholder);
 }
 
-std::optional<std::string> display_name_refusal(std::string_view text) {
-  const std::optional<std::string> name = trimmed_display_name(text);
-  if (!name) return std::nullopt;
-  if (auto checked = core::account::check_name(*name); !checked)
-    return core::unicode::capitalize_first(checked.error().fmt());
-  return std::nullopt;
-}
-
 void save_account_display(const AccountEditor& editor, std::string_view account_id,
                           const std::optional<std::string>& stored_color, const DisplayEditAction& action) {
-  if (display_name_refusal(editor.name_text.get_untracked())) return;
+  if (accounts::account_name_refusal(editor.name_text.get_untracked())) return;
   hand_on(action, {std::string(account_id), trimmed_display_name(editor.name_text.get_untracked()),
                    canonical_color_key(stored_color)});
   editor.editing_account.set(std::nullopt);
@@ -158,14 +150,14 @@ void save_account_display(const AccountEditor& editor, std::string_view account_
 
 void pick_account_color(const AccountEditor& editor, std::string_view account_id, core::TagColor tag,
                         const DisplayEditAction& action) {
-  if (display_name_refusal(editor.name_text.get_untracked())) return;
+  if (accounts::account_name_refusal(editor.name_text.get_untracked())) return;
   hand_on(action, {std::string(account_id), trimmed_display_name(editor.name_text.get_untracked()),
                    std::string(tag.key())});
 }
 
 void clear_account_color(const AccountEditor& editor, std::string_view account_id,
                          const DisplayEditAction& action) {
-  if (display_name_refusal(editor.name_text.get_untracked())) return;
+  if (accounts::account_name_refusal(editor.name_text.get_untracked())) return;
   hand_on(action,
           {std::string(account_id), trimmed_display_name(editor.name_text.get_untracked()), std::nullopt});
 }

@@ -132,10 +132,6 @@ std::optional<std::string> trimmed_display_name(std::string_view text);
 std::optional<std::string> canonical_color_key(const std::optional<std::string>& stored);
 // The placeholder: the nickname's short name, else "Display name".
 std::string editor_placeholder(const std::optional<std::string>& nickname);
-// Why the account would refuse the typed display name, said under the field ("Account name
-// is longer than 120 characters"); none for one it takes, and for a blank one, which goes
-// back to the account's own name.
-std::optional<std::string> display_name_refusal(std::string_view text);
 // Save and Enter: hands the trimmed name and the stored colour on, then closes the editor
 // (also without an action). A refused name is kept in the open editor and nothing is handed
 // on: the save would fail after the editor had closed on the typed text.

@@ -13,6 +13,21 @@
 
 namespace vek::app::settings {
 
+// A key's follower reads the user layer's value for it and, when it moved, hands it on.
+struct OutsideWrites {
+  struct Follower {
+    reactive::Signal<LayeredConfig> live;
+    std::optional<ConfigValue> seen;  // the user layer's value for the key when last read
+    std::function<void(const ConfigValue&)> take;
+  };
+  reactive::Scope scope;  // the draft's: the effects live as long as the draft
+  // The live configurations an effect reads (one, on the page).
+  std::vector<reactive::Signal<LayeredConfig>> lives;
+  // By key; a binding's scope going takes its follower with it, unless a later binding of
+  // the key replaced it.
+  std::map<std::string, std::shared_ptr<Follower>, std::less<>> keys;
+};
+
 namespace {
 
 constexpr std::string_view kDraftLogTarget = "vek::views::settings::draft";
@@ -84,32 +99,66 @@ void install_change_effect(const SettingsDraft& draft, std::string key, Signal<T
       });
 }
 
+std::optional<ConfigValue> user_value_of(const LayeredConfig& c, std::string_view key) {
+  const ConfigValue* v = core::config::get_dotted(c.user, key);
+  return v ? std::optional<ConfigValue>(*v) : std::nullopt;
+}
+
+using Moved = std::vector<std::pair<std::shared_ptr<OutsideWrites::Follower>, ConfigValue>>;
+
+// Every followed key whose user value moved since it was last read, with its new value; the
+// seen values are brought up to date, so a follower that previews into the live
+// configuration finds nothing more on the next read.
+Moved moved_keys(const OutsideWrites& outside, Signal<LayeredConfig> live, const LayeredConfig& c) {
+  Moved moved;
+  for (const auto& [key, follower] : outside.keys) {
+    if (follower->live != live) continue;
+    std::optional<ConfigValue> now = user_value_of(c, key);
+    if (now == follower->seen) continue;
+    follower->seen = now;
+    if (now) moved.emplace_back(follower, std::move(*now));
+  }
+  return moved;
+}
+
 // A value the key comes to hold in the live configuration's user layer that this page did not
 // put there (the palette's base currency or its Undo, written to user.toml at once) is what
 // the file holds: it becomes the key's saved value and its edit, and the control shows it, so
 // a Discard keeps it instead of putting back the value the page was opened with while the
-// file holds the other.
+// file holds the other. One effect of the draft reads every followed key.
 template <class T, class From>
 void follow_outside_writes(const SettingsDraft& draft, const std::string& key, Signal<LayeredConfig> live,
                            Signal<T> field, From from) {
-  const auto user_value = [key](const LayeredConfig& c) -> std::optional<ConfigValue> {
-    const ConfigValue* v = core::config::get_dotted(c.user, key);
-    return v ? std::optional<ConfigValue>(*v) : std::nullopt;
-  };
-  auto seen = std::make_shared<std::optional<ConfigValue>>(live.with_untracked(user_value));
-  reactive::create_effect([draft, key, live, field, from, user_value, seen] {
-    if (!live.is_alive()) return;
-    const std::optional<ConfigValue> now = live.with(user_value);
-    if (now == *seen) return;
-    *seen = now;
-    if (!now) return;
+  const std::shared_ptr<OutsideWrites>& outside = draft.outside;
+  if (!outside || !live.is_alive()) return;
+  auto follower = std::make_shared<OutsideWrites::Follower>();
+  follower->live = live;
+  follower->seen = live.with_untracked([&](const LayeredConfig& c) { return user_value_of(c, key); });
+  follower->take = [draft, key, field, from](const ConfigValue& now) {
     reactive::untrack([&] {
       // The page's own: its edit previewed, or its saved value put back.
       if (edited_value(draft.edits, key) == now || edited_value(draft.saved, key) == now) return;
-      mark_saved(draft, key, *now);
-      record_edit(draft, key, *now);
-      if (std::optional<T> shown = from(*now))
+      mark_saved(draft, key, now);
+      record_edit(draft, key, now);
+      if (std::optional<T> shown = from(now))
         if (field.is_alive() && !(field.get_untracked() == *shown)) field.set(std::move(*shown));
+    });
+  };
+  outside->keys.insert_or_assign(key, follower);
+  reactive::on_cleanup([weak = std::weak_ptr<OutsideWrites>(outside), key, mine = std::weak_ptr(follower)] {
+    const auto o = weak.lock();
+    if (!o) return;
+    const auto it = o->keys.find(key);
+    if (it != o->keys.end() && it->second == mine.lock()) o->keys.erase(it);
+  });
+  if (std::find(outside->lives.begin(), outside->lives.end(), live) != outside->lives.end()) return;
+  outside->lives.push_back(live);
+  outside->scope.run([&] {
+    reactive::create_effect([weak = std::weak_ptr<OutsideWrites>(outside), live] {
+      const auto o = weak.lock();
+      if (!o || !live.is_alive()) return;
+      const Moved moved = live.with([&](const LayeredConfig& c) { return moved_keys(*o, live, c); });
+      for (const auto& [follower, value] : moved) follower->take(value);
     });
   });
 }
@@ -246,8 +295,11 @@ int64_t magnitude(std::string_view mantissa, int64_t exponent) {
 }  // namespace
 
 SettingsDraft create_draft() {
+  auto outside = std::make_shared<OutsideWrites>();
+  outside->scope = reactive::Scope::current();
   return SettingsDraft{std::make_shared<CommitterMap>(), reactive::create_signal(ValueMap{}),
-                       reactive::create_signal(ValueMap{}), reactive::create_signal(uint64_t{0})};
+                       reactive::create_signal(ValueMap{}), reactive::create_signal(uint64_t{0}),
+                       std::move(outside)};
 }
 
 void record_edit(const SettingsDraft& draft, std::string_view key, ConfigValue value) {
@@ -332,28 +384,6 @@ std::vector<SaveFailure> write_changes(const std::filesystem::path& config_folde
     failures.push_back({key, error});
   }
   return failures;
-}
-
-std::vector<std::string> save(const SettingsDraft& draft, const std::filesystem::path& config_folder) {
-  std::vector<std::string> out;
-  Changes changes = unsaved_changes(draft);
-  if (changes.empty()) return out;
-  const std::vector<SaveFailure> failures = write_changes(config_folder, changes);
-  for (const SaveFailure& f : failures) out.push_back(failure_text(f));
-  std::erase_if(changes, [&](const auto& change) {
-    return std::any_of(failures.begin(), failures.end(),
-                       [&](const SaveFailure& f) { return f.key == change.first; });
-  });
-  if (!changes.empty()) {
-    draft.saved.update([&](ValueMap& m) {
-      for (auto& [key, value] : changes) m.insert_or_assign(std::move(key), std::move(value));
-    });
-  }
-  return out;
-}
-
-std::vector<std::string> save(const SettingsDraft& draft) {
-  return save(draft, data::config::config_folder());
 }
 
 void discard(const SettingsDraft& draft, Signal<LayeredConfig> live) {

@@ -36,15 +36,21 @@ using ValueMap = std::map<std::string, ConfigValue, std::less<>>;
 using Committer = std::function<void(const ConfigValue&)>;
 using CommitterMap = std::map<std::string, std::shared_ptr<const Committer>, std::less<>>;
 
-// Four handles, copied freely into closures; every copy sees the same state.
+// The live bindings' keys that follow what the live configuration comes to hold from
+// elsewhere, and the one effect of the draft's scope that reads them.
+struct OutsideWrites;
+
+// Five handles, copied freely into closures; every copy sees the same state.
 struct SettingsDraft {
   std::shared_ptr<CommitterMap> committers;
   reactive::Signal<ValueMap> saved;
   reactive::Signal<ValueMap> edits;
   reactive::Signal<uint64_t> revision;  // grows with every committer registered
+  std::shared_ptr<OutsideWrites> outside;
 };
 
-// An empty draft whose signals belong to the current scope.
+// An empty draft whose signals (and the effect that follows outside writes, made with the
+// first live binding) belong to the current scope.
 SettingsDraft create_draft();
 
 // Replaces the key's edit and notifies.
@@ -79,13 +85,6 @@ std::string failure_text(const SaveFailure& failure);
 // Writes each change into the folder's user.toml, one write per key, going on after a
 // failure, each failure logged. Reads and writes no signal: it runs on any thread.
 std::vector<SaveFailure> write_changes(const std::filesystem::path& config_folder, const Changes& changes);
-
-// Writes every changed key into the folder's user.toml, one write per key, going on after a
-// failure; written keys become saved in one update. The failures as "key: error", each also
-// logged; empty when everything changed was written (or nothing had changed).
-std::vector<std::string> save(const SettingsDraft& draft, const std::filesystem::path& config_folder);
-// The same in the run's configuration folder.
-std::vector<std::string> save(const SettingsDraft& draft);
 
 // A value written to user.toml outside Save (the notes move writes its folder) is the key's
 // saved value from then on: the page counts it saved, and Discard keeps it.

@@ -159,19 +159,20 @@ bool has_key(const std::vector<SaveFailure>& failures, std::string_view key) {
 }
 
 // The reloaded files hold what was saved; an edit previewed since the Save still shows.
-void keep_previews(const SettingsFrameSignals& f, core::config::LayeredConfig& reloaded) {
-  const core::config::LayeredConfig live = f.config.get_untracked();
-  for (const auto& [key, value] : unsaved_changes(f.draft)) {
+void keep_previews(const SettingsDraft& draft, reactive::Signal<core::config::LayeredConfig> config,
+                   core::config::LayeredConfig& reloaded) {
+  const core::config::LayeredConfig live = config.get_untracked();
+  for (const auto& [key, value] : unsaved_changes(draft)) {
     const core::config::ConfigValue* shown = core::config::get_dotted(live.user, key);
     if (shown && *shown == value) core::config::set_dotted(reloaded.user, key, value);
   }
 }
 
 // A key not written goes back to the value saved before, unless a later Save changed it.
-void unsave(const SettingsFrameSignals& f, const Changes& changes, const ValueMap& before,
+void unsave(const SettingsDraft& draft, const Changes& changes, const ValueMap& before,
             const std::vector<SaveFailure>& failures) {
-  if (!f.draft.saved.is_alive()) return;
-  f.draft.saved.update([&](ValueMap& saved) {
+  if (!draft.saved.is_alive()) return;
+  draft.saved.update([&](ValueMap& saved) {
     for (const auto& [key, value] : changes) {
       if (!has_key(failures, key)) continue;
       const auto now = saved.find(key);
@@ -189,18 +190,19 @@ struct Written {
   std::optional<core::config::LayeredConfig> reloaded;
 };
 
-void settle(const SettingsFrameSignals& f, const SaveActions& actions, const Changes& changes,
-            const ValueMap& before, Written written, const std::function<void()>& saved) {
+void settle(const SettingsDraft& draft, reactive::Signal<core::config::LayeredConfig> config,
+            const SaveActions& actions, const Changes& changes, const ValueMap& before, Written written,
+            const std::function<void()>& saved) {
   if (!written.failures.empty()) {
-    unsave(f, changes, before, written.failures);
+    unsave(draft, changes, before, written.failures);
     std::vector<std::string> texts;
     for (const SaveFailure& failure : written.failures) texts.push_back(failure_text(failure));
     toast::push_about(kSaveToastSubject, toast::ToastKind::Error, kSaveFailedToast, join_failures(texts));
     return;
   }
-  if (written.reloaded && f.config.is_alive()) {
-    keep_previews(f, *written.reloaded);
-    f.config.set(std::move(*written.reloaded));
+  if (written.reloaded && config.is_alive()) {
+    keep_previews(draft, config, *written.reloaded);
+    config.set(std::move(*written.reloaded));
   }
   if (actions.switch_vault) actions.switch_vault();
   toast::push_about(kSaveToastSubject, toast::ToastKind::Success, kSavedToast, std::nullopt);
@@ -208,23 +210,28 @@ void settle(const SettingsFrameSignals& f, const SaveActions& actions, const Cha
 }
 }  // namespace
 
-void save_changes(const SettingsFrameSignals& f, const SaveActions& actions, std::function<void()> saved) {
-  const Changes changes = unsaved_changes(f.draft);
-  const ValueMap before = f.draft.saved.is_alive() ? f.draft.saved.get_untracked() : ValueMap{};
+void save_changes(const SettingsDraft& draft, reactive::Signal<core::config::LayeredConfig> config,
+                  const SaveActions& actions, std::function<void()> saved) {
+  const Changes changes = unsaved_changes(draft);
+  const ValueMap before = draft.saved.is_alive() ? draft.saved.get_untracked() : ValueMap{};
   if (!changes.empty()) {
-    f.draft.saved.update([&](ValueMap& m) {
+    draft.saved.update([&](ValueMap& m) {
       for (const auto& [key, value] : changes) m.insert_or_assign(key, value);
     });
   }
-  state::post_or_run(actions.post, [f, actions, changes, before, saved = std::move(saved)] {
+  state::post_or_run(actions.post, [draft, config, actions, changes, before, saved = std::move(saved)] {
     Written written;
     if (actions.write) written.failures = actions.write(changes);
     if (written.failures.empty() && actions.reload) written.reloaded = actions.reload();
-    state::post_or_run(actions.answer,
-                       [f, actions, changes, before, written = std::move(written), saved]() mutable {
-                         settle(f, actions, changes, before, std::move(written), saved);
-                       });
+    state::post_or_run(actions.answer, [draft, config, actions, changes, before, written = std::move(written),
+                                        saved]() mutable {
+      settle(draft, config, actions, changes, before, std::move(written), saved);
+    });
   });
+}
+
+void save_changes(const SettingsFrameSignals& f, const SaveActions& actions, std::function<void()> saved) {
+  save_changes(f.draft, f.config, actions, std::move(saved));
 }
 
 void discard_changes(const SettingsFrameSignals& f) { discard(f.draft, f.config); }

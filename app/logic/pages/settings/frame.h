@@ -157,6 +157,9 @@ inline constexpr std::string_view kSaveToastSubject = "settings-save";
 // "; ", and each key not written is unsaved again, unless a later Save took it over.
 void save_changes(const SettingsFrameSignals& f, const SaveActions& actions,
                   std::function<void()> saved = nullptr);
+// The same for a draft and the live configuration it previews into.
+void save_changes(const SettingsDraft& draft, reactive::Signal<core::config::LayeredConfig> config,
+                  const SaveActions& actions, std::function<void()> saved = nullptr);
 // The saved values back into the controls and the live configuration.
 void discard_changes(const SettingsFrameSignals& f);
 // At quit: the edits still pending are written after the saves before them, as the window

@@ -278,15 +278,6 @@ StyleRecord shortcut_categories_style() {
   return s;
 }
 
-StyleRecord shortcut_card_style() {
-  StyleRecord s;
-  s.width = Length::percent(100);
-  s.background = theme::color(T::BgSurface);
-  s.set_border(1, theme::color(T::BorderSubtle));
-  s.radius = 6;
-  return s;
-}
-
 StyleRecord shortcut_row_style() {
   StyleRecord s;
   s.width = Length::percent(100);

@@ -90,8 +90,6 @@ theme::StyleRecord small_button_style();
 theme::StyleRecord shortcuts_header_style();
 // The categories: a column with 12 px gaps.
 theme::StyleRecord shortcut_categories_style();
-// A category's card: BgSurface, a 1 px BorderSubtle border, radius 6.
-theme::StyleRecord shortcut_card_style();
 // One row: full width, items centred, 8 px gaps, padding 12 × 6, a rule below.
 theme::StyleRecord shortcut_row_style();
 // The shortcut: caption size, TextSecondary, padding 8 × 2, at least 64 px, centred.

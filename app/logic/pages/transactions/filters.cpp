@@ -2,14 +2,13 @@
 
 #include <utility>
 
-#include "app/logic/kit/components/filter_bar.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/transactions/text_utils.h"
 #include "app/logic/window/display/account_labels.h"
 #include "app/logic/window/display/account_names.h"
 #include "app/logic/window/display/account_order.h"
-#include "core/unicode.h"
 
 namespace vek::app::transactions {
 
@@ -84,9 +83,14 @@ void set_kind_codes(const TransactionsPageState& page, std::vector<std::string> 
   });
 }
 
-std::string amount_prefix(core::Currency base) {
-  if (base == core::Currency::GBX) return "p";
-  return std::string(core::unicode::trim(core::symbol(base)));
+components::RangeItem amount_filter(const TransactionsPageState& page) {
+  return components::RangeItem{.prefix = std::nullopt,
+                               .suffix = std::nullopt,
+                               .min = page.min_amount_text,
+                               .max = page.max_amount_text,
+                               .title = "Amount",
+                               .refusal = bound_refusal,
+                               .note = std::string(kAmountFilterNote)};
 }
 
 void clear_filters(const TransactionsPageState& page) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/kit/components/filter_bar.h"
 #include "app/logic/kit/components/select.h"
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/pages/transactions/page_state.h"
@@ -80,9 +81,10 @@ void account_filter_reset(const TransactionsPageState& page);
 // The Kind popover's change: the codes as ticked, and the kinds rebuilt from them.
 void set_kind_codes(const TransactionsPageState& page, std::vector<std::string> codes);
 
-// The base currency's symbol as the money display writes it, without a space: "$", "CHF",
-// "kr"; "p" for pence.
-std::string amount_prefix(core::Currency base);
+// The Amount range: each row's cash effect in the row's own currency, as the Amount column
+// shows it, so it names no currency of its own and its note says which it reads.
+inline constexpr std::string_view kAmountFilterNote = "Each transaction's amount in its own currency";
+components::RangeItem amount_filter(const TransactionsPageState& page);
 
 // Every filter back to its default, in a fixed order; sweeps hidden again.
 void clear_filters(const TransactionsPageState& page);

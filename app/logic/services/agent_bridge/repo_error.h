@@ -13,9 +13,7 @@ namespace vek::app::agent_bridge {
 inline agent::AgentError repo_error(data::stored::Error error) {
   // Another program's lock is no fault of the call: the same call goes through once it ends.
   if (error.held_elsewhere())
-    return {"another program held the database (" + error.fmt() +
-                "), so nothing changed; try again once it lets go",
-            true, agent::ErrorCode::DbBusy};
+    return {data::stored::held_elsewhere_text(error), true, agent::ErrorCode::DbBusy};
   return agent::AgentError::from_core(core::CoreError(std::move(error)));
 }
 

@@ -11,9 +11,7 @@ std::string error_text(const data::DataError& error) {
 }
 
 std::string write_failure(const data::stored::Error& error) {
-  if (!error.held_elsewhere()) return error.fmt();
-  return "another program held the database (" + error.fmt() +
-         "), so nothing was saved; try again once it lets go";
+  return error.held_elsewhere() ? data::stored::held_elsewhere_text(error) : error.fmt();
 }
 
 void JobEnv::toast(toast::ToastKind kind, std::string_view title,

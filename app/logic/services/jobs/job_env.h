@@ -27,8 +27,8 @@ inline constexpr std::string_view kLogTarget = "vek";
 // The failure's own message: what a wrapped error says, without the kind in front.
 std::string error_text(const data::DataError& error);
 // A write's failure as the window tells it: one another program's hold on the database ended
-// (a script, a second tool on the file) says so and that nothing was saved, so the person
-// tries again once it lets go; any other its own text.
+// (a script, a second tool on the file) says so as data::stored::held_elsewhere_text, so the
+// person tries again once it lets go; any other its own text.
 std::string write_failure(const data::stored::Error& error);
 
 // How long a setting another program's hold on the database refused is tried again: with the

@@ -104,7 +104,7 @@ HistorySeries stored_history_series(const data::SqliteRepository& repo, const st
 
 HistorySeries history_series(std::vector<core::PriceBar> sorted, const core::split_adjust::Splits& splits) {
   std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.ts < b.ts; });
-  if (!splits.empty()) sorted = core::split_adjust::adjust_bars(sorted, splits);
+  if (!splits.empty()) sorted = core::split_adjust::adjust_bars(sorted, splits).bars;
   // The window keeps these as they come: sized once, they hold no spare room.
   HistorySeries out;
   state::DatedSeries points;

@@ -150,6 +150,18 @@ std::optional<std::string> custom_type_reason(std::string_view custom_name) {
   return std::nullopt;
 }
 
+std::optional<std::string> account_name_reason(std::string_view name) {
+  if (account_name_blank(name)) return std::nullopt;
+  if (auto checked = core::account::check_name(name); !checked) return checked.error().fmt();
+  return std::nullopt;
+}
+
+std::optional<std::string> account_name_refusal(std::string_view name) {
+  if (std::optional<std::string> why = account_name_reason(name))
+    return core::unicode::capitalize_first(*why);
+  return std::nullopt;
+}
+
 bool account_name_blank(std::string_view name) { return core::unicode::trim(name).empty(); }
 
 std::optional<std::string> add_account_refusal(std::string_view name) {

@@ -60,6 +60,12 @@ bool is_custom_choice(std::string_view key);
 // characters"): it is shown wherever the account's type is, so it keeps to the name rule.
 // None for a name that passes, or a blank one (which reads "Other").
 std::optional<std::string> custom_type_reason(std::string_view custom_name);
+// Why the commit's check of an account refuses a name, as a clause ("account name is longer
+// than 120 characters"); none for a name it takes, and for a blank one, which each door
+// words its own way (a new account needs one, a display name goes back to the account's).
+std::optional<std::string> account_name_reason(std::string_view name);
+// The same reason as said under a name field ("Account name is longer than 120 characters").
+std::optional<std::string> account_name_refusal(std::string_view name);
 // Hands `feed` whether the text is "custom", now and after every change of the text. In the
 // current scope.
 void custom_choice_flag_updater(state::Signal<std::string> text, std::function<void(bool)> feed);

@@ -412,6 +412,11 @@ toolkit::View* min_max_inputs(const logic::RangeItem& item) {
   row->add(dash);
   row->add(labeled_number_input(item.max, "Max", item.prefix, item.suffix, refused(item.max)));
   column->add(row);
+  if (item.note) {
+    auto* note = toolkit::label(*item.note, [] { return logic::range_note_style(); });
+    note->setObjectName(QStringLiteral("range-note"));
+    column->add(note);
+  }
   // Said where the bound was typed; the text stays as typed.
   auto* line = live_refusal_line(
       column, [item] { return logic::range_refusal_line(item, item.min.get(), item.max.get()); },

@@ -277,6 +277,46 @@ void open_search_select(QWidget* trigger, logic::OverlayCell open, SearchSelectS
   });
 }
 
+toolkit::View* search_select_trigger(SearchTriggerSpec spec) {
+  auto* trigger = toolkit::box(toolkit::Axis::Row, std::move(spec.style));
+  auto* text = new toolkit::TextLabel;
+  text->setAttribute(Qt::WA_TransparentForMouseEvents);
+  if (spec.one_line) text->set_max_lines(1);
+  trigger->scope().run([&] { toolkit::bind_text(text, std::move(spec.text)); });
+  toolkit::bind(text, [grows = spec.text_grows] {
+    app::theme::StyleRecord s = logic::select_trigger_text_style();
+    if (grows) s.flex_grow = 1;
+    s.flex_shrink = 1;
+    s.min_width = app::theme::Length::px(0);
+    s.text_overflow = app::theme::TextOverflow::Ellipsis;
+    return s;
+  });
+  trigger->add(text);
+  auto* caret = new toolkit::TextLabel(QStringLiteral("\u25be"));
+  caret->setAttribute(Qt::WA_TransparentForMouseEvents);
+  toolkit::bind(caret, [] { return logic::select_caret_style(); });
+  trigger->add(caret);
+
+  const auto open = trigger->scope().run([] { return reactive::create_signal(std::optional<uint64_t>()); });
+  auto select = std::make_shared<SearchSelectSpec>(std::move(spec.select));
+  select->options = trigger->scope().run([&] { return reactive::create_signal(std::move(spec.options)); });
+  QPointer<toolkit::View> guard(trigger);
+  trigger->set_on_click([guard, open, select] {
+    if (!guard) return EventFlow::Stop;
+    guard->scope().run([&] { open_search_select(guard, open, *select); });
+    return EventFlow::Stop;
+  });
+  // The scope's clean-ups still read its signals: the cell holds the list while it is open.
+  trigger->scope().run([&] {
+    reactive::on_cleanup([guard, open] {
+      const std::optional<uint64_t> id = open.try_get().value_or(std::nullopt);
+      if (!id || !guard) return;
+      if (auto* host = toolkit::OverlayHost::find(guard->window())) host->remove(*id);
+    });
+  });
+  return trigger;
+}
+
 void open_multi_select(QWidget* trigger, logic::OverlayCell open, MultiSelectSpec spec, double min_width) {
   const Placement at = below(trigger, min_width);
   open_layer(trigger, open, at, [&](toolkit::View* card, std::function<void()> close) {

@@ -45,6 +45,19 @@ struct SearchSelectSpec {
 // Open at the trigger's left edge, 4 below it; the cell holds the overlay while open. Each
 // call opens a fresh popover with an empty search.
 void open_search_select(QWidget* trigger, app::components::OverlayCell open, SearchSelectSpec spec);
+
+// A select-like trigger whose click opens the searchable single choice under it.
+struct SearchTriggerSpec {
+  std::function<app::theme::StyleRecord()> style;  // the trigger's box
+  std::function<std::string()> text;               // what the closed trigger reads; tracked
+  bool text_grows = false;                         // the text takes the room left of the caret
+  bool one_line = false;                           // the text never wraps
+  std::vector<app::components::SelectOption> options;
+  SearchSelectSpec select;  // its options are the ones above
+};
+// The text, cut with an ellipsis, and a caret. The open list goes with the trigger when its
+// page is rebuilt while the list is open.
+toolkit::View* search_select_trigger(SearchTriggerSpec spec);
 // The searchable card's content (search field over the rows) for a popover `width` wide;
 // the opener above and still pictures use it.
 void fill_search_select(toolkit::View* card, std::shared_ptr<const SearchSelectSpec> spec,

@@ -246,7 +246,7 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
     in.live = app::holdings::LiveQuote{frames, refreshing_quotes(s)};
     in.rows = state.rows;
 
-    const app::holdings::HoldingsSortInputs sort_in{state.sort, s.loaded.overviews, growth};
+    const app::holdings::HoldingsSortInputs sort_in{s.loaded.overviews, growth};
     std::vector<table::TableColumn<HoldingRow>> columns;
     tv::TableViewConfig<HoldingRow> c;
     for (const app::holdings::HoldingsColumnSpec& spec : specs) {
@@ -260,7 +260,7 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
       col.sortable = spec.sortable;
       col.desc_first = spec.descending_first;
       col.sticky = spec.sticky;
-      col.compare = app::holdings::holdings_comparator(spec.column, sort_in);
+      app::holdings::order_holdings_column(col, spec.column, sort_in);
       if (spec.measured) {
         col.want = [want = app::holdings::cell_want_of(spec)](const HoldingRow& row,
                                                               const table::MeasureWidth& measure) {

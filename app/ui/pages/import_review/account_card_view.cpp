@@ -1,7 +1,6 @@
 #include "app/ui/pages/import_review/account_card_view.h"
 #include "app/logic/kit/components/popovers.h"
 
-#include <QPointer>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,7 +17,6 @@
 #include "app/ui/kit/components/select.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/import_review/account_fields_view.h"
 #include "app/ui/pages/import_review/review_cards_view.h"
@@ -35,58 +33,20 @@ using toolkit::box;
 using toolkit::label;
 using toolkit::text_of;
 
-struct PickerSpec {
-  std::vector<SelectOption> options;
-  state::Signal<std::string> value;
-  std::function<std::string()> text;
-  std::string placeholder;
-  std::function<void(const std::string&)> on_change;
-};
-
 // A bordered pill with the choice's text and a caret; a click opens the searchable list
 // under it, which goes with the pill when the card is rebuilt while it is open.
-toolkit::View* search_picker(PickerSpec spec) {
-  auto* trigger = box(toolkit::Axis::Row, logic::picker_trigger_style);
-  auto* text = new toolkit::TextLabel;
-  text->setAttribute(Qt::WA_TransparentForMouseEvents);
-  text->set_max_lines(1);
-  trigger->scope().run([&] { toolkit::bind_text(text, spec.text); });
-  toolkit::bind(text, [] {
-    StyleRecord s = app::components::select_trigger_text_style();
-    s.text_overflow = app::theme::TextOverflow::Ellipsis;
-    s.min_width = app::theme::Length::px(0);
-    s.flex_shrink = 1;
-    return s;
-  });
-  trigger->add(text);
-  auto* caret = new toolkit::TextLabel(QStringLiteral("\u25be"));
-  caret->setAttribute(Qt::WA_TransparentForMouseEvents);
-  toolkit::bind(caret, [] { return app::components::select_caret_style(); });
-  trigger->add(caret);
-
-  const auto open = trigger->scope().run([] { return reactive::create_signal(std::optional<uint64_t>()); });
-  auto opened = std::make_shared<std::optional<toolkit::OverlayId>>();
-  const auto choices = trigger->scope().run([&] { return reactive::create_signal(std::move(spec.options)); });
-  auto shared = std::make_shared<const PickerSpec>(std::move(spec));
-  QPointer<toolkit::View> guard(trigger);
-  trigger->set_on_click([guard, open, opened, shared, choices] {
-    if (!guard) return toolkit::EventFlow::Stop;
-    components::SearchSelectSpec select;
-    select.options = choices;
-    select.value = shared->value;
-    select.on_change = shared->on_change;
-    select.placeholder = shared->placeholder;
-    guard->scope().run([&] { components::open_search_select(guard, open, std::move(select)); });
-    *opened = open.get_untracked();
-    return toolkit::EventFlow::Stop;
-  });
-  trigger->scope().run([&] {
-    reactive::on_cleanup([guard, opened] {
-      if (!*opened || !guard) return;
-      if (auto* host = toolkit::OverlayHost::find(guard->window())) host->remove(**opened);
-    });
-  });
-  return trigger;
+toolkit::View* search_picker(std::vector<SelectOption> options, state::Signal<std::string> value,
+                             std::function<std::string()> text, std::string placeholder,
+                             std::function<void(const std::string&)> on_change = nullptr) {
+  components::SearchTriggerSpec spec;
+  spec.style = logic::picker_trigger_style;
+  spec.text = std::move(text);
+  spec.one_line = true;
+  spec.options = std::move(options);
+  spec.select.value = value;
+  spec.select.on_change = std::move(on_change);
+  spec.select.placeholder = std::move(placeholder);
+  return components::search_select_trigger(std::move(spec));
 }
 
 // "Auto" over the eight swatches: side by side they are wider than the rail's card.
@@ -158,12 +118,10 @@ toolkit::View* new_account_form(const logic::DraftFields& draft) {
   });
   form->add(custom);
 
-  PickerSpec currency;
-  currency.options = app::accounts::currency_choices();
-  currency.value = draft.currency;
-  currency.text = [code = draft.currency] { return app::accounts::currency_label(code.get()); };
-  currency.placeholder = std::string(logic::kSearchCurrenciesPlaceholder);
-  toolkit::View* currency_picker = search_picker(std::move(currency));
+  toolkit::View* currency_picker = search_picker(
+      app::accounts::currency_choices(), draft.currency,
+      [code = draft.currency] { return app::accounts::currency_label(code.get()); },
+      std::string(logic::kSearchCurrenciesPlaceholder));
   currency_picker->setObjectName(QStringLiteral("new-account-currency"));
   form->add(currency_picker);
 
@@ -240,15 +198,13 @@ toolkit::View* account_card(const logic::ImportReviewState& s, const core::impor
     column->add(unread);
   }
 
-  PickerSpec picker;
-  picker.options = logic::account_picker_options(plan);
-  picker.value = c.selection;
-  picker.text = [options = picker.options, selection = c.selection] {
+  std::vector<SelectOption> options = logic::account_picker_options(plan);
+  auto text = [options, selection = c.selection] {
     return logic::account_picker_label(options, selection.get());
   };
-  picker.placeholder = std::string(logic::kSearchAccountsPlaceholder);
-  picker.on_change = [c](const std::string& value) { logic::account_picked(c, value); };
-  toolkit::View* trigger = search_picker(std::move(picker));
+  toolkit::View* trigger = search_picker(std::move(options), c.selection, std::move(text),
+                                         std::string(logic::kSearchAccountsPlaceholder),
+                                         [c](const std::string& value) { logic::account_picked(c, value); });
   trigger->setObjectName(QStringLiteral("account-picker"));
   column->add(trigger);
   column->add(warning);

@@ -1,6 +1,5 @@
 #include "app/ui/pages/settings/accounts_view.h"
 
-#include <QPointer>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -21,7 +20,6 @@
 #include "app/ui/kit/components/select.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/pages/settings/rows_view.h"
@@ -199,54 +197,21 @@ toolkit::View* base_currency_row(const SettingsContext& ctx) {
 }
 
 toolkit::View* currency_picker(reactive::Signal<std::string> field) {
-  auto* trigger = toolkit::box(toolkit::Axis::Row, [] {
+  components::SearchTriggerSpec spec;
+  spec.style = [] {
     StyleRecord s = app::components::select_trigger_style(app::settings::kCurrencyPickerMinWidth, true);
     s.width = app::theme::Length::percent(100);
     return s;
-  });
+  };
+  spec.text = [field] { return app::settings::base_currency_label(field.get()); };
+  spec.text_grows = true;
+  spec.options = app::settings::base_currency_choices();
+  spec.select.value = field;
+  spec.select.placeholder = std::string(app::settings::kCurrencySearch);
+  spec.select.min_width = app::settings::kCurrencyPickerMinWidth;
+  spec.select.max_list_height = app::settings::kCurrencyListHeight;
+  auto* trigger = components::search_select_trigger(std::move(spec));
   trigger->setObjectName(QStringLiteral("settings-base-currency-picker"));
-  auto* text = new toolkit::TextLabel;
-  text->setAttribute(Qt::WA_TransparentForMouseEvents);
-  trigger->scope().run(
-      [&] { toolkit::bind_text(text, [field] { return app::settings::base_currency_label(field.get()); }); });
-  toolkit::bind(text, [] {
-    StyleRecord s = app::components::select_trigger_text_style();
-    s.flex_grow = 1;
-    s.flex_shrink = 1;
-    s.min_width = app::theme::Length::px(0);
-    s.text_overflow = app::theme::TextOverflow::Ellipsis;
-    return s;
-  });
-  trigger->add(text);
-  auto* caret = new toolkit::TextLabel(QStringLiteral("\u25be"));
-  caret->setAttribute(Qt::WA_TransparentForMouseEvents);
-  toolkit::bind(caret, [] { return app::components::select_caret_style(); });
-  trigger->add(caret);
-
-  const auto open = trigger->scope().run([] { return reactive::create_signal(std::optional<uint64_t>()); });
-  // The list goes with the page, which a section change may replace while it is open.
-  auto opened = std::make_shared<std::optional<toolkit::OverlayId>>();
-  const auto choices =
-      trigger->scope().run([] { return reactive::create_signal(app::settings::base_currency_choices()); });
-  QPointer<toolkit::View> guard(trigger);
-  trigger->set_on_click([guard, field, open, opened, choices] {
-    if (!guard) return toolkit::EventFlow::Stop;
-    components::SearchSelectSpec spec;
-    spec.options = choices;
-    spec.value = field;
-    spec.placeholder = std::string(app::settings::kCurrencySearch);
-    spec.min_width = app::settings::kCurrencyPickerMinWidth;
-    spec.max_list_height = app::settings::kCurrencyListHeight;
-    guard->scope().run([&] { components::open_search_select(guard, open, std::move(spec)); });
-    *opened = open.get_untracked();
-    return toolkit::EventFlow::Stop;
-  });
-  trigger->scope().run([&] {
-    reactive::on_cleanup([guard, opened] {
-      if (!*opened || !guard) return;
-      if (auto* host = toolkit::OverlayHost::find(guard->window())) host->remove(**opened);
-    });
-  });
   return trigger;
 }
 
@@ -368,7 +333,7 @@ toolkit::View* account_display_editor(const app::settings::AccountListRow& row, 
   name_line->add(toolkit::grow_spacer());
   column->add(name_line);
   auto* refusal = components::live_refusal_line(
-      column, [text = editor.name_text] { return logic::display_name_refusal(text.get()); },
+      column, [text = editor.name_text] { return app::accounts::account_name_refusal(text.get()); },
       app::theme::refusal_line_style);
   refusal->setObjectName(QStringLiteral("settings-account-name-refusal"));
 

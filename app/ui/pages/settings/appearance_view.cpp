@@ -1,5 +1,3 @@
-#include <QPointer>
-#include <optional>
 #include <utility>
 
 #include "app/logic/kit/theme/colors.h"
@@ -14,7 +12,6 @@
 #include "app/ui/kit/components/select.h"
 #include "app/ui/kit/components/toggle_switch.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/settings/rows_view.h"
 #include "app/ui/pages/settings/section_parts.h"
@@ -43,52 +40,20 @@ bool os_reduce_motion() {
 
 toolkit::View* font_family_picker(reactive::Signal<std::string> choice,
                                   std::vector<app::components::SelectOption> options) {
-  auto* trigger = toolkit::box(toolkit::Axis::Row, [] {
+  components::SearchTriggerSpec spec;
+  spec.style = [] {
     StyleRecord s = app::components::select_trigger_style(kSelectWidth, false);
     s.width = app::theme::Length::px(kSelectWidth);
     return s;
-  });
+  };
+  spec.text = [choice] { return logic::font_family_label(choice.get()); };
+  spec.options = std::move(options);
+  spec.select.value = choice;
+  spec.select.placeholder = std::string(logic::kFontFamilyPlaceholder);
+  spec.select.max_list_height = logic::kFamilyPopupHeight;
+  spec.select.min_width = logic::kFamilyPopupWidth;
+  auto* trigger = components::search_select_trigger(std::move(spec));
   trigger->setObjectName(QStringLiteral("settings-font-family"));
-  auto* text = new toolkit::TextLabel;
-  text->setAttribute(Qt::WA_TransparentForMouseEvents);
-  trigger->scope().run(
-      [&] { toolkit::bind_text(text, [choice] { return logic::font_family_label(choice.get()); }); });
-  toolkit::bind(text, [] {
-    StyleRecord s = app::components::select_trigger_text_style();
-    s.text_overflow = app::theme::TextOverflow::Ellipsis;
-    s.min_width = app::theme::Length::px(0);
-    s.flex_shrink = 1;
-    return s;
-  });
-  trigger->add(text);
-  auto* caret = new toolkit::TextLabel(QStringLiteral("\u25be"));
-  caret->setAttribute(Qt::WA_TransparentForMouseEvents);
-  toolkit::bind(caret, [] { return app::components::select_caret_style(); });
-  trigger->add(caret);
-
-  const auto open = trigger->scope().run([] { return reactive::create_signal(std::optional<uint64_t>()); });
-  const auto shared_options =
-      trigger->scope().run([&] { return reactive::create_signal(std::move(options)); });
-  QPointer<toolkit::View> guard(trigger);
-  trigger->set_on_click([guard, choice, open, shared_options] {
-    if (!guard) return toolkit::EventFlow::Stop;
-    components::SearchSelectSpec spec;
-    spec.options = shared_options;
-    spec.value = choice;
-    spec.placeholder = std::string(logic::kFontFamilyPlaceholder);
-    spec.max_list_height = logic::kFamilyPopupHeight;
-    spec.min_width = logic::kFamilyPopupWidth;
-    guard->scope().run([&] { components::open_search_select(guard, open, std::move(spec)); });
-    return toolkit::EventFlow::Stop;
-  });
-  // The list goes with the page, which may be rebuilt while it is open.
-  trigger->scope().run([&] {
-    reactive::on_cleanup([guard, open] {
-      const std::optional<uint64_t> id = open.try_get().value_or(std::nullopt);
-      if (!id || !guard) return;
-      if (auto* host = toolkit::OverlayHost::find(guard->window())) host->remove(*id);
-    });
-  });
   return trigger;
 }
 

@@ -10,7 +10,6 @@
 #include "app/logic/pages/settings/rows.h"
 #include "app/logic/support/config/config.h"
 #include "app/ui/kit/components/button.h"
-#include "app/ui/kit/components/refusal_line.h"
 #include "app/ui/kit/components/toggle_switch.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -123,16 +122,8 @@ toolkit::View* charts_page(const SettingsContext& ctx) {
       if (!field.text.is_alive()) return;
       logic::commit_benchmark_symbol(field, field.text.get_untracked(), benchmark_services(shared));
     });
-    // The line keeps its room: the answer comes late and moves no row under the pointer.
-    auto* column = toolkit::box(toolkit::Axis::Column, [] {
-      app::theme::StyleRecord s;
-      s.width = app::theme::Length::percent(100);
-      return s;
-    });
-    column->add(input);
-    auto* line = components::refusal_line(field.refusal, field.text, app::theme::refusal_line_style, true);
-    line->setObjectName(QStringLiteral("settings-benchmark-refusal"));
-    column->add(line);
+    auto* column = field_with_held_refusal(input, field.refusal, field.text,
+                                           QStringLiteral("settings-benchmark-refusal"));
     page->add(setting_row("Benchmark Symbol", column, "SPY", source(logic::kBenchmarkKey)));
   }
   page->add(switch_row("Show Grid Lines", config::kShowGrid));

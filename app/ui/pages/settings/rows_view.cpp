@@ -72,16 +72,33 @@ components::TextInput* text_field(reactive::Signal<std::string> text) {
   return input;
 }
 
-toolkit::View* field_with_refusal(components::TextInput* input,
-                                  std::function<std::optional<std::string>()> why, const QString& name) {
+namespace {
+toolkit::View* field_column(components::TextInput* input) {
   auto* column = toolkit::box(toolkit::Axis::Column, [] {
     app::theme::StyleRecord s;
     s.width = app::theme::Length::percent(100);
     return s;
   });
   column->add(input);
+  return column;
+}
+}  // namespace
+
+toolkit::View* field_with_refusal(components::TextInput* input,
+                                  std::function<std::optional<std::string>()> why, const QString& name) {
+  auto* column = field_column(input);
   auto* line = components::live_refusal_line(column, std::move(why), app::theme::refusal_line_style);
   line->setObjectName(name);
+  return column;
+}
+
+toolkit::View* field_with_held_refusal(components::TextInput* input,
+                                       reactive::Signal<std::optional<std::string>> refusal,
+                                       reactive::Signal<std::string> text, const QString& name) {
+  auto* column = field_column(input);
+  auto* line = components::refusal_line(refusal, text, app::theme::refusal_line_style, true);
+  line->setObjectName(name);
+  column->add(line);
   return column;
 }
 

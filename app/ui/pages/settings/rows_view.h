@@ -40,6 +40,12 @@ components::TextInput* text_field(reactive::Signal<std::string> text);
 // instead, shown while `why` gives a reason; the line takes `name`.
 toolkit::View* field_with_refusal(components::TextInput* input,
                                   std::function<std::optional<std::string>()> why, const QString& name);
+// A setting's input above the line for a refusal set from outside (a check that answers
+// late): an edit of the text clears it, and the line keeps its room, so the answer moves no
+// row under the pointer.
+toolkit::View* field_with_held_refusal(components::TextInput* input,
+                                       reactive::Signal<std::optional<std::string>> refusal,
+                                       reactive::Signal<std::string> text, const QString& name);
 // A number setting's: its reason is app::settings::number_text_refusal's for the text.
 toolkit::View* number_field_with_refusal(components::TextInput* input, reactive::Signal<std::string> text,
                                          const app::settings::SettingsDraft& draft, std::string key,

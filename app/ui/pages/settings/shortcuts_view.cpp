@@ -5,6 +5,7 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/settings/rows.h"
 #include "app/logic/pages/settings/shortcut_editor.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/pages/settings/section_parts.h"
@@ -64,7 +65,7 @@ QWidget* shortcut_categories(const app::settings::ShortcutEditor& editor) {
     auto* block = toolkit::box(toolkit::Axis::Column, section_column_style);
     block->add(
         customize::section_heading(toolkit::text_of(category.name), core::theme::ThemeToken::TextPrimary));
-    auto* card = toolkit::box(toolkit::Axis::Column, app::settings::shortcut_card_style);
+    auto* card = toolkit::box(toolkit::Axis::Column, app::settings::list_card_style);
     // A keymap change rebuilds only the rows whose shortcut text moved.
     toolkit::keyed_list<ShownShortcut, std::string>(
         card,

@@ -61,7 +61,7 @@ c::FilterItem range_item(const app::transactions::TransactionsPageState& page) {
 }  // namespace
 
 std::vector<ui::components::FilterItem> filter_definitions(
-    const app::transactions::TransactionsPageState& page, const state::PortfolioState& portfolio) {
+    const app::transactions::TransactionsPageState& page) {
   std::vector<ui::components::FilterItem> items;
   items.push_back(account_item(page));
   items.push_back(kind_item(page));
@@ -71,9 +71,7 @@ std::vector<ui::components::FilterItem> filter_definitions(
   // Wide enough for its placeholder.
   items.push_back(lc::SearchItem{page.search_text, 180, "Search symbol or #tag", std::nullopt});
   items.push_back(lc::DividerItem{});
-  items.push_back(lc::RangeItem{app::transactions::amount_prefix(portfolio.base_currency.get_untracked()),
-                                std::nullopt, page.min_amount_text, page.max_amount_text, "Amount",
-                                app::transactions::bound_refusal});
+  items.push_back(app::transactions::amount_filter(page));
   items.push_back(lc::RangeItem{std::nullopt, std::nullopt, page.min_quantity_text, page.max_quantity_text,
                                 "Qty", app::transactions::bound_refusal});
   items.push_back(lc::SegmentedItem{page.hide_sweeps, "Sweeps", {"Shown", "Hidden"}});

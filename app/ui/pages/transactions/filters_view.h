@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/logic/pages/transactions/page_state.h"
-#include "app/logic/window/state/portfolio_state.h"
 #include "app/ui/kit/components/filter_bar.h"
 #include "app/ui/kit/components/text_input.h"
 #include "reactive/reactive.h"
@@ -15,7 +14,7 @@
 namespace vek::app::ui::transactions {
 
 std::vector<ui::components::FilterItem> filter_definitions(
-    const app::transactions::TransactionsPageState& page, const state::PortfolioState& portfolio);
+    const app::transactions::TransactionsPageState& page);
 // The Account chip's list: one check row per account of the window, by short name, kept in
 // step with the accounts while it is open.
 QWidget* account_filter_popover(const app::transactions::TransactionsPageState& page);

@@ -74,8 +74,7 @@ std::function<void()> export_action(const app::transactions::TransactionsPageSta
       [env, query = page.query, sort = page.sort] { app::transactions::export_matching(env, query, sort); };
 }
 
-QWidget* toolbar(const app::transactions::TransactionsPageState& page, const state::AppState& s,
-                 std::function<void()> action) {
+QWidget* toolbar(const app::transactions::TransactionsPageState& page, std::function<void()> action) {
   namespace c = ui::components;
   auto* row = toolkit::box(toolkit::Axis::Row, app::components::page_toolbar_style);
   row->setObjectName(QStringLiteral("transactions-toolbar"));
@@ -84,9 +83,7 @@ QWidget* toolbar(const app::transactions::TransactionsPageState& page, const sta
       {[flat = page.flat](bool) -> QWidget* { return ui::components::view_mode_switch(flat); }, false});
   actions.push_back({[action](bool) -> QWidget* { return export_button(action); }, false});
   actions.push_back({[sort = page.table_sort](bool) -> QWidget* { return sort_control(sort); }, false});
-  row->add(c::filter_bar(
-      c::FilterItems{[page, portfolio = s.portfolio] { return filter_definitions(page, portfolio); }},
-      std::move(actions)));
+  row->add(c::filter_bar(c::FilterItems{[page] { return filter_definitions(page); }}, std::move(actions)));
   return row;
 }
 
@@ -170,7 +167,7 @@ QWidget* transactions_page(const state::AppState& s) {
     std::function<void()> action = export_action(page, s);
     s.shared->callbacks.pages.export_transactions_csv = std::make_shared<const std::function<void()>>(action);
     root->add(title_row());
-    root->add(toolbar(page, s, std::move(action)));
+    root->add(toolbar(page, std::move(action)));
     root->add(summary_strip_host(page.summary));
     root->add(transactions_table(page, s));
     root->add(pagination_bar(s.loaded.transactions_page, s.loaded.transactions_loading, page.page_offset,

@@ -38,6 +38,10 @@ struct TableColumn {
   std::string id;     // the page's key for its settings; the table never reads it
   std::string title;  // header label
   Compare<Row> compare;
+  // The row holds no value in this column (unknown, shown "—", not zero): such rows end last
+  // whichever way the column sorts, in their own order, and `compare` orders the others.
+  // Unset: every row holds one.
+  std::function<bool(const Row&)> missing;
   bool align_right = false;
   bool sortable = false;
   bool desc_first = false;  // the first click sorts descending

@@ -150,7 +150,9 @@ std::string rows_count_text(size_t count);
 
 // The display list of `rows` under `columns`, grouped when `grouped` and a group callback
 // exist, sorted by `sort` when it names an existing column. The sort is stable in both
-// directions: rows that compare equal keep their source order. Its data lines share `rows`.
+// directions: rows that compare equal keep their source order, and rows the column's
+// `missing` says hold no value follow the others in either direction. Its data lines share
+// `rows`.
 template <class Row>
 std::vector<DisplayRow<Row>> build_display_rows(const SharedList<Row>& shared,
                                                 const std::vector<TableColumn<Row>>& columns,
@@ -166,10 +168,15 @@ std::vector<DisplayRow<Row>> build_display_rows(const SharedList<Row>& shared,
     if (!in.filter || in.filter(rows[i])) working.push_back(i);
   }
   if (sort && sort->column < columns.size() && working.size() > 1) {
-    const Compare<Row>& compare = columns[sort->column].compare;
-    if (compare) {
+    const TableColumn<Row>& column = columns[sort->column];
+    if (column.compare) {
+      const Compare<Row>& compare = column.compare;
+      const auto known_end = column.missing
+                                 ? std::stable_partition(working.begin(), working.end(),
+                                                         [&](size_t i) { return !column.missing(rows[i]); })
+                                 : working.end();
       const bool descending = sort->descending;
-      std::stable_sort(working.begin(), working.end(), [&](size_t a, size_t b) {
+      std::stable_sort(working.begin(), known_end, [&](size_t a, size_t b) {
         return descending ? compare(rows[a], rows[b]) > 0 : compare(rows[a], rows[b]) < 0;
       });
     }

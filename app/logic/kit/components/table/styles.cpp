@@ -20,7 +20,7 @@ using core::theme::ThemeToken;
 using theme::Length;
 using theme::StyleRecord;
 
-// The palette's own entry, without the fallback chain.
+// The palette's own entry, without the fallback chain (the table's styles read it too).
 theme::Color stored(const theme::Theme& t, ThemeToken token) {
   return core::theme::token_color(t, token).value_or(theme::kFallbackGrey);
 }
@@ -44,10 +44,6 @@ namespace {
 using core::theme::ThemeToken;
 using theme::Length;
 using theme::StyleRecord;
-
-theme::Color stored(const theme::Theme& t, ThemeToken token) {
-  return core::theme::token_color(t, token).value_or(theme::kFallbackGrey);
-}
 
 void bottom_rule(StyleRecord& s, theme::Color colour) {
   s.border_bottom.width = 1;

@@ -3,14 +3,11 @@
 #include <chrono>
 #include <utility>
 
-#include "log/log.h"
 #include "reactive/set_if_changed.h"
 
 namespace vek::app::notes {
 
 namespace {
-constexpr std::string_view kLogTarget = "vek::notes";
-
 struct Tick {
   reactive::Signal<uint64_t> tick;
   reactive::Signal<bool> running;
@@ -41,9 +38,8 @@ void arm(const Tick& t) {
 bool is_narrow(double page_width) { return page_width < kNarrowPageWidth; }
 
 SettingWriter user_setting_writer(const window::ConfigWriteTarget& target) {
-  return [target](std::string_view key, bool value) -> std::optional<std::string> {
+  return [target](std::string_view key, bool value) {
     window::persist_setting(target, std::string(key), core::config::ConfigValue(value));
-    return std::nullopt;
   };
 }
 
@@ -54,9 +50,7 @@ void persist_switch(std::function<bool()> value, std::string key,
       [value = std::move(value), key = std::move(key), narrow, write = std::move(write), last] {
         const bool now = value();
         const bool held_back = narrow && narrow->is_alive() && narrow->get_untracked();
-        if (*last && **last != now && !held_back && write) {
-          if (auto error = write(key, now)) log::warn(kLogTarget, "could not persist " + key + ": " + *error);
-        }
+        if (*last && **last != now && !held_back && write) write(key, now);
         *last = now;
       });
 }

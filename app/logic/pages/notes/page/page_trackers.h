@@ -26,16 +26,16 @@ inline constexpr std::string_view kListCollapsedKey = "notes.list_collapsed";
 
 bool is_narrow(double page_width);
 
-// Writes a setting; the error's text, or none when written (or handed to a writer that
-// says its own failures).
-using SettingWriter = std::function<std::optional<std::string>(std::string_view key, bool value)>;
+// Writes a setting and says its own failure where the person looks: the write may run later,
+// off the window's thread, so there is no answer to hand back.
+using SettingWriter = std::function<void(std::string_view key, bool value)>;
 // The user settings file where the target writes it, off the window's thread with the
 // window's config writer; a failure there raises the settings' "Couldn't save setting".
 SettingWriter user_setting_writer(const window::ConfigWriteTarget& target);
 
 // Every run of `value` after the first that differs from the last one writes it under `key`,
 // unless `narrow` holds then (read untracked: a change made while narrow is never written,
-// also not later). A failed write is logged "could not persist {key}: {error}".
+// also not later).
 void persist_switch(std::function<bool()> value, std::string key,
                     std::optional<reactive::Signal<bool>> narrow, SettingWriter write);
 
