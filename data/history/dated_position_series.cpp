@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <optional>
-#include <set>
 
 #include "core/account_labels.h"
 #include "core/account_order.h"
@@ -73,12 +73,19 @@ CombinedSeries combine_total_series(const core::DatedSeries& portfolio,
     g->second.push_back(&r);
   }
 
-  std::set<Date> grid;
+  // Each grid date's time: the portfolio's last point of that date, so an account's points
+  // share their seconds with the ledger accounts' (a sum per second then adds them up rather
+  // than interleaving zeros); midnight when the rows and today make the grid.
+  std::map<Date, int64_t> grid;
   if (!portfolio.empty()) {
-    for (const auto& p : portfolio) grid.insert(data::utc_date_of(p.time));
+    for (const auto& p : portfolio) {
+      const int64_t t = p.time;
+      auto [it, fresh] = grid.try_emplace(data::utc_date_of(t), t);
+      if (!fresh) it->second = std::max(it->second, t);
+    }
   } else {
-    for (const auto& r : rows) grid.insert(r.as_of);
-    grid.insert(today);
+    for (const auto& r : rows) grid.try_emplace(r.as_of, core::utc_midnight(r.as_of));
+    grid.try_emplace(today, core::utc_midnight(today));
   }
 
   // Alike accounts are told apart in the legend as the pickers tell them.
@@ -91,17 +98,16 @@ CombinedSeries combine_total_series(const core::DatedSeries& portfolio,
     core::DatedSeries values;
     std::optional<Decimal> first_positive;
     core::DatedSeries growth;
-    for (Date d : grid) {
+    for (const auto& [d, stamp] : grid) {
       Decimal value;
       for (const auto& [security, security_rows] : groups->second) {
         auto part = contribution(security_rows, security, d, bars, fx, base);
         if (auto sum = part ? value.checked_add(*part) : std::nullopt) value = *sum;
       }
-      values.push_back({core::utc_midnight(d), value.to_double()});
+      values.push_back({stamp, value.to_double()});
       if (value.is_positive()) {
         if (!first_positive) first_positive = value;
-        if (auto ratio = value.checked_div(*first_positive))
-          growth.push_back({core::utc_midnight(d), ratio->to_double()});
+        if (auto ratio = value.checked_div(*first_positive)) growth.push_back({stamp, ratio->to_double()});
       }
       if (auto sum = totals[d].checked_add(value)) totals[d] = *sum;
     }

@@ -27,7 +27,8 @@ struct CombinedSeries {
 };
 
 // The portfolio series with the accounts' values added. The date grid is the UTC dates
-// of the portfolio's points, or, when it has none, the rows' dates and `today`. On each
+// of the portfolio's points, each account point at the time of that date's last one, or,
+// when it has none, the rows' dates and `today` at midnight. On each
 // date an account's value is the sum, per security, of its latest row on or before the
 // date: the row's stored value, else quantity × the close of the newest bar dated on or
 // before the date; converted at that date's rate (no bar or no rate: nothing). Writes

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/perf_window.h"
 #include "data/history/dated_position_series.h"
 
 namespace vek::data::history {
@@ -91,6 +92,33 @@ TEST_F(DatedPositions, StoredValuesAndBarsAreValuedPerGridDate) {
   EXPECT_EQ(values(out.total), (std::vector<double>{100, 1230, 1260, 2360}));
   EXPECT_EQ(out.legend, (Legend{{"a", "Account a"}}));
   EXPECT_EQ(shared, out.legend);
+}
+
+// The ledger accounts' points sit at the bars' close, not at midnight. A dated account's
+// points share those seconds, so accounts taken together add up per point: at midnight
+// apart they were a second list of zeros, which moved the linked growth of the accounts
+// and left no money-weighted return.
+TEST_F(DatedPositions, AnAccountsPointsTakeThePortfolioPointsTimes) {
+  const auto close = [](int d) { return at(d) + 21 * 3600; };
+  const DatedSeries portfolio = {{close(1), 100}, {close(2), 110}, {close(3), 121}};
+  series["__val__ledger"] = portfolio;
+  series["__held__ledger"] = portfolio;
+  // The first base is no step of the account's own: a zero point before it made it one.
+  series["__base__ledger"] = {{close(1), 80}, {close(2), 100}, {close(3), 110}};
+  series["ledger"] = {{close(1), 1}, {close(2), 1.1}, {close(3), 1.21}};
+  const std::vector<core::Account> accounts = {nicknamed_account("dated", "D")};
+  const std::vector<HoldingSnapshot> rows = {snapshot_row("dated", "V", 9, "0", Currency::USD, "50")};
+  combine_total_series(portfolio, accounts, rows, bars, fx, Currency::USD, march_day(9), series, shared);
+  ASSERT_EQ(series["__val__dated"].size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(series["__val__dated"][i].time, portfolio[i].time);
+
+  const core::performance::FirstActivityDates first = {{"ledger", march_day(1)}};
+  const core::performance::AccountScope both{core::performance::AccountScope::Kind::Aggregate,
+                                             {"ledger", "dated"}};
+  const core::performance::ScopeSeries together = core::performance::scope_series(series, first, both);
+  EXPECT_EQ(together.value, portfolio) << "no zero points between the ledger's";
+  ASSERT_EQ(together.growth.size(), 3u);
+  EXPECT_DOUBLE_EQ(together.growth.back().value, 1.21) << "the ledger account's own growth";
 }
 
 TEST_F(DatedPositions, WhatCannotBeValuedAddsNothing) {

@@ -371,6 +371,38 @@ TEST_F(DatedPositionsFlow, TheFormLoadsTheLatestDateAndAnUnchangedSaveWritesTheS
   EXPECT_FALSE(old.ticker.is_alive());
 }
 
+// The form shows stored figures as they were saved; a save after the base currency changed
+// must not read them in the new one (¥500,000 stored again as $500,000).
+TEST_F(DatedPositionsFlow, ALoadedFormSavesInTheCurrencyItsRowsWereStoredIn) {
+  HoldingSnapshot yen = snap("acct-1", "VTI", "2025-02-28", "10", "500000");
+  yen.currency = core::Currency::JPY;
+  HoldingSnapshot total = snap("acct-2", "acct-2:VALUE", "2025-03-01", "1", "900", "125000");
+  total.currency = core::Currency::GBP;
+  state.snapshots.set({yen, total});
+  state.editing_account.set(std::string("acct-2"));
+  state.editing_account.set(std::string("acct-1"));
+  EXPECT_EQ(reactive::untrack([&] { return editor_currency(state.loaded_currency, state.currency); }),
+            core::Currency::JPY);
+  save();
+  ASSERT_EQ(written.size(), 1u);
+  ASSERT_EQ(written[0].rows.size(), 1u);
+  EXPECT_EQ(written[0].rows[0].currency, core::Currency::JPY) << "the base currency is USD";
+  EXPECT_EQ(written[0].rows[0].cost_basis, core::Decimal::parse("500000").value());
+
+  state.editing_account.set(std::string("acct-2"));
+  state.currency.set(core::Currency::EUR);
+  save();
+  ASSERT_EQ(written.size(), 2u);
+  ASSERT_EQ(written[1].rows.size(), 1u);
+  EXPECT_EQ(written[1].rows[0].currency, core::Currency::GBP) << "a total keeps its currency too";
+
+  state.editing_account.set(std::string("acct-3"));  // nothing stored: the base currency
+  type_rows({{"VTI", "1", "250"}});
+  save();
+  ASSERT_EQ(written.size(), 3u);
+  EXPECT_EQ(written[2].rows[0].currency, core::Currency::EUR);
+}
+
 TEST_F(DatedPositionsFlow, AnUnchangedAccountKeepsTheEditsAndRowsAddAndRemoveByIdOnly) {
   state.rows.get_untracked()[0].ticker.set("typed");
   state.editing_account.set(std::string("acct-1"));
@@ -423,14 +455,26 @@ TEST_F(DatedPositionsFlow, RequestsOpenListedSnapshotAccountsOnceEach) {
 }
 
 TEST(DatedPositionsTexts, ValueCellsChoicesTitlesAndDates) {
-  const SecurityMap m = securities();
-  EXPECT_EQ(position_value_text(" vti ", "2", m, core::Currency::USD), "$501.00");
-  EXPECT_EQ(position_value_text("brk.B", "1", m, core::Currency::EUR), "\u20ac400.00");
-  EXPECT_EQ(position_value_text("aapl", "2", m, core::Currency::USD), "\u2014") << "no price";
-  EXPECT_EQ(position_value_text("vti", "two", m, core::Currency::USD), "\u2014");
-  EXPECT_EQ(position_value_text("", "2", m, core::Currency::USD), "\u2014");
-  EXPECT_EQ(position_value_text("msft", "2", m, core::Currency::USD), "\u2014");
-  EXPECT_EQ(position_value_text("vti", "79228162514264337593543950335", m, core::Currency::USD), "\u2014")
+  SecurityMap m = securities();
+  m["BRK.b"].currency = core::Currency::EUR;
+  m["XGB"] = {"XGB", "Sterling Co", "XGB", core::Decimal::parse("206.86").value(), core::Currency::GBP};
+  EXPECT_EQ(position_value_text(" vti ", "2", m), "$501.00");
+  EXPECT_EQ(position_value_text("brk.B", "1", m), "\u20ac400.00");
+  EXPECT_EQ(position_value_text("xgb", "10", m), "\u00a32,068.60")
+      << "the price's currency, whatever the account or base currency is";
+  core::Security stored;
+  stored.id = core::SecurityId("XGB");
+  stored.name = "Sterling Co";
+  stored.currency = core::Currency::GBP;
+  EXPECT_EQ(position_value_text("XGB", "10",
+                                security_map({stored}, {{"XGB", core::Decimal::parse("206.86").value()}})),
+            "\u00a32,068.60")
+      << "the editor's map keeps each stored security's currency";
+  EXPECT_EQ(position_value_text("aapl", "2", m), "\u2014") << "no price";
+  EXPECT_EQ(position_value_text("vti", "two", m), "\u2014");
+  EXPECT_EQ(position_value_text("", "2", m), "\u2014");
+  EXPECT_EQ(position_value_text("msft", "2", m), "\u2014");
+  EXPECT_EQ(position_value_text("vti", "79228162514264337593543950335", m), "\u2014")
       << "a product beyond the range";
 
   SecurityMap choices;
@@ -501,8 +545,8 @@ TEST_F(SnapshotHistories, FilterOrderAndLineTexts) {
   EXPECT_EQ(snapshot_line_texts(all[2], m).amount,
             std::string(visibility::kMask) + " \u00b7 " + std::string(visibility::kMask))
       << "the quantity masks with the cost, as the holdings table masks quantities";
-  EXPECT_EQ(position_value_text("AAPL", "1", securities(), core::Currency::USD), "\u2014");
-  EXPECT_EQ(position_value_text("VTI", "1", securities(), core::Currency::USD), visibility::kMask);
+  EXPECT_EQ(position_value_text("AAPL", "1", securities()), "\u2014");
+  EXPECT_EQ(position_value_text("VTI", "1", securities()), visibility::kMask);
 
   const HoldingSnapshotCells cells = holding_snapshot_cells(all[2]);
   EXPECT_EQ(cells.as_of, "Jan 2, 2025");
@@ -530,8 +574,7 @@ TEST(PositionRowFactory, RowsInTheListScopeEachWithItsOwnChoices) {
   outer.run([&] {
     const reactive::Scope list = reactive::Scope::current().child();
     PositionRowValues values{reactive::create_signal(std::vector<PositionRow>()),
-                             reactive::create_signal(SecurityMap()),
-                             reactive::create_signal(core::Currency::USD), DecimalMark::Point,
+                             reactive::create_signal(SecurityMap()), DecimalMark::Point,
                              reactive::create_signal(std::optional<RefusedField>())};
     struct Built {
       uint64_t id;

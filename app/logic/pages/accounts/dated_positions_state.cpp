@@ -44,6 +44,7 @@ DatedPositionsState make_dated_positions_state(const WindowSignals& window, std:
   s.snapshots = window.snapshots;
   s.securities = window.securities;
   s.currency = window.currency;
+  s.loaded_currency = reactive::create_signal(std::optional<core::Currency>());
   s.as_of = reactive::create_signal(std::move(today));
   s.total_value_only = reactive::create_signal(false);
   s.total_value = reactive::create_signal(std::string());
@@ -54,6 +55,13 @@ DatedPositionsState make_dated_positions_state(const WindowSignals& window, std:
   s.save_failure = window.save_failure;
   s.history_ready = reactive::create_signal(false);
   return s;
+}
+
+core::Currency editor_currency(const Signal<std::optional<core::Currency>>& loaded,
+                               const Signal<core::Currency>& base) {
+  if (loaded.is_alive())
+    if (const std::optional<core::Currency> c = loaded.get()) return *c;
+  return base.get();
 }
 
 std::string security_label(std::string_view security_id, const SecurityMap& securities) {
@@ -69,6 +77,7 @@ SecurityMap security_map(const std::vector<core::Security>& securities,
     e.id = sec.id.str();
     e.name = sec.name;
     e.label = e.id;
+    e.currency = sec.currency;
     if (auto it = latest_prices.find(e.id); it != latest_prices.end()) e.latest_price = it->second;
     out.emplace(e.id, std::move(e));
   }
@@ -90,7 +99,7 @@ void remove_position_row(Signal<std::vector<PositionRow>> rows, uint64_t id) {
 }
 
 std::string position_value_text(std::string_view ticker, std::string_view quantity,
-                                const SecurityMap& securities, core::Currency currency, DecimalMark mark) {
+                                const SecurityMap& securities, DecimalMark mark) {
   const std::string_view typed = core::unicode::trim(ticker);
   if (typed.empty()) return std::string(core::num_fmt::kNoFigure);
   const auto qty = parse_decimal_input(quantity, mark);
@@ -104,7 +113,7 @@ std::string position_value_text(std::string_view ticker, std::string_view quanti
   if (!found || !qty || !found->latest_price) return std::string(core::num_fmt::kNoFigure);
   const auto product = qty->checked_mul(*found->latest_price);
   if (!product) return std::string(core::num_fmt::kNoFigure);
-  return visibility::mask_amount(core::money_fmt::format_money(*product, currency));
+  return visibility::mask_amount(core::money_fmt::format_money(*product, found->currency));
 }
 
 std::vector<std::pair<std::string, std::string>> ticker_choices(const SecurityMap& securities) {
@@ -178,7 +187,7 @@ void save_positions(const DatedPositionsState& state, const SnapshotWriter& writ
   input.date_text = state.as_of.get_untracked();
   input.total_value_only = state.total_value_only.get_untracked();
   input.account_value_text = state.total_value.get_untracked();
-  input.currency = state.currency.get_untracked();
+  input.currency = reactive::untrack([&] { return editor_currency(state.loaded_currency, state.currency); });
   input.decimal_mark = state.decimal_mark;
   if (state.today) input.today = state.today();
   std::vector<uint64_t> row_ids;
@@ -253,6 +262,7 @@ LoadedForm latest_snapshot_form(std::string_view account_id,
   const std::string value_id = std::string(account_id) + std::string(data::repo::kValueSuffix);
   for (const auto& row : snapshots) {
     if (row.account_id.str() != account_id || row.as_of != *latest) continue;
+    if (!form.currency) form.currency = row.currency;
     if (row.security_id.str() == value_id) {
       form.total = plain_decimal_text(row.value ? *row.value : row.cost_basis);
       continue;
@@ -296,6 +306,7 @@ void install_form_loader(const DatedPositionsState& state, FormLoader loader) {
       state.as_of.set(form.as_of ? *form.as_of : (loader.today ? loader.today() : std::string()));
       state.total_value_only.set(form.total.has_value());
       state.total_value.set(form.total.value_or(std::string()));
+      if (state.loaded_currency.is_alive()) state.loaded_currency.set(form.currency);
       *pending = rows_scope;
       state.rows.set(std::move(rows));
       state.saving.set(false);

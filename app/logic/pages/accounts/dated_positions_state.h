@@ -34,12 +34,13 @@ template <class T>
 using Signal = reactive::Signal<T>;
 
 // What the editor knows of a security: its label (what pickers and history rows show) and
-// its latest price, when one is known.
+// its latest price, when one is known, in the security's own currency.
 struct SecurityEntry {
   std::string id;
   std::string name;
   std::string label;
   std::optional<core::Decimal> latest_price;
+  core::Currency currency = core::Currency::USD;
   friend bool operator==(const SecurityEntry&, const SecurityEntry&) = default;
 };
 using SecurityMap = std::map<std::string, SecurityEntry>;
@@ -75,7 +76,10 @@ struct DatedPositionsState {
   Signal<std::vector<core::Account>> accounts;
   Signal<std::vector<data::repo::HoldingSnapshot>> snapshots;
   Signal<SecurityMap> securities;
-  Signal<core::Currency> currency;
+  Signal<core::Currency> currency;  // the window's base currency
+  // The currency of the stored rows the form was filled from: the figures shown are in it,
+  // so a save keeps it whatever the base currency has become. None for an empty form.
+  Signal<std::optional<core::Currency>> loaded_currency;
   Signal<std::string> as_of;
   Signal<bool> total_value_only;
   Signal<std::string> total_value;
@@ -103,6 +107,11 @@ struct WindowSignals {
 };
 DatedPositionsState make_dated_positions_state(const WindowSignals& window, std::string today);
 
+// What the form's amounts are in and a save stores: the loaded rows' currency, else the
+// base currency (tracked).
+core::Currency editor_currency(const Signal<std::optional<core::Currency>>& loaded,
+                               const Signal<core::Currency>& base);
+
 // The label the map holds for the id, else the id itself.
 std::string security_label(std::string_view security_id, const SecurityMap& securities);
 
@@ -118,11 +127,11 @@ void add_position_row(Signal<std::vector<PositionRow>> rows, uint64_t& counter, 
 void remove_position_row(Signal<std::vector<PositionRow>> rows, uint64_t id);
 
 // The value cell: quantity × latest price of the ticker's security (ASCII case folded,
-// first in key order), in the currency, masked while amounts are hidden; "—" when it
-// cannot be computed (no ticker, no match, no price, no quantity, out of range).
+// first in key order), in the security's currency (the price's, not the account's),
+// masked while amounts are hidden; "—" when it cannot be computed (no ticker, no match,
+// no price, no quantity, out of range).
 std::string position_value_text(std::string_view ticker, std::string_view quantity,
-                                const SecurityMap& securities, core::Currency currency,
-                                DecimalMark mark = DecimalMark::Point);
+                                const SecurityMap& securities, DecimalMark mark = DecimalMark::Point);
 
 // The picker's (security id, "{id} · {name}") pairs: value-only ids skipped, byte order,
 // repeated ids dropped.
@@ -172,6 +181,7 @@ struct LoadedForm {
   std::optional<std::string> as_of;              // none: no stored rows, today's date
   std::optional<std::string> total;              // the value-only row's amount
   std::vector<std::array<std::string, 3>> rows;  // ticker, quantity, cost basis
+  std::optional<core::Currency> currency;        // the rows' (one save writes one)
 };
 LoadedForm latest_snapshot_form(std::string_view account_id,
                                 const std::vector<data::repo::HoldingSnapshot>& snapshots);

@@ -22,7 +22,6 @@ using TickerChoices = std::vector<std::pair<std::string, std::string>>;
 struct PositionRowValues {
   Signal<std::vector<PositionRow>> rows;
   Signal<SecurityMap> securities;
-  Signal<core::Currency> currency;
   DecimalMark decimal_mark = DecimalMark::Point;
   Signal<std::optional<RefusedField>> refused;  // marks the field a refused save names
 };

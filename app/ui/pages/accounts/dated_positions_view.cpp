@@ -279,7 +279,9 @@ ui::toolkit::View* single_balance_view(app::accounts::DatedPositionsState state)
       "positions-total-value"));
   auto* code = new toolkit::TextLabel;
   toolkit::bind(code, app::theme::caption_secondary_style);
-  toolkit::bind_text(code, [currency = state.currency] { return std::string(core::code(currency.get())); });
+  toolkit::bind_text(code, [loaded = state.loaded_currency, base = state.currency] {
+    return std::string(core::code(app::accounts::editor_currency(loaded, base)));
+  });
   row->add(code);
   row->add(toolkit::grow_spacer());
   column->add(row);
@@ -304,12 +306,11 @@ ui::toolkit::View* holding_columns_view(app::accounts::DatedPositionsState state
   column->add(head);
 
   app::accounts::PositionRowFactory<QWidget*> factory{
-      {state.rows, state.securities, state.currency, state.decimal_mark, state.refused},
+      {state.rows, state.securities, state.decimal_mark, state.refused},
       state.securities.with_untracked(app::accounts::ticker_choices),
       [](const app::accounts::PositionRow& r, const app::accounts::PositionRowValues& v,
          app::accounts::TickerChoices choices) -> QWidget* {
-        return position_row_editor(r, v.rows, v.securities, v.currency, std::move(choices), v.decimal_mark,
-                                   v.refused);
+        return position_row_editor(r, v.rows, v.securities, std::move(choices), v.decimal_mark, v.refused);
       }};
   auto* rows = box(toolkit::Axis::Column, app::accounts::position_rows_style);
   rows->setObjectName(QStringLiteral("positions-rows"));
@@ -335,8 +336,7 @@ ui::toolkit::View* holding_columns_view(app::accounts::DatedPositionsState state
 
 ui::toolkit::View* position_row_editor(
     app::accounts::PositionRow row, app::accounts::Signal<std::vector<app::accounts::PositionRow>> rows,
-    app::accounts::Signal<app::accounts::SecurityMap> securities,
-    app::accounts::Signal<core::Currency> currency, app::accounts::TickerChoices choices,
+    app::accounts::Signal<app::accounts::SecurityMap> securities, app::accounts::TickerChoices choices,
     app::accounts::DecimalMark mark,
     app::accounts::Signal<std::optional<app::accounts::RefusedField>> refused) {
   auto* line = box(toolkit::Axis::Row, app::accounts::position_row_style);
@@ -363,12 +363,11 @@ ui::toolkit::View* position_row_editor(
   auto* value = new toolkit::TextLabel;
   value->setObjectName(QStringLiteral("positions-value"));
   toolkit::bind(value, app::accounts::value_cell_style);
-  toolkit::bind_text(value, [row, securities, currency, mark] {
+  toolkit::bind_text(value, [row, securities, mark] {
     const std::string t = row.ticker.get();
     const std::string q = row.quantity.get();
-    const core::Currency c = currency.get();
     return securities.with([&](const app::accounts::SecurityMap& m) {
-      return app::accounts::position_value_text(t, q, m, c, mark);
+      return app::accounts::position_value_text(t, q, m, mark);
     });
   });
   line->add(value);

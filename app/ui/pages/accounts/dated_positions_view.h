@@ -21,8 +21,7 @@ ui::toolkit::View* holding_columns_view(app::accounts::DatedPositionsState state
 
 ui::toolkit::View* position_row_editor(
     app::accounts::PositionRow row, app::accounts::Signal<std::vector<app::accounts::PositionRow>> rows,
-    app::accounts::Signal<app::accounts::SecurityMap> securities,
-    app::accounts::Signal<core::Currency> currency, app::accounts::TickerChoices choices,
+    app::accounts::Signal<app::accounts::SecurityMap> securities, app::accounts::TickerChoices choices,
     app::accounts::DecimalMark mark = app::accounts::DecimalMark::Point,
     app::accounts::Signal<std::optional<app::accounts::RefusedField>> refused = {});
 
