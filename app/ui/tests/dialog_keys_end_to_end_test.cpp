@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTest>
 #include <QWindow>
@@ -94,6 +96,28 @@ std::map<QLineEdit*, QString> dke_page_fields(Running& app) {
 size_t dke_stored_notes(Running& app) {
   const auto notes = data::repo::list_user_events(app.repository());
   return notes ? notes->size() : 0;
+}
+
+// Chooses an item of the window's menu bar by the pointer: a press on the menu's title, then
+// on the item in the menu that opens.
+bool dke_choose_in_menu_bar(Running& app, const QString& menu, const QString& label) {
+  QMenuBar* bar = app.window().menuBar();
+  QAction* title = nullptr;
+  for (QAction* a : bar->actions())
+    if (a->text() == menu) title = a;
+  if (!title || !title->menu()) return false;
+  QMenu* popup = title->menu();
+  ui::test_support::pointer_click(&app.window(),
+                                  bar->mapTo(&app.window(), bar->actionGeometry(title).center()));
+  if (!app.wait_until([&] { return QApplication::activePopupWidget() == popup; })) return false;
+  QAction* item = nullptr;
+  for (QAction* a : popup->actions())
+    if (a->text().section(QLatin1Char('\t'), 0, 0) == label) item = a;
+  if (!item) return false;
+  const QPoint at = popup->actionGeometry(item).center();
+  QTest::mouseMove(popup->windowHandle(), at);
+  QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, at);
+  return app.wait_until([&] { return !popup->isVisible(); });
 }
 
 // Over the Charts page, where plain letters pick drawing tools: the new note from the palette
@@ -193,6 +217,46 @@ TEST(DialogKeysEndToEnd, TheNoteDialogKeepsWhatWasTypedWhicheverWayItIsClosed) {
     dke_key(app, Qt::Key_Escape);
     EXPECT_TRUE(app.wait_until([&] { return !s.overlays.note_editor_request.get_untracked(); }));
     EXPECT_EQ(window::active_workspace(s), workspace);
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+// The menu bar stays in reach over a dialog in the window, and its palette items do what
+// Ctrl+K does there: no palette or symbol search opens hidden under the dialog, which keeps the
+// caret. With no dialog the item opens the palette, and closes it again with its query emptied.
+TEST(DialogKeysEndToEnd, TheMenuBarOpensNoPaletteUnderADialog) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(dke_started(app));
+    const state::AppState& s = app.state();
+    ASSERT_TRUE(dke_run_in_palette(app, QStringLiteral("new note")));
+    const auto title_focused = [&] {
+      auto* t = dke_shown<ui::components::TextInput>(app, "note-title-input");
+      return t && t->editor()->hasFocus();
+    };
+    ASSERT_TRUE(app.wait_until(title_focused));
+    dke_settle();
+    for (const char* item : {"Command Palette\u2026", "Symbol Search\u2026"}) {
+      SCOPED_TRACE(item);
+      ASSERT_TRUE(dke_choose_in_menu_bar(app, QStringLiteral("View"), QString::fromUtf8(item)));
+      dke_settle();
+      EXPECT_FALSE(s.nav.palette_open.get_untracked()) << "the palette opened under the dialog";
+      EXPECT_FALSE(s.nav.symbol_palette_open.get_untracked()) << "the symbol search opened under the dialog";
+      EXPECT_TRUE(s.overlays.note_editor_request.get_untracked().has_value());
+      EXPECT_TRUE(app.wait_until(title_focused)) << "the caret stays in the title";
+    }
+    dke_key(app, Qt::Key_Escape);
+    ASSERT_TRUE(app.wait_until([&] { return !s.overlays.note_editor_request.get_untracked(); }));
+    dke_settle();
+
+    ASSERT_TRUE(dke_choose_in_menu_bar(app, QStringLiteral("View"), QStringLiteral("Command Palette\u2026")));
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.palette_open.get_untracked(); }));
+    dke_settle();
+    dke_type(app, QStringLiteral("zz"));
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.palette_query.get_untracked() == "zz"; }));
+    ASSERT_TRUE(dke_choose_in_menu_bar(app, QStringLiteral("View"), QStringLiteral("Command Palette\u2026")));
+    EXPECT_TRUE(app.wait_until([&] { return !s.nav.palette_open.get_untracked(); }));
+    EXPECT_EQ(s.nav.palette_query.get_untracked(), "") << "closed as Ctrl+K closes it";
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }

@@ -23,6 +23,7 @@
 #include "app/logic/support/perf/perf.h"
 #include "app/ui/kit/platform/desktop.h"
 #include "app/ui/kit/toolkit/event_router.h"
+#include "app/ui/kit/toolkit/overlay_focus.h"
 #include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/window/frame/menu_bar.h"
 
@@ -181,6 +182,9 @@ void MainWindow::set_app_state(state::AppState s) {
 void MainWindow::run_menu_command(const window::MenuCommand& command) {
   if (!app_state_) return;
   window::MenuRunContext context{*app_state_, this, opener_, config_folder_};
+  // A dialog in the window keeps the keys while its menu bar is used: the items ask what the
+  // keys would.
+  context.overlay_z = toolkit::focus_holding_overlay_z(this);
   window::run_menu_command(context, command);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/window/display/display_text.h"
+#include "app/logic/window/frame/key_handler.h"
 #include "app/logic/window/keymap/view_lookups.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/view_switch.h"
@@ -242,9 +243,9 @@ void run_menu_command(const MenuRunContext& c, const MenuCommand& command) {
           if (const auto& run = s.shared->callbacks.pages.run_palette_entry; run && *run)
             (*run)(s, cmd.id, state::PageActionContext{c.config_folder, c.clock, c.clipboard});
         } else if constexpr (std::is_same_v<C, ::vek::app::window::menu_command::TogglePalette>)
-          flip_menu_flag(s.nav.palette_open);
+          toggle_palette(s, c.overlay_z);
         else if constexpr (std::is_same_v<C, ::vek::app::window::menu_command::ToggleSymbolSearch>)
-          flip_menu_flag(s.nav.symbol_palette_open);
+          toggle_symbol_search(s, c.overlay_z);
         else if constexpr (std::is_same_v<C, ::vek::app::window::menu_command::ToggleSidebar>)
           flip_menu_flag(s.nav.sidebar_visible);
         else if constexpr (std::is_same_v<C, ::vek::app::window::menu_command::ToggleActivityLog>)

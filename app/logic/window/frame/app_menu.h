@@ -3,6 +3,7 @@
 // and the keymap (their key equivalents), and what choosing one of its items does. Most
 // items run a palette entry; a few are the menu's own.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -145,6 +146,8 @@ struct MenuRunContext {
   std::optional<std::filesystem::path> config_folder{};
   std::shared_ptr<const data::Clock> clock = data::SystemClock::shared();
   platform::Clipboard* clipboard = nullptr;
+  // How high the overlay holding the window's keys stacks (a dialog's); none without one.
+  std::optional<int32_t> overlay_z{};
 };
 
 // Runs a chosen item's command on the UI thread.
