@@ -182,7 +182,7 @@ void MainWindow::set_app_state(state::AppState s) {
 void MainWindow::run_menu_command(const window::MenuCommand& command) {
   if (!app_state_) return;
   window::MenuRunContext context{*app_state_, this, opener_, config_folder_};
-  // A dialog in the window keeps the keys while its menu bar is used: the items ask what the
+  // A dialog in the window keeps the keys while its menu bar is used: the items do what the
   // keys would.
   context.overlay_z = toolkit::focus_holding_overlay_z(this);
   window::run_menu_command(context, command);
@@ -199,7 +199,9 @@ void MainWindow::show_menu_bar(const window::AppMenu& model) {
     if (QMenu* old = a->menu()) old->deleteLater();
   bar->clear();
   for (const window::Menu& menu : model) {
-    QMenu* built = menu_bar::build_menu(context, menu.title, menu.entries);
+    QMenu* built = menu_bar::build_menu(context, menu.title, menu.entries, [this] {
+      return window::dialog_holds_keys(toolkit::focus_holding_overlay_z(this));
+    });
     built->setParent(bar, built->windowFlags());
     menu_bar::close_on_escape(built);
     bar->addMenu(built);
