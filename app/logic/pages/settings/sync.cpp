@@ -60,6 +60,7 @@ SyncInputs run_sync_inputs(const state::StatusState& status, const state::FlowSt
   in.relink_notice = flows.reconnect_notice;
   in.brokerage_error = flows.link_error;
   in.resyncing = flows.syncing;
+  in.prices_refreshing = status.prices_refreshing;
   in.transaction_rows = flows.transaction_sync_rows;
   in.clock = data::SystemClock::shared();
   if (shared) {
