@@ -21,6 +21,7 @@
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/catalog/catalog.h"
+#include "app/logic/window/charts/workspace_menu.h"
 #include "app/logic/window/frame/app_menu.h"
 #include "app/logic/window/frame/command_bar.h"
 #include "app/logic/window/frame/key_handler.h"
@@ -784,8 +785,8 @@ TEST(KeyActions, AnEmptySlotSkipsTheStepAndStillTakesTheKey) {
 }
 
 // Every door to the price refresh agrees with the command bar's button, greyed while a refresh
-// runs: then the key, the palette's and the menu's Sync Now and Settings › Sync's button ask for
-// none; once it has ended each asks for one.
+// runs: then the key, the palette's and the menu's Sync Now, Settings › Sync's button and a chart
+// tab's menu ask for none; once it has ended each asks for one.
 TEST(KeyActions, EveryDoorToTheRefreshWaitsWhileOneRuns) {
   const auto builtin = core::keymap::builtin_text("default");
   ASSERT_TRUE(builtin);
@@ -812,6 +813,8 @@ TEST(KeyActions, EveryDoorToTheRefreshWaitsWhileOneRuns) {
        }},
       {"the command bar's button", [&] { window::refresh_prices(w.s); }},
       {"Settings \u203a Sync's button", [&] { (*sync.refresh_prices)(); }},
+      {"a chart tab's Refresh prices",
+       [&] { (*chart_page::page_price_refresh(w.s.status, *w.s.shared))({}); }},
   };
   for (const auto& door : doors) {
     SCOPED_TRACE(door.name);
