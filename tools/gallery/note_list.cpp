@@ -181,7 +181,8 @@ void note_list_sheet(toolkit::View& page) {
     overlays.context_menu_items = menu.ctx.menu_items;
     overlays.context_menu_position = menu.ctx.menu_position;
     if (!shown.empty()) {
-      menu.ctx.menu_items.set(app::notes::note_row_menu(menu.ctx.signals, shown.front().id, nullptr));
+      menu.ctx.menu_items.set(app::notes::note_row_menu(menu.ctx.signals, shown.front().id,
+                                                        shown.front().title, nullptr, menu.ctx.menu_items));
       menu.ctx.menu_position.set(state::WindowPoint{120, 140});
     }
     auto* with_menu = flow(8, 8, app::theme::AlignItems::Start);

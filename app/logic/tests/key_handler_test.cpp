@@ -15,11 +15,15 @@
 #include "app/logic/kit/sortable/state.h"
 #include "app/logic/pages/palette/catalog.h"
 #include "app/logic/pages/palette/view.h"
+#include "app/logic/pages/settings/sync.h"
 #include "app/logic/startup/page_actions.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/catalog/catalog.h"
+#include "app/logic/window/charts/workspace_menu.h"
+#include "app/logic/window/frame/app_menu.h"
+#include "app/logic/window/frame/command_bar.h"
 #include "app/logic/window/frame/key_handler.h"
 #include "app/logic/window/frame/overlay_layers.h"
 #include "app/logic/window/state/app_state.h"
@@ -778,6 +782,51 @@ TEST(KeyActions, AnEmptySlotSkipsTheStepAndStillTakesTheKey) {
   w.s.nav.current_view.set(View::Security);
   EXPECT_EQ(run_action(w.h, KeymapAction::plain(Kind::ClosePalette)), KeyResult::Consumed);
   EXPECT_TRUE(w.calls.empty());
+}
+
+// Every door to the price refresh agrees with the command bar's button, greyed while a refresh
+// runs: then the key, the palette's and the menu's Sync Now, Settings › Sync's button and a chart
+// tab's menu ask for none; once it has ended each asks for one.
+TEST(KeyActions, EveryDoorToTheRefreshWaitsWhileOneRuns) {
+  const auto builtin = core::keymap::builtin_text("default");
+  ASSERT_TRUE(builtin);
+  KhWorld w;
+  w.s.keys.keymap.set(kh_keymap(*builtin));
+  int asked = 0;
+  w.s.shared->callbacks.price_sync.refresh_prices = kh_slot<void()>([&] { ++asked; });
+  const settings::SyncInputs sync = settings::run_sync_inputs(w.s.status, w.s.flows, w.s.shared.get());
+  ASSERT_TRUE(sync.refresh_prices);
+  const struct {
+    const char* name;
+    std::function<void()> knock;
+  } doors[] = {
+      {"Ctrl+R", [&] { w.press(kh_char("r", true)); }},
+      {"the palette's Sync Now",
+       [&] {
+         (*w.s.shared->callbacks.pages.run_palette_entry)(
+             w.s, "action.sync_now", state::PageActionContext{std::nullopt, data::SystemClock::shared()});
+       }},
+      {"the menu's Sync Now",
+       [&] {
+         window::run_menu_command(window::MenuRunContext{w.s},
+                                  window::MenuCommand{window::menu_command::PaletteEntry{"action.sync_now"}});
+       }},
+      {"the command bar's button", [&] { window::refresh_prices(w.s); }},
+      {"Settings \u203a Sync's button", [&] { (*sync.refresh_prices)(); }},
+      {"a chart tab's Refresh prices",
+       [&] { (*chart_page::page_price_refresh(w.s.status, *w.s.shared))({}); }},
+  };
+  for (const auto& door : doors) {
+    SCOPED_TRACE(door.name);
+    asked = 0;
+    w.s.status.prices_refreshing.set(true);
+    EXPECT_FALSE(window::refresh_prices_available(w.s.status.prices_refreshing)) << "the button is greyed";
+    door.knock();
+    EXPECT_EQ(asked, 0) << "asked for a refresh while one runs";
+    w.s.status.prices_refreshing.set(false);
+    door.knock();
+    EXPECT_EQ(asked, 1);
+  }
 }
 
 TEST(KeyActions, AnUnknownSurfaceWritesOnlyADebugLine) {

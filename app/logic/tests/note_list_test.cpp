@@ -287,7 +287,8 @@ TEST(NoteListActions, NewOpenAndDelete) {
   for (const bool narrow : {false, true}) {
     Signals t;
     t.s.narrow.set(narrow);
-    auto menu = note_row_menu(t.s, core::UserEventId("b"), nullptr);
+    auto menu = note_row_menu(t.s, core::UserEventId("b"), "B", nullptr,
+                              reactive::create_signal(std::vector<state::ContextMenuItem>()));
     ASSERT_EQ(menu.size(), 2U);
     EXPECT_EQ(menu[0].label, "Open");
     EXPECT_EQ(menu[1].label, "Open in reading view");
@@ -309,11 +310,23 @@ TEST(NoteListActions, NewOpenAndDelete) {
           deleted.push_back(id.str());
           selected_when_called = t.selected();
         });
-    auto menu = note_row_menu(t.s, core::UserEventId(on_selected ? "a" : "b"), deleter);
+    const auto open = reactive::create_signal(std::vector<state::ContextMenuItem>());
+    auto menu = note_row_menu(t.s, core::UserEventId(on_selected ? "a" : "b"), "Q3 plan", deleter, open);
     ASSERT_EQ(menu.size(), 4U);
     EXPECT_TRUE(menu[2].separator);
     EXPECT_EQ(menu[3].label, "Delete note");
+    EXPECT_TRUE(menu[3].keep_open) << "it asks in the menu first";
     (*menu[3].action)();
+    EXPECT_TRUE(deleted.empty());
+    EXPECT_EQ(t.selected(), "a") << "asking leaves the selection";
+    const auto question = open.get_untracked();
+    ASSERT_EQ(question.size(), 2U);
+    EXPECT_EQ(question[0].label, "Cancel");
+    EXPECT_FALSE(question[0].keep_open);
+    (*question[0].action)();
+    EXPECT_TRUE(deleted.empty()) << "Cancel deletes nothing";
+    EXPECT_EQ(question[1].label, "Delete \u201cQ3 plan\u201d");
+    (*question[1].action)();
     EXPECT_EQ(deleted, std::vector<std::string>{on_selected ? "a" : "b"});
     EXPECT_EQ(selected_when_called, on_selected ? std::nullopt : std::optional<std::string>("a"));
     EXPECT_EQ(t.s.new_note.get_untracked(), !on_selected);

@@ -23,6 +23,7 @@
 #include "app/ui/tests/real_pointer.h"
 #include "app/ui/tests/window_doubles.h"
 #include "app/ui/window/main_window.h"
+#include "data/repo/notes.h"
 #include "test_data_dir.h"
 
 namespace vek::app::testing {
@@ -163,6 +164,57 @@ TEST(ContextMenusEndToEnd, EveryPagesMenuItemActsOnARealPressAndRelease) {
       EXPECT_TRUE(app.wait_until([&] { return c.done(s); })) << item.toStdString() << " did nothing";
       EXPECT_TRUE(app.wait_until([&] { return !menu_shows(s); })) << "the menu closes after its item";
     }
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+// A note row's menu deletes the note as the editor's Delete and the palette's Delete Note do,
+// after asking in the menu as the palette asks: Cancel leaves the note and the page as they
+// were; "Delete “<title>”" deletes it from the store and the list.
+TEST(ContextMenusEndToEnd, TheNoteRowsMenuDeletesTheNoteAfterAsking) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    app.open(state::View::Notes);
+    const auto row_of = [&](const std::string& id) -> QWidget* {
+      for (QWidget* row : app.window().findChildren<QWidget*>(QStringLiteral("note-row")))
+        if (row->isVisible() && !row->visibleRegion().isEmpty() &&
+            (id.empty() || row->property("note_id").toString().toStdString() == id))
+          return row;
+      return nullptr;
+    };
+    const auto stored = [&](const std::string& id) -> std::optional<core::UserEvent> {
+      const auto notes = data::repo::list_user_events(app.repository());
+      if (!notes) return std::nullopt;
+      for (const core::UserEvent& n : *notes)
+        if (n.id.str() == id) return n;
+      return std::nullopt;
+    };
+    QWidget* first = nullptr;
+    ASSERT_TRUE(app.wait_until([&] { return (first = row_of("")) != nullptr; }));
+    const std::string id = first->property("note_id").toString().toStdString();
+    const std::optional<core::UserEvent> note = stored(id);
+    ASSERT_TRUE(note);
+    const auto selected = s.notes.selected_note.get_untracked();
+
+    ASSERT_TRUE(open_menu_on(app, row_of(id)));
+    choose(app, QStringLiteral("Delete note"));
+    ASSERT_TRUE(app.wait_until([&] {
+      return shown_menu_row(top_of(app), QStringLiteral("Cancel")) != nullptr;
+    })) << "the menu asks first";
+    EXPECT_TRUE(stored(id));
+    choose(app, QStringLiteral("Cancel"));
+    EXPECT_TRUE(app.wait_until([&] { return !menu_shows(s); }));
+    EXPECT_TRUE(stored(id)) << "Cancel deletes nothing";
+    EXPECT_EQ(s.notes.selected_note.get_untracked(), selected) << "nor opens another";
+
+    ASSERT_TRUE(open_menu_on(app, row_of(id)));
+    choose(app, QStringLiteral("Delete note"));
+    choose(app, QString::fromStdString("Delete \u201c" + note->title + "\u201d"));
+    EXPECT_TRUE(app.wait_until([&] { return !menu_shows(s); }));
+    EXPECT_TRUE(app.wait_until([&] { return !stored(id); })) << "the note is deleted from the store";
+    EXPECT_TRUE(app.wait_until([&] { return row_of(id) == nullptr; })) << "and from the list";
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }

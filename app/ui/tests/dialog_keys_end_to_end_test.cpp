@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTest>
 #include <QWindow>
@@ -94,6 +96,38 @@ std::map<QLineEdit*, QString> dke_page_fields(Running& app) {
 size_t dke_stored_notes(Running& app) {
   const auto notes = data::repo::list_user_events(app.repository());
   return notes ? notes->size() : 0;
+}
+
+// Chooses an item of the window's menu bar by the pointer: a press on the menu's title, then
+// on the item in the menu that opens. A greyed item takes the press and runs nothing; Escape
+// then closes its menu.
+enum class MenuChoice { Ran, Greyed, Missing };
+MenuChoice dke_choose_in_menu_bar(Running& app, const QString& menu, const QString& label) {
+  QMenuBar* bar = app.window().menuBar();
+  QAction* title = nullptr;
+  for (QAction* a : bar->actions())
+    if (a->text() == menu) title = a;
+  if (!title || !title->menu()) return MenuChoice::Missing;
+  // The bar is built anew when the page changes, its old menus deleted.
+  QPointer<QMenu> popup = title->menu();
+  ui::test_support::pointer_click(&app.window(),
+                                  bar->mapTo(&app.window(), bar->actionGeometry(title).center()));
+  if (!app.wait_until([&] { return popup && QApplication::activePopupWidget() == popup.data(); }))
+    return MenuChoice::Missing;
+  QAction* item = nullptr;
+  for (QAction* a : popup->actions())
+    if (a->text().section(QLatin1Char('\t'), 0, 0) == label) item = a;
+  if (!item) return MenuChoice::Missing;
+  const bool enabled = item->isEnabled();
+  const QPoint at = popup->actionGeometry(item).center();
+  QTest::mouseMove(popup->windowHandle(), at);
+  QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, at);
+  if (!enabled) {
+    dke_settle();
+    if (popup && popup->isVisible()) QTest::keyClick(popup, Qt::Key_Escape);
+  }
+  if (!app.wait_until([&] { return !popup || !popup->isVisible(); })) return MenuChoice::Missing;
+  return enabled ? MenuChoice::Ran : MenuChoice::Greyed;
 }
 
 // Over the Charts page, where plain letters pick drawing tools: the new note from the palette
@@ -193,6 +227,63 @@ TEST(DialogKeysEndToEnd, TheNoteDialogKeepsWhatWasTypedWhicheverWayItIsClosed) {
     dke_key(app, Qt::Key_Escape);
     EXPECT_TRUE(app.wait_until([&] { return !s.overlays.note_editor_request.get_untracked(); }));
     EXPECT_EQ(window::active_workspace(s), workspace);
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+// The menu bar stays in reach over a dialog in the window, and its items do what their keys do
+// there: what serves the whole window runs (the sidebar), what would act under the dialog shows
+// greyed and runs nothing (no palette or symbol search opens hidden under it, no other page
+// opens behind it), and the dialog keeps the caret. With no dialog the palette's item opens the
+// palette, and closes it again with its query emptied, as Ctrl+K does.
+TEST(DialogKeysEndToEnd, TheMenuBarRunsOverADialogOnlyWhatItsKeysRunThere) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(dke_started(app));
+    const state::AppState& s = app.state();
+    ASSERT_TRUE(dke_run_in_palette(app, QStringLiteral("new note")));
+    const auto title_focused = [&] {
+      auto* t = dke_shown<ui::components::TextInput>(app, "note-title-input");
+      return t && t->editor()->hasFocus();
+    };
+    ASSERT_TRUE(app.wait_until(title_focused));
+    dke_settle();
+    const state::View page = s.nav.current_view.get_untracked();
+    const struct {
+      const char* menu;
+      const char* item;
+    } greyed[] = {{"View", "Command Palette\u2026"}, {"View", "Symbol Search\u2026"}, {"Go", "Holdings"}};
+    for (const auto& c : greyed) {
+      SCOPED_TRACE(c.item);
+      EXPECT_EQ(dke_choose_in_menu_bar(app, QString::fromUtf8(c.menu), QString::fromUtf8(c.item)),
+                MenuChoice::Greyed);
+      dke_settle();
+      EXPECT_FALSE(s.nav.palette_open.get_untracked()) << "the palette opened under the dialog";
+      EXPECT_FALSE(s.nav.symbol_palette_open.get_untracked()) << "the symbol search opened under the dialog";
+      EXPECT_EQ(s.nav.current_view.get_untracked(), page) << "another page opened behind the dialog";
+      EXPECT_TRUE(s.overlays.note_editor_request.get_untracked().has_value());
+      EXPECT_TRUE(app.wait_until(title_focused)) << "the caret stays in the title";
+    }
+    const bool sidebar = s.nav.sidebar_visible.get_untracked();
+    EXPECT_EQ(dke_choose_in_menu_bar(app, QStringLiteral("View"), QStringLiteral("Toggle Sidebar")),
+              MenuChoice::Ran);
+    EXPECT_NE(s.nav.sidebar_visible.get_untracked(), sidebar) << "the sidebar is the window's";
+    dke_key(app, Qt::Key_Escape);
+    ASSERT_TRUE(app.wait_until([&] { return !s.overlays.note_editor_request.get_untracked(); }));
+    dke_settle();
+
+    ASSERT_EQ(dke_choose_in_menu_bar(app, QStringLiteral("View"), QStringLiteral("Command Palette\u2026")),
+              MenuChoice::Ran);
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.palette_open.get_untracked(); }));
+    dke_settle();
+    dke_type(app, QStringLiteral("zz"));
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.palette_query.get_untracked() == "zz"; }));
+    ASSERT_EQ(dke_choose_in_menu_bar(app, QStringLiteral("View"), QStringLiteral("Command Palette\u2026")),
+              MenuChoice::Ran);
+    EXPECT_TRUE(app.wait_until([&] { return !s.nav.palette_open.get_untracked(); }));
+    EXPECT_EQ(s.nav.palette_query.get_untracked(), "") << "closed as Ctrl+K closes it";
+    EXPECT_EQ(dke_choose_in_menu_bar(app, QStringLiteral("Go"), QStringLiteral("Holdings")), MenuChoice::Ran);
+    EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Holdings; }));
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }

@@ -38,6 +38,7 @@ class SettingsSyncAbout : public test_support::WidgetSuite {
       s.relink_notice = reactive::create_signal(std::optional<std::string>());
       s.brokerage_error = reactive::create_signal(std::optional<std::string>());
       s.resyncing = reactive::create_signal(false);
+      s.prices_refreshing = reactive::create_signal(false);
       s.transaction_rows = reactive::create_signal(std::vector<logic::TransactionSyncRow>());
       logic::UpdateCardInputs& c = ctx.about.card;
       c.phase = reactive::create_signal(app::state::UpdateProgress{});
@@ -167,6 +168,27 @@ TEST_F(SettingsSyncAbout, AResyncRunningReadsResyncingAndTheBlocksFollowTheirSig
   ASSERT_NE(sentence, nullptr);
   EXPECT_TRUE(sentence->text().endsWith(
       QStringLiteral("2 attempts in a row have failed; retries continue with a longer wait each time.")));
+}
+
+// Refresh prices is greyed while a refresh runs, as the command bar's button is, and a press
+// on it then asks for none; once the refresh has ended a press asks for one.
+TEST_F(SettingsSyncAbout, RefreshPricesIsGreyedWhileARefreshRuns) {
+  int refreshes = 0;
+  ctx.sync.refresh_prices = std::make_shared<const std::function<void()>>([&] { ++refreshes; });
+  show(scope.run([&] { return sync_section(ctx); }));
+  auto* refresh = named<toolkit::View>(QStringLiteral("settings-refresh-prices"));
+  ASSERT_NE(refresh, nullptr);
+  EXPECT_EQ(label_of(refresh), QStringLiteral("Refresh Prices Now"));
+  ctx.sync.prices_refreshing.set(true);
+  settle();
+  EXPECT_TRUE(refresh->states().disabled);
+  click(refresh);
+  EXPECT_EQ(refreshes, 0);
+  ctx.sync.prices_refreshing.set(false);
+  settle();
+  EXPECT_FALSE(refresh->states().disabled);
+  click(refresh);
+  EXPECT_EQ(refreshes, 1);
 }
 
 TEST_F(SettingsSyncAbout, WithoutAReconnectActionTheWarningsButtonConnects) {

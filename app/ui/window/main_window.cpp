@@ -23,6 +23,7 @@
 #include "app/logic/support/perf/perf.h"
 #include "app/ui/kit/platform/desktop.h"
 #include "app/ui/kit/toolkit/event_router.h"
+#include "app/ui/kit/toolkit/overlay_focus.h"
 #include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/window/frame/menu_bar.h"
 
@@ -181,6 +182,9 @@ void MainWindow::set_app_state(state::AppState s) {
 void MainWindow::run_menu_command(const window::MenuCommand& command) {
   if (!app_state_) return;
   window::MenuRunContext context{*app_state_, this, opener_, config_folder_};
+  // A dialog in the window keeps the keys while its menu bar is used: the items do what the
+  // keys would.
+  context.overlay_z = toolkit::focus_holding_overlay_z(this);
   window::run_menu_command(context, command);
 }
 
@@ -195,7 +199,9 @@ void MainWindow::show_menu_bar(const window::AppMenu& model) {
     if (QMenu* old = a->menu()) old->deleteLater();
   bar->clear();
   for (const window::Menu& menu : model) {
-    QMenu* built = menu_bar::build_menu(context, menu.title, menu.entries);
+    QMenu* built = menu_bar::build_menu(context, menu.title, menu.entries, [this] {
+      return window::dialog_holds_keys(toolkit::focus_holding_overlay_z(this));
+    });
     built->setParent(bar, built->windowFlags());
     menu_bar::close_on_escape(built);
     bar->addMenu(built);

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <utility>
 
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/window/display/display_text.h"
 #include "app/logic/window/effects/config_followers.h"
+#include "app/logic/window/frame/command_bar.h"
 #include "core/config/readers.h"
 #include "data/clock.h"
 
@@ -57,12 +60,18 @@ SyncInputs run_sync_inputs(const state::StatusState& status, const state::FlowSt
   in.relink_notice = flows.reconnect_notice;
   in.brokerage_error = flows.link_error;
   in.resyncing = flows.syncing;
+  in.prices_refreshing = status.prices_refreshing;
   in.transaction_rows = flows.transaction_sync_rows;
   in.clock = data::SystemClock::shared();
   if (shared) {
     const state::CallbackSlots& c = shared->callbacks;
     in.configured = shared->brokerage_linking_configured;
-    in.refresh_prices = present_action(c.price_sync.refresh_prices);
+    // The command bar's refresh, which asks for none while one runs.
+    if (const SectionAction refresh = present_action(c.price_sync.refresh_prices))
+      in.refresh_prices =
+          std::make_shared<const std::function<void()>>([refreshing = status.prices_refreshing, refresh] {
+            if (window::refresh_prices_available(refreshing)) (*refresh)();
+          });
     in.resync = present_action(c.brokerage.resync_brokerage);
     in.reconnect = present_action(c.brokerage.reconnect_brokerage);
     in.connect = present_action(c.brokerage.connect_account);

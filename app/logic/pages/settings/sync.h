@@ -40,6 +40,8 @@ struct SyncInputs {
   reactive::Signal<std::optional<std::string>> relink_notice;
   reactive::Signal<std::optional<std::string>> brokerage_error;
   reactive::Signal<bool> resyncing;
+  // A price refresh runs: the Refresh prices button is greyed, as the command bar's is.
+  reactive::Signal<bool> prices_refreshing;
   bool configured = false;  // the brokerage credentials were found at start
   reactive::Signal<std::vector<TransactionSyncRow>> transaction_rows;
   SectionAction refresh_prices;

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "app/logic/kit/state/menu_entries.h"
+#include "app/logic/window/frame/command_bar.h"
 #include "app/logic/window/state/default_prefs.h"
 
 namespace vek::app::chart_page {
@@ -42,11 +43,13 @@ void refresh_workspace_prices(const core::WorkspaceId& id, const Refresh& on_ref
   if (!symbols.empty()) (*on_refresh)(symbols);
 }
 
-Refresh page_price_refresh(const state::SharedHandles& shared) {
+Refresh page_price_refresh(const state::StatusState& status, const state::SharedHandles& shared) {
   const auto& refresh = shared.callbacks.price_sync.refresh_prices;
   if (!refresh || !*refresh) return nullptr;
   return std::make_shared<const std::function<void(const SymbolNames&)>>(
-      [refresh](const SymbolNames&) { (*refresh)(); });
+      [refresh, refreshing = status.prices_refreshing](const SymbolNames&) {
+        if (::vek::app::window::refresh_prices_available(refreshing)) (*refresh)();
+      });
 }
 
 std::vector<state::ContextMenuItem> workspace_tab_menu_items(

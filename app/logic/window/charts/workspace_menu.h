@@ -18,6 +18,7 @@
 #include "app/logic/window/state/records.h"
 #include "app/logic/window/state/shared_handles.h"
 #include "app/logic/window/state/signals.h"
+#include "app/logic/window/state/status_state.h"
 
 namespace vek::app::chart_page {
 
@@ -49,8 +50,9 @@ void refresh_workspace_prices(const core::WorkspaceId& id, const Refresh& on_ref
                               std::span<const state::HoldingRow> securities);
 
 // The window's price refresh for a workspace's symbols (the refresh itself says when it
-// is offline); none while the window has no price refresh.
-Refresh page_price_refresh(const state::SharedHandles& shared);
+// is offline), which asks for none while one runs, as every door to it; none while the
+// window has no price refresh.
+Refresh page_price_refresh(const state::StatusState& status, const state::SharedHandles& shared);
 
 // The tab menu of a workspace: "Rename" and, with a refresh, "Refresh prices".
 std::vector<state::ContextMenuItem> workspace_tab_menu_items(

@@ -4,6 +4,7 @@
 
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/window/display/display_text.h"
+#include "app/logic/window/frame/key_handler.h"
 #include "app/logic/window/keymap/view_lookups.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/view_switch.h"
@@ -52,7 +53,8 @@ struct Builder {
   }
   MenuEntry entry(std::string_view id, std::string label, std::optional<KeymapAction> key = std::nullopt,
                   bool enabled = true) const {
-    return item(::vek::app::window::menu_command::PaletteEntry{std::string(id)}, std::move(label),
+    const bool over = key && acts_over_overlay(*key);
+    return item(::vek::app::window::menu_command::PaletteEntry{std::string(id), over}, std::move(label),
                 std::move(key), enabled);
   }
   bool on(View v) const { return view == v; }
@@ -234,17 +236,29 @@ void install_menu_follower(const state::AppState& s, reactive::Signal<AppMenu> m
 std::string website_address() { return "https://" + std::string(data::net::kWebHost); }
 std::string documentation_address() { return website_address() + "/guides"; }
 
+bool runs_over_dialog(const MenuCommand& command) {
+  namespace m = ::vek::app::window::menu_command;
+  if (const auto* entry = std::get_if<m::PaletteEntry>(&command)) return entry->over_overlay;
+  return std::holds_alternative<m::ToggleSidebar>(command) ||
+         std::holds_alternative<m::ToggleActivityLog>(command) ||
+         std::holds_alternative<m::OpenUrl>(command) || std::holds_alternative<m::MinimizeWindow>(command) ||
+         std::holds_alternative<m::ZoomWindow>(command) || std::holds_alternative<m::Quit>(command);
+}
+
+bool dialog_holds_keys(std::optional<int32_t> overlay_z) { return opens_under_overlay(overlay_z); }
+
 void run_menu_command(const MenuRunContext& c, const MenuCommand& command) {
   const state::AppState& s = c.app;
+  if (dialog_holds_keys(c.overlay_z) && !runs_over_dialog(command)) return;
   std::visit(
       [&]<class C>(const C& cmd) {
         if constexpr (std::is_same_v<C, ::vek::app::window::menu_command::PaletteEntry>) {
           if (const auto& run = s.shared->callbacks.pages.run_palette_entry; run && *run)
             (*run)(s, cmd.id, state::PageActionContext{c.config_folder, c.clock, c.clipboard});
         } else if constexpr (std::is_same_v<C, ::vek::app::window::menu_command::TogglePalette>)
-          flip_menu_flag(s.nav.palette_open);
+          toggle_palette(s, c.overlay_z);
         else if constexpr (std::is_same_v<C, ::vek::app::window::menu_command::ToggleSymbolSearch>)
-          flip_menu_flag(s.nav.symbol_palette_open);
+          toggle_symbol_search(s, c.overlay_z);
         else if constexpr (std::is_same_v<C, ::vek::app::window::menu_command::ToggleSidebar>)
           flip_menu_flag(s.nav.sidebar_visible);
         else if constexpr (std::is_same_v<C, ::vek::app::window::menu_command::ToggleActivityLog>)

@@ -3,6 +3,7 @@
 // and the keymap (their key equivalents), and what choosing one of its items does. Most
 // items run a palette entry; a few are the menu's own.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -29,6 +30,8 @@ namespace menu_command {
 // The palette's entry of that id, run as the palette runs it.
 struct PaletteEntry {
   std::string id;
+  // It serves the whole window (as its key does over a dialog): hidden amounts, a sync, a theme.
+  bool over_overlay = false;
 };
 struct TogglePalette {};
 struct ToggleSymbolSearch {};
@@ -145,9 +148,20 @@ struct MenuRunContext {
   std::optional<std::filesystem::path> config_folder{};
   std::shared_ptr<const data::Clock> clock = data::SystemClock::shared();
   platform::Clipboard* clipboard = nullptr;
+  // How high the overlay holding the window's keys stacks (a dialog's); none without one.
+  std::optional<int32_t> overlay_z{};
 };
 
-// Runs a chosen item's command on the UI thread.
+// Whether the command still runs while a dialog or menu in the window holds the keys (as its
+// key would): what serves the whole window; what acts on the page (another page, a workspace,
+// an import) waits until the dialog is gone, and the palette would open hidden under it.
+bool runs_over_dialog(const MenuCommand& command);
+// Whether the overlay holding the window's keys stacks above the pickers, so that the items
+// that do not run over a dialog are greyed and run nothing.
+bool dialog_holds_keys(std::optional<int32_t> overlay_z);
+
+// Runs a chosen item's command on the UI thread; nothing for an item that does not run over the
+// dialog holding the keys.
 void run_menu_command(const MenuRunContext& context, const MenuCommand& command);
 
 }  // namespace vek::app::window

@@ -52,7 +52,12 @@ bool history_step(const state::NavigationState& nav, HistoryDirection direction)
   return true;
 }
 
+bool refresh_prices_available(const state::Signal<bool>& prices_refreshing) {
+  return !(prices_refreshing.is_alive() && prices_refreshing.get_untracked());
+}
+
 void refresh_prices(const state::AppState& s) {
+  if (!refresh_prices_available(s.status.prices_refreshing)) return;
   if (const auto& refresh = s.shared->callbacks.price_sync.refresh_prices; refresh && *refresh) {
     (*refresh)();
     return;

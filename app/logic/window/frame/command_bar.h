@@ -26,8 +26,11 @@ enum class HistoryDirection : uint8_t { Back, Forward };
 // history is empty.
 bool history_step(const state::NavigationState& nav, HistoryDirection direction);
 
-// What the Refresh Prices button and the key its tooltip names do alike: the window's price
-// refresh (which says why while offline), else, before one is installed, a wake of the
+// Whether a refresh can be asked for: not while one runs, when the button is greyed.
+bool refresh_prices_available(const state::Signal<bool>& prices_refreshing);
+// What the Refresh Prices button, the key its tooltip names, the palette's and the menu's Sync
+// Now and Settings › Sync's button do alike: nothing while a refresh runs; else the window's
+// price refresh (which says why while offline), else, before one is installed, a wake of the
 // background cycle.
 void refresh_prices(const state::AppState& s);
 

@@ -409,10 +409,10 @@ KeyResult key_down(const KeyHandler& h, const keymap::KeyPress& press) {
   const KeyReading r = read_key(h, press);
   if (!r.action) return r.otherwise;
   if (press.over_overlay && r.action->kind == Kind::ClosePalette) return escape_cascade(h, true);
-  // Opened under a dialog or a menu the palette would show behind it, the keys staying there.
-  if (r.action->kind == Kind::TogglePalette && !s.nav.palette_open.get_untracked() && press.over_overlay &&
-      press.overlay_z && *press.overlay_z > kGlobalSearchZ)
+  if (r.action->kind == Kind::TogglePalette) {
+    toggle_palette(s, press.over_overlay ? press.overlay_z : std::nullopt);
     return KeyResult::Consumed;
+  }
   return run_action(h, *r.action);
 }
 
@@ -432,6 +432,26 @@ KeyReading read_key(const KeyHandler& h, const keymap::KeyPress& press) {
   Resolved r = resolve(h, here, *chord, press);
   if (r.action && press.over_overlay && !acts_over_overlay(*r.action)) return {};
   return {std::move(r.action), r.otherwise};
+}
+
+bool opens_under_overlay(std::optional<int32_t> holding_overlay_z) {
+  return holding_overlay_z && *holding_overlay_z > kGlobalSearchZ;
+}
+
+void toggle_palette(const state::AppState& s, std::optional<int32_t> holding_overlay_z) {
+  if (s.nav.palette_open.get_untracked()) {
+    reactive::batch([&] {
+      s.nav.palette_open.set(false);
+      s.nav.palette_query.set(std::string());
+    });
+    return;
+  }
+  if (!opens_under_overlay(holding_overlay_z)) s.nav.palette_open.set(true);
+}
+
+void toggle_symbol_search(const state::AppState& s, std::optional<int32_t> holding_overlay_z) {
+  if (s.nav.symbol_palette_open.get_untracked() || !opens_under_overlay(holding_overlay_z))
+    flip_key_flag(s.nav.symbol_palette_open);
 }
 
 bool acts_over_overlay(const core::keymap::KeymapAction& action) {
@@ -462,16 +482,7 @@ KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& acti
     }
     case Kind::NavigateBack: return consumed_unless(!history_step(s.nav, HistoryDirection::Back));
     case Kind::NavigateForward: return consumed_unless(!history_step(s.nav, HistoryDirection::Forward));
-    case Kind::TogglePalette:
-      if (s.nav.palette_open.get_untracked()) {
-        reactive::batch([&] {
-          s.nav.palette_open.set(false);
-          s.nav.palette_query.set(std::string());
-        });
-      } else {
-        s.nav.palette_open.set(true);
-      }
-      return KeyResult::Consumed;
+    case Kind::TogglePalette: toggle_palette(s, std::nullopt); return KeyResult::Consumed;
     case Kind::ClosePalette: return escape_cascade(h);
     case Kind::TogglePaletteSymbols: flip_key_flag(s.nav.symbol_palette_open); return KeyResult::Consumed;
     case Kind::ToggleSidebar: flip_key_flag(s.nav.sidebar_visible); return KeyResult::Consumed;

@@ -94,6 +94,16 @@ bool acts_over_overlay(const core::keymap::KeymapAction& action);
 // Carries out a resolved action; passed where the action has nothing to act on.
 KeyResult run_action(const KeyHandler& handler, const core::keymap::KeymapAction& action);
 
+// Whether a picker opened now (the palette, the symbol search) would show under the overlay
+// that holds the keys, from how high that overlay stacks (none: no overlay holds them): a
+// dialog or a menu above the pickers' layer keeps the keys, so the picker would be hidden.
+bool opens_under_overlay(std::optional<int32_t> holding_overlay_z);
+// The palette's one toggle, for its chord, a binding and the menu bar alike: an open palette
+// closes with its query emptied; a closed one opens unless it would show under the overlay.
+void toggle_palette(const state::AppState& s, std::optional<int32_t> holding_overlay_z);
+// The symbol search's toggle for the menu bar and a binding: it opens none under the overlay.
+void toggle_symbol_search(const state::AppState& s, std::optional<int32_t> holding_overlay_z);
+
 // The presets Day1 … All one step on (or back), wrapping; a custom range counts as Year1.
 core::TimeRange cycle_time_range(const core::TimeRange& current, core::keymap::CycleDirection direction);
 

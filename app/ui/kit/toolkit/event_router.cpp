@@ -204,12 +204,7 @@ namespace {
 // How high the overlay that holds the focus stacks; none without one.
 std::optional<int32_t> holding_overlay_z() {
   const QWidget* focused = QApplication::focusWidget();
-  const QWidget* window = focused ? focused->window() : nullptr;
-  const QWidget* overlay = focus_holding_overlay(window);
-  if (!overlay) return std::nullopt;
-  for (const OverlayHost::Entry* e : OverlayHost::stacked_in(window))
-    if (e->view == overlay) return e->spec.z;
-  return std::nullopt;
+  return focus_holding_overlay_z(focused ? focused->window() : nullptr);
 }
 
 std::vector<std::pair<QPointer<QObject>, std::function<void()>>>& quit_work() {

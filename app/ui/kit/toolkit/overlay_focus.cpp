@@ -188,6 +188,14 @@ QWidget* focus_holding_overlay(const QWidget* window) {
   return overlays.empty() ? nullptr : overlays.back();
 }
 
+std::optional<int> focus_holding_overlay_z(const QWidget* window) {
+  const QWidget* overlay = focus_holding_overlay(window);
+  if (!overlay) return std::nullopt;
+  for (const OverlayHost::Entry* e : OverlayHost::stacked_in(window))
+    if (e->view == overlay) return e->spec.z;
+  return std::nullopt;
+}
+
 QWidget* focus_into(QWidget* overlay) {
   const std::vector<QWidget*> controls = controls_in_reading_order(overlay);
   QWidget* pick = nullptr;

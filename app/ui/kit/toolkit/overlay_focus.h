@@ -9,11 +9,14 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 namespace vek::app::ui::toolkit {
 
 // The overlay that holds the focus of the top-level `window`; null when none shows.
 QWidget* focus_holding_overlay(const QWidget* window);
+// How high that overlay stacks; none when none shows.
+std::optional<int> focus_holding_overlay_z(const QWidget* window);
 
 // Gives `overlay` the focus as its opening does; what has it now.
 QWidget* focus_into(QWidget* overlay);

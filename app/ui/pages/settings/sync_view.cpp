@@ -10,6 +10,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/settings/draft.h"
 #include "app/logic/pages/settings/rows.h"
+#include "app/logic/window/frame/command_bar.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/components/toggle_switch.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -64,6 +65,23 @@ toolkit::View* how_sync_works() {
   for (std::string_view text : {logic::kHowSyncFirst, logic::kHowSyncSecond, logic::kHowSyncThird})
     block->add(wrapped(text, logic::help_paragraph_style));
   return block;
+}
+
+// Greyed while a refresh runs, as the command bar's button is.
+toolkit::View* refresh_prices_button(const logic::SyncInputs& in) {
+  const SectionAction& run = in.refresh_prices;
+  auto greyed = std::make_shared<const std::function<bool()>>(
+      [refreshing = in.prices_refreshing, has = run != nullptr] {
+        if (refreshing.is_alive()) refreshing.track();
+        return !has || !::vek::app::window::refresh_prices_available(refreshing);
+      });
+  toolkit::View* b =
+      labelled_button(logic::kRefreshPricesButton, components::ButtonVariant::Secondary, action([run] {
+                        if (run) (*run)();
+                      }),
+                      std::move(greyed));
+  b->setObjectName(QStringLiteral("settings-refresh-prices"));
+  return b;
 }
 
 toolkit::View* resync_button(const logic::SyncInputs& in) {
@@ -233,7 +251,7 @@ toolkit::View* sync_section(const app::settings::SettingsContext& ctx) {
   if (in.configured) page->add(last_sync_row(logic::kBrokerageSyncLabel, in.last_brokerage_sync));
 
   auto* buttons = toolkit::box(toolkit::Axis::Row, logic::sync_buttons_style);
-  buttons->add(action_button(logic::kRefreshPricesButton, in.refresh_prices, "settings-refresh-prices"));
+  buttons->add(refresh_prices_button(in));
   if (in.configured) buttons->add(resync_button(in));
   page->add(leading(buttons));
   if (!in.configured) {

@@ -6,6 +6,9 @@
 #include <QKeySequence>
 #include <QVariant>
 #include <atomic>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace vek::app::ui::menu_bar {
 
@@ -53,9 +56,16 @@ QKeySequence key_sequence(const window::KeyEquivalent& key) {
 }
 
 QMenu* build_menu(const MenuContext& context, const std::string& title,
-                  std::span<const window::MenuEntry> entries) {
+                  std::span<const window::MenuEntry> entries, std::function<bool()> dialog_open) {
   auto* menu = new QMenu(text(title));
   stamp(menu);
+  // The items that wait while a dialog holds the keys, with their own enabled state.
+  auto waiting = std::make_shared<std::vector<std::pair<QAction*, bool>>>();
+  if (dialog_open)
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [waiting, dialog_open] {
+      const bool held = dialog_open();
+      for (const auto& [action, enabled] : *waiting) action->setEnabled(enabled && !held);
+    });
   for (const window::MenuEntry& entry : entries) {
     if (const auto* item = std::get_if<window::MenuItem>(&entry.v)) {
       // Text after a tab is the menu's shortcut column: a sequence the bar cannot bind is told there.
@@ -64,6 +74,7 @@ QMenu* build_menu(const MenuContext& context, const std::string& title,
                                        : text(item->label) + QLatin1Char('\t') + text(item->key_hint));
       stamp(a);
       a->setEnabled(item->enabled);
+      if (!window::runs_over_dialog(item->command)) waiting->emplace_back(a, item->enabled);
       if (item->key) {
         a->setShortcut(key_sequence(*item->key));
         const bool window_wide =
@@ -77,7 +88,7 @@ QMenu* build_menu(const MenuContext& context, const std::string& title,
     } else if (std::holds_alternative<window::MenuSeparator>(entry.v)) {
       menu->addSeparator();
     } else if (const auto* sub = std::get_if<window::Submenu>(&entry.v)) {
-      QMenu* nested = build_menu(context, sub->title, sub->entries);
+      QMenu* nested = build_menu(context, sub->title, sub->entries, dialog_open);
       nested->setParent(menu, nested->windowFlags());
       menu->addMenu(nested);
     }

@@ -27,8 +27,10 @@ QKeySequence key_sequence(const window::KeyEquivalent& key);
 // A new menu owned by the caller. Items show their key but register it for the menu's own
 // widget only, so the window's key handler is the one to run a chord; the fixed keys of
 // Minimize (Ctrl+M) and Quit (Ctrl+Q) alone are window-wide.
+// Each time it opens, while `dialog_open` answers true (a dialog in the window holds the keys),
+// the items that do not run over a dialog show greyed.
 QMenu* build_menu(const MenuContext& context, const std::string& title,
-                  std::span<const window::MenuEntry> entries);
+                  std::span<const window::MenuEntry> entries, std::function<bool()> dialog_open = {});
 
 // Escape in the bar's menu closes it and leaves the bar as before it opened: the toolkit's own
 // Escape keeps the menu's title lit, the bar waiting for arrow keys the window never asked for.

@@ -104,17 +104,28 @@ void request_note_delete(const NoteListSignals& s, const core::UserEventId& id, 
   if (deleter && *deleter) (*deleter)(id);
 }
 
-std::vector<state::ContextMenuItem> note_row_menu(const NoteListSignals& s, const core::UserEventId& id,
-                                                  const NoteDeleter& deleter) {
+std::vector<state::ContextMenuItem> note_row_menu(
+    const NoteListSignals& s, const core::UserEventId& id, const std::string& title,
+    const NoteDeleter& deleter, reactive::Signal<std::vector<state::ContextMenuItem>> menu) {
   std::vector<state::ContextMenuItem> items;
   items.push_back(state::menu_entry("Open", [s, id] { open_from_list(s, id, false); }));
   items.push_back(state::menu_entry("Open in reading view", [s, id] { open_from_list(s, id, true); }));
   if (deleter) {
     items.push_back(state::menu_divider());
-    items.push_back(
-        state::menu_entry("Delete note", [s, id, deleter] { request_note_delete(s, id, deleter); }));
+    items.push_back(state::menu_entry(
+        "Delete note",
+        [s, id, title, deleter, menu] { menu.try_set(note_delete_question(s, id, title, deleter)); }, true));
   }
   return items;
+}
+
+std::vector<state::ContextMenuItem> note_delete_question(const NoteListSignals& s,
+                                                         const core::UserEventId& id,
+                                                         const std::string& title,
+                                                         const NoteDeleter& deleter) {
+  return {state::menu_entry("Cancel", [] {}),
+          state::menu_entry("Delete \u201c" + title + "\u201d",
+                            [s, id, deleter] { request_note_delete(s, id, deleter); })};
 }
 
 }  // namespace vek::app::notes

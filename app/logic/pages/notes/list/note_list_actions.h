@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "app/logic/kit/components/table/nav.h"
@@ -28,7 +29,7 @@ struct NoteListSignals {
   reactive::Signal<uint64_t> new_note_requests;
 };
 
-// Deletes a note; whoever supplies it confirms and stores.
+// Deletes a note and stores that; the row menu asks first.
 using NoteDeleter = std::shared_ptr<const std::function<void(const core::UserEventId&)>>;
 
 inline constexpr size_t kNoteListPageRows = 12;
@@ -61,8 +62,16 @@ void open_from_list(const NoteListSignals& s, const core::UserEventId& id, bool 
 // Clears the selection when it is this note, then asks the deleter.
 void request_note_delete(const NoteListSignals& s, const core::UserEventId& id, const NoteDeleter& deleter);
 
-// "Open", "Open in reading view" and, with a deleter, a separator and "Delete note".
+// "Open", "Open in reading view" and, with a deleter, a separator and "Delete note", which puts
+// the question of note_delete_question into the open `menu`.
 std::vector<state::ContextMenuItem> note_row_menu(const NoteListSignals& s, const core::UserEventId& id,
-                                                  const NoteDeleter& deleter);
+                                                  const std::string& title, const NoteDeleter& deleter,
+                                                  reactive::Signal<std::vector<state::ContextMenuItem>> menu);
+// Asked in the menu as the palette's Delete Note asks it: "Cancel", which closes the menu, then
+// "Delete “<title>”", which deletes the note (request_note_delete).
+std::vector<state::ContextMenuItem> note_delete_question(const NoteListSignals& s,
+                                                         const core::UserEventId& id,
+                                                         const std::string& title,
+                                                         const NoteDeleter& deleter);
 
 }  // namespace vek::app::notes

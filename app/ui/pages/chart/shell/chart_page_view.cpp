@@ -178,7 +178,7 @@ QWidget* tab_strip(const Page& p) {
                                           const std::string& id, double x, double y) {
     auto items =
         app::chart_page::workspace_tab_menu_items(s.portfolio, s.chart, core::WorkspaceId(id), editing, text,
-                                                  app::chart_page::page_price_refresh(*s.shared));
+                                                  app::chart_page::page_price_refresh(s.status, *s.shared));
     app::shell::open_context_menu(s.overlays, std::move(items), {x, y});
   };
   options.signals = {p.editing_tab, p.rename_text, p.tab_drag_from, p.tab_drag_over};

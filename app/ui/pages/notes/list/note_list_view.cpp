@@ -186,8 +186,8 @@ QWidget* note_row(const core::UserEvent& note, const NoteListContext& ctx) {
     return EventFlow::Stop;
   });
   new SecondaryPress(row, [items = ctx.menu_items, position = ctx.menu_position, s = ctx.signals,
-                           deleter = ctx.deleter, note_id](state::WindowPoint at) {
-    items.set(logic::note_row_menu(s, note_id, deleter));
+                           deleter = ctx.deleter, note_id, title = note.title](state::WindowPoint at) {
+    items.set(logic::note_row_menu(s, note_id, title, deleter, items));
     position.set(at);
   });
   return row;

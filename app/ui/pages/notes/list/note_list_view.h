@@ -32,7 +32,7 @@ struct NoteListContext {
   reactive::Signal<data::repo::AgentNoteProvenance> provenance;
   reactive::Signal<std::vector<state::ContextMenuItem>> menu_items;
   reactive::Signal<std::optional<state::WindowPoint>> menu_position;
-  app::notes::NoteDeleter deleter;  // unset on the notes page
+  app::notes::NoteDeleter deleter;  // unset: the rows' menus offer no Delete
   std::function<core::Date()> today;
   // The window's list slot and page; no slot: the keys are not routed here.
   std::optional<app::components::table::NavSlot> nav_slot;

@@ -523,6 +523,8 @@ toolkit::View* note_list_pane(const state::AppState& s, const Page& p) {
   ctx.provenance = s.subject.note_provenance;
   ctx.menu_items = s.overlays.context_menu_items;
   ctx.menu_position = s.overlays.context_menu_position;
+  // The window's one delete of a note, which the editor's Delete and the palette reach too.
+  ctx.deleter = s.shared->callbacks.jobs.notes.delete_note;
   ctx.today = [] { return ui_context::today(); };
   ctx.nav_slot = s.nav.list_navigator;
   ctx.current_view = s.nav.current_view;
