@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/logic/pages/settings/draft.h"
+#include "app/logic/pages/settings/frame.h"
 #include "app/logic/support/panic_hook.h"
 #include "core/config/config.h"
 
@@ -98,6 +99,13 @@ void save_ten_keys(benchmark::State& state) {
     p.live = reactive::create_signal(LayeredConfig{});
     bind_page(p, 60);
   });
+  // The page's Save, its writes on this thread.
+  settings::SaveActions actions;
+  actions.write = [&folder](const settings::Changes& changes) {
+    auto failures = settings::write_changes(folder, changes);
+    benchmark::DoNotOptimize(failures);
+    return failures;
+  };
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -105,7 +113,7 @@ void save_ten_keys(benchmark::State& state) {
     // Ten of the text fields changed: whole numbers and texts.
     for (size_t i = 0; i < 10; ++i) p.texts[i].set(std::to_string(round * 10 + static_cast<int>(i)));
     state.ResumeTiming();
-    benchmark::DoNotOptimize(settings::save(p.draft, folder));
+    settings::save_changes(p.draft, p.live, actions);
   }
   window.dispose();
   std::filesystem::remove_all(folder);
