@@ -433,6 +433,14 @@ TEST(DatedPositionsTexts, ValueCellsChoicesTitlesAndDates) {
   EXPECT_EQ(position_value_text("vti", "79228162514264337593543950335", m, core::Currency::USD), "\u2014")
       << "a product beyond the range";
 
+  // The value is in the price's currency: a dollar security in a euro account is dollars.
+  core::Security dollar;
+  dollar.id = core::SecurityId("XAAA");
+  dollar.name = "Company 1";
+  dollar.currency = core::Currency::USD;
+  const SecurityMap priced = security_map({dollar}, {{"XAAA", core::Decimal::parse("105.64").value()}});
+  EXPECT_EQ(position_value_text("XAAA", "12.5", priced, core::Currency::EUR), "$1,320.50");
+
   SecurityMap choices;
   choices["acct-1:VALUE"] = {"acct-1:VALUE", "Value", "acct-1:VALUE", std::nullopt};
   EXPECT_TRUE(ticker_choices(choices).empty());

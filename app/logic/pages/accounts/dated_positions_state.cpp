@@ -69,6 +69,7 @@ SecurityMap security_map(const std::vector<core::Security>& securities,
     e.id = sec.id.str();
     e.name = sec.name;
     e.label = e.id;
+    e.currency = sec.currency;
     if (auto it = latest_prices.find(e.id); it != latest_prices.end()) e.latest_price = it->second;
     out.emplace(e.id, std::move(e));
   }
@@ -104,7 +105,9 @@ std::string position_value_text(std::string_view ticker, std::string_view quanti
   if (!found || !qty || !found->latest_price) return std::string(core::num_fmt::kNoFigure);
   const auto product = qty->checked_mul(*found->latest_price);
   if (!product) return std::string(core::num_fmt::kNoFigure);
-  return visibility::mask_amount(core::money_fmt::format_money(*product, currency));
+  // The price is in the security's currency, whatever the account's: a dollar price
+  // times a quantity is dollars.
+  return visibility::mask_amount(core::money_fmt::format_money(*product, found->currency.value_or(currency)));
 }
 
 std::vector<std::pair<std::string, std::string>> ticker_choices(const SecurityMap& securities) {

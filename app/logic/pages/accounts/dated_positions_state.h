@@ -40,6 +40,7 @@ struct SecurityEntry {
   std::string name;
   std::string label;
   std::optional<core::Decimal> latest_price;
+  std::optional<core::Currency> currency{};  // the price's; none: the entered amounts'
   friend bool operator==(const SecurityEntry&, const SecurityEntry&) = default;
 };
 using SecurityMap = std::map<std::string, SecurityEntry>;
@@ -118,8 +119,9 @@ void add_position_row(Signal<std::vector<PositionRow>> rows, uint64_t& counter, 
 void remove_position_row(Signal<std::vector<PositionRow>> rows, uint64_t id);
 
 // The value cell: quantity × latest price of the ticker's security (ASCII case folded,
-// first in key order), in the currency, masked while amounts are hidden; "—" when it
-// cannot be computed (no ticker, no match, no price, no quantity, out of range).
+// first in key order), in the price's currency (`currency` when the entry names none),
+// masked while amounts are hidden; "—" when it cannot be computed (no ticker, no match, no
+// price, no quantity, out of range).
 std::string position_value_text(std::string_view ticker, std::string_view quantity,
                                 const SecurityMap& securities, core::Currency currency,
                                 DecimalMark mark = DecimalMark::Point);
