@@ -106,6 +106,22 @@ TEST(BinaryQuit, LosingTheDisplayRunsTheShutdownSteps) {
   EXPECT_FALSE(fs::exists(box.crash_log()));
 }
 
+// The same once the pages are built, whose views keep typed work at a quit: that work runs
+// while what it reads is still there, and the data is encrypted as at any other quit.
+TEST(BinaryQuit, LosingTheDisplayOnceThePagesAreBuiltStillEncrypts) {
+  VirtualDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  Sandbox box;
+  VekProcess vek = VekProcess::start(
+      box, {.env = {kPassphrase, {"VEK_PERF_LOG", "1"}}, .quit_when_shown = false, .display = &display});
+  ASSERT_TRUE(vek.wait_for_stderr("build Settings")) << vek.err();
+  display.stop();
+  Exit exit = vek.wait();
+  EXPECT_EQ(exit, (Exit{1, 0})) << describe(exit) << "\n" << vek.err();
+  expect_encrypted_at_rest(box);
+  EXPECT_FALSE(fs::exists(box.crash_log())) << vek.err();
+}
+
 // Ctrl+C under a virtual display reaches Vek and the display server together.
 TEST(BinaryQuit, AQuitSignalWithTheDisplayGoingAwayTooIsAnOrdinaryQuit) {
   VirtualDisplay display;

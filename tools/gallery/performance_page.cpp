@@ -56,7 +56,7 @@ state::AppState fixture_state(bool history) {
   // The window's snapshot names the accounts whose cash it does not track: their trades are
   // the money put in, as the window counts it.
   state::PortfolioSnapshot snapshot = bed.snapshot;
-  snapshot.outside_money = bed.outside_money;
+  snapshot.outside_money = std::make_shared<const core::ledger_cash::OutsideMoney>(bed.outside_money);
   s.portfolio.portfolio_snapshot.set(std::move(snapshot));
   s.portfolio.transaction_rows.set(data.rows.transactions);
   s.portfolio.holding_rows.set(data.rows.holdings);

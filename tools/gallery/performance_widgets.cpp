@@ -90,7 +90,7 @@ widgets::WidgetInputs inputs(uint32_t selected, widgets::WidgetTimeframes timefr
   in.base_currency = create_signal(core::Currency::USD);
   in.card_height = create_signal(height);
   in.now = [now = rows.now] { return now; };
-  in.outside_money = [] { return outside_money(); };
+  in.outside_money = [] { return std::make_shared<const core::ledger_cash::OutsideMoney>(outside_money()); };
   in.values = [] { return total_values(); };
   return in;
 }

@@ -8,6 +8,7 @@
 #include "app/logic/startup/quit_signals.h"
 #include "app/logic/startup/startup.h"
 #include "log/log.h"
+#include "reactive/reactive.h"
 
 namespace vek::app::startup {
 
@@ -46,6 +47,7 @@ void on_exit_during_event_loop() {
         "steps first");
   }
   // The views are still there when the display went from under them on their own thread.
+  // Done already, before this thread's objects went (see KeepTypedWorkAtExit); once only.
   if (std::this_thread::get_id() == loop_thread) ctx->keep_typed_work();
   run_shutdown_steps(ctx->agent_stop, ctx->keep_unsaved_notes, ctx->shutdown_holder.get());
   end_folder_hold(*ctx, nullptr);
@@ -53,6 +55,19 @@ void on_exit_during_event_loop() {
   // What is left of exit() would tear down objects other threads still use.
   std::_Exit(asked ? 0 : 1);
 }
+// exit() ends the calling thread's own objects before it runs the exit handlers, and the
+// reactive graph the views' typed work reads is one of them: a handler reading it then read
+// freed memory, crashed, and left the database unencrypted. This one, made after the graph,
+// ends before it and keeps the typed work while the graph still stands.
+struct KeepTypedWorkAtExit {
+  KeepTypedWorkAtExit() = default;
+  KeepTypedWorkAtExit(const KeepTypedWorkAtExit&) = delete;
+  KeepTypedWorkAtExit& operator=(const KeepTypedWorkAtExit&) = delete;
+  ~KeepTypedWorkAtExit() {
+    StartupContext* ctx = running.load();
+    if (ctx && std::this_thread::get_id() == loop_thread) ctx->keep_typed_work();
+  }
+};
 }  // namespace
 
 namespace steps_impl {
@@ -62,6 +77,9 @@ void open_window_and_run(StartupContext& ctx, const Platform& p) {
   static const bool registered = std::atexit(on_exit_during_event_loop) == 0;
   (void)registered;
   loop_thread = std::this_thread::get_id();
+  (void)reactive::Scope::root();  // the graph first, so it ends after the keeper below
+  thread_local KeepTypedWorkAtExit keep_at_exit;
+  (void)keep_at_exit;
   running.store(&ctx);
   ctx.window_opened = true;
   p.host->run(ctx, [&ctx, &p] {

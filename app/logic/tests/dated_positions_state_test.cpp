@@ -403,6 +403,33 @@ TEST_F(DatedPositionsFlow, ALoadedFormSavesInTheCurrencyItsRowsWereStoredIn) {
   EXPECT_EQ(written[2].rows[0].currency, core::Currency::EUR);
 }
 
+// A quit asks nothing and drops nothing typed: what was typed since the form was filled is
+// stored as Save stores it; an untouched form writes nothing, and a refused one nothing either.
+TEST_F(DatedPositionsFlow, AQuitStoresWhatWasTypedSinceTheFormWasFilled) {
+  state.snapshots.set({snap("acct-1", "VTI", "2025-02-28", "10", "1500")});
+  state.editing_account.set(std::string("acct-2"));
+  state.editing_account.set(std::string("acct-1"));
+  EXPECT_FALSE(keep_positions_at_quit(state, writer)) << "the stored date, untouched";
+  EXPECT_TRUE(written.empty());
+
+  state.editing_account.set(std::string("acct-3"));  // no snapshots: one empty row, today
+  EXPECT_FALSE(keep_positions_at_quit(state, writer)) << "a blank form";
+  EXPECT_TRUE(written.empty());
+  type_rows({{"brk.B", "7", "500"}});
+  EXPECT_TRUE(keep_positions_at_quit(state, writer));
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].account, "acct-3");
+  ASSERT_EQ(written[0].rows.size(), 1u);
+  EXPECT_EQ(written[0].rows[0].security_id, core::SecurityId("BRK.b"));
+  EXPECT_EQ(written[0].rows[0].quantity, core::Decimal(7));
+  EXPECT_FALSE(keep_positions_at_quit(state, writer)) << "its save runs";
+
+  state.editing_account.set(std::string("acct-1"));
+  type_rows({{"VTI", "12..5", "1500"}});
+  EXPECT_FALSE(keep_positions_at_quit(state, writer)) << "a quantity that does not read";
+  EXPECT_EQ(written.size(), 1u);
+}
+
 TEST_F(DatedPositionsFlow, AnUnchangedAccountKeepsTheEditsAndRowsAddAndRemoveByIdOnly) {
   state.rows.get_untracked()[0].ticker.set("typed");
   state.editing_account.set(std::string("acct-1"));

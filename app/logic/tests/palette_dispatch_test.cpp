@@ -10,10 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/toast/stack.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/chart/page_state.h"
 #include "app/logic/pages/palette/dispatch.h"
 #include "app/logic/startup/page_actions.h"
 #include "app/logic/tests/toast_fixture.h"
+#include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/config/readers.h"
@@ -475,6 +478,38 @@ TEST_F(BaseCurrency, APaletteSettingChangeSaysWhatItChangedAndUndoPutsItBack) {
   EXPECT_NE(w.s.layout.overview_metric_prefs.get_untracked(), list);
   w.scope.run([&] { (*toasts[0].undo)(); });
   EXPECT_EQ(w.s.layout.overview_metric_prefs.get_untracked(), list);
+}
+
+// Two base currency changes in a row: the newer toast takes the older one's place, so once it
+// is closed no Undo is left that would put back the currency from before the first change.
+TEST_F(BaseCurrency, ANewerChangeLeavesNoOlderUndoBehindIt) {
+  panic_hook::set_main_thread();
+  PdWorld w;
+  w.folder = root;
+  auto scheduler = std::make_shared<app::testing::FakeScheduler>();
+  auto clock = std::make_shared<data::ManualClock>();
+  toast::EntryList entries;
+  reactive::Signal<animation::MotionPrefs> motion;
+  w.scope.run([&] {
+    entries = reactive::create_signal(std::vector<toast::ToastEntry>{});
+    motion = reactive::create_signal(animation::MotionPrefs{});
+  });
+  ui_context::install({motion, std::nullopt, scheduler, clock});
+  const auto shown = [&] { toast::sync_queue(entries, *app::testing::global_toasts(), w.scope); };
+
+  w.run(k::SetBaseCurrency{core::Currency::EUR});
+  shown();
+  w.run(k::SetBaseCurrency{core::Currency::GBP});
+  shown();
+  const std::optional<uint64_t> front = toast::front_toast(entries.get_untracked());
+  ASSERT_TRUE(front);
+  w.scope.run([&] { toast::dismiss(entries, *front); });
+  w.scope.run([&] { EXPECT_FALSE(toast::run_front_action(entries, nullptr)) << "no older Undo shows"; });
+  w.s.prefs.config.with_untracked([](const core::config::LayeredConfig& layers) {
+    auto read = core::config::get_string(layers, "general.base_currency");
+    EXPECT_EQ(read.get() ? *read.get() : std::string(), "GBP");
+  });
+  ui_context::uninstall();
 }
 
 // With the window's config writer, the file is written where the writer runs it, in the

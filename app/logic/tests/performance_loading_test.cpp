@@ -289,9 +289,19 @@ TEST_F(PerformanceLoadingPage, InputsAreBuiltOncePerVersionForEveryPageThatReads
   s.portfolio.portfolio_snapshot.set(snapshot_with(1));
   EXPECT_EQ(derivation_inputs_builds(), before + 2) << "the same series stamp";
   state::PortfolioSnapshot outside = snapshot_with(1);
-  outside.outside_money.accounts.insert("a");
+  core::ledger_cash::OutsideMoney from_outside;
+  from_outside.accounts.insert("a");
+  outside.outside_money = std::make_shared<const core::ledger_cash::OutsideMoney>(from_outside);
   s.portfolio.portfolio_snapshot.set(outside);
   EXPECT_EQ(derivation_inputs_builds(), before + 3) << "the outside money changed under the same stamp";
+  EXPECT_EQ(page.load_inputs.get_untracked()->series.outside_money, outside.outside_money)
+      << "the inputs hold the snapshot's own outside money, not a copy of it";
+  // The next rebuild makes equal outside money under a handle of its own: the same version.
+  state::PortfolioSnapshot rebuilt = outside;
+  rebuilt.outside_money = std::make_shared<const core::ledger_cash::OutsideMoney>(from_outside);
+  rebuilt.quotes_as_of = core::Instant{};
+  s.portfolio.portfolio_snapshot.set(rebuilt);
+  EXPECT_EQ(derivation_inputs_builds(), before + 3) << "equal outside money builds nothing";
   s.portfolio.portfolio_snapshot.set(snapshot_with(2));
   EXPECT_EQ(derivation_inputs_builds(), before + 4);
   EXPECT_EQ(other.get_untracked(), page.load_inputs.get_untracked());

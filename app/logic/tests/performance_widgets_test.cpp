@@ -167,7 +167,7 @@ TEST(PerformanceWidgets, TheWidgetsNetIsNetContributionsOverTheSameRange) {
   };
   core::ledger_cash::OutsideMoney untracked;
   untracked.accounts = {"a1"};
-  snap.outside_money = untracked;
+  snap.outside_money = std::make_shared<const core::ledger_cash::OutsideMoney>(untracked);
   for (const TF tf : {TF::Month1, TF::Month3, TF::Month6, TF::Ytd, TF::Year1, TF::Max}) {
     SCOPED_TRACE(timeframe_label(tf));
     const std::vector<MonthFlow> months =

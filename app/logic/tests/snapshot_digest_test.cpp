@@ -92,7 +92,13 @@ TEST(SnapshotDigest, EveryChangeMovesTheWholeDigestAndWhatTheWindowKeepsMovesThe
       {"a quote", [](auto& s) { s.quote_rows["AAA"].price_text = "$10.01"; }, true, false},
       {"the quotes' time", [](auto& s) { s.quotes_as_of = core::Instant{}; }, true, false},
       {"the base currency", [](auto& s) { s.base_currency = core::Currency::EUR; }, true, false},
-      {"the money from outside", [](auto& s) { s.outside_money.accounts.insert("a1"); }, true, false},
+      {"the money from outside",
+       [](auto& s) {
+         core::ledger_cash::OutsideMoney outside;
+         outside.accounts.insert("a1");
+         s.outside_money = std::make_shared<const core::ledger_cash::OutsideMoney>(outside);
+       },
+       true, false},
       {"a note's title", [](auto& s) { s.notes[0].title = "Guidance"; }, false, false},
       {"a note's link",
        [](auto& s) { s.notes[0].links = {core::NoteLinkTarget::security(core::SecurityId("AAA"))}; }, false,

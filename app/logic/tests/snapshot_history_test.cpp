@@ -208,8 +208,8 @@ TEST_F(SnapshotContributions, EveryDepositCountsAndTheAccountsAddUpToTheWhole) {
   EXPECT_DOUBLE_EQ(total[1].value, 60000 + 50 * 101 + 950) << "a buy moves cash into shares";
   EXPECT_DOUBLE_EQ(total.back().value, today_value);
 
-  EXPECT_EQ(built->outside_money, core::ledger_cash::OutsideMoney{}) << "deposits fund both accounts";
-  const auto flow_rows = performance::flow_rows(rows, built->outside_money, core::Currency::USD);
+  EXPECT_EQ(*built->outside_money, core::ledger_cash::OutsideMoney{}) << "deposits fund both accounts";
+  const auto flow_rows = performance::flow_rows(rows, *built->outside_money, core::Currency::USD);
   const performance::FirstActivityDates first = performance::first_activity_dates(rows);
   const core::theme::Theme theme;
   struct Case {
@@ -298,7 +298,7 @@ TEST_F(SnapshotContributions, DepositsPastTheLastBarDayCountAtTheLastPoint) {
   const BuildEnvironment env{late, data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
   auto built = build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, env);
   ASSERT_TRUE(built.ok()) << built.error().message;
-  const auto flow_rows = performance::flow_rows(rows, built->outside_money, core::Currency::USD);
+  const auto flow_rows = performance::flow_rows(rows, *built->outside_money, core::Currency::USD);
   const performance::FirstActivityDates first = performance::first_activity_dates(rows);
   const core::Instant now = core::Instant(sys_days(late)) + hours(12);
   using R = core::TimeRange::Kind;
@@ -329,7 +329,7 @@ TEST_F(SnapshotContributions, DepositsPastTheLastBarDayCountAtTheLastPoint) {
     EXPECT_TRUE(m.xirr) << "the late flow is dated within the window";
   }
   const auto months = performance::widgets::compute_flows(
-      rows, {}, performance::widgets::WidgetTimeframe::Max, now, built->outside_money, core::Currency::USD,
+      rows, {}, performance::widgets::WidgetTimeframe::Max, now, *built->outside_money, core::Currency::USD,
       built->series.at("total"));
   core::Decimal widget_net;
   for (const auto& month : months) widget_net += month.inflow - month.outflow;
@@ -386,8 +386,8 @@ TEST_F(SnapshotContributions, AnAccountWithoutDepositsPutsInWhatItsBuysCostAndKe
                              data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
   auto built = build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, env);
   ASSERT_TRUE(built.ok()) << built.error().message;
-  EXPECT_TRUE(built->outside_money.accounts.empty());
-  EXPECT_EQ(built->outside_money.rows, (std::map<std::string, core::Decimal>{{"c1", core::Decimal(10100)}}));
+  EXPECT_TRUE(built->outside_money->accounts.empty());
+  EXPECT_EQ(built->outside_money->rows, (std::map<std::string, core::Decimal>{{"c1", core::Decimal(10100)}}));
   const double last_price = 100 + 299;
 
   // Its value is its shares and the cash its sale and dividend left, from the buy's day on.
@@ -400,7 +400,7 @@ TEST_F(SnapshotContributions, AnAccountWithoutDepositsPutsInWhatItsBuysCostAndKe
   EXPECT_EQ(built->totals.cash.to_double(), 74800 + 950 + 8050);
   EXPECT_DOUBLE_EQ(built->series.at("total").back().value, 210 * last_price + 74800 + 950 + 8050);
 
-  const auto flow_rows = performance::flow_rows(rows, built->outside_money, core::Currency::USD);
+  const auto flow_rows = performance::flow_rows(rows, *built->outside_money, core::Currency::USD);
   const performance::FirstActivityDates first = performance::first_activity_dates(rows);
   struct Case {
     const char* name;
@@ -619,7 +619,7 @@ TEST_F(SnapshotFlowsInTwoCurrencies, AMoveBetweenTwoAccountsIsEachAccountsFlowAn
   auto built = build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, env);
   ASSERT_TRUE(built.ok()) << built.error().message;
   const auto rows =
-      performance::flow_rows(built->transaction_rows.rows(), built->outside_money, core::Currency::USD);
+      performance::flow_rows(built->transaction_rows.rows(), *built->outside_money, core::Currency::USD);
   auto net = [&](AccountScope scope) {
     return performance::window_flows(rows, scope, true, true, core::Currency::USD, 0, 4e9,
                                      -std::numeric_limits<double>::infinity())

@@ -249,7 +249,7 @@ TEST_F(SnapshotRebuild, AMoneyMarketFundHoldsAPartOfTheCashTheRowsLeave) {
   ASSERT_EQ(s.accounts.size(), 1u);
   EXPECT_EQ(s.accounts[0].value_text, "$1,000.00");
   EXPECT_EQ(s.accounts[0].cash_text, "$700.00");
-  EXPECT_TRUE(s.outside_money.rows.empty()) << "the deposit paid for both";
+  EXPECT_TRUE(s.outside_money->rows.empty()) << "the deposit paid for both";
 }
 
 TEST_F(SnapshotRebuild, AFailedTransactionsReadStillValuesThePositions) {

@@ -208,8 +208,8 @@ TEST_F(StatementCashHistory, ASaleAndInterestWithoutADepositAreCashTheWindowTheA
   const std::vector<state::TransactionRow> rows(s->transaction_rows.begin(), s->transaction_rows.end());
   ASSERT_EQ(rows.size(), 4u) << "the promotional award is not read";
   const auto flows =
-      performance::window_flows(performance::flow_rows(rows, s->outside_money, core::Currency::USD), {}, true,
-                                true, Currency::USD, 0, 4e9, -std::numeric_limits<double>::infinity());
+      performance::window_flows(performance::flow_rows(rows, *s->outside_money, core::Currency::USD), {},
+                                true, true, Currency::USD, 0, 4e9, -std::numeric_limits<double>::infinity());
   EXPECT_EQ(flows.net_contributions, dec("101000"));
 }
 

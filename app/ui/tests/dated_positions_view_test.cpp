@@ -19,6 +19,7 @@
 #include "app/logic/window/accounts/account_list.h"
 #include "app/logic/window/display/account_names.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/accounts/dated_positions_view.h"
 #include "app/ui/pages/accounts/positions_drawer_view.h"
@@ -231,6 +232,21 @@ TEST_F(DatedPositionsView, ClosingSavingTheErrorLineAndTheTitle) {
   open("unknown-9");
   EXPECT_EQ(title(), QStringLiteral("unknown-9"));
   EXPECT_NE(shown("positions-history"), nullptr) << "motion off: the history shows at once";
+}
+
+// Positions typed and not saved when Vek quits are stored as Save would store them.
+TEST_F(DatedPositionsView, AQuitWithTheEditorOpenStoresWhatWasTyped) {
+  open("acct-1");
+  type(shown("positions-ticker"), "VTI");
+  type(shown("positions-quantity"), "7");
+  type(shown("positions-cost"), "500");
+  ASSERT_TRUE(saved.empty());
+  toolkit::run_before_quit();  // what the quit runs before the window goes
+  ASSERT_EQ(saved.size(), 1u);
+  ASSERT_EQ(saved[0].size(), 1u);
+  EXPECT_EQ(saved[0][0].account_id, core::AccountId("acct-1"));
+  EXPECT_EQ(saved[0][0].security_id, core::SecurityId("VTI"));
+  EXPECT_EQ(saved[0][0].quantity, core::Decimal(7));
 }
 
 // Typed and saved by a person: the refused field is drawn refused in its row with the reason

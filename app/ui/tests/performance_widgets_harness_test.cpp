@@ -157,8 +157,8 @@ std::pair<core::Decimal, core::Decimal> flows_of(const Expected& e, const state:
       total == snapshot.series.end() ? std::span<const state::DatedPoint>{} : total->second,
       start ? std::optional<double>(double(*start)) : std::nullopt);
   core::Decimal in, out;
-  for (const app::performance::FlowRow& r :
-       app::performance::flow_rows(e.transactions, snapshot.outside_money, snapshot.base_currency)) {
+  for (const app::performance::FlowRow& r : app::performance::flow_rows(
+           e.transactions, state::outside_money_of(snapshot), snapshot.base_currency)) {
     if (r.kind != core::TransactionKind::Transfer || !app::performance::in_span(span, r.trade_date) ||
         !r.amount_in_base)
       continue;

@@ -155,10 +155,18 @@ void ToastSink::push_about(std::string_view subject, ToastKind kind, std::string
   enqueue(std::move(toast));
 }
 
-void ToastSink::push_undoable(std::string_view title, std::optional<std::string_view> body, UndoAction undo) {
+void ToastSink::push_undoable(std::string_view title, std::optional<std::string_view> body, UndoAction undo,
+                              std::string_view subject) {
   const ToastAction action = undo && *undo ? ToastAction::Undo : ToastAction::None;
-  enqueue(Toast{clip_text(title, kTitleChars), clip_body(ToastKind::Success, body), next_id_.fetch_add(1),
-                action, ToastKind::Success, false, std::move(undo)});
+  Toast toast{clip_text(title, kTitleChars),
+              clip_body(ToastKind::Success, body),
+              next_id_.fetch_add(1),
+              action,
+              ToastKind::Success,
+              false,
+              std::move(undo)};
+  toast.subject = std::string(subject);
+  enqueue(std::move(toast));
 }
 
 void ToastSink::enqueue(Toast toast) {
@@ -288,8 +296,9 @@ void push_until_dismissed_about(std::string_view subject, ToastKind kind, std::s
   if (auto sink = installed()) sink->push_until_dismissed_about(subject, kind, title, body);
 }
 
-void push_undoable(std::string_view title, std::optional<std::string_view> body, UndoAction undo) {
-  if (auto sink = installed()) sink->push_undoable(title, body, std::move(undo));
+void push_undoable(std::string_view title, std::optional<std::string_view> body, UndoAction undo,
+                   std::string_view subject) {
+  if (auto sink = installed()) sink->push_undoable(title, body, std::move(undo), subject);
 }
 
 void push_about(std::string_view subject, ToastKind kind, std::string_view title,

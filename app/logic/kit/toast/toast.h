@@ -82,8 +82,11 @@ class ToastSink {
   // What the subject's toasts told is over (the name was mended, the rename ended): the
   // waiting ones are dropped, and the window drops those it holds at its next intake.
   void withdraw(std::string_view subject);
-  // A change made at the person's word, told with an Undo that runs `undo`.
-  void push_undoable(std::string_view title, std::optional<std::string_view> body, UndoAction undo);
+  // A change made at the person's word, told with an Undo that runs `undo`. A `subject`
+  // (the setting changed) lets a newer change of it drop this toast: its Undo would put
+  // back what came before that change, not the last one.
+  void push_undoable(std::string_view title, std::optional<std::string_view> body, UndoAction undo,
+                     std::string_view subject = {});
   // Shown until the person closes it, its body clipped at kLongBodyChars.
   void push_until_dismissed(ToastKind kind, std::string_view title, std::string_view body);
   // The same about a subject of the pusher's own, which a withdrawal of it or a newer toast
@@ -140,7 +143,8 @@ void push_throttled(std::string_view key, uint64_t min_seconds, ToastKind kind, 
 void push_until_dismissed(ToastKind kind, std::string_view title, std::string_view body);
 void push_until_dismissed_about(std::string_view subject, ToastKind kind, std::string_view title,
                                 std::string_view body);
-void push_undoable(std::string_view title, std::optional<std::string_view> body, UndoAction undo);
+void push_undoable(std::string_view title, std::optional<std::string_view> body, UndoAction undo,
+                   std::string_view subject = {});
 void push_about(std::string_view subject, ToastKind kind, std::string_view title,
                 std::optional<std::string_view> body);
 void withdraw(std::string_view subject);

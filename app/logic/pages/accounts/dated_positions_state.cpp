@@ -9,6 +9,7 @@
 #include "core/money_fmt.h"
 #include "core/num_fmt.h"
 #include "core/unicode.h"
+#include "log/log.h"
 
 namespace vek::app::accounts {
 
@@ -228,6 +229,44 @@ void save_positions(const DatedPositionsState& state, const SnapshotWriter& writ
       finish_positions_save(saving, failure, editing);
     });
   }
+}
+
+namespace {
+
+constexpr std::string_view kQuitLogTarget = "vek::views::accounts::dated_positions";
+
+// Whether the form differs from what the loader filled it with for the account: a row's
+// texts, the value-only switch or amount, or a stored date changed.
+bool typed_since_load(const DatedPositionsState& state, const std::string& account) {
+  const LoadedForm form =
+      state.snapshots.with_untracked([&](const auto& list) { return latest_snapshot_form(account, list); });
+  std::vector<std::array<std::string, 3>> typed;
+  state.rows.with_untracked([&](const std::vector<PositionRow>& rows) {
+    for (const PositionRow& r : rows) {
+      std::array<std::string, 3> texts{r.ticker.get_untracked(), r.quantity.get_untracked(),
+                                       r.cost_basis.get_untracked()};
+      if (std::all_of(texts.begin(), texts.end(),
+                      [](const std::string& t) { return core::unicode::trim(t).empty(); }))
+        continue;
+      typed.push_back(std::move(texts));
+    }
+  });
+  if (typed != form.rows) return true;
+  if (state.total_value_only.get_untracked() != form.total.has_value()) return true;
+  if (form.total && state.total_value.get_untracked() != *form.total) return true;
+  return form.as_of && core::unicode::trim(state.as_of.get_untracked()) != *form.as_of;
+}
+
+}  // namespace
+
+bool keep_positions_at_quit(const DatedPositionsState& state, const SnapshotWriter& writer) {
+  const std::optional<std::string> account = state.editing_account.get_untracked();
+  if (!account || state.saving.get_untracked() || !typed_since_load(state, *account)) return false;
+  save_positions(state, writer, nullptr);
+  if (state.saving.get_untracked()) return true;
+  vek::log::warn(kQuitLogTarget, "typed positions not stored at quit: " +
+                                     state.error.get_untracked().value_or(std::string("refused")));
+  return false;
 }
 
 void finish_positions_save(Signal<bool> saving, Signal<std::optional<std::string>> save_failure,

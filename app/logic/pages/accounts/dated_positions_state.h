@@ -168,6 +168,12 @@ inline constexpr std::string_view kAmountsHiddenNotice =
 // running, hands the rows to `writer` and schedules the check. Nothing without an editing account.
 void save_positions(const DatedPositionsState& state, const SnapshotWriter& writer,
                     const std::shared_ptr<animation::Scheduler>& scheduler);
+// A quit asks nothing: positions typed since the form was filled are stored as "Save" would
+// store them (no check is scheduled, the quit waits for the write). False when nothing was
+// typed, a save already runs, or the save refused the form (its reason goes to the log, as
+// the window is closing).
+bool keep_positions_at_quit(const DatedPositionsState& state, const SnapshotWriter& writer);
+
 // The check: while the save still runs it ends it and, without a failure message, closes
 // the editor.
 void finish_positions_save(Signal<bool> saving, Signal<std::optional<std::string>> save_failure,

@@ -170,7 +170,8 @@ void change_base_currency(const DispatchContext& c, core::Currency currency) {
   toast::push_undoable(
       "Base currency set to " + std::string(core::code(currency)),
       "It was " + core::money_fmt::currency_choice_label(before) + ".",
-      undo_action([s = c.app, folder = c.config_folder, before] { set_base_currency(s, folder, before); }));
+      undo_action([s = c.app, folder = c.config_folder, before] { set_base_currency(s, folder, before); }),
+      kBaseCurrencyKey);
 }
 
 // The surface's list as it is now, put back by the Undo of the change about to be made.

@@ -114,7 +114,7 @@ bool same_rates_wait(const state::PortfolioSnapshot& a, const state::PortfolioSn
 
 void fill_from_rows(DerivationInputs& in, std::span<const state::TransactionRow> rows) {
   in.first = first_activity_dates(rows);
-  in.flow_rows = flow_rows(rows, in.series.outside_money, in.series.base_currency);
+  in.flow_rows = flow_rows(rows, state::outside_money_of(in.series), in.series.base_currency);
   in.built = true;
   ++builds;
 }
@@ -137,8 +137,7 @@ InputsBuild& newest_build() {
 
 bool same_series(const state::PortfolioSnapshot& a, const state::PortfolioSnapshot& b) {
   return a.series_fingerprint == b.series_fingerprint && a.base_currency == b.base_currency &&
-         a.benchmark_symbol == b.benchmark_symbol && a.outside_money == b.outside_money &&
-         same_rates_wait(a, b);
+         a.benchmark_symbol == b.benchmark_symbol && state::same_outside_money(a, b) && same_rates_wait(a, b);
 }
 
 // Hands `deliver` the inputs of this version: at once when built, after the running build

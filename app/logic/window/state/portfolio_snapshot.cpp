@@ -40,6 +40,15 @@ bool operator==(const PortfolioSnapshot& a, const PortfolioSnapshot& b) {
   return fields(a) == fields(b) && same_sparklines(a.sparklines, b.sparklines);
 }
 
+const core::ledger_cash::OutsideMoney& outside_money_of(const PortfolioSnapshot& snapshot) {
+  static const core::ledger_cash::OutsideMoney kNone;
+  return snapshot.outside_money ? *snapshot.outside_money : kNone;
+}
+
+bool same_outside_money(const PortfolioSnapshot& a, const PortfolioSnapshot& b) {
+  return a.outside_money == b.outside_money || outside_money_of(a) == outside_money_of(b);
+}
+
 bool has_history(const PortfolioSnapshot& snapshot) {
   return std::any_of(snapshot.series.begin(), snapshot.series.end(),
                      [](const auto& entry) { return !entry.second.empty(); });

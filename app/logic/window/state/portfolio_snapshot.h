@@ -293,8 +293,10 @@ struct PortfolioSnapshot {
   std::vector<std::pair<std::string, std::string>> series_accounts;  // (account id, display name)
   // Money the accounts' rows say came from or went to elsewhere besides deposits: accounts
   // whose cash the record does not follow, and the part of a row the cash held did not pay
-  // (see `performance::flow_rows`).
-  core::ledger_cash::OutsideMoney outside_money;
+  // (see `performance::flow_rows`). Shared, never null: a large ledger's map took tens of
+  // milliseconds of the window's thread at each copy a reader of the snapshot made.
+  std::shared_ptr<const core::ledger_cash::OutsideMoney> outside_money =
+      std::make_shared<const core::ledger_cash::OutsideMoney>();
   DatedSeries benchmark_series;
   uint64_t series_fingerprint = 0;
   // The history's first day: its first transaction or dated position; none without either.
@@ -323,6 +325,11 @@ struct PortfolioSnapshot {
 // The newest stored market quote's time as RFC 3339 (UTC), the freshness texts' stamp; none
 // without a stored quote. A refresh that stored nothing leaves it as it was.
 std::optional<std::string> quotes_as_of_text(const PortfolioSnapshot& snapshot);
+
+// The snapshot's money from outside; empty for a null handle.
+const core::ledger_cash::OutsideMoney& outside_money_of(const PortfolioSnapshot& snapshot);
+// The same money from outside in both: one handle, or two equal ones.
+bool same_outside_money(const PortfolioSnapshot& a, const PortfolioSnapshot& b);
 
 // Whether any value series holds a point: without one the Performance page has nothing to
 // draw and the tour says so.

@@ -361,7 +361,7 @@ SnapshotDigests snapshot_digests(const PortfolioSnapshot& snapshot) {
     feed_all(h, accounts, totals, texts, realized, currencies_in_use, fx_coverage, allocation);
     // The series by the fingerprint their builder worked out over every point of them.
     feed_all(h, series_fingerprint, series.size(), series_accounts.size(), benchmark_series.size());
-    feed_all(h, outside_money, history_start);
+    feed_all(h, outside_money ? *outside_money : core::ledger_cash::OutsideMoney(), history_start);
     feed(h, sparklines ? *sparklines : SparklineMap());
     feed(h, split_days);
     feed_all(h, quote_rows, quotes_as_of);

@@ -10,6 +10,7 @@
 #include "app/logic/pages/accounts/dated_positions_styles.h"
 #include "app/logic/window/frame/drawers.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/pages/accounts/dated_positions_view.h"
 #include "app/ui/window/frame/layer.h"
 #include "reactive/reactive.h"
@@ -46,6 +47,15 @@ app::accounts::Signal<T> follow(std::function<T()> rule) {
   });
   return out;
 }
+
+// The window's job that stores one snapshot's rows; empty without one.
+app::accounts::SnapshotWriter snapshot_writer(const std::shared_ptr<state::SharedHandles>& shared) {
+  const auto& job = shared->callbacks.jobs.accounts.save_positions_snapshot;
+  if (!job || !*job) return {};
+  return [job](const std::string&, core::Date, const std::vector<data::repo::HoldingSnapshot>& rows) {
+    (*job)(rows);
+  };
+}
 }  // namespace
 
 app::accounts::DatedPositionsState positions_drawer_state(const state::AppState& s) {
@@ -81,15 +91,8 @@ app::accounts::DatedPositionsState positions_drawer_state(const state::AppState&
         app::accounts::add_position_row(rows, *counter, scope->value_or(owner));
       });
   const std::shared_ptr<state::SharedHandles> shared = s.shared;
-  state.save = std::make_shared<const std::function<void()>>([state, shared] {
-    app::accounts::SnapshotWriter writer;
-    if (const auto& job = shared->callbacks.jobs.accounts.save_positions_snapshot; job && *job) {
-      writer = [job](const std::string&, core::Date, const std::vector<data::repo::HoldingSnapshot>& rows) {
-        (*job)(rows);
-      };
-    }
-    app::accounts::save_positions(state, writer, scheduler());
-  });
+  state.save = std::make_shared<const std::function<void()>>(
+      [state, shared] { app::accounts::save_positions(state, snapshot_writer(shared), scheduler()); });
   state.remove_snapshot =
       std::make_shared<const std::function<void(const std::string&, const std::string&, core::Date)>>(
           [shared](const std::string& account, const std::string& security, core::Date as_of) {
@@ -119,6 +122,10 @@ PositionsDrawer positions_drawer(QWidget* window, const state::AppState& s) {
       },
       std::move(spec));
   d.frame->setObjectName(QStringLiteral("positions-drawer"));
+  // A quit with the editor open keeps what was typed in it, as a note's dialog does.
+  toolkit::before_quit(d.frame, [state = d.state, shared = s.shared] {
+    app::accounts::keep_positions_at_quit(state, snapshot_writer(shared));
+  });
   toolkit::dyn_child(d.frame, [state = d.state]() -> QWidget* {
     const std::optional<std::string> account = state.editing_account.get();
     return reactive::untrack([&]() -> QWidget* {

@@ -16,6 +16,8 @@ using core::theme::ThemeToken;
 using theme::Length;
 using theme::StyleRecord;
 
+const core::ledger_cash::OutsideMoney kNoOutsideMoney;
+
 // Skips the first run, then calls `changed` with each new value.
 template <class T, class F>
 void on_change(reactive::Signal<T> signal, F changed) {
@@ -62,10 +64,12 @@ WidgetInputs widget_inputs(const PerformancePageState& page, const state::AppSta
   };
   // Held apart from the snapshot, so a rebuild that leaves the accounts as they were does not
   // sum the flows again.
-  const auto outside =
-      reactive::create_memo<core::ledger_cash::OutsideMoney>([snapshot = s.portfolio.portfolio_snapshot] {
+  using Outside = std::shared_ptr<const core::ledger_cash::OutsideMoney>;
+  const auto outside = reactive::create_memo<Outside>(
+      [snapshot = s.portfolio.portfolio_snapshot] {
         return snapshot.with([](const state::PortfolioSnapshot& p) { return p.outside_money; });
-      });
+      },
+      [](const Outside& a, const Outside& b) { return a == b || (a && b && *a == *b); });
   in.outside_money = [outside] { return outside.get(); };
   const auto values = reactive::create_memo<state::DatedSeries>([snapshot = s.portfolio.portfolio_snapshot] {
     return snapshot.with([](const state::PortfolioSnapshot& p) {
@@ -132,10 +136,10 @@ std::string_view selected_description(const WidgetInputs& in) {
 reactive::Memo<std::vector<MonthFlow>> flows_memo(const WidgetInputs& in) {
   return reactive::create_memo<std::vector<MonthFlow>>([in] {
     const WidgetTimeframe tf = entry_of(in, WidgetKind::Flows);
+    const auto outside = in.outside_money ? in.outside_money() : nullptr;
     return in.transactions.with([&](const std::vector<state::TransactionRow>& rows) {
       return in.selected_accounts.with([&](const std::vector<std::string>& sel) {
-        return compute_flows(rows, sel, tf, in.now(),
-                             in.outside_money ? in.outside_money() : core::ledger_cash::OutsideMoney{},
+        return compute_flows(rows, sel, tf, in.now(), outside ? *outside : kNoOutsideMoney,
                              in.base_currency.get(), in.values ? in.values() : state::DatedSeries{});
       });
     });

@@ -43,7 +43,7 @@ struct WidgetInputs {
   std::function<HistoryRequester()> history;  // empty: history is never asked for
   std::function<core::Instant()> now;         // the windows' "now"
   // Money from and to elsewhere besides deposits, as the snapshot says; none when not given.
-  std::function<core::ledger_cash::OutsideMoney()> outside_money;
+  std::function<std::shared_ptr<const core::ledger_cash::OutsideMoney>()> outside_money;
   // The portfolio's stored values, which set the days a range's flows are counted over;
   // empty when not given.
   std::function<state::DatedSeries()> values;

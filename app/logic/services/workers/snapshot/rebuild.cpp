@@ -135,7 +135,7 @@ Result<state::PortfolioSnapshot, data::history::SnapshotBuildError> build_portfo
                                    data::classifications::load(env.env), data::regions::dataset());
   s.series = std::move(returns.series);
   s.series_accounts = std::move(returns.pairs);
-  s.outside_money = std::move(cash.outside);
+  s.outside_money = std::make_shared<const core::ledger_cash::OutsideMoney>(std::move(cash.outside));
   s.benchmark_series = data::history::benchmark_series(or_empty(std::move(in.benchmark_bars)));
   s.series_fingerprint = data::history::series_fingerprint(s.series, s.series_accounts, s.benchmark_series);
   s.history_start = first_day ? *first_day : std::nullopt;
