@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <future>
 #include <map>
 #include <set>
@@ -10,6 +11,7 @@
 #include "agent/server/handler.h"
 #include "agent/tests/fake_router.h"
 #include "agent/tools/catalogue.h"
+#include "agent/tools/former_names.h"
 #include "agent/tools/params.h"
 #include "agent/tools/schema.h"
 
@@ -577,6 +579,27 @@ TEST(Catalogue, EveryAmountOfEveryAnswerNamesItsCurrency) {
     records_walked += walk.seen.size();
   }
   EXPECT_GT(records_walked, 0u);
+}
+
+// An argument's text that sends an agent to a former tool for its value sends it to a call
+// that is refused: no input schema names one in backticks, as a tool is named there.
+TEST(Catalogue, NoArgumentSendsAnAgentToAFormerTool) {
+  CatalogueBed bed;
+  RpcAnswer a = bed.ask("tools/list", "{}");
+  ASSERT_TRUE(a);
+  JsonValue list = *testing::parse_json(a.value().text);
+  std::string texts;
+  std::function<void(const JsonValue&)> walk = [&](const JsonValue& v) {
+    for (const auto& m : v.members) {
+      if (m.key == "description" && m.value.kind == JsonValue::Kind::String) texts += m.value.text + "\n";
+      walk(m.value);
+    }
+    for (const auto& item : v.items) walk(item);
+  };
+  for (const auto& t : list.find("tools")->items) walk(*t.find("inputSchema"));
+  EXPECT_NE(texts.find("`get_portfolio`"), std::string::npos) << "the texts name tools this way";
+  for (const auto& former : tools::kFormerToolNames)
+    EXPECT_EQ(texts.find("`" + std::string(former.name) + "`"), std::string::npos) << former.name;
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ struct ListNotesParams {
   static void fields(Self& s, V& v) {
     v.field("scope", s.scope, "Filter by scope: \"security\", \"account\", or \"portfolio\". Omit for all.");
     v.field("ticker", s.ticker, "Restrict to notes on one security by ticker symbol.");
-    v.field("account_id", s.account_id, "Restrict to notes on one account, by id from `list_accounts`.");
+    v.field(
+        "account_id", s.account_id,
+        "Restrict to notes on one account, by its `id` from `get_portfolio` with include=[\"accounts\"].");
     v.field("start", s.start, "Inclusive earliest note date, format YYYY-MM-DD.");
     v.field("end", s.end, "Inclusive latest note date, format YYYY-MM-DD.");
     v.field(

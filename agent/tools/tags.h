@@ -58,7 +58,8 @@ struct DeleteTagParams {
   static constexpr RecordInfo kRecord{"DeleteTagParams", "vek_agent::tools::tags::DeleteTagParams", ""};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
-    v.field("tag_id", s.tag_id, "Tag id as returned by `list_tags` or `create_tag`.");
+    v.field("tag_id", s.tag_id,
+            "Tag id as returned by `get_portfolio` with include=[\"tags\"] or by `save_tag`.");
   }
 };
 
