@@ -61,6 +61,7 @@ Prices adjust(std::span<const PriceBar> bars, const Splits& splits) {
   Prices out;
   out.close.reserve(bars.size());
   out.price.reserve(bars.size());
+  out.divided.assign(bars.size(), false);
   const std::vector<Decimal> divisor = divisors(bars, splits);
   for (size_t i = 0; i < bars.size(); ++i) {
     const PriceBar& b = bars[i];
@@ -68,6 +69,7 @@ Prices adjust(std::span<const PriceBar> bars, const Splits& splits) {
     if (divisor[i] != Decimal(1))
       if (const std::optional<Decimal> q = b.close.checked_div(divisor[i])) {
         close = *q;
+        out.divided[i] = true;
         out.adjusted = true;
       }
     out.price.push_back(b.adjclose ? *b.adjclose : close);
@@ -123,8 +125,7 @@ std::vector<returns::PricePoint> return_points(std::span<const PriceBar> bars, c
 std::optional<PriceReturns> price_returns(std::span<const PriceBar> bars, const Splits& splits) {
   if (bars.empty()) return std::nullopt;
   Prices prices = adjust(bars, splits);
-  std::vector<bool> divided(bars.size());
-  for (size_t i = 0; i < bars.size(); ++i) divided[i] = prices.close[i] != bars[i].close;
+  const std::vector<bool> divided = std::move(prices.divided);
   const std::vector<returns::PricePoint> points = points_of(bars, std::move(prices.price));
   PriceReturns out;
   out.to = points.back().first;

@@ -27,6 +27,7 @@ std::vector<std::pair<Date, Decimal>> shown_splits(std::span<const PriceBar> bar
 struct Prices {
   std::vector<Decimal> close;  // each bar's close in the shares of the newest bar's day
   std::vector<Decimal> price;  // what a return reads: the adjusted close, else `close`
+  std::vector<bool> divided;   // by bar: a split divided its close
   bool adjusted = false;       // some bar's close was divided by a split
 };
 
