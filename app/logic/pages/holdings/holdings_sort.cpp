@@ -142,9 +142,11 @@ HoldingCompare holdings_comparator(C column, const HoldingsSortInputs& in) {
   }
   if (config::holdings_column_info(column).kind == config::HoldingsColumnKind::Research) {
     return [in, column](const HoldingRow& a, const HoldingRow& b) {
-      const state::OverviewCache cache = in.overviews.get_untracked();
-      return in.growth.with_untracked([&](const GrowthMap& growth) {
-        return by_value(research_number(column, a, cache, growth), research_number(column, b, cache, growth));
+      return in.overviews.with_untracked([&](const state::OverviewCache& cache) {
+        return in.growth.with_untracked([&](const GrowthMap& growth) {
+          return by_value(research_number(column, a, cache, growth),
+                          research_number(column, b, cache, growth));
+        });
       });
     };
   }
@@ -165,9 +167,10 @@ std::function<bool(const state::HoldingRow&)> holdings_missing(C column, const H
   }
   if (config::holdings_column_info(column).kind == config::HoldingsColumnKind::Research) {
     return [in, column](const HoldingRow& r) {
-      const state::OverviewCache cache = in.overviews.get_untracked();
-      return in.growth.with_untracked(
-          [&](const GrowthMap& growth) { return !research_number(column, r, cache, growth).has_value(); });
+      return in.overviews.with_untracked([&](const state::OverviewCache& cache) {
+        return in.growth.with_untracked(
+            [&](const GrowthMap& growth) { return !research_number(column, r, cache, growth).has_value(); });
+      });
     };
   }
   return nullptr;
