@@ -7,7 +7,7 @@ namespace vek::core {
 
 std::string Money::fmt() const {
   const uint32_t places = decimals(currency);
-  std::string text = amount.abs().round_dp(places).to_string();
+  std::string text = round_to_minor(amount, currency).abs().to_string();
   // Pad to exactly `places` fractional digits.
   size_t point = text.find('.');
   size_t have = point == std::string::npos ? 0 : text.size() - point - 1;
@@ -26,5 +26,9 @@ std::string Money::fmt() const {
 }
 
 Decimal round_to_cents(const Decimal& value) { return value.round_dp(2).normalize(); }
+
+Decimal round_to_minor(const Decimal& amount, Currency currency, RoundingMode mode) {
+  return amount.round_dp(decimals(currency), mode);
+}
 
 }  // namespace vek::core

@@ -25,4 +25,10 @@ struct Money {
 // Halves to even at two fractional digits.
 Decimal round_to_cents(const Decimal& value);
 
+// The amount in whole smallest units of its currency, rounded once from the exact value:
+// 9699.5875862 USD gives 9699.59, 1234.5 JPY gives 1234, and an amount already within them
+// keeps its own decimals (100 stays 100). Halves to even, as fmt() rounds a sum; a figure
+// the window rounds away from zero asks for that.
+Decimal round_to_minor(const Decimal& amount, Currency currency, RoundingMode mode = RoundingMode::HalfEven);
+
 }  // namespace vek::core

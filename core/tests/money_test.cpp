@@ -141,6 +141,37 @@ TEST(Money, RoundToCentsHalvesToEven) {
   EXPECT_EQ(round_to_cents(Decimal::max_value()), Decimal::max_value());
 }
 
+TEST(Money, RoundToMinorKeepsAtMostTheCurrencysPlaces) {
+  struct Case {
+    const char* amount;
+    Currency currency;
+    RoundingMode mode;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"9699.587586206896551724137931", Currency::USD, RoundingMode::HalfEven, "9699.59"},
+      {"2869.2800000000000000000000000", Currency::USD, RoundingMode::HalfEven, "2869.28"},
+      {"100", Currency::EUR, RoundingMode::HalfEven, "100"},
+      {"100.5", Currency::EUR, RoundingMode::HalfEven, "100.5"},
+      {"-0.001", Currency::USD, RoundingMode::HalfEven, "0.00"},
+      {"2.345", Currency::USD, RoundingMode::HalfEven, "2.34"},
+      {"2.345", Currency::USD, RoundingMode::HalfAwayFromZero, "2.35"},
+      {"-2.345", Currency::USD, RoundingMode::HalfAwayFromZero, "-2.35"},
+      {"1234.5", Currency::JPY, RoundingMode::HalfEven, "1234"},
+      {"1235.5", Currency::JPY, RoundingMode::HalfEven, "1236"},
+      {"30078.422903225806451612903226", Currency::JPY, RoundingMode::HalfEven, "30078"},
+      {"12.505", Currency::GBX, RoundingMode::HalfEven, "12.50"},
+  };
+  for (const auto& c : cases) {
+    const Decimal shown = round_to_minor(dec(c.amount), c.currency, c.mode);
+    EXPECT_EQ(shown.to_string(), c.want) << c.amount << " " << code(c.currency);
+    // fmt() rounds the same figure the same way.
+    if (c.mode == RoundingMode::HalfEven && !shown.is_zero()) {
+      EXPECT_EQ((Money{dec(c.amount), c.currency}.fmt()), (Money{shown, c.currency}.fmt())) << c.amount;
+    }
+  }
+}
+
 class FxRatesTest : public ::testing::Test {
  protected:
   FxRates rates = FxRates::from_rows(std::vector<FxRateRow>{
