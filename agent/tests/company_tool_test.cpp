@@ -352,8 +352,8 @@ TEST(GetCompany, ThePositionSumsEveryAccountAndNeedsReadPortfolio) {
   ASSERT_TRUE(msft);
   const auto& p = *msft->in_portfolio;
   EXPECT_TRUE(p.held);
-  EXPECT_EQ(p.market_value->to_string(), "1025.500");
-  EXPECT_EQ(p.unrealized_gain->to_string(), "325.500");
+  EXPECT_EQ(p.market_value->to_string(), "1025.50");
+  EXPECT_EQ(p.unrealized_gain->to_string(), "325.50");
   ASSERT_EQ(p.tags.size(), 2u);
   EXPECT_EQ(p.tags[0].id, "t2");
   EXPECT_EQ(p.tags[1].id, "t1");

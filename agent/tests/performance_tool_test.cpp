@@ -360,7 +360,8 @@ TEST(PerformanceReconstruction, TheRunningBasisIsTheScopesOwn) {
 
 // An account's running basis comes from the derivation kept for the portfolio, summed over
 // that account's positions: at every point of its series it is what a replay of its own rows
-// gives, for one account and for several, and a trade written since moves it at the next call.
+// gives (406.666… as 406.67), for one account and for several, and a trade written since moves it at the next
+// call.
 TEST(PerformanceReconstruction, AnAccountsBasisIsThatOfItsOwnRowsAtEveryPoint) {
   ReadOnlyDb db;
   std::vector<std::string> rows = two_years();
@@ -405,7 +406,8 @@ TEST(PerformanceReconstruction, AnAccountsBasisIsThatOfItsOwnRowsAtEveryPoint) {
           if (e.trade_date <= day) last = &e;
         if (last) sum = sum + last->cost_basis;
       }
-      out.push_back(point.substr(0, 10) + " " + sum.normalize().to_string());
+      // To the cent, as an amount is answered.
+      out.push_back(point.substr(0, 10) + " " + sum.round_dp(2).normalize().to_string());
     }
     return out;
   };

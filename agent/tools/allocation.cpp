@@ -16,6 +16,7 @@
 #include "core/checked_math.h"
 #include "core/fx_rates.h"
 #include "core/holding_figures.h"
+#include "core/money.h"
 #include "core/region.h"
 #include "core/region_profile.h"
 #include "core/sector_profile.h"
@@ -131,9 +132,8 @@ AgentResult<std::vector<std::pair<Key, Decimal>>> shares(const std::map<Key, Dec
 enum class Written : uint8_t { OnItsOwn, InOrder, LargestFirst, LargestThenByName };
 
 void write_values(Slices& slices, vek::core::Currency base, Written how, bool cash_settled) {
-  const uint32_t places = vek::core::decimals(base);
   if (how == Written::OnItsOwn) {
-    for (auto& slice : slices) slice.value = slice.value.round_dp(places);
+    for (auto& slice : slices) slice.value = vek::core::round_to_minor(slice.value, base);
     return;
   }
   std::vector<size_t> order(slices.size());

@@ -24,6 +24,7 @@
 #include "agent/vocabulary.h"
 #include "core/earnings_listing.h"
 #include "core/holding_figures.h"
+#include "core/money.h"
 #include "core/unicode.h"
 
 namespace vek::agent::tools {
@@ -140,9 +141,13 @@ void position_in_base(const HeldFigures& figures, const std::optional<vek::core:
   }
   if (parts.empty()) return;
   const vek::core::PositionInBase position = vek::core::holding::position_in_base(parts);
-  out.market_value_base = position.value;
-  out.cost_basis_base = position.cost;
-  out.unrealized_gain_base = position.gain;
+  // Rounded once from the exact sums, as the position strip writes them.
+  const auto written = [&](const std::optional<vek::core::Decimal>& amount) {
+    return amount ? std::optional(vek::core::round_to_minor(*amount, figures.base)) : std::nullopt;
+  };
+  out.market_value_base = written(position.value);
+  out.cost_basis_base = written(position.cost);
+  out.unrealized_gain_base = written(position.gain);
 }
 
 AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const std::string& ticker) {
@@ -173,8 +178,8 @@ AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const 
     out.account_ids.push_back(alias::account_alias(h->account_id.str()));
   }
   out.cost_basis = paid.value();
-  if (out.cost_basis)
-    out.cost_currency = std::string(vek::core::code(paid.currency.value_or(security->currency)));
+  const vek::core::Currency cost_currency = paid.currency.value_or(security->currency);
+  if (out.cost_basis) out.cost_currency = std::string(vek::core::code(cost_currency));
   out.held = out.quantity.signum() != 0;
   std::sort(out.account_ids.begin(), out.account_ids.end());
   out.account_ids.erase(std::unique(out.account_ids.begin(), out.account_ids.end()), out.account_ids.end());
@@ -190,7 +195,10 @@ AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const 
     for (const auto& [h, f] : figures.held)
       if (!held.add(f.local_value, f.valued_in)) return Err(out_of_range("the position"));
     out.market_value = held.value();
-    if (out.market_value && held.currency) out.currency = std::string(vek::core::code(*held.currency));
+    if (out.market_value && held.currency) {
+      out.currency = std::string(vek::core::code(*held.currency));
+      out.market_value = vek::core::round_to_minor(*out.market_value, *held.currency);
+    }
   } else if (quote && quote->last.is_positive()) {
     // A price of zero or below is no price, as on the security's page: no value and no gain
     // rather than a value of 0 and the whole cost lost.
@@ -200,10 +208,13 @@ AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const 
     const auto based = value && unbased ? value->checked_sub(*unbased) : std::nullopt;
     const auto gain = based && out.cost_basis ? based->checked_sub(*out.cost_basis) : based;
     if (!gain) return Err(out_of_range("the market value"));
-    out.market_value = *value;
+    // Each rounded once from the exact figures, the gain from the exact value and cost.
+    out.market_value = vek::core::round_to_minor(*value, security->currency);
     // A value less a cost in another currency is no gain in either.
-    if (out.cost_basis && out.cost_currency == out.currency) out.unrealized_gain = *gain;
+    if (out.cost_basis && out.cost_currency == out.currency)
+      out.unrealized_gain = vek::core::round_to_minor(*gain, security->currency);
   }
+  if (out.cost_basis) out.cost_basis = vek::core::round_to_minor(*out.cost_basis, cost_currency);
   position_in_base(figures, ratio, out);
 
   VEK_TRY(const auto tags, readonly::list_tags(pool));

@@ -23,6 +23,7 @@
 #include "core/cost_basis.h"
 #include "core/datetime.h"
 #include "core/holding_figures.h"
+#include "core/money.h"
 #include "core/unicode.h"
 #include "data/repo/read_cache.h"
 
@@ -63,13 +64,16 @@ dto::HoldingDto holding_dto(const PortfolioBook& book, const vek::core::cost_bas
   d.currency = std::string(vek::core::code(currency));
   d.quantity = h.quantity;
   // The window's Cost: the broker's figure when one is reported, what was paid in the base
-  // each lot at its trade date's rate.
+  // each lot at its trade date's rate. Each amount as the page writes it: rounded once from
+  // the exact figure to its currency's smallest unit.
+  using vek::core::round_to_minor;
+  const vek::core::Currency base = book.fx.base;
   const vek::core::Money& cost = vek::core::holding::cost(h);
-  d.cost_basis = cost.amount;
+  d.cost_basis = round_to_minor(cost.amount, cost.currency);
   d.cost_currency = std::string(vek::core::code(cost.currency));
-  if (const auto paid = vek::core::cost_basis::base_cost(h.account_id, h.security_id, cost, lots,
-                                                         book.fx.rates, book.fx.base)) {
-    d.cost_basis_base = paid->amount;
+  if (const auto paid =
+          vek::core::cost_basis::base_cost(h.account_id, h.security_id, cost, lots, book.fx.rates, base)) {
+    d.cost_basis_base = round_to_minor(paid->amount, base);
     d.cost_basis_base_rate = {std::string(dto::kCostRateWords[static_cast<size_t>(paid->rate)])};
   }
   if (const auto unbased = vek::core::holding::shares_without_basis(h); unbased.is_positive())
@@ -78,18 +82,22 @@ dto::HoldingDto holding_dto(const PortfolioBook& book, const vek::core::cost_bas
   // cost, with no day's move. Otherwise a price of zero or below is no price, and a quote's
   // zero move without a previous close no day's move: none of them is answered as a 0.
   const auto f =
-      vek::core::holding::figures(h, s, quoted ? quote->second : nullptr, lots, book.fx.rates, book.fx.base);
+      vek::core::holding::figures(h, s, quoted ? quote->second : nullptr, lots, book.fx.rates, base);
+  const auto in_base = [&](const std::optional<Decimal>& amount) {
+    return amount ? std::optional(round_to_minor(*amount, base)) : std::nullopt;
+  };
   if (f.cash_like) {
     if (quoted) d.last_price = quote->second->last;
     d.currency = std::string(vek::core::code(f.valued_in));
-    d.market_value = f.local_value;
-    d.market_value_base = f.value;
+    d.market_value = round_to_minor(f.local_value, f.valued_in);
+    d.market_value_base = in_base(f.value);
   } else if (quoted && f.priced) {
+    // The price as stored: a per-share figure, not an amount.
     d.last_price = quote->second->last;
-    d.market_value = checked::mul(h.quantity, quote->second->last);
-    d.market_value_base = f.value;
-    d.day_change = f.local_day_change;
-    d.day_change_base = f.day_change;
+    d.market_value = round_to_minor(checked::mul(h.quantity, quote->second->last), currency);
+    d.market_value_base = in_base(f.value);
+    if (f.local_day_change) d.day_change = round_to_minor(*f.local_day_change, currency);
+    d.day_change_base = in_base(f.day_change);
   }
   d.as_of = h.as_of;
   return d;
@@ -142,11 +150,12 @@ AgentResult<std::map<std::string, dto::CostBasisEntryDto>> cost_basis_entries(
   for (auto& [id, entry_ticker] : wanted) {
     dto::CostBasisEntryDto e;
     e.ticker = std::move(entry_ticker);
+    std::optional<vek::core::Currency> paid_in;
     for (const vek::core::Holding* held_row : holdings_of[id]) {
       const auto& h = *held_row;
       e.quantity = checked::add(e.quantity, h.quantity);
       e.cost_basis = checked::add(e.cost_basis, h.cost_basis.amount);
-      if (e.currency.empty()) e.currency = std::string(vek::core::code(h.cost_basis.currency));
+      if (!paid_in) paid_in = h.cost_basis.currency;
       if (h.basis_reported)
         e.basis_reported = checked::add(e.basis_reported.value_or(Decimal()), h.basis_reported->amount);
     }
@@ -154,6 +163,13 @@ AgentResult<std::map<std::string, dto::CostBasisEntryDto>> cost_basis_entries(
     if (const auto points = history.find(id); points != history.end()) {
       for (const auto& p : points->second)
         if (p.trade_date <= today) e.computed_basis_at = p.cost_basis;
+      if (e.computed_basis_at) e.computed_basis_at = vek::core::round_to_minor(*e.computed_basis_at, fx.base);
+    }
+    // Summed exactly above, written as the page writes an amount.
+    if (paid_in) {
+      e.currency = std::string(vek::core::code(*paid_in));
+      e.cost_basis = vek::core::round_to_minor(e.cost_basis, *paid_in);
+      if (e.basis_reported) e.basis_reported = vek::core::round_to_minor(*e.basis_reported, *paid_in);
     }
     out.insert_or_assign(e.ticker, std::move(e));
   }

@@ -17,6 +17,7 @@
 #include "core/checked_math.h"
 #include "core/cost_basis.h"
 #include "core/fx_rates.h"
+#include "core/money.h"
 #include "core/perf_flows.h"
 #include "core/split_adjust.h"
 #include "core/valuation.h"
@@ -57,12 +58,12 @@ std::optional<std::string> pct_text(std::optional<double> fraction) {
 std::optional<std::string> pct_text(const std::optional<Decimal>& fraction) {
   return fraction ? std::optional(record::decimal_text(checked::mul(*fraction, Decimal(100)))) : std::nullopt;
 }
-// An amount as the window shows it, in whole smallest units of the currency: a value
-// rounded as the window rounds one (halves away from zero), a sum of money as the money
-// formatter does (halves to even).
+// An amount as the window shows it, in whole smallest units of the currency and written at
+// exactly that many decimals: a value rounded as the window rounds one (halves away from
+// zero), a sum of money as the money formatter does (halves to even).
 std::string money_text(const Decimal& amount, vek::core::Currency base, vek::core::RoundingMode mode) {
-  const auto shown = amount.rescale(vek::core::decimals(base), mode);
-  return record::decimal_text(shown ? *shown : amount);
+  const Decimal shown = vek::core::round_to_minor(amount, base, mode);
+  return record::decimal_text(shown.rescale(vek::core::decimals(base)).value_or(shown));
 }
 std::string amount_text(double value, vek::core::Currency base) {
   return money_text(Decimal::from_double_exact(value).value_or(Decimal()), base,
@@ -253,7 +254,7 @@ AgentResult<dto::ValuationSeriesDto> valuation_series_view(const Call& c, const 
     const auto day = vek::data::utc_date_of(p->time);
     points.push_back({record::instant_text(instant_of_seconds(p->time)),
                       {record::date_text(day), amount_text(p->value, c.fx.base),
-                       record::decimal_text(basis_on(basis, day))}});
+                       record::decimal_text(vek::core::round_to_minor(basis_on(basis, day), c.fx.base))}});
   }
   std::optional<std::string> after;
   if (page && page->cursor) {

@@ -12,6 +12,7 @@
 #include "agent/vocabulary.h"
 #include "core/checked_math.h"
 #include "core/holding_figures.h"
+#include "core/money.h"
 #include "data/repo/holding_snapshots.h"
 
 namespace vek::agent::tools {
@@ -77,18 +78,22 @@ AgentResult<dto::PortfolioSummaryDto> summary_part(const PortfolioSource& source
   if (totals.beyond) return Err(value_out_of_range("totals"));
   try {
     dto::PortfolioSummaryDto out;
-    out.total_value = totals.value;
-    out.day_change = totals.day_change;
+    // Each amount as the Overview writes it: rounded once from the exact total.
+    const auto written = [&](const Decimal& amount) {
+      return vek::core::round_to_minor(amount, book.fx.base);
+    };
+    out.total_value = written(totals.value);
+    out.day_change = written(totals.day_change);
     // In percent, as the Overview's; with nothing worth anything before, unknown, not 0.
     out.day_change_pct = vek::core::holding::day_change_percent(totals);
     // Nothing priced has a day's move (statement prices alone): unknown, not a flat day.
     if (!vek::core::holding::day_change_known(totals)) out.day_change = out.day_change_pct = std::nullopt;
-    out.cash = totals.cash;
+    out.cash = written(totals.cash);
     const std::vector<vek::core::Currency> unconverted_cash(cash_left_out.begin(), cash_left_out.end());
     if ((out.cash_unknown = vek::core::fx::unknown_reason(unconverted_cash, cash_converted, book.fx.base)))
       out.cash = std::nullopt;
-    out.cost_basis = totals.cost_basis;
-    out.unrealized_gain = vek::core::holding::unrealized_gain(totals);
+    out.cost_basis = written(totals.cost_basis);
+    out.unrealized_gain = written(vek::core::holding::unrealized_gain(totals));
     out.unpriced_holdings = totals.unpriced_positions;
     out.base_currency = std::string(vek::core::code(book.fx.base));
     out.fx_missing = fx_missing(book);
@@ -115,7 +120,7 @@ AgentResult<std::vector<dto::AccountDto>> accounts_part(const PortfolioSource& s
     d.institution = mask::mask_digit_runs(a.institution);
     d.account_type = a.account_type.key();
     d.number_mask = number_mask(a.nickname.value_or(""), a.id.str());
-    d.cash_balance = a.cash_balance;
+    d.cash_balance = vek::core::round_to_minor(a.cash_balance, a.cash_currency);
     d.cash_currency = std::string(vek::core::code(a.cash_currency));
     d.created_at = a.created_at;
     d.tracking.text = std::string(vek::core::key(a.tracking));

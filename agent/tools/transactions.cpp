@@ -68,14 +68,17 @@ dto::TransactionDto to_dto(const vek::core::Transaction& t, const SecuritiesById
   // figure, as the Transactions page shows none.
   if (!t.quantity.is_zero()) d.quantity = record::decimal_text(t.quantity);
   if (!t.price.amount.is_zero()) d.price = record::decimal_text(t.price.amount);
-  // The cash effect as the window lists it, money in positive, at the stored scale; shares
-  // moved in or out move no cash, whatever cost the row carries.
+  // The cash effect as the window lists it, money in positive, at the stored scale up to the
+  // currency's minor units (rounded there, as the listing writes it); shares moved in or out
+  // move no cash, whatever cost the row carries. The price stays as stored: a per-share
+  // figure, not an amount.
   const vek::core::Decimal& stored = t.amount.amount;
   const vek::core::Decimal effect = vek::core::performance::moves_held_shares(t, security)
                                         ? vek::core::Decimal()
                                         : vek::core::transaction::listing_amount(t.kind, stored);
-  d.amount = record::decimal_text(effect.rescale(stored.scale()).value_or(effect));
-  if (t.fees) d.fees = record::decimal_text(t.fees->amount);
+  d.amount = record::decimal_text(
+      vek::core::round_to_minor(effect.rescale(stored.scale()).value_or(effect), t.amount.currency));
+  if (t.fees) d.fees = record::decimal_text(vek::core::round_to_minor(t.fees->amount, t.fees->currency));
   d.currency = std::string(vek::core::code(t.amount.currency));
   d.trade_date = record::date_text(t.trade_date);
   if (t.settle_date) d.settle_date = record::date_text(*t.settle_date);

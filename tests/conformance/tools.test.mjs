@@ -148,7 +148,8 @@ test('list_holdings filters by alias, tag and ticker and carries the cost basis 
   const vod = all.holdings.find((x) => x.security_id === 'VOD.L');
   assert.equal(vod.currency, 'GBX');
   assert.equal(vod.market_value, '72500.00');
-  assert.equal(Number(vod.market_value_base), 72500 * 0.01271);
+  // 72500 pence at 0.01271 dollars is 921.475, written to the cent as Holdings writes it.
+  assert.equal(vod.market_value_base, '921.48');
   const nesn = all.holdings.find((x) => x.security_id === 'NESN');
   assert.equal(nesn.market_value, '1970.00');
   assert.equal(nesn.market_value_base, null);

@@ -19,6 +19,7 @@
 #include "app/logic/pages/security/snapshots.h"
 #include "app/logic/services/jobs/security_reads.h"
 #include "app/logic/tests/doors_fixture.h"
+#include "core/money.h"
 #include "core/money_fmt.h"
 #include "data/tests/book_rows.h"
 
@@ -120,11 +121,13 @@ TEST_F(CostDoors, TheWindowAndTheAgentReadOneCostAndOneGain) {
     auto portfolio = agent::tools::get_portfolio_body(source, {});
     ASSERT_TRUE(portfolio && portfolio->summary) << (portfolio ? "" : portfolio.error().message);
     const auto& summary = *portfolio->summary;
+    // The window's exact totals, rounded once as its tiles write them.
+    const auto written = [&](const Decimal& amount) { return core::round_to_minor(amount, c.base); };
     EXPECT_EQ(summary.base_currency, core::code(c.base));
-    EXPECT_EQ(summary.cost_basis, s.totals.cost_basis);
-    EXPECT_EQ(summary.unrealized_gain, s.totals.unrealized_gain);
-    EXPECT_EQ(summary.cash, s.totals.cash);
-    EXPECT_EQ(summary.total_value, s.totals.value);
+    EXPECT_EQ(summary.cost_basis, written(s.totals.cost_basis));
+    EXPECT_EQ(summary.unrealized_gain, written(s.totals.unrealized_gain));
+    EXPECT_EQ(summary.cash, written(s.totals.cash));
+    EXPECT_EQ(summary.total_value, written(s.totals.value));
     EXPECT_EQ(summary.unpriced_holdings, 2u);
 
     // Each holding's cost is the row's Cost, the broker's figure where one is reported.
@@ -134,7 +137,8 @@ TEST_F(CostDoors, TheWindowAndTheAgentReadOneCostAndOneGain) {
       const auto held = std::find_if(listed->holdings.begin(), listed->holdings.end(),
                                      [&](const auto& h) { return h.security_id == row.security_id; });
       ASSERT_NE(held, listed->holdings.end()) << row.security_id;
-      EXPECT_EQ(held->cost_basis_base, row.cost) << row.security_id;
+      EXPECT_EQ(held->cost_basis_base, row.cost ? std::optional(written(*row.cost)) : std::nullopt)
+          << row.security_id;
     }
     const auto brk = std::find_if(listed->holdings.begin(), listed->holdings.end(),
                                   [](const auto& h) { return h.security_id == "BRK"; });
@@ -145,7 +149,7 @@ TEST_F(CostDoors, TheWindowAndTheAgentReadOneCostAndOneGain) {
 
 // A price of zero is no price and a quote's zero move without a previous close no day's
 // move: where the Holdings row shows no figure the agent's holding gives none (null, never a
-// 0), and where it shows one the agent's is its exact figure.
+// 0), and where it shows one the agent's is its exact figure rounded as the row writes it.
 TEST_F(CostDoors, AHoldingWithoutAPriceOrADaysMoveHasNoneInEitherDoor) {
   exec("UPDATE quotes_live SET previous_close = '148', day_change = '2' WHERE security_id = 'AAPL'");
   for (const Currency base : {Currency::USD, Currency::EUR}) {
@@ -162,9 +166,13 @@ TEST_F(CostDoors, AHoldingWithoutAPriceOrADaysMoveHasNoneInEitherDoor) {
       EXPECT_EQ(held->last_price.has_value(), !row.price_text.empty());
       EXPECT_EQ(held->last_price, row.price);
       EXPECT_EQ(held->market_value.has_value(), !row.local_value_text.empty());
-      EXPECT_EQ(held->market_value, row.local_value);
+      if (held->market_value && row.local_value) {
+        EXPECT_EQ(*held->market_value, core::round_to_minor(*row.local_value, row.price_currency));
+      }
       EXPECT_EQ(held->day_change_base.has_value(), !row.day_change_text.empty());
-      EXPECT_EQ(held->day_change_base, row.day_change);
+      if (held->day_change_base && row.day_change) {
+        EXPECT_EQ(*held->day_change_base, core::round_to_minor(*row.day_change, base));
+      }
     }
     const auto of = [&](const char* id) {
       return *std::find_if(listed->holdings.begin(), listed->holdings.end(),

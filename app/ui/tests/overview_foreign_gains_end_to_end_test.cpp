@@ -17,6 +17,7 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/official_client.h"
 #include "app/ui/window/main_window.h"
+#include "core/money.h"
 #include "core/money_fmt.h"
 #include "data/config/pref_lists.h"
 #include "data/repo/ledger_positions.h"
@@ -170,7 +171,8 @@ TEST(OverviewForeignGainsEndToEnd, TheOverviewAndTheAgentReadTheReplaysCostGainA
            {std::pair{"cost_basis", c.cost}, {"unrealized_gain", c.unrealized}, {"cash", c.cash}}) {
         SCOPED_TRACE(field);
         ASSERT_TRUE(summary[field].is_string()) << summary.dump();
-        EXPECT_EQ(dec(summary[field].get<std::string>()).round_dp(10), want.round_dp(10));
+        // Rounded once from the exact figure, as the tile writes it.
+        EXPECT_EQ(dec(summary[field].get<std::string>()), core::round_to_minor(want, c.base));
       }
       agent.finish(app);
     });
