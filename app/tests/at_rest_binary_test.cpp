@@ -340,6 +340,32 @@ TEST(BinaryAtRest, AFolderMovedWhileVekRunsIsSealedWhereItWentAndLaterStartsSayW
   EXPECT_TRUE(fs::is_empty(box.data_dir()));
 }
 
+// The data folder in its default place holds the key file too: moved while Vek runs, the key
+// goes with it. The quit seals with the key the start found, so the key file in the moved
+// folder opens the copy, and no key is made at the old place.
+TEST(BinaryAtRest, ADefaultFolderMovedWithItsKeyFileIsSealedUnderThatKey) {
+  Sandbox box;
+  const fs::path folder = box.platform_data_dir();
+  const fs::path moved = box.root() / "moved away";
+  VekProcess vek =
+      VekProcess::start(box, {.env = {{"VEK_DATA_DIR", std::nullopt}}, .quit_when_shown = false});
+  ASSERT_TRUE(vek.wait_for_stderr(kWindowShown)) << vek.err();
+  ASSERT_TRUE(fs::exists(folder / "vek.db"));
+  fs::rename(folder, moved);
+  ASSERT_TRUE(vek.wait_for_stderr("the data folder was moved while Vek runs")) << vek.err();
+
+  vek.send(SIGTERM);
+  const Exit exit = vek.wait();
+  EXPECT_EQ(exit, (Exit{0, 0})) << describe(exit) << "\n" << vek.err();
+  EXPECT_NE(vek.err().find("encryption at rest on exit: EncryptedAtRest"), std::string::npos) << vek.err();
+  EXPECT_FALSE(fs::exists(folder)) << "nothing is made at the folder's old place";
+  const std::string identity = data::testing::read_text(moved / "keyring" / "com.vek.encryption" / "db_key");
+  const std::string blob = data::testing::read_text(moved / "vek.db.age");
+  EXPECT_TRUE(data::at_rest::decrypt_with_identity(
+                  {reinterpret_cast<const uint8_t*>(blob.data()), blob.size()}, identity)
+                  .ok());
+}
+
 // The lock file is only the door bell: a script that removes, moves or replaces it while
 // Vek runs does not let a second Vek in. The second is told and changes nothing; the first
 // still seals every write at its quit.

@@ -758,6 +758,10 @@ void resolve_secrets_key(StartupContext& ctx, const Platform& p) {
   auto key = ar::resolve_key(source);
   if (key) {
     ctx.secrets_key = std::make_shared<ar::AtRestKey>(std::move(*key));
+    // The quit seals with the key found now. Looked up again then, it is sought where the
+    // key file was: a default data folder moved meanwhile takes its key file along, and
+    // the quit would mint a new key at the old place and seal the moved data under it.
+    if (ctx.at_rest && !ctx.at_rest->key) ctx.at_rest->key = ctx.secrets_key->clone();
     // Without a desktop keyring the identity is a plain file in the user's data folder.
     if (!ctx.secrets_key->is_passphrase() && source.store && source.store->backend() == "file")
       notice_key_file(ctx, p);
