@@ -342,7 +342,7 @@ TEST(BinaryAtRest, AFolderMovedWhileVekRunsIsSealedWhereItWentAndLaterStartsSayW
 
 // The data folder in its default place holds the key file too: moved while Vek runs, the key
 // goes with it. The quit seals with the key the start found, so the key file in the moved
-// folder opens the copy, and no key is made at the old place.
+// folder opens the copy, no key is made at the old place, and the person is sent back there.
 TEST(BinaryAtRest, ADefaultFolderMovedWithItsKeyFileIsSealedUnderThatKey) {
   Sandbox box;
   const fs::path folder = box.platform_data_dir();
