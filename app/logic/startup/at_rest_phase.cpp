@@ -675,6 +675,15 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
                       : vek::Result<ar::AtRestHandle, data::DataError>(vek::Err{created.error()});
   if (!held) return refuse_start(ctx, p, held.error());
   ar::AtRestHandle& h = *held;
+  // A key file that went with a removed data folder (the default one holds it) is gone with
+  // it: a rescue sealed under its key would be lost.
+  h.key_found_later = [store = source.store](const ar::AtRestKey& key) {
+    const auto* identity = std::get_if<ar::IdentityKey>(&key.v);
+    if (!identity || !store) return true;
+    auto kept = store->get(ar::kKeyService, ar::kKeyAccount);
+    if (!kept) return kept.error().kind != data::keychain::KeyError::Kind::NoEntry;
+    return kept->view() == identity->identity.view();
+  };
   // From here on every path of the run goes through the folder it holds.
   ctx.held_folder = h.held;
   ctx.data_dir_hold = data::paths::DataDirHold(h.held);
