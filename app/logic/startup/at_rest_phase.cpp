@@ -255,6 +255,16 @@ std::string plain_copy_beside(StartupContext& ctx, const data::DataError& err) {
          "another passphrase, move that copy out of the folder and start Vek again to go on with vek.db.";
 }
 
+// The folder holds the key file the key store no longer has: a default data folder (which
+// keeps the key file) moved, and the key went with it.
+bool holds_missing_key_file(const StartupContext& ctx, const std::filesystem::path& folder) {
+  namespace ar = data::at_rest;
+  if (!ar::path_exists(folder / "keyring" / ar::kKeyService / ar::kKeyAccount)) return false;
+  if (!ctx.key_source || !ctx.key_source->store) return false;
+  auto kept = ctx.key_source->store->get(ar::kKeyService, ar::kKeyAccount);
+  return !kept && kept.error().kind == data::keychain::KeyError::Kind::NoEntry;
+}
+
 // How often a run looks whether its data folder is still at its path.
 constexpr std::chrono::seconds kFolderWatchPeriod{2};
 // What the window says of where the data folder is: a newer word on it ends the older.
@@ -551,8 +561,18 @@ void refuse_start(StartupContext& ctx, const Platform& p, const data::DataError&
            why && is_damage(why->why) && blob_present)
     show_damaged_copy(*p.alerts, dir, *why, text,
                       ar::path_exists(ar::backup_path(data_root(ctx) / "vek.db.age")));
-  else
-    show_unlock_failure(*p.alerts, text, key, plain_copy_beside(ctx, err));
+  else {
+    std::string found = plain_copy_beside(ctx, err);
+    if (key.place == state::EncryptionStatus::KeyPlace::KeyFile &&
+        holds_missing_key_file(ctx, data_root(ctx)))
+      found += (found.empty() ? "" : "\n\n") +
+               std::string("This data folder holds a key file of its own, in ") + (dir / "keyring").string() +
+               ", where Vek's default data folder keeps its key: it was likely moved "
+               "here from " +
+               key.folder.parent_path().string() +
+               ". Move it back there and start Vek without VEK_DATA_DIR, and it opens with that key.";
+    show_unlock_failure(*p.alerts, text, key, found);
+  }
   ctx.exit_status = 1;
 }
 
@@ -671,7 +691,14 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
       case ar::RestorePoint::Written: test_hooks::hold_before("restore: written"); return;
     }
   };
-  auto held = created ? ar::hold(dir, [source] { return ar::resolve_key(source); })
+  // A key made while an encrypted copy is there could not open it, and would leave a key
+  // file behind where Vek looks (the old place of a default folder moved away).
+  const auto resolve = [source, dir] {
+    const auto blob = dir / "vek.db.age";
+    return ar::path_exists(blob) || ar::path_exists(ar::backup_path(blob)) ? ar::resolve_existing_key(source)
+                                                                           : ar::resolve_key(source);
+  };
+  auto held = created ? ar::hold(dir, resolve)
                       : vek::Result<ar::AtRestHandle, data::DataError>(vek::Err{created.error()});
   if (!held) return refuse_start(ctx, p, held.error());
   ar::AtRestHandle& h = *held;
@@ -1044,9 +1071,13 @@ void end_folder_hold(StartupContext& ctx, Alerts* alerts) {
                  "Vek's data folder was moved " +
                      (now ? "from " + named + " to " + where : "away from " + named) + " while Vek ran. " +
                      kept + " Nothing was written to a folder at " + named + "." +
-                     (now ? " To go on with your data, move " + where + " back to " + named +
-                                ", or start Vek with VEK_DATA_DIR set to " + where + "."
-                          : std::string()));
+                     (!now ? std::string()
+                      // Started on where it went, Vek would look for that key at the old place.
+                      : holds_missing_key_file(ctx, *now)
+                          ? " To go on with your data, move " + where + " back to " + named +
+                                ": its key file went with it, and Vek looks for that key at " + named + "."
+                          : " To go on with your data, move " + where + " back to " + named +
+                                ", or start Vek with VEK_DATA_DIR set to " + where + "."));
 }
 
 void end_start_early(StartupContext& ctx) {
