@@ -1077,7 +1077,12 @@ Result<Rescued, DataError> rescue_removed(AtRestHandle& handle, sql::Connection&
   make_owner_only(copy);
   if (exit_encrypts(copy, startup_encryption, env)) {
     auto key = handle.obtain_key();
-    auto sealed = key ? write_blob(blob, copy, **key) : Result<Unit, DataError>(Err(key.error()));
+    auto sealed = !key ? Result<Unit, DataError>(Err(key.error()))
+                  : handle.key_found_later && !handle.key_found_later(**key)
+                      ? Result<Unit, DataError>(Err(text_error(
+                            "its key file was removed too, and a copy encrypted under that key could not be "
+                            "opened again")))
+                      : write_blob(blob, copy, **key);
     if (sealed) {
       ::unlink(copy.c_str());
       ::unlink(db.c_str());

@@ -91,6 +91,9 @@ struct AtRestHandle {
   // The scrypt work of the exit's seal under a passphrase, started early in the run.
   std::shared_ptr<SealAhead> seal_ahead = std::make_shared<SealAhead>();
   SealHook seal_hook;  // tests only
+  // Whether a later start still finds the key (none: it does). A key file removed with its
+  // folder is found by none, and a copy sealed under its key could never be opened again.
+  std::function<bool(const AtRestKey&)> key_found_later;
 
   // The held key, else the key source (the result is kept).
   Result<const AtRestKey*, DataError> obtain_key();

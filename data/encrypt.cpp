@@ -151,6 +151,15 @@ Result<AtRestKey, DataError> resolve_key(const KeySource& source) {
   return load_or_create_key(source);
 }
 
+Result<AtRestKey, DataError> resolve_existing_key(const KeySource& source) {
+  keep_out_of_core_dumps();
+  if (source.passphrase) {
+    if (auto p = source.passphrase()) return AtRestKey{PassphraseKey{std::move(*p)}};
+  }
+  VEK_TRY(auto identity, keychain_get(source.store.get(), kKeyService, kKeyAccount));
+  return AtRestKey{IdentityKey{std::move(identity)}};
+}
+
 Result<AtRestKey, DataError> load_or_create_key(const KeySource& source) {
   using encrypt_detail::msg;
   using Kind = keychain::KeyError::Kind;

@@ -71,6 +71,9 @@ KeySource default_key_source();
 Result<AtRestKey, DataError> resolve_key(const KeySource& source);
 // The identity under ("com.vek.encryption", "db_key"), minted and stored on first use.
 Result<AtRestKey, DataError> load_or_create_key(const KeySource& source);
+// As resolve_key, but a keychain without the identity is an error: a key made now could not
+// open a copy sealed before it.
+Result<AtRestKey, DataError> resolve_existing_key(const KeySource& source);
 // The identity text of an item; never creates one.
 Result<Secret, DataError> keychain_get(keychain::KeyStore* store, std::string_view service,
                                        std::string_view account);

@@ -109,7 +109,8 @@ TEST(BinaryAtRest, AWrongKeyAfterACrashIsRefusedAndTouchesNothing) {
   };
   const Case cases[] = {
       {"a typo in the passphrase", {{"VEK_ENCRYPTION_PASSPHRASE", "correct hrose"}}, "incorrect passphrase"},
-      {"started once without the passphrase", {}, "no identity matched any of the recipients"},
+      // No key is made for it: one made now could not open the copy.
+      {"started once without the passphrase", {}, "no matching entry found in secure storage"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -119,6 +120,7 @@ TEST(BinaryAtRest, AWrongKeyAfterACrashIsRefusedAndTouchesNothing) {
     EXPECT_NE(o.err.find(c.why), std::string::npos) << o.err;
     EXPECT_EQ(o.err.find(kWindowShown), std::string::npos);
     EXPECT_EQ(snapshot(box.data_dir()), before);
+    EXPECT_FALSE(fs::exists(box.platform_data_dir() / "keyring" / "com.vek.encryption" / "db_key"));
   }
   // The right passphrase still opens everything, and the exit rotates as usual.
   Outcome right = run_vek(box, {.env = {kPassphrase}});
@@ -338,6 +340,47 @@ TEST(BinaryAtRest, AFolderMovedWhileVekRunsIsSealedWhereItWentAndLaterStartsSayW
   EXPECT_NE(third.err.find("Your data is in another folder"), std::string::npos) << third.err;
   EXPECT_NE(third.err.find(moved.string()), std::string::npos) << third.err;
   EXPECT_TRUE(fs::is_empty(box.data_dir()));
+}
+
+// The data folder in its default place holds the key file too: moved while Vek runs, the key
+// goes with it. The quit seals with the key the start found, so the key file in the moved
+// folder opens the copy and no key is made at the old place; a start on the moved folder says
+// where its key file is.
+TEST(BinaryAtRest, ADefaultFolderMovedWithItsKeyFileIsSealedUnderThatKey) {
+  Sandbox box;
+  const fs::path folder = box.platform_data_dir();
+  const fs::path moved = box.root() / "moved away";
+  VekProcess vek =
+      VekProcess::start(box, {.env = {{"VEK_DATA_DIR", std::nullopt}}, .quit_when_shown = false});
+  ASSERT_TRUE(vek.wait_for_stderr(kWindowShown)) << vek.err();
+  ASSERT_TRUE(fs::exists(folder / "vek.db"));
+  fs::rename(folder, moved);
+  ASSERT_TRUE(vek.wait_for_stderr("the data folder was moved while Vek runs")) << vek.err();
+
+  vek.send(SIGTERM);
+  const Exit exit = vek.wait();
+  EXPECT_EQ(exit, (Exit{0, 0})) << describe(exit) << "\n" << vek.err();
+  EXPECT_NE(vek.err().find("encryption at rest on exit: EncryptedAtRest"), std::string::npos) << vek.err();
+  EXPECT_FALSE(fs::exists(folder)) << "nothing is made at the folder's old place";
+  const std::string identity = data::testing::read_text(moved / "keyring" / "com.vek.encryption" / "db_key");
+  const std::string blob = data::testing::read_text(moved / "vek.db.age");
+  EXPECT_TRUE(data::at_rest::decrypt_with_identity(
+                  {reinterpret_cast<const uint8_t*>(blob.data()), blob.size()}, identity)
+                  .ok());
+  // Started on the moved folder anyway: the key is not where Vek looks, and no key is made
+  // there that could not open the copy. The refusal names the key file the folder holds.
+  Outcome elsewhere = run_vek(box, {.env = {{"VEK_DATA_DIR", moved.string()}}});
+  EXPECT_EQ(elsewhere.exit, (Exit{1, 0})) << describe(elsewhere.exit) << "\n" << elsewhere.err;
+  EXPECT_NE(elsewhere.err.find("Vek cannot unlock your database"), std::string::npos) << elsewhere.err;
+  EXPECT_NE(
+      elsewhere.err.find("This data folder holds a key file of its own, in " + (moved / "keyring").string()),
+      std::string::npos)
+      << elsewhere.err;
+  EXPECT_FALSE(fs::exists(folder)) << "no key is made at the folder's old place";
+
+  // Moved back, it opens.
+  fs::rename(moved, folder);
+  expect_ran_to_the_window(run_vek(box, {.env = {{"VEK_DATA_DIR", std::nullopt}}}));
 }
 
 // The lock file is only the door bell: a script that removes, moves or replaces it while

@@ -255,6 +255,16 @@ std::string plain_copy_beside(StartupContext& ctx, const data::DataError& err) {
          "another passphrase, move that copy out of the folder and start Vek again to go on with vek.db.";
 }
 
+// The folder holds the key file the key store no longer has: a default data folder (which
+// keeps the key file) moved, and the key went with it.
+bool holds_missing_key_file(const StartupContext& ctx, const std::filesystem::path& folder) {
+  namespace ar = data::at_rest;
+  if (!ar::path_exists(folder / "keyring" / ar::kKeyService / ar::kKeyAccount)) return false;
+  if (!ctx.key_source || !ctx.key_source->store) return false;
+  auto kept = ctx.key_source->store->get(ar::kKeyService, ar::kKeyAccount);
+  return !kept && kept.error().kind == data::keychain::KeyError::Kind::NoEntry;
+}
+
 // How often a run looks whether its data folder is still at its path.
 constexpr std::chrono::seconds kFolderWatchPeriod{2};
 // What the window says of where the data folder is: a newer word on it ends the older.
@@ -551,8 +561,18 @@ void refuse_start(StartupContext& ctx, const Platform& p, const data::DataError&
            why && is_damage(why->why) && blob_present)
     show_damaged_copy(*p.alerts, dir, *why, text,
                       ar::path_exists(ar::backup_path(data_root(ctx) / "vek.db.age")));
-  else
-    show_unlock_failure(*p.alerts, text, key, plain_copy_beside(ctx, err));
+  else {
+    std::string found = plain_copy_beside(ctx, err);
+    if (key.place == state::EncryptionStatus::KeyPlace::KeyFile &&
+        holds_missing_key_file(ctx, data_root(ctx)))
+      found += (found.empty() ? "" : "\n\n") +
+               std::string("This data folder holds a key file of its own, in ") + (dir / "keyring").string() +
+               ", where Vek's default data folder keeps its key: it was likely moved "
+               "here from " +
+               key.folder.parent_path().string() +
+               ". Move it back there and start Vek without VEK_DATA_DIR, and it opens with that key.";
+    show_unlock_failure(*p.alerts, text, key, found);
+  }
   ctx.exit_status = 1;
 }
 
@@ -671,10 +691,26 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
       case ar::RestorePoint::Written: test_hooks::hold_before("restore: written"); return;
     }
   };
-  auto held = created ? ar::hold(dir, [source] { return ar::resolve_key(source); })
+  // A key made while an encrypted copy is there could not open it, and would leave a key
+  // file behind where Vek looks (the old place of a default folder moved away).
+  const auto resolve = [source, dir] {
+    const auto blob = dir / "vek.db.age";
+    return ar::path_exists(blob) || ar::path_exists(ar::backup_path(blob)) ? ar::resolve_existing_key(source)
+                                                                           : ar::resolve_key(source);
+  };
+  auto held = created ? ar::hold(dir, resolve)
                       : vek::Result<ar::AtRestHandle, data::DataError>(vek::Err{created.error()});
   if (!held) return refuse_start(ctx, p, held.error());
   ar::AtRestHandle& h = *held;
+  // A key file that went with a removed data folder (the default one holds it) is gone with
+  // it: a rescue sealed under its key would be lost.
+  h.key_found_later = [store = source.store](const ar::AtRestKey& key) {
+    const auto* identity = std::get_if<ar::IdentityKey>(&key.v);
+    if (!identity || !store) return true;
+    auto kept = store->get(ar::kKeyService, ar::kKeyAccount);
+    if (!kept) return kept.error().kind != data::keychain::KeyError::Kind::NoEntry;
+    return kept->view() == identity->identity.view();
+  };
   // From here on every path of the run goes through the folder it holds.
   ctx.held_folder = h.held;
   ctx.data_dir_hold = data::paths::DataDirHold(h.held);
@@ -758,6 +794,10 @@ void resolve_secrets_key(StartupContext& ctx, const Platform& p) {
   auto key = ar::resolve_key(source);
   if (key) {
     ctx.secrets_key = std::make_shared<ar::AtRestKey>(std::move(*key));
+    // The quit seals with the key found now. Looked up again then, it is sought where the
+    // key file was: a default data folder moved meanwhile takes its key file along, and
+    // the quit would mint a new key at the old place and seal the moved data under it.
+    if (ctx.at_rest && !ctx.at_rest->key) ctx.at_rest->key = ctx.secrets_key->clone();
     // Without a desktop keyring the identity is a plain file in the user's data folder.
     if (!ctx.secrets_key->is_passphrase() && source.store && source.store->backend() == "file")
       notice_key_file(ctx, p);
@@ -1031,9 +1071,13 @@ void end_folder_hold(StartupContext& ctx, Alerts* alerts) {
                  "Vek's data folder was moved " +
                      (now ? "from " + named + " to " + where : "away from " + named) + " while Vek ran. " +
                      kept + " Nothing was written to a folder at " + named + "." +
-                     (now ? " To go on with your data, move " + where + " back to " + named +
-                                ", or start Vek with VEK_DATA_DIR set to " + where + "."
-                          : std::string()));
+                     (!now ? std::string()
+                      // Started on where it went, Vek would look for that key at the old place.
+                      : holds_missing_key_file(ctx, *now)
+                          ? " To go on with your data, move " + where + " back to " + named +
+                                ": its key file went with it, and Vek looks for that key at " + named + "."
+                          : " To go on with your data, move " + where + " back to " + named +
+                                ", or start Vek with VEK_DATA_DIR set to " + where + "."));
 }
 
 void end_start_early(StartupContext& ctx) {

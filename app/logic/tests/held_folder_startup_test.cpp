@@ -285,6 +285,7 @@ TEST(HeldDataFolder, ADatabaseRemovedWhileVekRunsHasItsDataSavedBesideItsPathAtT
     const char* encryption;  // VEK_ENCRYPTION; none: the setting (on)
     bool sealed;
     const char* said;
+    bool key_went = false;  // the key file went with the folder, as the default folder's does
   };
   const Case cases[] = {
       {"the folder removed, encryption on", true, false, nullptr, true,
@@ -294,6 +295,9 @@ TEST(HeldDataFolder, ADatabaseRemovedWhileVekRunsHasItsDataSavedBesideItsPathAtT
        "encrypted, as vek.db.age in a new folder, "},
       {"only vek.db removed, encryption on", false, true, nullptr, true,
        "encrypted, as vek.db.age in a new folder, "},
+      // Sealed under a key nobody has any more, the copy would be lost: it stays plain.
+      {"the folder removed with its key file", true, false, nullptr, false, "as vek.db in a new folder, ",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -302,6 +306,9 @@ TEST(HeldDataFolder, ADatabaseRemovedWhileVekRunsHasItsDataSavedBesideItsPathAtT
     if (c.encryption) home.env.set("VEK_ENCRYPTION", std::string(c.encryption));
     const std::string identity = identity_of(home);
     home.host.during_loop = [&](startup::StartupContext& ctx) {
+      if (c.key_went) {
+        ASSERT_TRUE(home.keystore->remove(data::at_rest::kKeyService, data::at_rest::kKeyAccount).ok());
+      }
       save_then_remove(home, ctx, c.whole_folder, c.log_left);
     };
     {
@@ -330,6 +337,9 @@ TEST(HeldDataFolder, ADatabaseRemovedWhileVekRunsHasItsDataSavedBesideItsPathAtT
     const std::string& body = home.alerts.notices[0].second;
     EXPECT_NE(body.find(std::string(c.said) + kept.string()), std::string::npos) << body;
     EXPECT_NE(body.find("VEK_DATA_DIR set to " + kept.string()), std::string::npos) << body;
+    if (c.key_went) {
+      EXPECT_NE(body.find("not encrypted (its key file was removed too"), std::string::npos) << body;
+    }
 
     // That folder is a data folder Vek starts on as it is.
     home.alerts.notices.clear();

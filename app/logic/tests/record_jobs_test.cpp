@@ -10,6 +10,7 @@
 
 #include "app/logic/services/jobs/failed_note_saves.h"
 #include "app/logic/services/jobs/record_jobs.h"
+#include "app/logic/services/vault/vault_tasks.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "app/logic/window/effects/saved_views_store.h"
 #include "data/notes_vault/disk_vault.h"
@@ -205,6 +206,55 @@ TEST_F(LockedRecordJobs, ANoteSaveAnotherProgramsLockEndsSaysTheTextWaitsAndIsSt
   EXPECT_EQ(lines("SELECT id FROM user_events"), std::vector<std::string>{"ue-1"});
   EXPECT_EQ(box().note_saves.back().error, std::nullopt);
   EXPECT_TRUE(env.failed_notes->failed_copies().empty());
+}
+
+// While the save waits for another program's lock, the typed text is kept beside the note's
+// file and listed for the next start, so a run killed then loses none of it; once the note
+// is stored, or its text given up, the copy and its line go.
+TEST_F(LockedRecordJobs, ANoteWaitingForTheDatabaseIsKeptOnDiskUntilStored) {
+  auto vault = data::notes_vault::DiskVault::open(dir.path() / "vault");
+  ASSERT_TRUE(vault.ok());
+  repo->set_vault(*vault);
+  env.failed_notes = std::make_shared<FailedNoteSaves>();
+  auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok()) << other.error().message;
+  core::UserEvent n = note("ue-1");
+  const auto fail_once = [&](const std::string& body) {
+    n.body = body;
+    n.updated_at += std::chrono::seconds(1);
+    env.failed_notes->handed(n, clock->now());
+    note_save_job(env, n);
+  };
+  const std::filesystem::path copy = (*vault)->root() / data::notes_vault::unsaved_copy_path(**vault, n);
+
+  // Killed while the lock was held: the next start finds the newest text and its word.
+  ASSERT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
+  fail_once("typed first");
+  fail_once("typed while locked");
+  EXPECT_EQ(testing::read_text(copy), "typed while locked");
+  const auto kept = startup::take_kept_at_quit(**vault);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].copy, copy.filename().string());
+  EXPECT_EQ(kept[0].why, std::optional<std::string>(startup::kWaitedForDatabase));
+
+  // Stored once the lock goes: nothing is left for a next start.
+  fail_once("typed again");
+  ASSERT_TRUE(other->execute_batch("COMMIT").ok());
+  note_save_job(env, n);
+  EXPECT_EQ(lines("SELECT body FROM user_events"), std::vector<std::string>{"typed again"});
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  EXPECT_TRUE(startup::take_kept_at_quit(**vault).empty());
+
+  // Given up: the copy of the text thrown away goes too.
+  ASSERT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
+  fail_once("typed and thrown away");
+  ASSERT_TRUE(std::filesystem::exists(copy));
+  const auto waiting = env.failed_notes->discard(n.id);
+  ASSERT_EQ(waiting, std::optional<std::string>(copy.filename().string()));
+  startup::forget_kept_copy(**vault, *waiting, true);
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  EXPECT_TRUE(startup::take_kept_at_quit(**vault).empty());
+  ASSERT_TRUE(other->execute_batch("COMMIT").ok());
 }
 
 TEST_F(RecordJobs, NoteFailuresToastAndPostNothing) {

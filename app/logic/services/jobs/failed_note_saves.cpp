@@ -33,23 +33,40 @@ bool FailedNoteSaves::failed(const core::UserEvent& note, TimePoint now,
   return first;
 }
 
-void FailedNoteSaves::stored(const core::UserEvent& note) {
+std::optional<std::string> FailedNoteSaves::stored(const core::UserEvent& note) {
   std::lock_guard lock(mu_);
   auto it = by_id_.find(note.id.str());
-  if (it == by_id_.end()) return;
+  if (it == by_id_.end()) return std::nullopt;
   if (it->second.note.updated_at <= note.updated_at) {
+    auto copy = std::move(it->second.copy);
     by_id_.erase(it);
-    return;
+    return copy;
   }
   // A newer copy waits, but the spell of failures ended here: the file now holds what was
   // stored, which is no edit from outside.
   it->second.had_failure = false;
   it->second.recorded.reset();
+  return std::nullopt;
 }
 
-void FailedNoteSaves::discard(const core::UserEventId& id) {
+std::optional<std::string> FailedNoteSaves::discard(const core::UserEventId& id) {
   std::lock_guard lock(mu_);
-  by_id_.erase(id.str());
+  auto it = by_id_.find(id.str());
+  if (it == by_id_.end()) return std::nullopt;
+  auto copy = std::move(it->second.copy);
+  by_id_.erase(it);
+  return copy;
+}
+
+bool FailedNoteSaves::newest(const core::UserEvent& note) const {
+  std::lock_guard lock(mu_);
+  auto it = by_id_.find(note.id.str());
+  return it == by_id_.end() || it->second.note.updated_at == note.updated_at;
+}
+
+void FailedNoteSaves::kept_aside(const core::UserEventId& id, std::string copy) {
+  std::lock_guard lock(mu_);
+  if (auto it = by_id_.find(id.str()); it != by_id_.end()) it->second.copy = std::move(copy);
 }
 
 std::vector<core::UserEvent> FailedNoteSaves::due(TimePoint now) {
@@ -94,7 +111,7 @@ void keep_failed_copies(const JobEnv& env) {
   for (const core::UserEvent& note : env.failed_notes->failed_copies()) {
     // Settled here either way: no retry of it keeps the quit waiting.
     const bool outside = file_edited_outside(env, note);
-    env.failed_notes->discard(note.id);
+    const auto waiting = env.failed_notes->discard(note.id);
     // What failed, as the next start tells it.
     std::string why = "The note's file was edited outside Vek";
     if (!outside) {
@@ -102,6 +119,7 @@ void keep_failed_copies(const JobEnv& env) {
       if (saved) {
         log::info(kLogTarget, "a note whose save had failed was stored at the quit",
                   {{"note", note.id.str()}});
+        if (waiting && env.repo->vault()) startup::forget_kept_copy(*env.repo->vault(), *waiting, true);
         continue;
       }
       why = (saved.error().rows_stored ? "The note's file could not be written ("

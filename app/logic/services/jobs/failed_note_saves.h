@@ -43,9 +43,15 @@ class FailedNoteSaves {
   // failure since the note was last stored (or never handed over): the one the person is
   // told of.
   bool failed(const core::UserEvent& note, TimePoint now, std::optional<std::string> recorded);
-  void stored(const core::UserEvent& note);
+  // The copy kept aside for the note (kept_aside) once nothing of it waits any more.
+  std::optional<std::string> stored(const core::UserEvent& note);
   // The note is gone or its text was given up for another: nothing of it is saved again.
-  void discard(const core::UserEventId& id);
+  // Gives the copy kept aside for it, if any.
+  std::optional<std::string> discard(const core::UserEventId& id);
+  // Whether `note` is the newest copy handed over (or none was).
+  bool newest(const core::UserEvent& note) const;
+  // The text of the note's failed save was kept at `copy` (vault-relative) meanwhile.
+  void kept_aside(const core::UserEventId& id, std::string copy);
 
   // The newest copies that failed and were neither handed over nor tried for
   // kUnattendedRetryAfter; each counts as handed over now.
@@ -63,6 +69,7 @@ class FailedNoteSaves {
     TimePoint last{};
     bool had_failure = false;
     std::optional<std::string> recorded;
+    std::optional<std::string> copy;
   };
   mutable std::mutex mu_;
   std::map<std::string, Entry> by_id_;

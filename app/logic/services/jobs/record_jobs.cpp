@@ -117,7 +117,11 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note) {
       if (taken_in) post_notes(env);
       return;
     }
-    env.failed_notes->discard(note.id);
+    // The copy kept while the save waited is now the one the person is told of.
+    if (const auto waiting = env.failed_notes->discard(note.id)) {
+      const auto told = copy->lexically_relative(env.repo->vault()->root()).generic_string();
+      startup::forget_kept_copy(*env.repo->vault(), *waiting, *waiting != told);
+    }
     log::warn(kLogTarget, "a note's file was edited outside while its save failed; its text was kept aside",
               {{"note", note.id.str()}, {"copy", copy->string()}});
     env.toast(toast::ToastKind::Warning, "Note changed outside Vek",
@@ -137,14 +141,20 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note) {
       return;
     }
     // A script or another tool holding the file: the text is tried again, so the person
-    // hears that it waits rather than SQLite's word alone.
-    if (report_failure(std::string(kHeldDatabaseError)))
+    // hears that it waits rather than SQLite's word alone. Until then it is kept beside the
+    // note's file too: a run killed meanwhile would lose what only memory holds.
+    const bool first = report_failure(std::string(kHeldDatabaseError));
+    if (const auto vault = env.repo->vault(); vault && env.failed_notes && env.failed_notes->newest(note))
+      if (auto copy = startup::keep_while_waiting(*vault, note)) env.failed_notes->kept_aside(note.id, *copy);
+    if (first)
       env.toast(toast::ToastKind::Warning, "Note not saved yet",
                 "Another program holds the database. Your text is kept, and Vek saves it once the "
                 "database is free.");
     return;
   }
-  if (env.failed_notes) env.failed_notes->stored(note);
+  if (env.failed_notes)
+    if (const auto waiting = env.failed_notes->stored(note); waiting && env.repo->vault())
+      startup::forget_kept_copy(*env.repo->vault(), *waiting, true);
   auto update = window::refresh_notes(*env.repo);
   env.mailbox.write([&](window::UiMailbox& m) {
     m.notes.put(std::move(update));
@@ -158,7 +168,9 @@ void note_delete_job(const JobEnv& env, const core::UserEventId& id) {
     env.toast(toast::ToastKind::Error, "Note delete failed", write_failure(r.error()));
     return;
   }
-  if (env.failed_notes) env.failed_notes->discard(id);
+  if (env.failed_notes)
+    if (const auto waiting = env.failed_notes->discard(id); waiting && env.repo->vault())
+      startup::forget_kept_copy(*env.repo->vault(), *waiting, true);
   remove_attachment_dir(env, id);
   post_notes(env);
 }

@@ -10,6 +10,7 @@
 #include "app/logic/services/jobs/setting_jobs.h"
 #include "app/logic/services/launchers/key_strand.h"
 #include "app/logic/services/launchers/launcher.h"
+#include "app/logic/services/vault/vault_tasks.h"
 #include "app/logic/window/notes/deleted_here.h"
 #include "app/logic/window/state/app_state.h"
 
@@ -146,7 +147,10 @@ void install_record_launchers(state::CallbackSlots& c, const data::RuntimeHandle
     });
   }
   j.discard_note_save = launcher<void(const core::UserEventId&)>([env](const core::UserEventId& id) {
-    if (env.failed_notes) env.failed_notes->discard(id);
+    if (!env.failed_notes) return;
+    // The text given up goes with its copy kept while the save waited.
+    if (const auto waiting = env.failed_notes->discard(id); waiting && env.repo && env.repo->vault())
+      startup::forget_kept_copy(*env.repo->vault(), *waiting, true);
   });
   // Every door of the window deletes through here: the note closes where it is open first.
   j.delete_note = launcher<void(const core::UserEventId&)>([notes, env, shown](const core::UserEventId& id) {

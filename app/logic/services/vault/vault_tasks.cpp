@@ -172,15 +172,57 @@ void append_line(const fs::path& list, const std::string& line) {
   if (auto w = data::private_file::replace(list, list.string() + ".tmp", std::string_view(text)); !w)
     log::warn(kLogTarget, "could not remember a note for the next start: " + w.error().message);
 }
+
+// The kept-at-quit list without the line of the copy at `relative`; true when it had one.
+bool drop_kept_line(const fs::path& root, const std::string& relative) {
+  const fs::path list = kept_at_quit_list(root);
+  std::istringstream in(read_whole(list));
+  std::string kept;
+  bool dropped = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty()) continue;
+    if (line.substr(0, line.rfind('\t')) == relative) {
+      dropped = true;
+      continue;
+    }
+    kept += line + "\n";
+  }
+  if (!dropped) return false;
+  std::error_code ec;
+  if (kept.empty())
+    fs::remove(list, ec);
+  else if (auto w = data::private_file::replace(list, list.string() + ".tmp", std::string_view(kept)); !w)
+    log::warn(kLogTarget, "could not update the notes kept for the next start: " + w.error().message);
+  return true;
+}
+
+// One line a copy: its path, a tab, the cause; the cause holds no tab or line break, so
+// the last tab of the line ends the path. A copy listed already keeps one line, the newest cause.
+void remember_kept(const fs::path& root, const std::string& relative, std::string_view why) {
+  drop_kept_line(root, relative);
+  append_line(kept_at_quit_list(root), relative + "\t" + one_field(why));
+}
 }  // namespace
 
 void remember_kept_at_quit(const fs::path& copy, std::string_view why) {
   const auto root = current_vault_folder();
   if (!root) return;
-  // One line a copy: its path, a tab, the cause; the cause holds no tab or line break, so
-  // the last tab of the line ends the path.
-  append_line(kept_at_quit_list(*root),
-              copy.lexically_relative(*root).generic_string() + "\t" + one_field(why));
+  remember_kept(*root, copy.lexically_relative(*root).generic_string(), why);
+}
+
+std::optional<std::string> keep_while_waiting(data::notes_vault::NotesVault& vault,
+                                              const core::UserEvent& note) {
+  const std::string relative = data::notes_vault::unsaved_copy_path(vault, note);
+  if (!keep_unsaved_copy(vault, note, note.body.value_or(std::string()))) return std::nullopt;
+  remember_kept(vault.root(), relative, kWaitedForDatabase);
+  return relative;
+}
+
+void forget_kept_copy(const data::notes_vault::NotesVault& vault, const std::string& relative, bool remove) {
+  // Only a listed copy is this run's to remove; one a person was told of earlier stays.
+  if (!drop_kept_line(vault.root(), relative) || !remove) return;
+  std::error_code ec;
+  fs::remove(vault.root() / relative, ec);
 }
 
 std::vector<KeptAtQuit> take_kept_at_quit(const data::notes_vault::NotesVault& vault) {

@@ -61,6 +61,16 @@ struct KeptAtQuit {
 void remember_kept_at_quit(const std::filesystem::path& copy, std::string_view why);
 // The copies remembered so, then forgotten; empty when there are none.
 std::vector<KeptAtQuit> take_kept_at_quit(const data::notes_vault::NotesVault& vault);
+// A note whose save waits for another program to let go of the database: its text is kept
+// beside its file and remembered as a quit's copy is, so a run killed meanwhile leaves it for
+// the next start to name. The copy, vault-relative; none when it could not be written.
+inline constexpr std::string_view kWaitedForDatabase =
+    "Another program held the database, and Vek stopped before it could save the note";
+std::optional<std::string> keep_while_waiting(data::notes_vault::NotesVault& vault,
+                                              const core::UserEvent& note);
+// A copy remembered so is no longer for the next start: its line goes, and with `remove`
+// the file too (the note was stored, or its text given up).
+void forget_kept_copy(const data::notes_vault::NotesVault& vault, const std::string& relative, bool remove);
 // "The database could not be written (database is locked), so the unsaved text is kept in
 // “Plan (unsaved in Vek).txt” in the notes folder. …" for the start's notice, one sentence
 // per cause.
