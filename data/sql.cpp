@@ -205,6 +205,13 @@ std::string_view RowView::text(size_t i) const {
   return p ? std::string_view(p, static_cast<size_t>(len)) : std::string_view();
 }
 
+std::string_view RowView::text_of_text(size_t i) const {
+  const int col = static_cast<int>(i);
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+  const int len = sqlite3_column_bytes(stmt_, col);
+  return p ? std::string_view(p, static_cast<size_t>(len)) : std::string_view();
+}
+
 int64_t RowView::integer(size_t i) const { return sqlite3_column_int64(stmt_, static_cast<int>(i)); }
 
 double RowView::real(size_t i) const { return sqlite3_column_double(stmt_, static_cast<int>(i)); }

@@ -161,6 +161,8 @@ class RowView {
   bool is_null(size_t i) const { return type(i) == Value::Type::Null; }
   // The bytes of a TEXT column; empty for any other storage class.
   std::string_view text(size_t i) const;
+  // The bytes of a column whose type() the caller found Text, without asking SQLite again.
+  std::string_view text_of_text(size_t i) const;
   int64_t integer(size_t i) const;
   double real(size_t i) const;
   // The bytes of a BLOB column; empty for any other storage class.
