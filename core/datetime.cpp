@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace vek::core {
@@ -217,7 +218,8 @@ std::optional<Instant> parse_stored_timestamp(std::string_view text) {
   if (n < 25 || n > 35 || n == 26) return std::nullopt;
   const char* s = text.data();
   if (s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':') return std::nullopt;
-  if (text.substr(n - 6) != "+00:00") return std::nullopt;
+  // A fixed-length compare the compiler does in two loads, where a string compare was a call.
+  if (std::memcmp(s + n - 6, "+00:00", 6) != 0) return std::nullopt;
   const auto digit = [&](size_t i) { return static_cast<unsigned>(s[i]) - '0'; };
   for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
     if (digit(i) > 9) return std::nullopt;

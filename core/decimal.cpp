@@ -406,6 +406,41 @@ Result<Decimal, DecimalParseError> Decimal::parse(std::string_view text) {
   return text.find_first_of("eE") != std::string_view::npos ? sci : plain;
 }
 
+std::optional<Decimal> Decimal::parse_stored(std::string_view text) {
+  // "-"? digits ("." digits)?, at most 19 digits in all: they fit 64 bits, so no digit can
+  // overflow and the value is in range. Other texts, wider ones among them, take parse.
+  const size_t n = text.size();
+  if (n > 0 && n <= 21) {
+    const char* s = text.data();
+    const bool neg = s[0] == '-';
+    size_t i = neg ? 1 : 0;
+    uint64_t v = 0;
+    size_t digits = 0, point = 0;
+    bool plain = i < n;
+    for (; i < n && plain; ++i) {
+      const auto d = static_cast<unsigned>(s[i]) - '0';
+      if (d <= 9) {
+        v = v * 10 + d;
+        ++digits;
+      } else if (s[i] == '.' && point == 0 && digits > 0 && i + 1 < n) {
+        point = i;
+      } else {
+        plain = false;
+      }
+    }
+    if (plain && digits <= 19) {
+      Decimal out;
+      out.lo_ = v;
+      out.scale_ = static_cast<uint8_t>(point == 0 ? 0 : n - point - 1);
+      out.neg_ = neg && v != 0;
+      return out;
+    }
+  }
+  auto parsed = parse(text);
+  if (!parsed) return std::nullopt;
+  return *parsed;
+}
+
 std::optional<Decimal> Decimal::from_double_exact(double value) {
   if (!std::isfinite(value)) return std::nullopt;
   if (value == 0) return Decimal();

@@ -52,6 +52,9 @@ class Decimal {
   static Result<Decimal, DecimalParseError> parse(std::string_view text);
   static Result<Decimal, DecimalParseError> parse_plain(std::string_view text);
   static Result<Decimal, DecimalParseError> parse_scientific(std::string_view text);
+  // The text to_string writes, read without the general parser's result and error for the
+  // usual widths; any other text is read by parse. None where parse fails.
+  static std::optional<Decimal> parse_stored(std::string_view text);
 
   // The exact binary value of the double, kept to 28 places and 96 bits (0.1 becomes
   // 0.1000000000000000055511151231). None for NaN, infinities and |x| >= 2^96.

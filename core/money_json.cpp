@@ -43,7 +43,7 @@ json::JResult<Money> money_from_json(std::string_view text) {
       const auto codes = currency_codes();
       const auto found = std::find(codes.begin(), codes.end(), currency);
       if (found != codes.end() && currency.find('"') == std::string_view::npos)
-        if (auto d = Decimal::parse(amount))
+        if (auto d = Decimal::parse_stored(amount))
           return Money{std::move(*d), static_cast<Currency>(found - codes.begin())};
     }
   }

@@ -187,8 +187,15 @@ SqlResult<vek::Unit> Statement::start(const Params& params) {
 
 size_t RowView::size() const { return static_cast<size_t>(sqlite3_column_count(stmt_)); }
 
+int RowView::column_type(int col) const {
+  if (col < 0 || static_cast<size_t>(col) >= types_.size()) return sqlite3_column_type(stmt_, col);
+  int8_t& known = types_[static_cast<size_t>(col)];
+  if (known == kNotAsked) known = static_cast<int8_t>(sqlite3_column_type(stmt_, col));
+  return known;
+}
+
 Value::Type RowView::type(size_t i) const {
-  switch (sqlite3_column_type(stmt_, static_cast<int>(i))) {
+  switch (column_type(static_cast<int>(i))) {
     case SQLITE_INTEGER: return Value::Type::Integer;
     case SQLITE_FLOAT: return Value::Type::Real;
     case SQLITE_TEXT: return Value::Type::Text;
@@ -199,7 +206,14 @@ Value::Type RowView::type(size_t i) const {
 
 std::string_view RowView::text(size_t i) const {
   const int col = static_cast<int>(i);
-  if (sqlite3_column_type(stmt_, col) != SQLITE_TEXT) return {};
+  if (column_type(col) != SQLITE_TEXT) return {};
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+  const int len = sqlite3_column_bytes(stmt_, col);
+  return p ? std::string_view(p, static_cast<size_t>(len)) : std::string_view();
+}
+
+std::string_view RowView::text_of_text(size_t i) const {
+  const int col = static_cast<int>(i);
   const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
   const int len = sqlite3_column_bytes(stmt_, col);
   return p ? std::string_view(p, static_cast<size_t>(len)) : std::string_view();
@@ -211,7 +225,7 @@ double RowView::real(size_t i) const { return sqlite3_column_double(stmt_, stati
 
 std::string_view RowView::blob(size_t i) const {
   const int col = static_cast<int>(i);
-  if (sqlite3_column_type(stmt_, col) != SQLITE_BLOB) return {};
+  if (column_type(col) != SQLITE_BLOB) return {};
   const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, col));
   const int len = sqlite3_column_bytes(stmt_, col);
   return p ? std::string_view(p, static_cast<size_t>(len)) : std::string_view();
@@ -222,7 +236,7 @@ Row RowView::row() const {
   std::vector<Value> values;
   values.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
-    switch (sqlite3_column_type(stmt_, i)) {
+    switch (column_type(i)) {
       case SQLITE_INTEGER: values.emplace_back(static_cast<int64_t>(sqlite3_column_int64(stmt_, i))); break;
       case SQLITE_FLOAT: values.emplace_back(sqlite3_column_double(stmt_, i)); break;
       case SQLITE_TEXT: {
@@ -262,6 +276,7 @@ SqlResult<vek::Unit> Statement::visit_rows(const Params& params, bool (*fn)(void
       finish();
       return Err(std::move(e));
     }
+    view.next_row();
     if (!fn(ctx, view)) break;
   }
   finish();

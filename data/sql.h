@@ -14,6 +14,7 @@
 // Parameters are always bound ("?" placeholders, in order), never spliced into SQL text.
 // Statements a store runs again and again are kept prepared per connection (cached()).
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -161,6 +162,8 @@ class RowView {
   bool is_null(size_t i) const { return type(i) == Value::Type::Null; }
   // The bytes of a TEXT column; empty for any other storage class.
   std::string_view text(size_t i) const;
+  // The bytes of a column whose type() the caller found Text, without asking SQLite again.
+  std::string_view text_of_text(size_t i) const;
   int64_t integer(size_t i) const;
   double real(size_t i) const;
   // The bytes of a BLOB column; empty for any other storage class.
@@ -172,8 +175,19 @@ class RowView {
   friend class Statement;
   RowView(sqlite3_stmt* stmt, const std::shared_ptr<const std::vector<std::string>>& names)
       : stmt_(stmt), names_(names) {}
+  // A new row is under the view: the types asked of the last are forgotten.
+  void next_row() const { types_.fill(kNotAsked); }
   sqlite3_stmt* stmt_;
   const std::shared_ptr<const std::vector<std::string>>& names_;
+  // The first columns' types as SQLite gave them for this row, each asked once: a decoder
+  // asks a column's type again where it checks and where it reads.
+  static constexpr int8_t kNotAsked = -1;
+  mutable std::array<int8_t, 16> types_ = [] {
+    std::array<int8_t, 16> none;
+    none.fill(kNotAsked);
+    return none;
+  }();
+  int column_type(int col) const;
 };
 
 // A prepared statement of one connection; reusable with new parameters.

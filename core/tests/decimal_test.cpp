@@ -202,6 +202,38 @@ TEST(Decimal, PlainTextsReadAsTheGeneralPathReadsThem) {
     EXPECT_FALSE(Decimal::parse(bad).ok()) << bad;
 }
 
+// The stored form's short way reads every text as parse reads it, digit for digit, with
+// the same scale and sign, and fails where parse fails; the texts either side of its
+// bounds (19 digits, a sign, a point) and forms it leaves to parse among them.
+TEST(Decimal, StoredTextsReadAsParseReadsThem) {
+  std::vector<std::string> texts = {
+      "0", "-0", "0.00", "-0.00", "7", "-7", "12.50", "-12.50", "0.0000001", "-0.0000001", "000123.4500",
+      "9999999999999999999", "-9999999999999999999", "999999999.9999999999", "0.000000000000000001",
+      "18446744073709551615", "18446744073709551616", "-99999999999999999999", "12345678901234567890.5",
+      "0.1234567890123456789", "0.12345678901234567890", "79228162514264337593543950335",
+      "-7.9228162514264337593543950335", "0.0000000000000000000000000001", "0.12345678901234567890123456789",
+      "79228162514264337593543950336",
+      // Not the stored form: parse decides.
+      "+7", ".5", "-.5", "5.", "-5.", "1.5e3", "-2E-4", "1e", "", "-", "+", ".", "--1", "1-2", "1.2.3", "1 ",
+      " 1", "1,5", "0x10", "NaN", "inf", "-inf", "１２", std::string("1\0", 2)};
+  std::mt19937_64 rng(20270103);
+  for (int k = 0; k < 4000; ++k) {
+    const auto coef = std::uniform_int_distribution<uint64_t>()(rng) >> (rng() % 64);
+    const auto scale = static_cast<uint32_t>(rng() % 29);
+    texts.push_back(Decimal::from_parts(coef, scale, rng() % 2 == 0)->to_string());
+  }
+  for (const std::string& text : texts) {
+    const std::optional<Decimal> stored = Decimal::parse_stored(text);
+    const auto parsed = Decimal::parse(text);
+    ASSERT_EQ(stored.has_value(), parsed.ok()) << text;
+    if (!stored) continue;
+    EXPECT_EQ(stored->coefficient(), parsed->coefficient()) << text;
+    EXPECT_EQ(stored->scale(), parsed->scale()) << text;
+    EXPECT_EQ(stored->is_negative(), parsed->is_negative()) << text;
+    EXPECT_EQ(stored->to_string(), parsed->to_string()) << text;
+  }
+}
+
 // Exact arithmetic on unsigned digit strings, for the differential test below.
 std::string strip_zeros(std::string d) {
   const size_t first = d.find_first_not_of('0');

@@ -179,6 +179,14 @@ TEST(DateTime, TheStoredFormReadsTheSameByBothParsers) {
       {"2025-01-31t14:05:09+00:00", false},
       {"2025-01-31 14:05:09+00:00", false},
       {"2025-01-31T09:05:09-05:00", false},
+      // The zone's six places, each once not the stored one.
+      {"2025-01-31T14:05:09-00:00", false},
+      {"2025-01-31T14:05:09+10:00", false},
+      {"2025-01-31T14:05:09+01:00", false},
+      {"2025-01-31T14:05:09+00.00", false},
+      {"2025-01-31T14:05:09+00:10", false},
+      {"2025-01-31T14:05:09+00:01", false},
+      {"2025-01-31T14:05:09.5+00:01", false},
       {"2025-01-31T14:05:09.123456789Z", false},
       // Texts neither reads.
       {"2023-02-29T00:00:00+00:00", false},

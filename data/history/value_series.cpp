@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/account_labels.h"
@@ -120,6 +122,34 @@ Own own_rows(std::span<const core::Holding> holdings, const core::AccountId& acc
   return own;
 }
 
+// own_rows of each account, found in one walk of the ledger rather than one walk an account,
+// each list sized before it is filled.
+std::vector<Own> own_rows_each(std::span<const core::Holding> holdings,
+                               std::span<const core::Account* const> accounts,
+                               std::span<const core::Transaction> transactions) {
+  std::vector<Own> out(accounts.size());
+  std::unordered_map<std::string_view, size_t> place;  // an id to its first account
+  place.reserve(accounts.size());
+  for (size_t i = 0; i < accounts.size(); ++i) place.try_emplace(accounts[i]->id.str(), i);
+  auto of = [&](const core::AccountId& id) -> Own* {
+    const auto it = place.find(id.str());
+    return it == place.end() ? nullptr : &out[it->second];
+  };
+  std::vector<size_t> count(accounts.size(), 0);
+  std::vector<Own*> owner(transactions.size());
+  for (size_t k = 0; k < transactions.size(); ++k)
+    if ((owner[k] = of(transactions[k].account_id))) ++count[static_cast<size_t>(owner[k] - out.data())];
+  for (size_t i = 0; i < out.size(); ++i) out[i].transactions.reserve(count[i]);
+  for (size_t k = 0; k < transactions.size(); ++k)
+    if (owner[k]) owner[k]->transactions.push_back(transactions[k]);
+  for (const core::Holding& h : holdings)
+    if (Own* own = of(h.account_id)) own->holdings.push_back(h);
+  // An account listed twice has the rows of its first listing.
+  for (size_t i = 0; i < accounts.size(); ++i)
+    if (const size_t first = place.at(accounts[i]->id.str()); first != i) out[i] = out[first];
+  return out;
+}
+
 std::optional<AccountTwrSeries> account_result(const core::Account& account, const Computed& c) {
   if (c.index.empty()) return std::nullopt;
   return AccountTwrSeries{account.id.str(), core::account_display_name(account), to_points(c.history),
@@ -197,8 +227,9 @@ std::vector<FoundAccountSeries> account_series_since(
   std::vector<size_t> valued;
   std::vector<Own> own;
   std::vector<core::valuation::EarlierHolder> then;
+  std::vector<Own> each = own_rows_each(holdings, accounts, transactions);
   for (size_t i = 0; i < accounts.size(); ++i) {
-    Own rows = own_rows(holdings, accounts[i]->id, transactions);
+    Own rows = std::move(each[i]);
     if (rows.holdings.empty() && rows.transactions.empty()) continue;
     rows.holdings = with_past_positions(rows.holdings, rows.transactions);
     valued.push_back(i);

@@ -68,18 +68,18 @@ bool series_bar(const sql::RowView& v, core::Instant& ts, core::Decimal& price, 
   const Type adj_type = v.type(2);
   if (v.type(0) == Type::Text && v.type(1) == Type::Text &&
       (adj_type == Type::Text || adj_type == Type::Null)) {
-    const std::string_view ts_text = v.text(0);
+    const std::string_view ts_text = v.text_of_text(0);
     std::optional<core::Instant> t = core::parse_stored_timestamp(ts_text);
     if (!t)
       if (auto full = core::parse_rfc3339(ts_text)) t = *full;
-    auto c = core::Decimal::parse(v.text(1));
+    auto c = core::Decimal::parse_stored(v.text_of_text(1));
     if (t && c) {
       if (adj_type == Type::Null) {
         ts = *t;
         price = close = *c;
         return true;
       }
-      if (auto adj = core::Decimal::parse(v.text(2))) {
+      if (auto adj = core::Decimal::parse_stored(v.text_of_text(2))) {
         ts = *t;
         close = *c;
         price = *adj;
@@ -161,7 +161,7 @@ RepoResult<std::vector<Bucket>> scan_piece(sql::Connection& conn, const Slots& s
       if ((stopped = stop())) return false;
     }
     if (v.type(0) != Type::Text) return true;
-    const std::string_view id = v.text(0);
+    const std::string_view id = v.text_of_text(0);
     if (!have_last || id != last_id) {
       last_id.assign(id);
       have_last = true;
@@ -176,11 +176,10 @@ RepoResult<std::vector<Bucket>> scan_piece(sql::Connection& conn, const Slots& s
       b.redo = true;
       return true;
     }
-    const std::optional<core::Instant> t = core::parse_stored_timestamp(v.text(1));
-    auto c = core::Decimal::parse(v.text(2));
+    const std::optional<core::Instant> t = core::parse_stored_timestamp(v.text_of_text(1));
+    const std::optional<core::Decimal> c = core::Decimal::parse_stored(v.text_of_text(2));
     std::optional<core::Decimal> adj;
-    if (t && c && adj_type == Type::Text)
-      if (auto a = core::Decimal::parse(v.text(3))) adj = *a;
+    if (t && c && adj_type == Type::Text) adj = core::Decimal::parse_stored(v.text_of_text(3));
     if (!t || !c || (adj_type == Type::Text && !adj)) {
       b.redo = true;
       return true;
@@ -358,18 +357,18 @@ bool full_bar(const sql::RowView& v, const core::SecurityId& id, core::PriceBar&
                   (adj_type == Type::Text || adj_type == Type::Null);
   for (size_t c = 2; c <= 5 && in_place; ++c) in_place = v.type(c) == Type::Text;
   if (in_place) {
-    const std::string_view ts_text = v.text(1);
+    const std::string_view ts_text = v.text_of_text(1);
     std::optional<core::Instant> t = core::parse_stored_timestamp(ts_text);
     if (!t)
       if (auto full = core::parse_rfc3339(ts_text)) t = *full;
-    auto open = core::Decimal::parse(v.text(2));
-    auto high = core::Decimal::parse(v.text(3));
-    auto low = core::Decimal::parse(v.text(4));
-    auto close = core::Decimal::parse(v.text(5));
+    auto open = core::Decimal::parse_stored(v.text_of_text(2));
+    auto high = core::Decimal::parse_stored(v.text_of_text(3));
+    auto low = core::Decimal::parse_stored(v.text_of_text(4));
+    auto close = core::Decimal::parse_stored(v.text_of_text(5));
     std::optional<core::Decimal> adj;
     bool adj_ok = adj_type == Type::Null;
     if (!adj_ok)
-      if (auto a = core::Decimal::parse(v.text(6))) {
+      if (auto a = core::Decimal::parse_stored(v.text_of_text(6))) {
         adj = *a;
         adj_ok = true;
       }
@@ -382,7 +381,7 @@ bool full_bar(const sql::RowView& v, const core::SecurityId& id, core::PriceBar&
       bar.close = *close;
       bar.adjclose = adj;
       bar.volume = v.integer(7);
-      bar.source.assign(v.text(8));
+      bar.source.assign(v.text_of_text(8));
       return true;
     }
   }

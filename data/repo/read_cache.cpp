@@ -54,7 +54,7 @@ uint64_t row_hash(const sql::RowView& row, size_t columns) {
     const auto type = row.type(c);
     uint64_t part = 0x9e3779b97f4a7c15ULL;
     switch (type) {
-      case sql::Value::Type::Text: part = std::hash<std::string_view>{}(row.text(c)); break;
+      case sql::Value::Type::Text: part = std::hash<std::string_view>{}(row.text_of_text(c)); break;
       case sql::Value::Type::Integer:
         part = static_cast<uint64_t>(row.integer(c)) * 0xff51afd7ed558ccdULL;
         break;
@@ -334,6 +334,19 @@ RepoResult<std::shared_ptr<const Ledger>> ReadCache::ledger(const SqliteReposito
   std::optional<stored::Error> failed;
   {
     VEK_TRY(auto conn, repo.connection());
+    if (!before) {
+      // Room for every row at once: grown a row at a time, the list was moved whole at each
+      // doubling and once more to give back what it did not fill. A count only: rows written
+      // meanwhile still read.
+      VEK_TRY(auto count, conn->query_row("SELECT count(*) FROM transactions"));
+      const int64_t* n = count ? count->at(0).integer() : nullptr;
+      if (n && *n > 0) {
+        const auto expected = static_cast<size_t>(*n);
+        ledger->reserve(expected);
+        rows->keys.reserve(expected);
+        from.reserve(expected);
+      }
+    }
     VEK_TRY(sql::Statement * st, conn->cached(kRows));
     VEK_TRY(st->visit({}, [&](const sql::RowView& row) {
       const std::pair<int64_t, uint64_t> key{row.integer(kColumns), row_hash(row, kColumns)};

@@ -53,33 +53,33 @@ bool transaction_in_place(const sql::RowView& v, core::Transaction& t) {
     if (v.type(c) != Type::Text) return false;
   for (size_t c : {kSettle, kFees, kSubtype})
     if (v.type(c) != Type::Text && v.type(c) != Type::Null) return false;
-  auto quantity = core::Decimal::parse(v.text(kQuantity));
-  auto price = core::money_from_json(v.text(kPrice));
-  auto amount = core::money_from_json(v.text(kAmount));
-  auto trade = core::parse_date(v.text(kTrade));
+  auto quantity = core::Decimal::parse_stored(v.text_of_text(kQuantity));
+  auto price = core::money_from_json(v.text_of_text(kPrice));
+  auto amount = core::money_from_json(v.text_of_text(kAmount));
+  auto trade = core::parse_date(v.text_of_text(kTrade));
   if (!quantity || !price || !amount || !trade) return false;
   if (v.type(kSettle) == Type::Text) {
-    auto settle = core::parse_date(v.text(kSettle));
+    auto settle = core::parse_date(v.text_of_text(kSettle));
     if (!settle) return false;
     t.settle_date = *settle;
   }
   if (v.type(kFees) == Type::Text) {
-    auto fees = core::money_from_json(v.text(kFees));
+    auto fees = core::money_from_json(v.text_of_text(kFees));
     if (!fees) return false;
     t.fees = std::move(*fees);
   }
-  if (v.type(kSubtype) == Type::Text) t.subtype = std::string(v.text(kSubtype));
-  if (v.size() > kMemo && v.type(kMemo) == Type::Text && !v.text(kMemo).empty())
-    t.memo = std::string(v.text(kMemo));
-  t.id = core::TransactionId(std::string(v.text(kId)));
-  t.account_id = core::AccountId(std::string(v.text(kAccount)));
-  t.security_id = core::SecurityId(std::string(v.text(kSecurity)));
-  t.kind = core::transaction_kind_from_key(std::string(v.text(kKind)));
+  if (v.type(kSubtype) == Type::Text) t.subtype = std::string(v.text_of_text(kSubtype));
+  if (v.size() > kMemo && v.type(kMemo) == Type::Text && !v.text_of_text(kMemo).empty())
+    t.memo = std::string(v.text_of_text(kMemo));
+  t.id = core::TransactionId(std::string(v.text_of_text(kId)));
+  t.account_id = core::AccountId(std::string(v.text_of_text(kAccount)));
+  t.security_id = core::SecurityId(std::string(v.text_of_text(kSecurity)));
+  t.kind = core::transaction_kind_from_key(v.text_of_text(kKind));
   t.quantity = std::move(*quantity);
   t.price = std::move(*price);
   t.amount = std::move(*amount);
   t.trade_date = *trade;
-  t.source = std::string(v.text(kSource));
+  t.source = std::string(v.text_of_text(kSource));
   return true;
 }
 

@@ -49,6 +49,41 @@ TEST(Sql, ValuesRoundTripByStorageClass) {
   EXPECT_EQ(*r.get<double>("a"), -9007199254740993.0);  // INTEGER reads as REAL too
 }
 
+// A visit's view gives each row's own storage classes: a column's class changes from row to
+// row, in the columns whose types the view keeps for a row and in one past them.
+TEST(Sql, AVisitedRowHasItsOwnColumnTypes) {
+  DbDir dir;
+  auto c = Connection::open(dir.file("t.db"), OpenMode::ReadWriteCreate);
+  ASSERT_TRUE(c.ok());
+  ASSERT_TRUE(c->execute("CREATE TABLE t (n INTEGER PRIMARY KEY, v)").ok());
+  const std::vector<Value> values = {Value(int64_t{7}), Value(std::string("7")), Value(),
+                                     Value(2.5),        Value(Blob{0, 9}),       Value(std::string(""))};
+  for (size_t i = 0; i < values.size(); ++i)
+    ASSERT_TRUE(c->execute("INSERT INTO t VALUES (?, ?)", {static_cast<int64_t>(i), values[i]}).ok());
+  // The value at column 0 and again at column 20, its type asked twice before it is read.
+  std::string columns = "v";
+  for (int k = 1; k < 20; ++k) columns += ", n";
+  auto st = c->cached("SELECT " + columns + ", v FROM t ORDER BY n");
+  ASSERT_TRUE(st.ok());
+  size_t row = 0;
+  ASSERT_TRUE((*st)
+                  ->visit({},
+                          [&](const RowView& v) {
+                            const Value& want = values[row++];
+                            for (size_t col : {size_t{0}, size_t{20}}) {
+                              EXPECT_EQ(v.type(col), want.type()) << row << " " << col;
+                              EXPECT_EQ(v.type(col), want.type()) << row << " " << col;
+                              const std::string* text = want.text();
+                              EXPECT_EQ(v.text(col), text ? std::string_view(*text) : std::string_view())
+                                  << row << " " << col;
+                              EXPECT_EQ(v.row().at(col), want) << row << " " << col;
+                            }
+                            return true;
+                          })
+                  .ok());
+  EXPECT_EQ(row, values.size());
+}
+
 TEST(Sql, StatementMisuseIsAnErrorNotASilentPartialRun) {
   DbDir dir;
   auto c = Connection::open(dir.file("t.db"), OpenMode::ReadWriteCreate);
