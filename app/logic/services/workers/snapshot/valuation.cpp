@@ -125,6 +125,8 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
   // Per account, what no rate converted, by its own currency: shown in that currency when
   // it is the account's only one and nothing of it converted.
   std::map<std::string, std::map<Currency, Decimal>> account_local;
+  // Per account, the cash no rate converted, by its own currency.
+  std::map<std::string, std::map<Currency, Decimal>> account_cash_local;
   std::vector<const core::Account*> account_list;
   for (const auto& [id, account] : accounts) account_list.push_back(account);
   // Names that tell alike accounts apart, so no list or grouping merges two.
@@ -139,6 +141,7 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
       unconverted_in.insert(account->cash_currency);
       cash_unconverted = true;
       add_to(account_local[id][account->cash_currency], account->cash_balance);
+      add_to(account_cash_local[id][account->cash_currency], account->cash_balance);
       continue;
     }
     converted = true;
@@ -163,7 +166,10 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     if (f.value && !f.local_value.is_zero()) converted = true;
     if (f.value) add_to(account_value[account_id], *f.value);
     if (f.cash_like) {
-      if (f.value) add_to(account_cash[account_id], *f.value);
+      if (f.value)
+        add_to(account_cash[account_id], *f.value);
+      else if (!f.local_value.is_zero())
+        add_to(account_cash_local[account_id][f.valued_in], f.local_value);
       continue;
     }
     const std::optional<Decimal>& value = f.value;
@@ -248,6 +254,12 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     summary.cash = account_cash.contains(id) ? account_cash[id] : Decimal();
     summary.value_text = money_text(summary.value, base);
     if (summary.cash.is_positive()) summary.cash_text = money_text(summary.cash, base);
+    // Cash of one currency that no rate converts reads in that currency, as the positions'
+    // prices do, so the account's cash row says what it holds instead of going missing.
+    if (const auto local = account_cash_local.find(id);
+        !summary.cash_text && local != account_cash_local.end() && local->second.size() == 1 &&
+        local->second.begin()->second.is_positive())
+      summary.cash_text = money_text(local->second.begin()->second, local->second.begin()->first);
     summary.valued = account_value.contains(id);
     if (const auto local = account_local.find(id); local != account_local.end())
       for (const auto& [currency, amount] : local->second) summary.unconverted_in.push_back(currency);
