@@ -253,24 +253,23 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     summary.value = account_value.contains(id) ? account_value[id] : Decimal();
     summary.cash = account_cash.contains(id) ? account_cash[id] : Decimal();
     summary.value_text = money_text(summary.value, base);
-    if (summary.cash.is_positive()) summary.cash_text = money_text(summary.cash, base);
-    // Cash of one currency that no rate converts reads in that currency, as the positions'
-    // prices do, so the account's cash row says what it holds instead of going missing.
-    if (const auto local = account_cash_local.find(id);
-        !summary.cash_text && local != account_cash_local.end() && local->second.size() == 1 &&
-        local->second.begin()->second.is_positive())
-      summary.cash_text = money_text(local->second.begin()->second, local->second.begin()->first);
+    // What converts reads in the base currency; cash no rate converts reads beside it in its
+    // own currency, as a position's value does, so the row never leaves money out.
+    std::string cash_text;
+    if (summary.cash.is_positive()) cash_text = money_text(summary.cash, base);
+    if (const auto local = account_cash_local.find(id); local != account_cash_local.end())
+      for (const auto& [currency, amount] : local->second) {
+        if (!amount.is_positive()) continue;
+        cash_text += (cash_text.empty() ? "" : " + ") + money_text(amount, currency);
+      }
+    if (!cash_text.empty()) summary.cash_text = std::move(cash_text);
     summary.valued = account_value.contains(id);
     if (const auto local = account_local.find(id); local != account_local.end())
       for (const auto& [currency, amount] : local->second) summary.unconverted_in.push_back(currency);
     // Nothing of it converts and it holds one currency: its value needs no rate.
     if (const auto local = account_local.find(id);
-        local != account_local.end() && local->second.size() == 1 && !account_value.contains(id)) {
-      const auto& [currency, amount] = *local->second.begin();
-      summary.value_text = money_text(amount, currency);
-      if (account->cash_balance.is_positive() && account->cash_currency == currency)
-        summary.cash_text = money_text(account->cash_balance, currency);
-    }
+        local != account_local.end() && local->second.size() == 1 && !account_value.contains(id))
+      summary.value_text = money_text(local->second.begin()->second, local->second.begin()->first);
     out.accounts.push_back(std::move(summary));
   }
   std::stable_sort(out.accounts.begin(), out.accounts.end(),
