@@ -48,15 +48,16 @@ TEST(OverviewActivityRows, BadgesDescriptionsAndTones) {
   for (const auto& c : cases) {
     const state::TransactionRow row = activity_of(c.kind, c.label, c.subtype);
     EXPECT_EQ(activity_badge(row), c.badge) << c.label;
-    EXPECT_EQ(activity_description(row, false), c.description) << c.label;
+    EXPECT_EQ(activity_description_choices(row, false).front(), c.description) << c.label;
   }
   state::TransactionRow shares = activity_of(K::Transfer, "Xfer");
   shares.moves_shares = true;
   EXPECT_EQ(activity_badge(shares), (ActivityBadge{"XFER", Token::ChartCategoryCash}))
       << "shares moved, not cash";
-  EXPECT_EQ(activity_description(activity_of(K::Buy), true), "\u2022\u2022\u2022\u2022\u2022 sh @ $12.50")
+  EXPECT_EQ(activity_description_choices(activity_of(K::Buy), true).front(),
+            "\u2022\u2022\u2022\u2022\u2022 sh @ $12.50")
       << "the quantity is masked, the price is not";
-  EXPECT_EQ(activity_description(activity_of(K::Dividend, "Div"), true), "div");
+  EXPECT_EQ(activity_description_choices(activity_of(K::Dividend, "Div"), true).front(), "div");
 
   state::TransactionRow no_ticker = activity_of(K::Fee);
   no_ticker.symbol.clear();

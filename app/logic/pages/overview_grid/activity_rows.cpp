@@ -29,10 +29,6 @@ std::string activity_ticker(const state::TransactionRow& row) {
   return row.symbol.empty() ? std::string("\u2014") : row.symbol;
 }
 
-std::string activity_description(const state::TransactionRow& row, bool amounts_hidden) {
-  return activity_description_choices(row, amounts_hidden).front();
-}
-
 std::vector<std::string> activity_description_choices(const state::TransactionRow& row, bool amounts_hidden) {
   using K = core::TransactionKind;
   if (row.kind == K::Buy || row.kind == K::Sell) {

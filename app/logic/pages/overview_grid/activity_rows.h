@@ -22,10 +22,9 @@ struct ActivityBadge {
 ActivityBadge activity_badge(const state::TransactionRow& row);
 // The ticker, "—" without one.
 std::string activity_ticker(const state::TransactionRow& row);
-// Buys and sells: the quantity (masked while amounts are hidden, as the row is built),
-// " sh @ " and the price; any other kind its subtype, else its kind label, lower-cased.
-std::string activity_description(const state::TransactionRow& row, bool amounts_hidden);
-// The description from fullest to barest. A trade's figures are never cut: the words go
+// The description from fullest to barest. Buys and sells: the quantity (masked while
+// amounts are hidden, as the row is built), " sh @ " and the price; any other kind its
+// subtype, else its kind label, lower-cased. A trade's figures are never cut: the words go
 // first ("10 @ $12.50"), then the quantity ("$12.50"), then the whole text (""). Any other
 // kind's one word, which may end in an ellipsis.
 std::vector<std::string> activity_description_choices(const state::TransactionRow& row, bool amounts_hidden);
