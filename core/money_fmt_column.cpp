@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/money_fmt.h"
+#include "core/money_fmt_compact.h"
 
 namespace vek::core::money_fmt {
 
@@ -63,6 +64,15 @@ std::string plain_text(const Decimal& value, uint32_t places) {
   const std::optional<Decimal> shown = value.rescale(places);
   if (!shown) return plain_2dp(value);
   return (shown->is_zero() ? shown->abs() : *shown).to_string();
+}
+
+std::string per_share_text(const Decimal& value, Currency currency, uint32_t places) {
+  const std::optional<Decimal> shown = value.rescale(places);
+  if (!shown) return format_money(value, currency);
+  std::string out = shown->is_negative() && !shown->is_zero() ? "-" : "";
+  out += currency_prefix(currency) + group_thousands(shown->abs());
+  if (currency == Currency::GBX) out.push_back('p');
+  return out;
 }
 
 }  // namespace vek::core::money_fmt

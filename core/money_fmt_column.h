@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "core/currency.h"
 #include "core/decimal.h"
 
 namespace vek::core::money_fmt {
@@ -31,5 +32,10 @@ uint32_t plain_places(std::span<const std::optional<Decimal>> values);
 // As `plain_2dp`, at exactly `places` (2.5 at two gives 2.50); a value that reads zero is
 // unsigned.
 std::string plain_text(const Decimal& value, uint32_t places);
+// An amount per share in such a column (an EPS, its estimates' range): the plain number at
+// `places` after its currency's prefix, as the key statistics name the EPS's currency, and
+// grouped as money is: "$2.30" beside "$0.99", "-€1.25", "¥1,234.50", "15.97p"; a value that
+// reads zero is unsigned.
+std::string per_share_text(const Decimal& value, Currency currency, uint32_t places);
 
 }  // namespace vek::core::money_fmt

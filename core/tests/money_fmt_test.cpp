@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/money_fmt.h"
@@ -178,7 +179,7 @@ TEST(MoneyDisplay, NumbersReadBackFromDisplayText) {
 }
 
 TEST(MoneyDisplay, AColumnWritesEveryValueAtThePlacesItsMostPreciseValueNeeds) {
-  enum Kind { Multiple, Percent, SignedPercent, Plain };
+  enum Kind { Multiple, Percent, SignedPercent, Plain, PerShare };
   struct Case {
     Kind kind;
     std::vector<const char*> values;  // nullptr for an absent value
@@ -200,13 +201,16 @@ TEST(MoneyDisplay, AColumnWritesEveryValueAtThePlacesItsMostPreciseValueNeeds) {
       {Plain, {"2.5", "2.134", "-0.004", nullptr}, {"2.50", "2.13", "0.00", "\u2014"}},
       {Plain, {"3", "-1.25", "0.125"}, {"3.00", "-1.25", "0.12"}},
       {Plain, {"4", "12.0"}, {"4.00", "12.00"}},  // whole EPS keep their places
+      // An amount per share names its currency at the column's places, never four cut ones.
+      {PerShare, {"2.3", "0.99", "-0.004", nullptr}, {"$2.30", "$0.99", "$0.00", "\u2014"}},
+      {PerShare, {"-1.255", "1234.5"}, {"-$1.26", "$1,234.50"}},
   };
   for (const Case& c : cases) {
     std::vector<std::optional<Decimal>> values;
     for (const char* v : c.values) values.push_back(v ? std::optional(dec(v)) : std::nullopt);
-    const uint32_t places = c.kind == Multiple ? money_fmt::multiple_places(values)
-                            : c.kind == Plain  ? money_fmt::plain_places(values)
-                                               : money_fmt::pct_places(values);
+    const uint32_t places = c.kind == Multiple                      ? money_fmt::multiple_places(values)
+                            : c.kind == Plain || c.kind == PerShare ? money_fmt::plain_places(values)
+                                                                    : money_fmt::pct_places(values);
     for (size_t i = 0; i < values.size(); ++i) {
       SCOPED_TRACE(c.values[i] ? c.values[i] : "absent");
       std::string text = "\u2014";
@@ -214,9 +218,19 @@ TEST(MoneyDisplay, AColumnWritesEveryValueAtThePlacesItsMostPreciseValueNeeds) {
       if (values[i] && c.kind == Percent) text = money_fmt::pct_text(*values[i], places);
       if (values[i] && c.kind == SignedPercent) text = money_fmt::signed_pct_text(*values[i], places);
       if (values[i] && c.kind == Plain) text = money_fmt::plain_text(*values[i], places);
+      if (values[i] && c.kind == PerShare)
+        text = money_fmt::per_share_text(*values[i], core::Currency::USD, places);
       EXPECT_EQ(text, c.expected[i]);
     }
   }
+  const std::vector<std::tuple<const char*, core::Currency, const char*>> per_share = {
+      {"-1.25", core::Currency::EUR, "-\u20ac1.25"},
+      {"1234.5", core::Currency::JPY, "\u00a51,234.50"},  // an EPS keeps its fraction in yen too
+      {"15.97", core::Currency::GBX, "15.97p"},
+      {"2", core::Currency::CHF, "CHF 2.00"},
+  };
+  for (const auto& [value, currency, expected] : per_share)
+    EXPECT_EQ(money_fmt::per_share_text(dec(value), currency, 2), expected);
 }
 
 TEST(MoneyDisplay, PercentMultipleAndWholeTextsRoundHalfToEven) {

@@ -117,7 +117,8 @@ TEST(FinancialsFixture, AnnualOneYearShowsTwoFiscalYearsNewestFirstWithFilingLin
   EXPECT_EQ(mini->rows[4].cells[1].text, "-$836.10M")
       << "net loss as compact money, two places as the $2.81B above";
   EXPECT_EQ(mini->rows[5].label, "EPS");
-  EXPECT_EQ(mini->rows[5].cells[1].text, "-2.55") << "a plain number, no currency";
+  EXPECT_EQ(mini->rows[5].cells[1].text, "-$2.55")
+      << "an amount per share, in the company's currency as the key statistics write it";
   for (const auto& row : mini->rows)
     for (const auto& cell : row.cells) EXPECT_TRUE(cell.on_click) << row.label << " links to its filing";
 }
@@ -423,7 +424,7 @@ TEST(FinancialsColumns, EachColumnOfFiguresReadsOnePrecision) {
   ASSERT_NE(eps_row, mini->rows.end());
   std::vector<std::string> eps_texts;
   for (const auto& c : eps_row->cells) eps_texts.push_back(c.text);
-  EXPECT_EQ(eps_texts, (std::vector<std::string>{"3.00", "2.12", "2.50"}));
+  EXPECT_EQ(eps_texts, (std::vector<std::string>{"$3.00", "$2.12", "$2.50"}));
 
   core::growth::MetricRow strip_row{"Revenue", {}};
   const char* strip_values[] = {"100", "110", "99.5"};

@@ -392,15 +392,16 @@ TEST(AnalystEstimates, EachForwardColumnWritesOnePrecision) {
     r.eps_high = opt(high);
     return r;
   };
+  // The estimates are a euro company's: every amount per share names the euro.
   const components::MiniTable table =
       forward_table({row("0q", "2.5", "1.5", "2.25", "0.1"), row("+1q", "2.125", "2", "3", "0.0525"),
                      row("0y", "3", "9.5", nullptr, nullptr)},
-                    core::Currency::USD);
+                    core::Currency::EUR);
   std::vector<std::vector<std::string>> columns(4);
   for (const components::MiniTableRow& r : table.rows)
     for (size_t c = 0; c < columns.size(); ++c) columns[c].push_back(r.cells[c].text);
-  EXPECT_EQ(columns[0], (std::vector<std::string>{"2.50", "2.12", "3.00"}));
-  EXPECT_EQ(columns[1], (std::vector<std::string>{"1.50 / 2.25", "2.00 / 3.00", "—"}));
+  EXPECT_EQ(columns[0], (std::vector<std::string>{"€2.50", "€2.12", "€3.00"}));
+  EXPECT_EQ(columns[1], (std::vector<std::string>{"€1.50 / €2.25", "€2.00 / €3.00", "—"}));
   EXPECT_EQ(columns[3], (std::vector<std::string>{"+10.00%", "+5.25%", "—"}));
 }
 
@@ -423,10 +424,10 @@ TEST(AnalystEstimates, ForwardTableAndValuationTiles) {
     for (const auto& c : table.rows[r].cells) out.push_back(c.text);
     return out;
   };
-  EXPECT_EQ(texts(0), (std::vector<std::string>{"2.34", "2.10 / 2.60", "$94.50B", "-3.5%"}));
+  EXPECT_EQ(texts(0), (std::vector<std::string>{"$2.34", "$2.10 / $2.60", "$94.50B", "-3.5%"}));
   EXPECT_EQ(table.rows[0].cells[3].tone, components::CellTone::Negative);
-  // A plain figure reads two places: "1.50" under "2.34".
-  EXPECT_EQ(texts(1), (std::vector<std::string>{"1.50", "—", "—", "0.0%"}));
+  // An amount per share reads two places: "$1.50" under "$2.34".
+  EXPECT_EQ(texts(1), (std::vector<std::string>{"$1.50", "—", "—", "0.0%"}));
   EXPECT_EQ(table.rows[1].cells[3].tone, components::CellTone::Secondary);
   EXPECT_EQ(table.rows[1].cells[2].tone, components::CellTone::Muted);
   EXPECT_EQ(table.rows[2].label, "-1q");

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "app/logic/kit/charts/data_end.h"
+#include "app/logic/kit/charts/range_labels.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/pages/overview_grid/activity_rows.h"
+#include "app/logic/pages/overview_grid/derivation.h"
 #include "app/logic/pages/overview_grid/events_list.h"
 #include "app/logic/pages/overview_grid/holdings_widget.h"
 #include "app/logic/pages/overview_grid/list_derivations.h"
@@ -242,7 +244,23 @@ TEST(OverviewPerformanceWidget, OptionsButtonsAndTiles) {
       {{"mode", text_value("return")}, {"style", text_value("line")}, {"benchmark", renderer_flag(true)}});
   EXPECT_EQ(set, (PerformanceOptions{{K::Month6}, true, false, true}));
   EXPECT_FALSE(performance_options({{"benchmark", text_value("true")}}).benchmark);
-  EXPECT_EQ(buttons.back().label, "All");
+  // Each button names its range as the Performance page and the card's own empty text do
+  // (the whole history is MAX everywhere), and stores the option that reads back to it.
+  for (const RangeButton& b : buttons) {
+    SCOPED_TRACE(std::string(b.label));
+    EXPECT_EQ(b.label, charts::range_label(b.range.kind));
+    EXPECT_EQ(performance_options({{"range", text_value(std::string(b.option))}}).range, b.range);
+  }
+  EXPECT_EQ(buttons.back().label, "MAX");
+  EXPECT_EQ(buttons.back().option, "All") << "layouts saved before keep their range";
+  const charts::ChartSpec few = performance_chart_spec({}, false, core::Currency::USD, charts::Range{0, 1},
+                                                       buttons.back().range.kind, false, true);
+  EXPECT_EQ(few.empty_text, "Not enough data for MAX. Try a longer range.");
+  const catalog::CardOptionSpec* menu = catalog::card_option("performance", "range");
+  ASSERT_NE(menu, nullptr);
+  ASSERT_FALSE(menu->choices.empty());
+  EXPECT_EQ(menu->choices.back(), (catalog::CardOptionChoice{"All", "MAX"}))
+      << "the card's menu names the range as its button does";
 
   EXPECT_FALSE(performance_tiles_shown(WidgetSize::M));
   for (WidgetSize s : {WidgetSize::S, WidgetSize::T, WidgetSize::L, WidgetSize::XL})

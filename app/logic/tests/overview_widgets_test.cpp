@@ -285,10 +285,12 @@ TEST(OverviewStatTiles, TextsAndColours) {
   const Case cases[] = {
       {StatTile::Period, 0.1234, "+12.3%", ThemeToken::TextPositive},
       {StatTile::Period, 0.0, "0.0%", ThemeToken::TextSecondary},
-      {StatTile::Annualized, -0.0, "0.0%", ThemeToken::TextSecondary},
-      {StatTile::Annualized, -0.0004, "0.0%", ThemeToken::TextSecondary},
-      {StatTile::Annualized, -0.031, "-3.1%", ThemeToken::TextNegative},
-      {StatTile::MoneyWeighted, -0.005, "-0.5%", ThemeToken::TextNegative},
+      // The rates a year read as the Performance page writes them.
+      {StatTile::Annualized, -0.0, "0.0%/yr", ThemeToken::TextSecondary},
+      {StatTile::Annualized, -0.0004, "0.0%/yr", ThemeToken::TextSecondary},
+      {StatTile::Annualized, -0.031, "-3.1%/yr", ThemeToken::TextNegative},
+      {StatTile::MoneyWeighted, -0.005, "-0.5%/yr", ThemeToken::TextNegative},
+      {StatTile::MoneyWeighted, 0.117, "+11.7%/yr", ThemeToken::TextPositive},
       {StatTile::MoneyWeighted, std::nullopt, "\u2014", ThemeToken::TextTertiary},
       {StatTile::Period, nan, "\u2014", ThemeToken::TextTertiary},
       // The drawdown is stored in percent: shown as it is.

@@ -373,5 +373,48 @@ TEST_F(ScatterPointerTest, CrowdedLabelsMoveAsideOrStayOutButNeverCross) {
   }
 }
 
+// Over a cloud where some labels find no place clear of the others' dots (a tag's members
+// piled near zero on a linear axis), such a label is left out rather than drawn over a
+// neighbour's dot; its point stays, and resting on it names it.
+TEST_F(ScatterPointerTest, NoLabelCoversAnotherPoint) {
+  const auto look = charts::look_of(core::theme::built_in_default(), "Inter");
+  std::vector<ScatterPoint> pile = {point("XAAU", 11, 390), point("XACW", -3, 300)};
+  for (int i = 0; i < 22; ++i)
+    pile.push_back(point("XB" + std::string(1, char('A' + i)), -11 + i * 2.1, (i * 7 % 5) * 6));
+  ScatterData d = data;
+  d.points = std::make_shared<const std::vector<ScatterPoint>>(pile);
+  const auto layout = *scatter_layout(pile, 400, 220);
+  const auto scene = scatter_scene(d, 400, 220, pointer, std::nullopt, look, fixed_measure);
+  EXPECT_EQ(ops_of<charts::Dot>(scene).size(), pile.size()) << "every point keeps its dot";
+  size_t labelled = 0;
+  for (const auto& t : ops_of<charts::DrawText>(scene)) {
+    const auto own = std::find_if(pile.begin(), pile.end(), [&](const auto& p) { return p.label == t.text; });
+    if (own == pile.end()) continue;
+    ++labelled;
+    const Rect box{t.top_left.x, t.top_left.y, t.top_left.x + 7.0 * t.text.size(), t.top_left.y + 11};
+    for (size_t j = 0; j < pile.size(); ++j) {
+      if (pile[j].label == t.text) continue;
+      const Point q = layout.positions[j];
+      EXPECT_FALSE(box.x0 < q.x + 3 && q.x - 3 < box.x1 && box.y0 < q.y + 3 && q.y - 3 < box.y1)
+          << t.text << " covers " << pile[j].label;
+    }
+  }
+  EXPECT_GT(labelled, 4u);
+  EXPECT_LT(labelled, pile.size()) << "the pile is thinned";
+  // A point left unlabelled names itself under the pointer.
+  for (size_t i = 0; i < pile.size(); ++i) {
+    const auto& texts = ops_of<charts::DrawText>(scene);
+    if (std::any_of(texts.begin(), texts.end(), [&](const auto& t) { return t.text == pile[i].label; }))
+      continue;
+    ScatterPointer on{true, layout.positions[i], false};
+    const auto hovered = scatter_scene(d, 400, 220, on, i, look, fixed_measure);
+    const auto& lines = ops_of<charts::DrawText>(hovered);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto& t) {
+      return t.text == pile[i].label + " \u00b7 " + pile[i].name;
+    })) << pile[i].label;
+    break;
+  }
+}
+
 }  // namespace
 }  // namespace vek::app::components

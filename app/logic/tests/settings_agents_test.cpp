@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/logic/pages/settings/agents.h"
+#include "app/logic/pages/settings/risk_inputs.h"
 #include "app/logic/services/launchers/key_strand.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/window/effects/service_effects.h"
@@ -159,6 +160,25 @@ TEST(AgentsBridge, TheCommandNamesTheSocketWhereAMovedFolderIsNow) {
   EXPECT_EQ(settings::socket_to_name(env), moved / "agent" / "agent.sock");
   fs::create_directory(named);  // another folder at the path takes nothing of this run
   EXPECT_EQ(settings::socket_to_name(env), moved / "agent" / "agent.sock");
+}
+
+// The classifications file's line on Settings › Allocation names the file where the held
+// folder is, where it read /proc/self/fd/<n>/config/classifications.toml.
+TEST(SettingsPaths, TheClassificationsLineNamesTheFileWhereTheFolderIs) {
+  data::testing::TempDir tmp;
+  const fs::path named = tmp / "data";
+  fs::create_directory(named);
+  const data::UniqueFd fd(::open(named.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_TRUE(fd.is_open());
+  auto held = data::held_folder::HeldFolder::open(fd.get(), named);
+  ASSERT_TRUE(held.ok()) << held.error().fmt();
+  const auto path = settings::classifications_path((*held)->root() / "config");
+  ASSERT_TRUE(path);
+  ASSERT_TRUE(data::held_folder::through_held(path->string())) << "the run reaches it through the fd";
+  EXPECT_EQ(settings::classifications_path_text(path), (named / "config" / "classifications.toml").string());
+  const fs::path moved = tmp / "moved";
+  fs::rename(named, moved);
+  EXPECT_EQ(settings::classifications_path_text(path), (moved / "config" / "classifications.toml").string());
 }
 
 // The relay shown is one that is there: an installed one beside Vek first, else the one a

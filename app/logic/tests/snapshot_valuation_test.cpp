@@ -92,6 +92,78 @@ TEST(SnapshotValuation, RowsKeepTheirFallbacksAndLeaveUnconvertibleValuesOut) {
   EXPECT_TRUE(v.currencies_in_use.contains(Currency::JPY));
 }
 
+// A ledger account's cash is a cash holding: with no rate for it (nor for the account's
+// other currency) its cash row reads in dollars, where the row went missing while the
+// positions beside it said FX.
+TEST(SnapshotValuation, CashNoRateConvertsReadsInItsOwnCurrency) {
+  Book book;
+  core::Account acc;
+  acc.id = core::AccountId("acc");
+  book.accounts = {acc};
+  core::Security cash;
+  cash.id = core::SecurityId("USD-CASH");
+  cash.name = "Cash";
+  cash.security_type = core::SecurityType::Cash;
+  cash.currency = Currency::USD;
+  core::Security sap;
+  sap.id = core::SecurityId("SAP");
+  sap.ticker = "SAP";
+  sap.currency = Currency::EUR;
+  book.securities = {cash, sap};
+  book.quotes = {quote("SAP", "120")};
+  const std::vector<core::Holding> held = {holding("acc", "USD-CASH", "250", "250"),
+                                           holding("acc", "SAP", "2", "200", Currency::EUR)};
+  const auto chf = book.value(held, Currency::CHF);
+  ASSERT_EQ(chf.accounts.size(), 1u);
+  EXPECT_EQ(chf.accounts[0].cash_text, "$250.00");
+  EXPECT_EQ(chf.texts.cash, "\u2014") << "the total still knows no franc figure";
+  // With its rate the row reads in the base currency, as before.
+  book.fx.insert(Currency::CHF,
+                 core::Date{std::chrono::year{2025}, std::chrono::month{6}, std::chrono::day{30}},
+                 dec("1.25"));
+  EXPECT_EQ(book.value(held, Currency::CHF).accounts[0].cash_text, "CHF 200.00");
+}
+
+// An account whose cash partly converts: the row shows the converted part in the base
+// currency and the rest in its own, where it read only the francs and left the euros out.
+// The totals count what converts alone, as before.
+TEST(SnapshotValuation, CashPartlyConvertedShowsWhatNoRateConverts) {
+  Book book;
+  core::Account acc;
+  acc.id = core::AccountId("acc");
+  acc.cash_balance = Decimal(100);
+  acc.cash_currency = Currency::USD;
+  book.accounts = {acc};
+  core::Security eur_cash;
+  eur_cash.id = core::SecurityId("EUR-CASH");
+  eur_cash.name = "Euro cash";
+  eur_cash.security_type = core::SecurityType::Cash;
+  eur_cash.currency = Currency::EUR;
+  core::Security yen_cash = eur_cash;
+  yen_cash.id = core::SecurityId("JPY-CASH");
+  yen_cash.currency = Currency::JPY;
+  book.securities = {eur_cash, yen_cash};
+  book.fx.insert(Currency::CHF,
+                 core::Date{std::chrono::year{2025}, std::chrono::month{6}, std::chrono::day{30}},
+                 dec("1.25"));
+  const std::vector<core::Holding> held = {holding("acc", "EUR-CASH", "50", "50", Currency::EUR)};
+  const auto chf = book.value(held, Currency::CHF);
+  ASSERT_EQ(chf.accounts.size(), 1u);
+  EXPECT_EQ(chf.accounts[0].cash_text, "CHF 80.00 + \u20ac50.00");
+  EXPECT_EQ(chf.accounts[0].cash, Decimal(80)) << "only the converted part is counted";
+  EXPECT_EQ(chf.totals.cash, Decimal(80));
+  EXPECT_EQ(chf.texts.cash, "CHF 80.00");
+  // Each currency no rate converts reads on its own.
+  const auto two =
+      book.value({held[0], holding("acc", "JPY-CASH", "3000", "3000", Currency::JPY)}, Currency::CHF);
+  EXPECT_EQ(two.accounts[0].cash_text, "CHF 80.00 + \u20ac50.00 + \u00a53,000");
+  // With the euro's rate it is one franc figure again.
+  book.fx.insert(Currency::EUR,
+                 core::Date{std::chrono::year{2025}, std::chrono::month{6}, std::chrono::day{30}},
+                 dec("1.10"));
+  EXPECT_EQ(book.value(held, Currency::CHF).accounts[0].cash_text, "CHF 124.00");
+}
+
 TEST(SnapshotValuation, AmountsNoRateConvertsAreUnknownNeverZero) {
   Book book;
   core::Account acc;
@@ -130,6 +202,10 @@ TEST(SnapshotValuation, AmountsNoRateConvertsAreUnknownNeverZero) {
   EXPECT_EQ(part.texts.total_value, "\u00a530,000");
   EXPECT_EQ(part.texts.cash, "—");
   EXPECT_FALSE(part.texts.totals_wait);
+  // The account's cash row reads its dollars, where it went missing from the Holdings page.
+  ASSERT_EQ(part.accounts.size(), 1u);
+  EXPECT_EQ(part.accounts[0].cash_text, "$100.00");
+  EXPECT_EQ(part.accounts[0].cash, Decimal()) << "no converted cash is counted";
   book.securities.pop_back();
   book.quotes.pop_back();
   // In dollars the same book has its figures, and a portfolio holding nothing reads zero.

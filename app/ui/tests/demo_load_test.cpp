@@ -238,7 +238,7 @@ TEST(DemoLoad, OfflineTheCardsSayWhatTheyWaitForAndTheDonutCountsTheSecuritiesHe
       return true;
     };
     const std::string waits(overview_grid::kPerformanceHistoryOffline);
-    for (const char* range : {"1M", "6M", "1Y", "All"}) {
+    for (const char* range : {"1M", "6M", "1Y", "MAX"}) {
       SCOPED_TRACE(range);
       ASSERT_TRUE(app.click_text(QString::fromLatin1(range)));
       EXPECT_TRUE(app.wait_until([&] { return says(waits); }));

@@ -38,14 +38,14 @@ class OverviewLists : public app::testing::UiContextTest {
     static reactive::Signal<core::theme::Theme> sig;
     return sig;
   }
-  // The view in a shown window, `height` high.
-  void show(QWidget* view, int height) {
+  // The view in a shown window, `height` high and `width` wide.
+  void show(QWidget* view, int height, int width = 300) {
     window_ = new QWidget;
     auto* page = scope.run([] { return new toolkit::View(toolkit::Axis::Column); });
     page->add(view);
     page->setParent(window_);
-    page->resize(300, height);
-    window_->resize(320, height + 20);
+    page->resize(width, height);
+    window_->resize(width + 20, height + 20);
     window_->show();
     QApplication::processEvents();
   }
@@ -153,7 +153,8 @@ TEST_F(OverviewLists, ActivityRowsMaskInPlaceAndOpenTransactionsOnce) {
   s.portfolio.transaction_rows.set(rows);
   auto order =
       std::make_shared<const app::overview_grid::ActivityOrder>(app::overview_grid::ActivityOrder{{0, 1}, 0});
-  show(scope.run([&] { return overview_grid::activity_list(s, order, 143); }), 143);
+  // Wide enough for the whole description, which a narrower card shortens.
+  show(scope.run([&] { return overview_grid::activity_list(s, order, 143); }), 143, 420);
   EXPECT_NE(text(QString::fromUtf8("••••• sh @ $12.50")), nullptr);
   EXPECT_NE(text(QString::fromUtf8("—")), nullptr) << "no ticker";
   EXPECT_NE(text("int"), nullptr);
@@ -171,6 +172,49 @@ TEST_F(OverviewLists, ActivityRowsMaskInPlaceAndOpenTransactionsOnce) {
   click("int");
   EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Transactions);
   EXPECT_EQ(changes.count.get_untracked(), 1);
+}
+
+// A narrow card (the T size beside two others) cut a trade's price mid-number ("4 sh @
+// $72…" for $725.13): the description now drops its words, then its quantity, then itself,
+// and neither it nor the amount beside it is ever cut.
+TEST_F(OverviewLists, ActivityDescriptionsShortenAndNeverCutAFigure) {
+  const state::AppState s = scope.run([] { return state::AppState::create_empty(); });
+  std::vector<state::TransactionRow> rows(1);
+  rows[0].kind = core::TransactionKind::Buy;
+  rows[0].kind_label = "Buy";
+  rows[0].symbol = "XACS";
+  rows[0].quantity_text = "4";
+  rows[0].price_text = "$725.13";
+  rows[0].amount_text = "-$2,905.47";
+  rows[0].trade_date = core::Date{std::chrono::year(2026), std::chrono::June, std::chrono::day(30)};
+  s.portfolio.transaction_rows.set(rows);
+  auto order =
+      std::make_shared<const app::overview_grid::ActivityOrder>(app::overview_grid::ActivityOrder{{0}, 0});
+  show(scope.run([&] { return overview_grid::activity_list(s, order, 143); }), 143);
+  auto* page = window_->findChild<toolkit::View*>();
+  ASSERT_NE(page, nullptr);
+  const QStringList whole = {QStringLiteral("4 sh @ $725.13"), QStringLiteral("4 @ $725.13"),
+                             QStringLiteral("$725.13"), QString()};
+  QStringList seen;
+  // Down to where the badge, ticker, amount and date alone fill the row.
+  for (int width : {420, 300, 270, 250, 235}) {
+    window_->resize(width + 20, 163);
+    page->resize(width, 143);
+    QApplication::processEvents();
+    window_->repaint();
+    QApplication::processEvents();
+    auto* description =
+        window_->findChild<toolkit::TextLabel*>(QStringLiteral("overview-activity-description"));
+    ASSERT_NE(description, nullptr);
+    EXPECT_TRUE(whole.contains(description->text())) << description->text().toStdString();
+    EXPECT_FALSE(description->is_cut()) << width << ": " << description->shown_text().toStdString();
+    toolkit::TextLabel* amount = text(QStringLiteral("-$2,905.47"));
+    ASSERT_NE(amount, nullptr) << width;
+    EXPECT_FALSE(amount->is_cut()) << width;
+    if (!seen.contains(description->text())) seen.push_back(description->text());
+  }
+  EXPECT_EQ(seen.front(), whole.front()) << "a wide card shows the whole description";
+  EXPECT_GE(seen.size(), 3) << "the widths run through the shorter forms";
 }
 
 TEST_F(OverviewLists, MarketRowsOpenTheirSecurityOnce) {

@@ -266,8 +266,9 @@ Scene scatter_scene(const ScatterData& data, double width, double height, const 
   for (size_t i = 0; i < shown; ++i)
     scene.push_back(charts::Dot{layout->positions[i], radius_of(points[i]), ink_of(points[i]), kNone, 0});
   // Each label goes to the first place beside its point (right, left, above, below) that
-  // stays in the plot and crosses no label already placed, preferring one that covers no
-  // other point; with none it is left out (the hover names its point). The subject's first.
+  // stays in the plot, crosses no label already placed and covers no other point; with none
+  // it is left out (the hover names its point), as a label over a neighbour's dot reads as
+  // two labels run together. The subject's first.
   std::vector<Rect> placed;
   const auto crosses = [](const Rect& a, const Rect& b) {
     return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
@@ -297,17 +298,13 @@ Scene scatter_scene(const ScatterData& data, double width, double height, const 
       return false;
     };
     std::optional<Rect> chosen;
-    for (const bool clear_of_points : {true, false}) {
-      for (const Point c : candidates) {
-        const Rect box{c.x, c.y, c.x + size.width, c.y + size.height};
-        if (box.x0 < plot.x0 || box.x1 > plot.x1 || box.y0 < plot.y0 || box.y1 > plot.y1) continue;
-        if (std::any_of(placed.begin(), placed.end(), [&](const Rect& o) { return crosses(box, o); }))
-          continue;
-        if (clear_of_points && covers_a_point(box)) continue;
-        chosen = box;
-        break;
-      }
-      if (chosen) break;
+    for (const Point c : candidates) {
+      const Rect box{c.x, c.y, c.x + size.width, c.y + size.height};
+      if (box.x0 < plot.x0 || box.x1 > plot.x1 || box.y0 < plot.y0 || box.y1 > plot.y1) continue;
+      if (std::any_of(placed.begin(), placed.end(), [&](const Rect& o) { return crosses(box, o); })) continue;
+      if (covers_a_point(box)) continue;
+      chosen = box;
+      break;
     }
     if (!chosen) return;
     placed.push_back(*chosen);

@@ -1,5 +1,7 @@
 #include "app/logic/pages/overview_grid/activity_rows.h"
 
+#include <cmath>
+
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/fonts.h"
 #include "app/logic/kit/theme/store.h"
@@ -27,11 +29,23 @@ std::string activity_ticker(const state::TransactionRow& row) {
   return row.symbol.empty() ? std::string("\u2014") : row.symbol;
 }
 
-std::string activity_description(const state::TransactionRow& row, bool amounts_hidden) {
+std::vector<std::string> activity_description_choices(const state::TransactionRow& row, bool amounts_hidden) {
   using K = core::TransactionKind;
-  if (row.kind == K::Buy || row.kind == K::Sell)
-    return (amounts_hidden ? std::string(visibility::kMask) : row.quantity_text) + " sh @ " + row.price_text;
-  return core::unicode::to_lower(row.subtype ? *row.subtype : row.kind_label);
+  if (row.kind == K::Buy || row.kind == K::Sell) {
+    const std::string quantity = amounts_hidden ? std::string(visibility::kMask) : row.quantity_text;
+    return {quantity + " sh @ " + row.price_text, quantity + " @ " + row.price_text, row.price_text, ""};
+  }
+  return {core::unicode::to_lower(row.subtype ? *row.subtype : row.kind_label)};
+}
+
+std::string fitted_description(const std::vector<std::string>& choices, double width,
+                               const components::table::MeasureWidth& measure) {
+  if (choices.empty()) return {};
+  const StyleRecord style = activity_description_style();
+  for (const std::string& text : choices)
+    // Whole pixels, as the label lays out: a text a fraction wider would end in an ellipsis.
+    if (std::ceil(measure(text, style)) <= width) return text;
+  return choices.back();
 }
 
 Token activity_amount_tone(const state::TransactionRow& row) {
@@ -80,6 +94,8 @@ StyleRecord activity_ticker_style() {
   s.flex_shrink = 0;
   return s;
 }
+
+StyleRecord activity_description_style() { return widget_secondary_label_style(); }
 
 StyleRecord activity_amount_style(Token tone) { return mono_text_style(11, tone); }
 

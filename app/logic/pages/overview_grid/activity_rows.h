@@ -4,7 +4,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/logic/kit/components/table/columns.h"
 #include "app/logic/pages/overview_grid/styles.h"
 #include "app/logic/window/state/navigation_state.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
@@ -20,9 +22,15 @@ struct ActivityBadge {
 ActivityBadge activity_badge(const state::TransactionRow& row);
 // The ticker, "—" without one.
 std::string activity_ticker(const state::TransactionRow& row);
-// Buys and sells: the quantity (masked while amounts are hidden, as the row is built),
-// " sh @ " and the price; any other kind its subtype, else its kind label, lower-cased.
-std::string activity_description(const state::TransactionRow& row, bool amounts_hidden);
+// The description from fullest to barest. Buys and sells: the quantity (masked while
+// amounts are hidden, as the row is built), " sh @ " and the price; any other kind its
+// subtype, else its kind label, lower-cased. A trade's figures are never cut: the words go
+// first ("10 @ $12.50"), then the quantity ("$12.50"), then the whole text (""). Any other
+// kind's one word, which may end in an ellipsis.
+std::vector<std::string> activity_description_choices(const state::TransactionRow& row, bool amounts_hidden);
+// The first choice that fits `width` in the description's style, else the last.
+std::string fitted_description(const std::vector<std::string>& choices, double width,
+                               const components::table::MeasureWidth& measure);
 // TextPositive for money in, else TextPrimary.
 Token activity_amount_tone(const state::TransactionRow& row);
 
@@ -31,6 +39,7 @@ void open_transactions_from_widget(const state::NavigationState& nav);
 
 StyleRecord activity_badge_style(Token tone);
 StyleRecord activity_ticker_style();
+StyleRecord activity_description_style();
 StyleRecord activity_amount_style(Token tone);
 StyleRecord activity_date_style();
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "app/logic/kit/charts/range_labels.h"
 #include "app/logic/pages/overview_grid/renderer.h"
 
 namespace vek::app::overview_grid {
@@ -28,12 +29,14 @@ PerformanceOptions performance_options(const WidgetOptions& options) {
 
 const std::array<RangeButton, 6>& performance_range_buttons() {
   using K = core::TimeRange::Kind;
-  static const std::array<RangeButton, 6> kButtons = {{{"1M", {K::Month1}},
-                                                       {"3M", {K::Month3}},
-                                                       {"6M", {K::Month6}},
-                                                       {"YTD", {K::Ytd}},
-                                                       {"1Y", {K::Year1}},
-                                                       {"All", {K::All}}}};
+  // Labelled as the Performance page and the chart's empty text name the same ranges; the
+  // stored option keeps its older word for the whole history.
+  static const std::array<RangeButton, 6> kButtons = {{{charts::range_label(K::Month1), "1M", {K::Month1}},
+                                                       {charts::range_label(K::Month3), "3M", {K::Month3}},
+                                                       {charts::range_label(K::Month6), "6M", {K::Month6}},
+                                                       {charts::range_label(K::Ytd), "YTD", {K::Ytd}},
+                                                       {charts::range_label(K::Year1), "1Y", {K::Year1}},
+                                                       {charts::range_label(K::All), "All", {K::All}}}};
   return kButtons;
 }
 

@@ -30,10 +30,11 @@ core::TimeRange performance_range(std::string_view option);
 PerformanceOptions performance_options(const WidgetOptions& options);
 
 struct RangeButton {
-  std::string_view label;
+  std::string_view label;   // as every chart names the range ("MAX" for the whole history)
+  std::string_view option;  // what the widget's "range" option stores ("All" for it)
   core::TimeRange range;
 };
-// "1M", "3M", "6M", "YTD", "1Y", "All".
+// "1M", "3M", "6M", "YTD", "1Y", "MAX".
 const std::array<RangeButton, 6>& performance_range_buttons();
 
 inline constexpr std::string_view kValueMode = "Value";

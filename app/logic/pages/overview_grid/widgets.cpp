@@ -222,7 +222,10 @@ StatTileValue stat_tile_value(StatTile tile, std::optional<double> value) {
   // A drawdown is a loss or nothing: never a "+" before it.
   const core::money_fmt::SignedPercent text =
       core::money_fmt::signed_percent(drawdown ? std::min(shown, 0.0) : shown, performance::kReturnPlaces);
-  return {text.text, theme::change_tone(text.sign)};
+  // Rates a year, written as the Performance page writes them, so "+8.3%" is never read as
+  // a return over the period beside the time-weighted one.
+  const bool per_year = tile == StatTile::Annualized || tile == StatTile::MoneyWeighted;
+  return {per_year ? text.text + "/yr" : text.text, theme::change_tone(text.sign)};
 }
 
 std::string snapshot_exclusion_note(bool returns_shown, size_t snapshot_accounts) {

@@ -7,6 +7,7 @@
 #include "core/config/readers.h"
 #include "core/config/sections.h"
 #include "core/money_fmt.h"
+#include "data/held_folder.h"
 #include "log/log.h"
 
 namespace vek::app::settings {
@@ -118,7 +119,8 @@ std::optional<std::filesystem::path> classifications_path(
 }
 
 std::string classifications_path_text(const std::optional<std::filesystem::path>& path) {
-  return path ? path->string() : std::string("(config dir unavailable)");
+  // The run names its files through the folder it holds; a person reads where it is.
+  return path ? data::held_folder::shown(*path) : std::string("(config dir unavailable)");
 }
 
 void open_classifications_file(std::shared_ptr<platform::Opener> opener,

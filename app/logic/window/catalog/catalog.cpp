@@ -124,7 +124,7 @@ CardOptionSpec number(std::string_view key, std::string_view label, std::string_
 std::vector<CardOptionSpec> performance_options() {
   return {select("mode", "Series", {{"value", "Value"}, {"return", "Return (%)"}}),
           select("range", "Default range",
-                 {{"1M", "1M"}, {"3M", "3M"}, {"6M", "6M"}, {"YTD", "YTD"}, {"1Y", "1Y"}, {"All", "All"}}),
+                 {{"1M", "1M"}, {"3M", "3M"}, {"6M", "6M"}, {"YTD", "YTD"}, {"1Y", "1Y"}, {"All", "MAX"}}),
           select("style", "Style", {{"area", "Area"}, {"line", "Line"}}),
           plain(Kind::Toggle, "benchmark", "Benchmark (SPY)")};
 }

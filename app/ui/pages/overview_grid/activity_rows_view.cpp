@@ -1,13 +1,16 @@
 // The activity card's list: the chosen transactions page by page, each row a kind badge,
 // the ticker, a description, the amount (masked while amounts are hidden) and the date; a
 // click opens the Transactions page.
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/overview_grid/activity_rows.h"
 #include "app/ui/kit/components/masked_amount_label.h"
+#include "app/ui/kit/components/table/column_strip.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/pages/overview_grid/paged_list_view.h"
 #include "app/ui/pages/overview_grid/renderer_view.h"
 #include "app/ui/pages/overview_grid/widgets_view.h"
@@ -28,7 +31,17 @@ QWidget* activity_row(const state::AppState& s, const state::TransactionRow& row
   r->add(label(logic::activity_ticker(row), logic::activity_ticker_style));
   // The quantity keeps the mask of the moment the row is built.
   const bool hidden = reactive::untrack([] { return visibility::amounts_hidden(); });
-  r->add(widget_secondary_label(logic::activity_description(row, hidden)));
+  // The description that fits the room the row leaves it: a narrow card drops its words
+  // and then its figures whole, never cutting one.
+  const std::vector<std::string> choices = logic::activity_description_choices(row, hidden);
+  auto* description = label(choices.front(), logic::activity_description_style);
+  description->setObjectName(QStringLiteral("overview-activity-description"));
+  toolkit::watch_width(
+      description, [description, choices, measure = components::table::text_measure()](double w) {
+        const QString fitted = QString::fromStdString(logic::fitted_description(choices, w, measure));
+        if (fitted != description->text()) description->set_text(fitted);
+      });
+  r->add(description);
   r->add(components::masked_amount_label(row.amount_text, [tone = logic::activity_amount_tone(row)] {
     return logic::activity_amount_style(tone);
   }));

@@ -95,7 +95,7 @@ WidgetBody performance_widget(const app::overview_grid::OverviewCtx& ctx,
   ranges->setObjectName(QStringLiteral("overview-performance-ranges"));
   for (const logic::RangeButton& b : logic::performance_range_buttons()) {
     ranges->add(range_chip(std::string(b.label), range, b.range, [s, later, id = pref.id, range, b] {
-      logic::choose_range(s, later, id, range, b.range, std::string(b.label));
+      logic::choose_range(s, later, id, range, b.range, std::string(b.option));
     }));
   }
   controls->add(ranges);

@@ -29,8 +29,9 @@ MiniTableCell toned_cell(std::string text, CellTone tone) {
   return c;
 }
 
-MiniTableCell plain_cell(const std::optional<Decimal>& value, uint32_t places) {
-  return value ? toned_cell(core::money_fmt::plain_text(*value, places), CellTone::Primary)
+// Earnings per share are money in the company's currency, as the key statistics write them.
+MiniTableCell per_share_cell(const std::optional<Decimal>& value, core::Currency currency, uint32_t places) {
+  return value ? toned_cell(core::money_fmt::per_share_text(*value, currency, places), CellTone::Primary)
                : toned_cell(std::string(core::num_fmt::kNoFigure), CellTone::Muted);
 }
 
@@ -160,20 +161,21 @@ components::MiniTable forward_table(const std::vector<core::EstimateRow>& trend,
   table.columns = {"EPS avg", "Low / High", "Rev avg", "Growth"};
   table.label_width = 72;
   table.column_width = 68;
-  // The range holds two figures ("54.30 / 73.80"); a narrow card takes from the
+  // The range holds two figures ("$54.30 / $73.80"); a narrow card takes from the
   // others first.
-  table.widths = std::vector<float>{68, 104, 68, 68};
-  table.min_widths = std::vector<float>{52, 96, 52, 52};
+  table.widths = std::vector<float>{68, 120, 68, 68};
+  table.min_widths = std::vector<float>{52, 112, 52, 52};
   const ForwardPlaces places = forward_places(trend);
   for (const core::EstimateRow& r : trend) {
     components::MiniTableRow row;
     row.label = period_label(r.period);
-    row.cells.push_back(plain_cell(r.eps_avg, places.eps));
-    row.cells.push_back(toned_cell(r.eps_low && r.eps_high
-                                       ? core::money_fmt::plain_text(*r.eps_low, places.range) + " / " +
-                                             core::money_fmt::plain_text(*r.eps_high, places.range)
-                                       : std::string(core::num_fmt::kNoFigure),
-                                   CellTone::Muted));
+    row.cells.push_back(per_share_cell(r.eps_avg, currency, places.eps));
+    row.cells.push_back(
+        toned_cell(r.eps_low && r.eps_high
+                       ? core::money_fmt::per_share_text(*r.eps_low, currency, places.range) + " / " +
+                             core::money_fmt::per_share_text(*r.eps_high, currency, places.range)
+                       : std::string(core::num_fmt::kNoFigure),
+                   CellTone::Muted));
     row.cells.push_back(
         r.revenue_avg
             ? toned_cell(core::money_fmt::format_money_compact(*r.revenue_avg, currency), CellTone::Primary)

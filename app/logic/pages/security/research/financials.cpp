@@ -188,7 +188,7 @@ components::MiniTableCell statement_cell(std::string_view row_label,
     cell.tone = components::CellTone::Muted;
     return cell;
   }
-  cell.text = row_label == "EPS" ? core::money_fmt::plain_text(*value, eps_places)
+  cell.text = row_label == "EPS" ? core::money_fmt::per_share_text(*value, currency, eps_places)
                                  : core::money_fmt::format_money_compact(*value, currency);
   return cell;
 }

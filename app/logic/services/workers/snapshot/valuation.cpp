@@ -125,6 +125,8 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
   // Per account, what no rate converted, by its own currency: shown in that currency when
   // it is the account's only one and nothing of it converted.
   std::map<std::string, std::map<Currency, Decimal>> account_local;
+  // Per account, the cash no rate converted, by its own currency.
+  std::map<std::string, std::map<Currency, Decimal>> account_cash_local;
   std::vector<const core::Account*> account_list;
   for (const auto& [id, account] : accounts) account_list.push_back(account);
   // Names that tell alike accounts apart, so no list or grouping merges two.
@@ -139,6 +141,7 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
       unconverted_in.insert(account->cash_currency);
       cash_unconverted = true;
       add_to(account_local[id][account->cash_currency], account->cash_balance);
+      add_to(account_cash_local[id][account->cash_currency], account->cash_balance);
       continue;
     }
     converted = true;
@@ -163,7 +166,10 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     if (f.value && !f.local_value.is_zero()) converted = true;
     if (f.value) add_to(account_value[account_id], *f.value);
     if (f.cash_like) {
-      if (f.value) add_to(account_cash[account_id], *f.value);
+      if (f.value)
+        add_to(account_cash[account_id], *f.value);
+      else if (!f.local_value.is_zero())
+        add_to(account_cash_local[account_id][f.valued_in], f.local_value);
       continue;
     }
     const std::optional<Decimal>& value = f.value;
@@ -247,18 +253,23 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     summary.value = account_value.contains(id) ? account_value[id] : Decimal();
     summary.cash = account_cash.contains(id) ? account_cash[id] : Decimal();
     summary.value_text = money_text(summary.value, base);
-    if (summary.cash.is_positive()) summary.cash_text = money_text(summary.cash, base);
+    // What converts reads in the base currency; cash no rate converts reads beside it in its
+    // own currency, as a position's value does, so the row never leaves money out.
+    std::string cash_text;
+    if (summary.cash.is_positive()) cash_text = money_text(summary.cash, base);
+    if (const auto local = account_cash_local.find(id); local != account_cash_local.end())
+      for (const auto& [currency, amount] : local->second) {
+        if (!amount.is_positive()) continue;
+        cash_text += (cash_text.empty() ? "" : " + ") + money_text(amount, currency);
+      }
+    if (!cash_text.empty()) summary.cash_text = std::move(cash_text);
     summary.valued = account_value.contains(id);
     if (const auto local = account_local.find(id); local != account_local.end())
       for (const auto& [currency, amount] : local->second) summary.unconverted_in.push_back(currency);
     // Nothing of it converts and it holds one currency: its value needs no rate.
     if (const auto local = account_local.find(id);
-        local != account_local.end() && local->second.size() == 1 && !account_value.contains(id)) {
-      const auto& [currency, amount] = *local->second.begin();
-      summary.value_text = money_text(amount, currency);
-      if (account->cash_balance.is_positive() && account->cash_currency == currency)
-        summary.cash_text = money_text(account->cash_balance, currency);
-    }
+        local != account_local.end() && local->second.size() == 1 && !account_value.contains(id))
+      summary.value_text = money_text(local->second.begin()->second, local->second.begin()->first);
     out.accounts.push_back(std::move(summary));
   }
   std::stable_sort(out.accounts.begin(), out.accounts.end(),
