@@ -51,7 +51,7 @@ TEST(ActionTitles, EveryActionHasItsTitleBesideItsFileName) {
       {plain(Kind::ToggleSidebar), "ToggleSidebar", {}, "Toggle Sidebar"},
       {plain(Kind::ToggleActivityLog), "ToggleActivityLog", {}, "Toggle Activity Log"},
       {plain(Kind::CustomizeOverview), "CustomizeOverview", {}, "Customize Overview"},
-      {plain(Kind::SyncNow), "SyncNow", {}, "Sync Now"},
+      {plain(Kind::SyncNow), "SyncNow", {}, "Refresh Prices"},
       {plain(Kind::ChartAddSymbol), "ChartAddSymbol", {}, "Add Symbol"},
       {KeymapAction::cycle(Kind::ChartCycleRange, KeyCycle::Backward),
        "ChartCycleRangeBackward",

@@ -197,7 +197,7 @@ TEST(AppMenu, EveryKeyTheBarShowsRunsItsItemOnThePageShown) {
       {{"View", "Customize Overview"}, KeymapAction::plain(Kind::CustomizeOverview)},
       {{"File", "Export Workspace\u2026"}, KeymapAction::plain(Kind::SaveWorkspace)},
       {{"File", "New Chart Workspace"}, KeymapAction::plain(Kind::NewWorkspace)},
-      {{"File", "Sync Now"}, KeymapAction::plain(Kind::SyncNow)},
+      {{"File", "Refresh Prices"}, KeymapAction::plain(Kind::SyncNow)},
   };
   for (const char* page : {"Overview", "Holdings", "Allocation", "Performance", "Charts", "Transactions",
                            "Accounts", "Notes", "Tags", "Settings"})

@@ -394,9 +394,14 @@ state::MarketEventMap market_events() {
   m["AAPL"] = {"AAPL",
                {filing, blank_filing, earnings(day(2024, 10, 30), "1.234", "1.1"),
                 earnings(day(2025, 1, 30), std::nullopt, std::nullopt, true)}};
-  m["MSFT"] = {
-      "MSFT",
-      {earnings(day(2024, 4, 25), "2.94", std::nullopt), earnings(day(2024, 7, 30), std::nullopt, "2.93")}};
+  // A company reporting in euros: its EPS reads in them.
+  auto in_euros = [](state::ChartEvent e) {
+    e.currency = core::Currency::EUR;
+    return e;
+  };
+  m["MSFT"] = {"MSFT",
+               {in_euros(earnings(day(2024, 4, 25), "2.94", std::nullopt)),
+                in_euros(earnings(day(2024, 7, 30), std::nullopt, "2.93"))}};
   return std::make_shared<const decltype(m)>(std::move(m));
 }
 
@@ -409,13 +414,14 @@ TEST(CompanyEventMarkers, EarningsAndFilingsOfThePaneTickers) {
   for (const auto& m : markers) seen.push_back(m.id + " | " + m.title.value_or(""));
   const std::vector<std::string> expected = {
       "filing-aapl-0000320193-24-000006 | 10-K \u00B7 filed Feb 2, 2024",
-      "earnings-MSFT-2024-04-25 | Q2 EPS 2.94",
-      "earnings-MSFT-2024-07-30 | Q3 EPS est 2.93",
-      "earnings-aapl-2024-10-30 | Q4 EPS 1.23 vs 1.10 est",
+      "earnings-MSFT-2024-04-25 | Q2 EPS \u20ac2.94",
+      "earnings-MSFT-2024-07-30 | Q3 EPS est \u20ac2.93",
+      "earnings-aapl-2024-10-30 | Q4 EPS $1.23 vs $1.10 est",
       "earnings-aapl-2025-01-30 | Q1 earnings",
   };
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(markers[3].earnings->period, "Q4 2024");
+  EXPECT_EQ(markers[1].currency, core::Currency::EUR) << "the pin's details read the same currency";
   EXPECT_EQ(markers[3].flag & events_store::kUpcomingFlag, 0);
   EXPECT_EQ(markers[4].flag & events_store::kUpcomingFlag, events_store::kUpcomingFlag);
   EXPECT_EQ(markers[0].filing->document, "https://example.test/10k");

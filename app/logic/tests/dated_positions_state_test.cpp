@@ -430,6 +430,33 @@ TEST_F(DatedPositionsFlow, AQuitStoresWhatWasTypedSinceTheFormWasFilled) {
   EXPECT_EQ(written.size(), 1u);
 }
 
+// A quit asked in the window that would drop a refused entry is held: the form shows why at
+// the refused field and the toast names the same reason; what passes is stored, and holds nothing.
+TEST_F(DatedPositionsFlow, AQuitThatWouldDropARefusedEntryIsHeldAndSaysWhy) {
+  state.snapshots.set({snap("acct-1", "VTI", "2025-02-28", "10", "1500")});
+  state.editing_account.set(std::string("acct-2"));
+  state.editing_account.set(std::string("acct-1"));
+  EXPECT_FALSE(positions_hold_quit(state, writer)) << "untouched";
+  type_rows({{"VTI", "12..5", "1500"}});
+  const auto held = positions_hold_quit(state, writer);
+  ASSERT_TRUE(held);
+  EXPECT_TRUE(written.empty());
+  const std::optional<std::string> error = state.error.get_untracked();
+  ASSERT_TRUE(error);
+  EXPECT_NE(held->body.find(*error), std::string::npos) << held->body;
+  EXPECT_EQ(held->title, "Vek didn't quit: the dated positions aren't saved");
+  const std::optional<RefusedField> refused = state.refused.get_untracked();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->field, SnapshotField::Quantity);
+  EXPECT_EQ(refused->row_id, state.rows.get_untracked()[0].id) << "drawn at the field typed";
+  EXPECT_EQ(state.rows.get_untracked()[0].quantity.get_untracked(), "12..5") << "the typed text stays";
+
+  type_rows({{"VTI", "12.5", "1500"}});
+  EXPECT_FALSE(positions_hold_quit(state, writer)) << "stored as Save stores it";
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].rows[0].quantity, core::Decimal::parse("12.5").value());
+}
+
 TEST_F(DatedPositionsFlow, AnUnchangedAccountKeepsTheEditsAndRowsAddAndRemoveByIdOnly) {
   state.rows.get_untracked()[0].ticker.set("typed");
   state.editing_account.set(std::string("acct-1"));

@@ -219,6 +219,58 @@ TEST(DatedPositionsSave, DatesAndNumbersTheStoreCannotHoldAreRefusedWithTheReaso
   EXPECT_EQ(comma.value()[0].cost_basis.to_string(), "1234.50");
 }
 
+// A cost or an account value is in the form's currency and takes no finer part than it
+// has; trailing zeros are no finer part, and a quantity may be a fraction whatever the currency.
+TEST(DatedPositionsSave, AMoneyAmountFinerThanItsCurrencyIsRefusedAtItsField) {
+  const std::vector<std::string> known = {"AAPL"};
+  const auto typed = [](core::Currency currency, const char* quantity, const char* cost) {
+    SnapshotInput in = positions({{"", "", ""}, {"aapl", quantity, cost}});
+    in.currency = currency;
+    return in;
+  };
+  const auto total = [](core::Currency currency, const char* value) {
+    SnapshotInput in = positions({});
+    in.currency = currency;
+    in.total_value_only = true;
+    in.account_value_text = value;
+    return in;
+  };
+  struct Case {
+    SnapshotInput input;
+    std::string message;  // empty: taken
+    SnapshotField field = SnapshotField::None;
+  };
+  const std::vector<Case> cases = {
+      {typed(core::Currency::JPY, "10", "150000.5"),
+       "The cost basis for aapl \u201c150000.5\u201d has too many decimals: JPY has no decimal places.",
+       SnapshotField::CostBasis},
+      {typed(core::Currency::USD, "10", "1,500.255"),
+       "The cost basis for aapl \u201c1,500.255\u201d has too many decimals: USD has 2 decimal places.",
+       SnapshotField::CostBasis},
+      {total(core::Currency::JPY, "12.5"),
+       "The account value \u201c12.5\u201d has too many decimals: JPY has no decimal places.",
+       SnapshotField::AccountValue},
+      {typed(core::Currency::JPY, "10", "150,000.00"), ""},
+      {typed(core::Currency::USD, "10", "1500.250"), ""},
+      {typed(core::Currency::JPY, "0.125", "150000"), ""},
+      {total(core::Currency::JPY, "1,250"), ""},
+  };
+  for (const Case& c : cases) {
+    const auto rows = snapshot_rows(c.input, known);
+    if (c.message.empty()) {
+      EXPECT_TRUE(rows) << rows.error().fmt();
+      continue;
+    }
+    ASSERT_FALSE(rows) << c.message;
+    EXPECT_EQ(rows.error().fmt(), c.message);
+    EXPECT_EQ(rows.error().field, c.field) << c.message;
+    if (c.field == SnapshotField::CostBasis) {
+      EXPECT_EQ(rows.error().row, 1u) << "the row it was typed on";
+    }
+  }
+  EXPECT_EQ(cost_column_title(core::Currency::JPY), "Cost (JPY)");
+}
+
 // A ticker Vek does not know becomes a security, so it must read as a ticker; a known id
 // is taken as stored, whatever its length.
 TEST(DatedPositionsSave, ANewTickerIsPrintableAndShortOrRefusedWithTheReason) {

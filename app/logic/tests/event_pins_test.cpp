@@ -165,9 +165,16 @@ TEST(EventPinRows, EarningsNotesAndFilings) {
   earnings.earnings = EarningsFigures{1.10, 1.00, 2.5e9, "Q1 2024"};
   auto rows = event_pins::pin_details(earnings, look);
   EXPECT_EQ(labels(rows),
-            (std::vector<std::string>{"Earnings \u00b7 Q1 2024", "Mar 5, 2024", "EPS 1.10 vs 1.00 est",
+            (std::vector<std::string>{"Earnings \u00b7 Q1 2024", "Mar 5, 2024", "EPS $1.10 vs $1.00 est",
                                       "Surprise +10.0%", "Revenue 2.50B"}));
   EXPECT_EQ(rows[3].text_color, token_color(look, ThemeToken::TextPositive));
+  // The EPS names the currency the company reports in, with that currency's decimals.
+  earnings.currency = core::Currency::JPY;
+  earnings.earnings = EarningsFigures{52.4, std::nullopt, std::nullopt, "Q1 2024"};
+  EXPECT_EQ(labels(event_pins::pin_details(earnings, look))[2], "EPS \u00a552");
+  earnings.currency = core::Currency::EUR;
+  earnings.earnings = EarningsFigures{std::nullopt, 2.5, std::nullopt, "Q1 2024"};
+  EXPECT_EQ(labels(event_pins::pin_details(earnings, look))[2], "EPS est \u20ac2.50");
   earnings.earnings = EarningsFigures{1.10, 0.0, std::nullopt, "Q1 2024"};
   EXPECT_EQ(event_pins::pin_details(earnings, look).size(), 3u) << "no surprise against an estimate of 0";
 

@@ -785,7 +785,7 @@ TEST(KeyActions, AnEmptySlotSkipsTheStepAndStillTakesTheKey) {
 }
 
 // Every door to the price refresh agrees with the command bar's button, greyed while a refresh
-// runs: then the key, the palette's and the menu's Sync Now, Settings › Sync's button and a chart
+// runs: then the key, the palette's and the menu's Refresh Prices, Settings › Sync's button and a chart
 // tab's menu ask for none; once it has ended each asks for one.
 TEST(KeyActions, EveryDoorToTheRefreshWaitsWhileOneRuns) {
   const auto builtin = core::keymap::builtin_text("default");
@@ -801,12 +801,12 @@ TEST(KeyActions, EveryDoorToTheRefreshWaitsWhileOneRuns) {
     std::function<void()> knock;
   } doors[] = {
       {"Ctrl+R", [&] { w.press(kh_char("r", true)); }},
-      {"the palette's Sync Now",
+      {"the palette's Refresh Prices",
        [&] {
          (*w.s.shared->callbacks.pages.run_palette_entry)(
              w.s, "action.sync_now", state::PageActionContext{std::nullopt, data::SystemClock::shared()});
        }},
-      {"the menu's Sync Now",
+      {"the menu's Refresh Prices",
        [&] {
          window::run_menu_command(window::MenuRunContext{w.s},
                                   window::MenuCommand{window::menu_command::PaletteEntry{"action.sync_now"}});

@@ -461,6 +461,7 @@ TEST_F(Loaders, EventsRefetchAWeekOldOverviewAndMergeTheNewestCurrentReports) {
 TEST(OverviewEvents, DatesAndQuartersWithTheUpcomingReport) {
   core::CompanyOverview o;
   o.symbol = "ACME";
+  o.currency = core::Currency::GBP;
   o.earnings_history = {{"2Q2025", core::dec("1.1"), core::dec("1.0"), {}, {}},
                         {" 2025-03-31 ", {}, {}, {}, {}},
                         {"FY2025", {}, {}, {}, {}}};
@@ -473,6 +474,7 @@ TEST(OverviewEvents, DatesAndQuartersWithTheUpcomingReport) {
   EXPECT_EQ(events[1].date, core::Date(std::chrono::year(2025) / 6 / 30));
   EXPECT_EQ(events[1].eps_actual, core::dec("1.1"));
   EXPECT_TRUE(events[2].upcoming);
+  for (const auto& e : events) EXPECT_EQ(e.currency, core::Currency::GBP) << "the EPS is in the overview's";
   EXPECT_EQ(logs.records().size(), 1u);
   // A history event on the report date stands for it.
   o.earnings->next_earnings_date = core::Date(std::chrono::year(2025) / 6 / 30);

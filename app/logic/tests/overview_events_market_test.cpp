@@ -125,8 +125,12 @@ TEST(OverviewEventsList, EventTexts) {
   estimate_only.eps_actual.reset();
   ChartEvent upcoming = both;
   upcoming.upcoming = true;
-  EXPECT_EQ(event_text(both), "Earnings · EPS 1.50 vs 1.46 est");
-  EXPECT_EQ(event_text(actual_only), "Earnings · EPS 1.50");
+  EXPECT_EQ(event_text(both), "Earnings · EPS $1.50 vs $1.46 est");
+  EXPECT_EQ(event_text(actual_only), "Earnings · EPS $1.50");
+  ChartEvent in_yen = actual_only;
+  in_yen.currency = core::Currency::JPY;
+  in_yen.eps_actual = core::Decimal::parse("52.4").value();
+  EXPECT_EQ(event_text(in_yen), "Earnings · EPS \u00a552") << "in the currency the company reports in";
   EXPECT_EQ(event_text(estimate_only), "Earnings reported");
   EXPECT_EQ(event_text(upcoming), "Earnings") << "EPS values of an upcoming event are not shown";
   EXPECT_EQ(event_text(filing(0, "8-K", true)), "8-K filing expected");

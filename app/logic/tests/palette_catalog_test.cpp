@@ -15,6 +15,9 @@
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/window/display/display_text.h"
 #include "app/logic/window/effects/preference_effects.h"
+#include "app/logic/window/frame/app_menu.h"
+#include "app/logic/window/frame/command_bar.h"
+#include "app/logic/window/keymap/action_titles.h"
 #include "app/logic/window/state/app_state.h"
 #include "data/net/environment.h"
 #include "data/tests/temp_dir.h"
@@ -572,8 +575,29 @@ TEST(PaletteRow, TheMenuOpensOnASecondaryPressWithTheFavouriteToggleAndTheHotkey
   EXPECT_TRUE(w.s.keys.hotkey_dialog_open.get_untracked());
   const auto request = w.s.keys.hotkey_request.get_untracked();
   ASSERT_TRUE(request);
-  EXPECT_EQ(request->label, "Sync Now");
+  EXPECT_EQ(request->label, "Refresh Prices");
   EXPECT_TRUE(request->check && request->apply);
+}
+
+// The command bar's refresh button, the palette, the menu and the hotkey dialog reach one
+// action: they call it by one name, and "sync" still finds it in the palette.
+TEST(PaletteCatalog, TheRefreshActionHasOneNameWhereverItIsReached) {
+  const auto entries = catalog::build_entries({});
+  const PaletteEntry* refresh = pc_find(entries, "action.sync_now");
+  ASSERT_NE(refresh, nullptr);
+  const std::string name = refresh->title;
+  EXPECT_EQ(name, "Refresh Prices");
+  EXPECT_EQ(action_title(KeymapAction::plain(Kind::SyncNow)), name);
+  EXPECT_TRUE(app::window::kRefreshLabel.starts_with(name + " (")) << app::window::kRefreshLabel;
+  EXPECT_NE(refresh->keywords.find("sync"), std::string_view::npos);
+  std::vector<std::string> in_menu;
+  for (const auto& menu : app::window::app_menu(state::View::Overview, {}))
+    for (const auto& entry : menu.entries) {
+      const auto* item = std::get_if<app::window::MenuItem>(&entry.v);
+      const auto* run = item ? std::get_if<app::window::menu_command::PaletteEntry>(&item->command) : nullptr;
+      if (run && run->id == "action.sync_now") in_menu.push_back(item->label);
+    }
+  EXPECT_EQ(in_menu, std::vector<std::string>{name});
 }
 
 core::keymap::KeyChord pc_chord(char32_t c, bool meta = false, bool shift = false) {

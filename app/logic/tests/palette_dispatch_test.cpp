@@ -512,6 +512,58 @@ TEST_F(BaseCurrency, ANewerChangeLeavesNoOlderUndoBehindIt) {
   ui_context::uninstall();
 }
 
+// Two changes of one metric list: the newer toast takes the older one's place, whose Undo
+// would put back the list from before both; an Undo left over once the list changed another
+// way puts nothing back and says so.
+TEST_F(BaseCurrency, AMetricListUndoIsOnlyEverTheLatestChangesOwn) {
+  panic_hook::set_main_thread();
+  PdWorld w;
+  w.folder = root;
+  auto scheduler = std::make_shared<app::testing::FakeScheduler>();
+  auto clock = std::make_shared<data::ManualClock>();
+  toast::EntryList entries;
+  reactive::Signal<animation::MotionPrefs> motion;
+  w.scope.run([&] {
+    entries = reactive::create_signal(std::vector<toast::ToastEntry>{});
+    motion = reactive::create_signal(animation::MotionPrefs{});
+  });
+  ui_context::install({motion, std::nullopt, scheduler, clock});
+  const auto shown = [&] { toast::sync_queue(entries, *app::testing::global_toasts(), w.scope); };
+  const auto visible = [&] {
+    size_t n = 0;
+    for (const toast::ToastEntry& e : entries.get_untracked())
+      if (e.visible.get_untracked()) ++n;
+    return n;
+  };
+
+  const app::catalog::CatalogSurface overview = app::catalog::holdings_metric_options();
+  std::vector<data::config::MetricPref> list;
+  for (size_t i = 0; i < 3; ++i) list.push_back({overview.items[i].id, true, false});
+  w.s.layout.overview_metric_prefs.set(list);
+  w.run(k::ToggleUiPref{"overview.metrics", overview.items[0].id});
+  shown();
+  const std::vector<data::config::MetricPref> one_hidden = w.s.layout.overview_metric_prefs.get_untracked();
+  w.run(k::ToggleUiPref{"overview.metrics", overview.items[1].id});
+  shown();
+  EXPECT_EQ(visible(), 1u) << "the first change's Undo is gone";
+  w.scope.run([&] { EXPECT_TRUE(toast::run_front_action(entries, nullptr)); });
+  EXPECT_EQ(w.s.layout.overview_metric_prefs.get_untracked(), one_hidden) << "the second change alone undone";
+
+  // An Undo whose list was changed another way (the customize dialog, say) since it was told.
+  w.run(k::ToggleUiPref{"overview.metrics", overview.items[2].id});
+  auto toasts = app::testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  ASSERT_TRUE(toasts[0].undo && *toasts[0].undo);
+  w.s.layout.overview_metric_prefs.set(list);
+  w.scope.run([&] { (*toasts[0].undo)(); });
+  EXPECT_EQ(w.s.layout.overview_metric_prefs.get_untracked(), list) << "nothing put back";
+  toasts = app::testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].title, "Nothing undone");
+  EXPECT_EQ(toasts[0].body, std::optional<std::string>("Overview metrics changed again since."));
+  ui_context::uninstall();
+}
+
 // With the window's config writer, the file is written where the writer runs it, in the
 // order asked, and the window reads the new currency at once; a failure there still says so.
 TEST_F(BaseCurrency, TheFileIsWrittenThroughTheWindowsConfigWriter) {

@@ -252,9 +252,9 @@ TEST(SnapshotValuation, AnUnpricedPositionHasNoGainAndTheTotalsCountIt) {
   EXPECT_FALSE(unpriced.weight_pct);
   EXPECT_EQ(v.texts.cost, "$100.00 \u00b7 1 unpriced left out");
 
-  // Nothing priced: no gain figure, only the count.
+  // Nothing priced: no gain figure, and the count follows the unknown one.
   auto none = book.value({holding("acc", "NOQUOTE", "5", "20000")});
-  EXPECT_EQ(none.texts.unrealized_gain, "1 unpriced");
+  EXPECT_EQ(none.texts.unrealized_gain, "\u2014 \u00b7 1 unpriced");
 }
 
 // Shares moved in without their cost are worth what they are worth, and have no gain: the

@@ -141,6 +141,15 @@ TEST_F(DatedPositionsView, TheHeaderLinesUpWithItsColumnsAndNothingIsCut) {
     }
     EXPECT_LE(cells.back().second, columns->width()) << "the remove control is inside the drawer";
   }
+  // The cost column names the currency its figures are in: the base currency for a new form,
+  // the stored rows' once the form is filled from them.
+  auto* cost = qobject_cast<toolkit::TextLabel*>(shown("positions-cost-header"));
+  ASSERT_NE(cost, nullptr);
+  EXPECT_EQ(cost->text(), QStringLiteral("Cost (USD)"));
+  drawer.state.loaded_currency.set(core::Currency::JPY);
+  settle();
+  EXPECT_EQ(cost->text(), QStringLiteral("Cost (JPY)"));
+  EXPECT_FALSE(cost->is_cut()) << "the header shows whole";
 }
 
 TEST_F(DatedPositionsView, RowsAreKeyedByIdAndSurviveTheTotalSwitch) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -114,6 +115,24 @@ TEST_F(OverviewCards, ChipsOfferTheKindsSizesAndSetOne) {
   EXPECT_EQ(s.layout.overview_layout.get_untracked()[1].size, WidgetSize::M);
   EXPECT_EQ(layouts.size(), 1u);
   EXPECT_FALSE(parts.grid->sortable_state()->drag) << "a chip's press starts no drag";
+}
+
+// What a figure leaves out follows it as plain text: the gain colour is the figure's alone.
+TEST_F(OverviewCards, AMetricsNoteIsDrawnApartFromItsFigureInTheSecondaryColour) {
+  show();
+  state::PortfolioSnapshot snap;
+  snap.realized.total_gain_text = "+$1,234.00 \u00b7 1 sold without cost basis";
+  snap.realized.total_gain_non_negative = true;
+  s.portfolio.portfolio_snapshot.set(snap);
+  settle();
+  auto* value = in_card<toolkit::TextLabel>("m", "overview-metric-value");
+  auto* note = in_card<toolkit::TextLabel>("m", "overview-metric-note");
+  ASSERT_NE(value, nullptr);
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(value->text().toStdString(), "+$1,234.00");
+  EXPECT_EQ(note->text().toStdString(), " \u00b7 1 sold without cost basis");
+  EXPECT_EQ(value->effective_style().color, app::theme::color(core::theme::ThemeToken::TextPositive));
+  EXPECT_EQ(note->effective_style().color, app::theme::color(core::theme::ThemeToken::TextSecondary));
 }
 
 TEST_F(OverviewCards, TheMetricValueFollowsTheSnapshotAndTheRiskCardItsRecord) {

@@ -96,12 +96,15 @@ void store_book(data::SqliteRepository& repo) {
                   .ok());
 }
 
-// The value shown on the Overview header's tile `id`; empty while it is not built.
+// The value shown on the Overview header's tile `id`, its figure and the note drawn beside
+// it read together; empty while it is not built.
 std::string tile_value(Running& app, const std::string& id) {
   auto* tile = app.window().findChild<QWidget*>(QString::fromStdString("overview-metric-" + id));
   auto* value =
       tile ? tile->findChild<ui::toolkit::TextLabel*>(QStringLiteral("overview-metric-value")) : nullptr;
-  return value && value->isVisible() ? value->text().toStdString() : std::string();
+  if (!value || !value->isVisible()) return std::string();
+  auto* note = tile->findChild<ui::toolkit::TextLabel*>(QStringLiteral("overview-metric-note"));
+  return value->text().toStdString() + (note ? note->text().toStdString() : std::string());
 }
 
 struct Case {

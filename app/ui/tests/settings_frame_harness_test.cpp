@@ -2,7 +2,7 @@
 // leaving through the sidebar asks first, and Save writes the edit and then leaves; back on
 // the page, a theme picked in Appearance recolours the window and is written at once, and a
 // target typed in Allocation is in force before Save and gone after Discard, and so is the
-// vim layer Vim Mode adds to the running keymap; a shortcut recorded for Sync Now is shown,
+// vim layer Vim Mode adds to the running keymap; a shortcut recorded for Refresh Prices is shown,
 // written for the next start and reset; and with Vim Mode on, "j" moves the holdings
 // selection without a restart.
 #include <gtest/gtest.h>
@@ -272,7 +272,7 @@ TEST(SettingsFrame, AnEditAsksBeforeLeavingAndSaveWritesItThenLeaves) {
     ASSERT_TRUE(settings_click(settings_shown(window, "settings-switch-vim")));
     EXPECT_TRUE(app.wait_until([&] { return binding_count() > plain; })) << "the vim layer is loaded";
 
-    // Record Ctrl+Shift+Y for Sync Now through the hotkey dialog; it is what the next start
+    // Record Ctrl+Shift+Y for Refresh Prices through the hotkey dialog; it is what the next start
     // loads; Reset takes it out again.
     const auto sync_keys = [&]() -> QString {
       QWidget* row = settings_shown(window, "settings-shortcut-Global/SyncNow");

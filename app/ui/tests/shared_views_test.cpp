@@ -440,6 +440,36 @@ TEST_F(SharedViews, TheRowTheKeysWalkedToLooksApartFromTheOneUnderThePointer) {
   }
 }
 
+// Escape with the pointer resting on a row closes the open list, choosing nothing.
+TEST_F(SharedViews, EscapeClosesAnOpenListAloneAndChoosesNothing) {
+  const std::vector<app::components::SelectOption> ranges = {
+      {"1m", "One month"}, {"1y", "One year"}, {"max", "All time"}};
+  auto value = scope.run([] { return reactive::create_signal(std::string("max")); });
+  toolkit::View* trigger = plain_select(ranges, value);
+  show(trigger);
+  const auto rows_shown = [&] {
+    std::vector<toolkit::TextLabel*> rows;
+    for (auto* l : window_->findChildren<toolkit::TextLabel*>())
+      if (l->parentWidget() != trigger && l->isVisible()) rows.push_back(l);
+    return rows;
+  };
+  test_support::pointer_click(window_, test_support::centre_in_window(trigger));
+  QApplication::processEvents();
+  auto rows = rows_shown();
+  ASSERT_EQ(rows.size(), 3U);
+  test_support::pointer_move(window_, test_support::centre_in_window(rows[0]));
+  QApplication::processEvents();
+  QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : window_;
+  QTest::keyClick(keys, Qt::Key_Down);
+  QTest::keyClick(keys, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_TRUE(rows_shown().empty()) << "Escape closes the list";
+  EXPECT_EQ(value.get_untracked(), "max") << "neither the walked row nor the one under the pointer";
+  test_support::pointer_click(window_, test_support::centre_in_window(trigger));
+  QApplication::processEvents();
+  EXPECT_EQ(rows_shown().size(), 3U) << "the trigger opens it again";
+}
+
 // A hundred options (a peer set per tag) keep each row its own height and scroll inside
 // the list; the keys walk down to a row out of sight and bring it into view.
 TEST_F(SharedViews, AListOfManyOptionsScrollsInsteadOfSqueezingItsRows) {

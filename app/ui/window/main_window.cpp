@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -156,7 +157,19 @@ void MainWindow::changeEvent(QEvent* event) {
 
 bool MainWindow::focusNextPrevChild(bool next) { return toolkit::move_tab_focus(this, next); }
 
-void MainWindow::quit() { toolkit::request_quit(); }
+void MainWindow::quit() {
+  if (toolkit::quit_held()) return;
+  toolkit::request_quit();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // Closing the only window quits: what holds a quit holds the close.
+  if (!toolkit::quit_requested() && toolkit::quit_held()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
 
 void MainWindow::minimize() { showMinimized(); }
 

@@ -50,6 +50,7 @@ class MainWindow : public QMainWindow, public window::WindowCommands {
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   // Tab with nothing focused starts the walk of the controls in reading order.
   bool focusNextPrevChild(bool next) override;
 

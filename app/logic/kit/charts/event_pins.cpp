@@ -213,16 +213,18 @@ std::vector<TooltipRow> pin_details(const EventPin& pin, const ChartLook& look) 
         heading("Earnings \u00b7 " + e.period, primary, token_color(look, ThemeToken::EventEarnings)));
     rows.push_back(row(day_of(pin), secondary));
     if (e.eps_actual && e.eps_estimate) {
-      rows.push_back(row(printf_pin_text("EPS %.2f vs %.2f est", *e.eps_actual, *e.eps_estimate), secondary));
+      rows.push_back(
+          row("EPS " + money_of(pin, *e.eps_actual) + " vs " + money_of(pin, *e.eps_estimate) + " est",
+              secondary));
       if (std::abs(*e.eps_estimate) > 2.220446049250313e-16) {
         const core::money_fmt::SignedPercent s = core::money_fmt::signed_percent(
             (*e.eps_actual - *e.eps_estimate) / std::abs(*e.eps_estimate) * 100, 1);
         rows.push_back(row("Surprise " + s.text, token_color(look, theme::change_tone(s.sign))));
       }
     } else if (e.eps_actual) {
-      rows.push_back(row(printf_pin_text("EPS %.2f", *e.eps_actual), secondary));
+      rows.push_back(row("EPS " + money_of(pin, *e.eps_actual), secondary));
     } else if (e.eps_estimate) {
-      rows.push_back(row(printf_pin_text("EPS est %.2f", *e.eps_estimate), secondary));
+      rows.push_back(row("EPS est " + money_of(pin, *e.eps_estimate), secondary));
     }
     if (e.revenue) {
       const double r = *e.revenue;

@@ -45,7 +45,7 @@ struct EventPin {
   std::optional<double> quantity;
   std::optional<double> amount;
   std::optional<double> price;
-  core::Currency currency = core::Currency::USD;  // of the amount and the price
+  core::Currency currency = core::Currency::USD;  // of the amount, the price and the EPS
   std::optional<EarningsFigures> earnings;
   std::optional<std::string> subject;
   std::optional<std::string> title;

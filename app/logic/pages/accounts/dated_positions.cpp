@@ -35,6 +35,17 @@ std::string resolve_security_id(std::string_view ticker, const std::vector<std::
   return core::unicode::to_upper(typed);
 }
 
+std::string currency_places_text(core::Currency currency) {
+  const std::string code(core::code(currency));
+  const uint32_t places = core::decimals(currency);
+  if (places == 0) return code + " has no decimal places";
+  return code + " has " + std::to_string(places) + (places == 1 ? " decimal place" : " decimal places");
+}
+
+std::string cost_column_title(core::Currency currency) {
+  return "Cost (" + std::string(core::code(currency)) + ")";
+}
+
 Result<std::vector<data::repo::HoldingSnapshot>, SnapshotRefusal> snapshot_rows(
     const SnapshotInput& input, const std::vector<std::string>& known_sorted) {
   using data::repo::HoldingSnapshot;
@@ -62,8 +73,11 @@ Result<std::vector<data::repo::HoldingSnapshot>, SnapshotRefusal> snapshot_rows(
                       core::format_date(*input.today) + ".",
                   SnapshotField::Date);
   // The field's own words when nothing readable was typed, else why the text was refused.
+  // A money amount (`money`) is in the form's currency, so it takes no finer part than the
+  // currency has: rounding it away would store another figure than the one typed.
   const auto amount = [&](std::string_view text, const std::string& label, const std::string& ask,
-                          SnapshotField field, size_t at) -> Result<core::Decimal, SnapshotRefusal> {
+                          SnapshotField field, size_t at,
+                          bool money) -> Result<core::Decimal, SnapshotRefusal> {
     auto read = read_amount(text, input.decimal_mark);
     if (read && read.value() > kLargestPositionFigure)
       return refuse(
@@ -71,6 +85,13 @@ Result<std::vector<data::repo::HoldingSnapshot>, SnapshotRefusal> snapshot_rows(
               (input.decimal_mark == DecimalMark::Comma ? "1.000.000.000.000.000" : "1,000,000,000,000,000") +
               ".",
           field, at);
+    if (read && money) {
+      const uint32_t places = core::decimals(input.currency);
+      if (read.value().round_dp(places) != read.value())
+        return refuse(label + " \u201c" + std::string(core::unicode::trim(text)) +
+                          "\u201d has too many decimals: " + currency_places_text(input.currency) + ".",
+                      field, at);
+    }
     if (read) return read.value();
     const auto reason = amount_refusal_reason(read.error(), input.decimal_mark);
     if (!reason) return refuse(ask, field, at);
@@ -93,7 +114,7 @@ Result<std::vector<data::repo::HoldingSnapshot>, SnapshotRefusal> snapshot_rows(
   if (input.total_value_only) {
     const std::string ask = "Enter the account value as a number.";
     VEK_TRY(const core::Decimal total,
-            amount(input.account_value_text, "The account value", ask, SnapshotField::AccountValue, 0));
+            amount(input.account_value_text, "The account value", ask, SnapshotField::AccountValue, 0, true));
     if (total.is_negative())
       return refuse("The account value cannot be negative; enter what the account holds.",
                     SnapshotField::AccountValue);
@@ -122,10 +143,10 @@ Result<std::vector<data::repo::HoldingSnapshot>, SnapshotRefusal> snapshot_rows(
       }
     VEK_TRY(const core::Decimal quantity,
             amount(p.quantity, "The quantity for " + ticker, "Enter a quantity for " + ticker + ".",
-                   SnapshotField::Quantity, at));
+                   SnapshotField::Quantity, at, false));
     VEK_TRY(const core::Decimal cost,
             amount(p.cost_basis, "The cost basis for " + ticker, "Enter a cost basis for " + ticker + ".",
-                   SnapshotField::CostBasis, at));
+                   SnapshotField::CostBasis, at, true));
     if (quantity.is_negative() || cost.is_negative())
       return refuse(ticker + " cannot have a negative quantity or basis.",
                     quantity.is_negative() ? SnapshotField::Quantity : SnapshotField::CostBasis, at);

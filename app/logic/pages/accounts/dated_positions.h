@@ -69,9 +69,16 @@ struct SnapshotRefusal {
   const std::string& fmt() const { return message; }
 };
 
+// "JPY has no decimal places", "USD has 2 decimal places": why a finer money amount is refused.
+std::string currency_places_text(core::Currency currency);
+// The cost basis column's header, "Cost (JPY)": short enough for its 90 px, and naming the
+// currency every cost of the form is in.
+std::string cost_column_title(core::Currency currency);
+
 // The rows to store, every one "manual", in the input's currency and dated as typed: the
 // account's ":VALUE" row (quantity 1, cost and value the total) in total-value mode, else one
-// per non-blank position row. Otherwise the first failure, with the message the form shows
+// per non-blank position row. A cost or account value with more decimals than the currency
+// has is refused. Otherwise the first failure, with the message the form shows
 // and the field it names; a date outside the years an instant holds is one, and so is a date
 // after `today`.
 Result<std::vector<data::repo::HoldingSnapshot>, SnapshotRefusal> snapshot_rows(

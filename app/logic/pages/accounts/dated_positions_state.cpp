@@ -269,6 +269,17 @@ bool keep_positions_at_quit(const DatedPositionsState& state, const SnapshotWrit
   return false;
 }
 
+std::optional<QuitHeld> positions_hold_quit(const DatedPositionsState& state, const SnapshotWriter& writer) {
+  const std::optional<std::string> account = state.editing_account.get_untracked();
+  if (!account || state.saving.get_untracked() || !typed_since_load(state, *account)) return std::nullopt;
+  save_positions(state, writer, nullptr);
+  if (state.saving.get_untracked()) return std::nullopt;
+  const std::string reason =
+      state.error.get_untracked().value_or(std::string("The positions can't be saved."));
+  return QuitHeld{"Vek didn't quit: the dated positions aren't saved",
+                  reason + " Fix it and save, or close the editor to drop it, then quit."};
+}
+
 void finish_positions_save(Signal<bool> saving, Signal<std::optional<std::string>> save_failure,
                            Signal<std::optional<std::string>> editing_account) {
   if (!saving.is_alive() || !saving.get_untracked()) return;

@@ -173,6 +173,14 @@ void save_positions(const DatedPositionsState& state, const SnapshotWriter& writ
 // typed, a save already runs, or the save refused the form (its reason goes to the log, as
 // the window is closing).
 bool keep_positions_at_quit(const DatedPositionsState& state, const SnapshotWriter& writer);
+// Asked before a quit the person asks for: stores what was typed as keep_positions_at_quit
+// does; when the save refuses the form, the form shows why at the refused field and this
+// returns the toast that says the quit was held (title and body), which names the reason.
+struct QuitHeld {
+  std::string title;
+  std::string body;
+};
+std::optional<QuitHeld> positions_hold_quit(const DatedPositionsState& state, const SnapshotWriter& writer);
 
 // The check: while the save still runs it ends it and, without a failure message, closes
 // the editor.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/logic/pages/chart/resolver.h"
+#include "core/money_fmt.h"
 #include "core/unicode.h"
 
 namespace vek::app::events {
@@ -14,10 +15,9 @@ namespace {
 using events_store::EventMarker;
 using events_store::EventMarkerKind;
 
-std::string two_places(double value) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", value);
-  return buf;
+// An EPS figure in the currency the company reports it in, as the money formatter writes it.
+std::string eps_text(const core::Decimal& value, core::Currency currency) {
+  return core::money_fmt::format_money(value, currency);
 }
 
 unsigned quarter_of(core::Date date) { return (static_cast<unsigned>(date.month()) - 1) / 3 + 1; }
@@ -43,18 +43,19 @@ EventMarker earnings_marker(const std::string& symbol, const state::ChartEvent& 
   m.security = symbol;
   m.date = e.date;
   m.ts = e.time;
+  m.currency = e.currency;
   const std::string q = "Q" + std::to_string(quarter_of(e.date));
   events_store::MarkerEarnings figures;
   figures.eps_actual = as_double(e.eps_actual);
   figures.eps_estimate = as_double(e.eps_estimate);
   figures.period = q + " " + year_text(e.date);
-  if (figures.eps_actual && figures.eps_estimate) {
-    m.title =
-        q + " EPS " + two_places(*figures.eps_actual) + " vs " + two_places(*figures.eps_estimate) + " est";
-  } else if (figures.eps_actual) {
-    m.title = q + " EPS " + two_places(*figures.eps_actual);
-  } else if (figures.eps_estimate) {
-    m.title = q + " EPS est " + two_places(*figures.eps_estimate);
+  if (e.eps_actual && e.eps_estimate) {
+    m.title = q + " EPS " + eps_text(*e.eps_actual, e.currency) + " vs " +
+              eps_text(*e.eps_estimate, e.currency) + " est";
+  } else if (e.eps_actual) {
+    m.title = q + " EPS " + eps_text(*e.eps_actual, e.currency);
+  } else if (e.eps_estimate) {
+    m.title = q + " EPS est " + eps_text(*e.eps_estimate, e.currency);
   } else {
     m.title = q + " earnings";
   }

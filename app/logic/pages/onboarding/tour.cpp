@@ -188,7 +188,8 @@ StepTexts step_texts(OnboardingPage step, const core::keymap::Keymap* keymap, bo
           "TOUR \u00B7 COMMAND PALETTE", tour_palette_title(keymap),
           "One box for everything. Type a ticker or company name to look up any security, held or not, and "
           "press Enter to open its research page. Type a verb to run an action: \"Add Security to Chart\", "
-          "\"Create Tag\", \"Hide Amounts\", \"Sync Now\". Prefixes narrow the list: > commands, @ tickers, "
+          "\"Create Tag\", \"Hide Amounts\", \"Refresh Prices\". Prefixes narrow the list: > commands, @ "
+          "tickers, "
           "# "
           "tags, / notes.",
           "Try it: open the palette and type MSFT."};

@@ -10,6 +10,7 @@
 #include "app/logic/kit/theme/fonts.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/pages/overview_grid/renderer.h"
+#include "core/money_fmt.h"
 #include "core/siphash.h"
 #include "core/unicode.h"
 
@@ -18,10 +19,9 @@ namespace vek::app::overview_grid {
 namespace {
 using Kind = state::ChartEvent::Kind;
 
-std::string two_places_of_decimal(const core::Decimal& d) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", d.to_double());
-  return buf;
+// As the chart's earnings pins write it: in the currency the company reports in.
+std::string eps_text(const core::Decimal& d, core::Currency currency) {
+  return core::money_fmt::format_money(d, currency);
 }
 
 int64_t day_number(core::Date d) { return std::chrono::sys_days(d).time_since_epoch().count(); }
@@ -75,8 +75,8 @@ std::string event_text(const state::ChartEvent& e) {
   }
   if (e.upcoming) return "Earnings";
   if (!e.eps_actual) return "Earnings reported";
-  std::string text = "Earnings · EPS " + two_places_of_decimal(*e.eps_actual);
-  if (e.eps_estimate) text += " vs " + two_places_of_decimal(*e.eps_estimate) + " est";
+  std::string text = "Earnings · EPS " + eps_text(*e.eps_actual, e.currency);
+  if (e.eps_estimate) text += " vs " + eps_text(*e.eps_estimate, e.currency) + " est";
   return text;
 }
 

@@ -67,8 +67,8 @@ void pages(std::vector<PaletteEntry>& out) {
 }
 
 void commands(std::vector<PaletteEntry>& out, bool import_review) {
-  add(out, k::SyncNow{}, "action.sync_now", "Sync Now", plain(Kind::SyncNow),
-      "refresh quotes prices update fetch", Icon::Chevron, Group::Data);
+  add(out, k::SyncNow{}, "action.sync_now", "Refresh Prices", plain(Kind::SyncNow),
+      "sync now refresh quotes prices update fetch", Icon::Chevron, Group::Data);
   add(out, k::ImportStatement{}, "action.import_csv", "Import statement (CSV or OFX)", plain(Kind::ImportCsv),
       // Not "export": an import is what the person asks for when they type it.
       "csv ofx qfx import brokerage upload file statement commit", Icon::Chevron, Group::Data);

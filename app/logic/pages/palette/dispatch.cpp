@@ -204,9 +204,20 @@ void tell_list_change(const DispatchContext& c, const std::string& surface, cons
       }
   }
   if (title.empty()) return;
-  toast::push_undoable(title, body, undo_action([s = c.app, surface, before = std::move(before)] {
+  // One subject per list: a newer change of it takes this toast's place, since this Undo would
+  // put back the list from before both. A list changed another way since is left as it is.
+  toast::push_undoable(title, body,
+                       undo_action([s = c.app, surface, body, before = std::move(before),
+                                    after = found->items.get_untracked()] {
+                         const auto now = app::catalog::items_for_surface(s, surface);
+                         if (!now) return;
+                         if (now->items.get_untracked() != after) {
+                           toast::info("Nothing undone", body + " changed again since.");
+                           return;
+                         }
                          put_back_list(s, surface, before);
-                       }));
+                       }),
+                       "ui_prefs:" + surface);
 }
 
 void change_list(const DispatchContext& c, const std::string& surface, const std::string* item) {

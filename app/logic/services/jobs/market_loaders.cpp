@@ -77,6 +77,7 @@ std::vector<state::ChartEvent> overview_events(const core::CompanyOverview& over
     e.period = q.period;
     e.eps_actual = q.eps_actual;
     e.eps_estimate = q.eps_estimate;
+    e.currency = overview.currency;
     out.push_back(std::move(e));
   }
   if (overview.earnings && overview.earnings->next_earnings_date) {
@@ -88,6 +89,7 @@ std::vector<state::ChartEvent> overview_events(const core::CompanyOverview& over
       e.time = day_seconds(next);
       e.period = overview.earnings->period;
       e.eps_estimate = overview.earnings->eps_estimate;
+      e.currency = overview.currency;
       e.upcoming = next > today;
       out.push_back(std::move(e));
     }

@@ -90,7 +90,7 @@ Menu file_menu(const Builder& b) {
                          {b.item(::vek::app::window::menu_command::ExportTransactionsCsv{},
                                  "Transactions to CSV\u2026", std::nullopt, b.on(View::Transactions)),
                           b.entry("action.save_workspace", "Chart Workspace\u2026", std::nullopt, chart)}}},
-       separator(), b.entry("action.sync_now", "Sync Now", plain(Kind::SyncNow))}};
+       separator(), b.entry("action.sync_now", "Refresh Prices", plain(Kind::SyncNow))}};
 }
 
 Menu view_menu(const Builder& b) {

@@ -28,8 +28,8 @@ bool history_step(const state::NavigationState& nav, HistoryDirection direction)
 
 // Whether a refresh can be asked for: not while one runs, when the button is greyed.
 bool refresh_prices_available(const state::Signal<bool>& prices_refreshing);
-// What the Refresh Prices button, the key its tooltip names, the palette's and the menu's Sync
-// Now and Settings › Sync's button do alike: nothing while a refresh runs; else the window's
+// What the Refresh Prices button, the key its tooltip names, the palette's and the menu's Refresh
+// Prices and Settings › Sync's button do alike: nothing while a refresh runs; else the window's
 // price refresh (which says why while offline), else, before one is installed, a wake of the
 // background cycle.
 void refresh_prices(const state::AppState& s);

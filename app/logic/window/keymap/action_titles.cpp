@@ -19,7 +19,7 @@ constexpr std::array<std::string_view, core::keymap::KeymapAction::kCount> kTitl
     "Toggle Sidebar",
     "Toggle Activity Log",
     "Customize Overview",
-    "Sync Now",
+    "Refresh Prices",
     "Add Symbol",
     "Cycle Chart Range",
     "Select Chart Pane",

@@ -31,8 +31,21 @@ std::string metric_text(const MetricEntry& entry) {
 
 std::optional<bool> metric_gain(const MetricEntry& entry) {
   // A figure that reads zero is neither: no arrow and no gain or loss colour.
-  if (!entry.sign || core::money_fmt::reads_zero(metric_text(entry))) return std::nullopt;
+  if (!entry.sign || core::money_fmt::reads_zero(figure_and_note(metric_text(entry)).figure))
+    return std::nullopt;
   return (*entry.sign)();
+}
+
+FigureAndNote figure_and_note(std::string_view text) {
+  static constexpr std::string_view kSeparator = " \u00b7 ";
+  const size_t at = text.find(kSeparator);
+  if (at == std::string_view::npos) return {std::string(text), {}};
+  return {std::string(text.substr(0, at)), std::string(text.substr(at))};
+}
+
+StyleRecord value_note_style(StyleRecord figure) {
+  figure.color = theme::color(ThemeToken::TextSecondary);
+  return figure;
 }
 
 std::string compact_metric_text(const MetricEntry& entry) {

@@ -23,6 +23,17 @@ namespace vek::app::performance {
 // one that reads zero). Both read signals: call them inside a binding.
 std::string metric_text(const MetricEntry& entry);
 std::optional<bool> metric_gain(const MetricEntry& entry);
+// A shown value split into its figure and the note that follows it (" · 1 without cost
+// basis", what the figure leaves out): the note is no gain or loss, and is drawn as the
+// secondary text. No note: the whole text is the figure.
+struct FigureAndNote {
+  std::string figure;
+  std::string note;  // with its leading " · "; empty without one
+};
+FigureAndNote figure_and_note(std::string_view text);
+// The note's look beside a figure drawn in `figure`: the same font in the secondary colour.
+theme::StyleRecord value_note_style(theme::StyleRecord figure);
+
 // The minimised bar's text: "▲ " or "▼ " before a signed value by its flag; "—" and the
 // metrics without a sign unchanged.
 std::string compact_metric_text(const MetricEntry& entry);

@@ -84,6 +84,7 @@ struct ChartEvent {
   std::string period;
   std::optional<core::Decimal> eps_actual;
   std::optional<core::Decimal> eps_estimate;
+  core::Currency currency = core::Currency::USD;  // the overview's, which the EPS figures are in
   bool upcoming = false;
   // Filing
   std::string form;

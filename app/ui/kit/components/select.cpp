@@ -73,6 +73,13 @@ logic::ListKey list_key(const QKeyEvent& event) {
 }
 
 EventFlow on_list_key(const std::shared_ptr<SelectState>& st, const QKeyEvent& event) {
+  // Escape closes the list alone: the dialog or page beneath keeps its state.
+  if (event.key() == Qt::Key_Escape) {
+    const bool refocus = st->from_keyboard;
+    close_list(st);
+    if (refocus && st->trigger && st->trigger->isVisible()) st->trigger->setFocus(Qt::OtherFocusReason);
+    return EventFlow::Stop;
+  }
   const logic::ListKeyOutcome out =
       logic::select_list_key(st->keyboard_row, st->rows.size(), list_key(event));
   if (!out.handled) return EventFlow::Continue;

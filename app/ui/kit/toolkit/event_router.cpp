@@ -229,6 +229,31 @@ void run_before_quit() {
     if (owner) work();
 }
 
+namespace {
+std::vector<std::pair<QPointer<QObject>, std::function<bool()>>>& quit_checks() {
+  static std::vector<std::pair<QPointer<QObject>, std::function<bool()>>> checks;
+  return checks;
+}
+}  // namespace
+
+void hold_quit(QObject* owner, std::function<bool()> holds) {
+  auto& all = quit_checks();
+  std::erase_if(all, [](const auto& c) { return c.first.isNull(); });
+  all.emplace_back(owner, std::move(holds));
+}
+
+bool quit_held() {
+  // As at the quit itself: a field keeps its text on losing the focus before the checks read it.
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  auto& all = quit_checks();
+  std::erase_if(all, [](const auto& c) { return c.first.isNull(); });
+  const auto checks = all;
+  bool held = false;
+  for (const auto& [owner, holds] : checks)
+    if (owner && holds()) held = true;
+  return held;
+}
+
 bool quit_requested() {
   const InputSession& s = input_session();
   return s.active && (s.quit || (s.asked_outside && s.asked_outside()));

@@ -71,6 +71,12 @@ bool quit_requested();
 // keeps it at every quit.
 void before_quit(QObject* owner, std::function<void()> work);
 void run_before_quit();
+// A check asked before a quit the person asks for in the window (a menu item, its key, the
+// window's close button), while `owner` lives: true holds the quit, the view having told
+// why where the person looks. A signal's quit is never held.
+void hold_quit(QObject* owner, std::function<bool()> holds);
+// Asks every check, each once; true when one held the quit.
+bool quit_held();
 
 class EventRouter final : public QObject {
   Q_OBJECT

@@ -300,7 +300,13 @@ ui::toolkit::View* holding_columns_view(app::accounts::DatedPositionsState state
   head->setObjectName(QStringLiteral("positions-header"));
   head->add(label("Ticker", [] { return header_cell_style(app::accounts::kTickerWidth); }));
   head->add(label("Quantity", [] { return header_cell_style(app::accounts::kQuantityWidth); }));
-  head->add(label("Cost basis", [] { return header_cell_style(app::accounts::kCostWidth); }));
+  // Every cost of the form is in one currency, the one a save stores.
+  auto* cost = label("", [] { return header_cell_style(app::accounts::kCostWidth); });
+  cost->setObjectName(QStringLiteral("positions-cost-header"));
+  toolkit::bind_text(cost, [loaded = state.loaded_currency, base = state.currency] {
+    return app::accounts::cost_column_title(app::accounts::editor_currency(loaded, base));
+  });
+  head->add(cost);
   head->add(label("Value", [] { return header_cell_style(app::accounts::kValueWidth); }));
   head->add(label("", [] { return header_cell_style(app::accounts::kRemoveWidth); }));
   column->add(head);

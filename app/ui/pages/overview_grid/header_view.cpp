@@ -136,15 +136,25 @@ toolkit::View* metric_tile(const logic::OverviewCtx& ctx, const logic::Deferral&
   auto* caption = label(metric_label(entry), logic::metric_tile_caption_style);
   if (entry.caption) toolkit::bind_text(caption, [entry] { return metric_label(entry); });
   card->add(caption);
+  // The figure in its gain or loss colour, and what it leaves out beside it as plain text.
+  const auto parts = [text = entry.value] {
+    return app::performance::figure_and_note(text ? (*text)() : std::string());
+  };
+  const auto figure_style = [entry, parts] {
+    return logic::mono_value_13_5_style(parts().figure, app::performance::metric_gain(entry));
+  };
   auto* value = label("", [] { return StyleRecord{}; });
   value->setObjectName(QStringLiteral("overview-metric-value"));
-  const auto text = entry.value;
-  toolkit::bind_text(value, [text] { return text ? (*text)() : std::string(); });
-  toolkit::bind(value, [entry] {
-    const std::string shown = entry.value ? (*entry.value)() : std::string();
-    return logic::mono_value_13_5_style(shown, app::performance::metric_gain(entry));
-  });
-  card->add(value);
+  toolkit::bind_text(value, [parts] { return parts().figure; });
+  toolkit::bind(value, figure_style);
+  auto* note = label("", [] { return StyleRecord{}; });
+  note->setObjectName(QStringLiteral("overview-metric-note"));
+  toolkit::bind_text(note, [parts] { return parts().note; });
+  toolkit::bind(note, [figure_style] { return app::performance::value_note_style(figure_style()); });
+  auto* line = box(toolkit::Axis::Row, [] { return StyleRecord{}; });
+  line->add(value);
+  line->add(note);
+  card->add(line);
   if (entry.hint)
     tile->add(components::hint_tooltip(
         card, [hint = entry.hint] { return reactive::untrack([&] { return (*hint)(); }); }));

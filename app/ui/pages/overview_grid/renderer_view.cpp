@@ -207,14 +207,24 @@ WidgetBody metric_widget(const app::overview_grid::OverviewCtx& ctx, const data:
 
   auto* column = box(toolkit::Axis::Column, logic::metric_column_style);
   column->setObjectName(QStringLiteral("overview-metric-body"));
+  // The figure in its gain or loss colour, and what it leaves out beside it as plain text.
+  const auto parts = [chosen] { return app::performance::figure_and_note((*chosen.value)()); };
+  const auto figure_style = [chosen, parts] {
+    return logic::mono_value_21_style(
+        logic::metric_value_tone(parts().figure, app::performance::metric_gain(chosen)));
+  };
   auto* value = new toolkit::TextLabel;
   value->setObjectName(QStringLiteral("overview-metric-value"));
-  toolkit::bind_text(value, [chosen] { return (*chosen.value)(); });
-  toolkit::bind(value, [chosen] {
-    const std::string text = (*chosen.value)();
-    return logic::mono_value_21_style(logic::metric_value_tone(text, app::performance::metric_gain(chosen)));
-  });
-  column->add(value);
+  toolkit::bind_text(value, [parts] { return parts().figure; });
+  toolkit::bind(value, figure_style);
+  auto* note = new toolkit::TextLabel;
+  note->setObjectName(QStringLiteral("overview-metric-note"));
+  toolkit::bind_text(note, [parts] { return parts().note; });
+  toolkit::bind(note, [figure_style] { return app::performance::value_note_style(figure_style()); });
+  auto* line = box(toolkit::Axis::Row, [] { return StyleRecord{}; });
+  line->add(value);
+  line->add(note);
+  column->add(line);
   if (options.spark) {
     auto* spark = box(toolkit::Axis::Row, logic::full_width_box_style);
     spark->setObjectName(QStringLiteral("overview-metric-spark"));

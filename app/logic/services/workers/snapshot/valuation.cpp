@@ -299,14 +299,16 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
   }
   if (totals.unpriced_positions != 0) {
     const std::string unpriced = std::to_string(totals.unpriced_positions) + " unpriced";
-    t.unrealized_gain = *t.unrealized_gain == "—" ? unpriced : *t.unrealized_gain + " \u00b7 " + unpriced;
+    // A note follows its figure, "—" when the figure is unknown, and never takes its place:
+    // the tiles draw the figure in its gain or loss colour and the note apart.
+    t.unrealized_gain = *t.unrealized_gain + " \u00b7 " + unpriced;
     // The basis is the priced positions' alone, as the gain's: it says what it leaves out.
     const std::string left_out = unpriced + " left out";
-    t.cost = *t.cost == "—" ? left_out : *t.cost + " \u00b7 " + left_out;
+    t.cost = *t.cost + " \u00b7 " + left_out;
   }
   if (totals.positions_without_basis != 0) {
     const std::string without = std::to_string(totals.positions_without_basis) + " without cost basis";
-    t.unrealized_gain = *t.unrealized_gain == "—" ? without : *t.unrealized_gain + " \u00b7 " + without;
+    t.unrealized_gain = *t.unrealized_gain + " \u00b7 " + without;
   }
   // Nothing held converts (no rate into the base currency yet): the totals are unknown, not
   // zero, and say so.
