@@ -525,7 +525,7 @@ Result<ExitOutcome, DataError> finish_locked_part(AtRestHandle& handle, bool on,
   at = ExitStep::Encrypt;
 
   if (on) {
-    if (!path_exists(handle.db_path)) return ExitOutcome::EncryptedAtRest;
+    if (!path_exists(handle.db_path)) return ExitOutcome::NothingToEncrypt;
     VEK_TRY(const AtRestKey* key, handle.obtain_key());
     VEK_TRY(const auto replaces, check_blob_before_replacing(handle, *key));
     VEK_TRY(seal_copy({handle.blob_path, handle.db_path, replaces, Previous::KeepAsBackup,
@@ -606,6 +606,7 @@ std::string_view outcome_name(ExitOutcome outcome) {
     case ExitOutcome::LeftPlaintext: return "LeftPlaintext";
     case ExitOutcome::DeferredToOtherProcess: return "DeferredToOtherProcess";
     case ExitOutcome::BlobKept: return "BlobKept";
+    case ExitOutcome::NothingToEncrypt: return "NothingToEncrypt";
   }
   return "";
 }
@@ -1133,7 +1134,10 @@ Result<std::optional<ExitOutcome>, DataError> finish_on_exit(AtRestHandle handle
     note_exit_failure(data_dir, {at, on, outcome.error().fmt()});
     return Err(std::move(outcome).error());
   }
-  log::info(kLogTarget, "encryption at rest on exit: " + std::string(outcome_name(*outcome)));
+  log::info(kLogTarget, "encryption at rest on exit: " + std::string(outcome_name(*outcome)) +
+                            (*outcome == ExitOutcome::NothingToEncrypt
+                                 ? " (vek.db is not in the data folder, so nothing was sealed)"
+                                 : ""));
   return std::optional<ExitOutcome>(*outcome);
 }
 

@@ -104,6 +104,8 @@ enum class ExitOutcome {
   LeftPlaintext,
   DeferredToOtherProcess,
   BlobKept,  // the run asked to keep the encrypted copy; nothing was written
+  // Encryption on, and no database left to seal (its folder or the file was removed).
+  NothingToEncrypt,
 };
 std::string_view outcome_name(ExitOutcome outcome);
 

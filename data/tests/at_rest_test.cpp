@@ -1085,6 +1085,23 @@ TEST_F(AtRestFixture, AFolderMovedAwayWhileVekRunsIsSealedWhereItWent) {
   EXPECT_FALSE(path_exists(moved / "vek.db-wal"));
 }
 
+// A folder removed while Vek runs leaves no database to seal: the exit says so, where it
+// said the data was encrypted at rest.
+TEST_F(AtRestFixture, AnExitWithNoDatabaseLeftSaysNothingWasEncrypted) {
+  const auto moved = scratch / "removed";
+  seed_blob("sealed");
+  auto first = prepare(dir.path(), resolver());
+  ASSERT_TRUE(first.ok()) << first.error().fmt();
+  std::filesystem::rename(dir.path(), moved);
+  std::filesystem::remove_all(moved);
+  vek::log::Capture logs;
+  auto out = finish_on_exit(std::move(first).value(), nullptr, true, fake_env({}));
+  ASSERT_TRUE(out.ok()) << out.error().fmt();
+  EXPECT_EQ(*out, std::optional<ExitOutcome>(ExitOutcome::NothingToEncrypt));
+  EXPECT_EQ(logs.count("encryption at rest on exit: NothingToEncrypt"), 1u);
+  EXPECT_EQ(logs.count("EncryptedAtRest"), 0u);
+}
+
 // ---- the seal against another process in the folder ----
 
 bool have_age_tool() { return std::filesystem::exists("/usr/bin/age"); }
