@@ -832,6 +832,13 @@ void ask_holder_to_show(const std::filesystem::path& data_dir) {
 }
 
 bool put_back_lock_file(const std::filesystem::path& lock_file) {
+  // Gone with the database, it went with a removal of the folder's files, which a file put
+  // back would keep from removing the folder.
+  if (!path_exists(lock_file.parent_path() / "vek.db")) {
+    log::info(at_rest_detail::kLogTarget, "the lock file went with the database; it is not put back",
+              {{"path", held_folder::shown(lock_file)}});
+    return false;
+  }
   const UniqueFd fd(::open(lock_file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (!fd.is_open()) {
     log::warn(at_rest_detail::kLogTarget, "could not put back the removed lock file",

@@ -1026,6 +1026,22 @@ TEST_F(AtRestFixture, ASecondStartIsRefusedWhateverHappenedToTheLockFile) {
 
 // A lock file made read-only or replaced by a folder while no Vek runs: the folder's own
 // lock keeps other starts out, so the start goes on and its exit seals as usual.
+// A lock file removed alone is put back for later starts to touch; one removed with the
+// database went with the folder's files, and one put back would keep the folder from going.
+TEST_F(AtRestFixture, ARemovedLockFileIsPutBackOnlyBesideTheDatabase) {
+  for (bool db_left : {true, false}) {
+    SCOPED_TRACE(db_left ? "the lock file alone removed" : "removed with the database");
+    if (!path_exists(db())) make_db(db(), "m");
+    const auto lock = dir / "vek.db.lock";
+    testing::write_bytes(lock, std::string());
+    std::filesystem::remove(lock);
+    if (!db_left) std::filesystem::remove(db());
+    EXPECT_EQ(put_back_lock_file(lock), db_left);
+    EXPECT_EQ(path_exists(lock), db_left);
+    std::filesystem::remove(lock);
+  }
+}
+
 TEST_F(AtRestFixture, ALockFileThatCannotBeOpenedDoesNotStopAStart) {
   for (bool folder : {true, false}) {
     SCOPED_TRACE(folder ? "a folder in its place" : "read-only");
