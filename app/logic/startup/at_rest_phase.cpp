@@ -273,6 +273,18 @@ constexpr std::string_view kFolderPlaceSubject = "data folder place";
 // database's replaces the word on the database, whose other files went too.
 constexpr std::string_view kRemovalSubject = "data removed";
 
+// Whether the folder still holds a file beside the database and what a run keeps with it: a
+// removal of the whole folder may have emptied it and ended before the folder itself went.
+bool holds_other_files(const std::filesystem::path& folder) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name != "vek.db" && name != "vek.db-wal" && name != "vek.db-shm" && name != "vek.db.lock")
+      return true;
+  }
+  return false;
+}
+
 // What the copy of a removed database holds, what is not in it, and how to go on with it; the
 // cell is locked and holds a copy. `running`: said while Vek runs, else as it quits.
 std::string rescued_words(const data::held_folder::HeldFolder& held, const RescueCell& cell, bool running) {
@@ -297,9 +309,17 @@ std::string rescued_words(const data::held_folder::HeldFolder& held, const Rescu
   const std::string then = running ? "quit Vek, then " : "";
   if (folder) {
     const std::string there = held.at_its_path() ? named : folder->string();
+    const std::string file = r.sealed ? "vek.db.age" : "vek.db";
+    if (!holds_other_files(held.root())) {
+      out += " The other files of your data folder were removed from " + there +
+             " too, the files of your notes and their attachments among them; the notes themselves are in "
+             "it. To go on with it, " +
+             then + "start Vek with VEK_DATA_DIR set to " + dir + ", or move " + file + " from " + dir +
+             " into " + there + ".";
+      return out;
+    }
     out += " The other files of your data folder stay in " + there + ". To go on with it, " + then + "move " +
-           (r.sealed ? "vek.db.age" : "vek.db") + " from " + dir + " into " + there +
-           ", or start Vek with VEK_DATA_DIR set to " + dir + ".";
+           file + " from " + dir + " into " + there + ", or start Vek with VEK_DATA_DIR set to " + dir + ".";
     return out;
   }
   const auto config = data::paths::config_dir();

@@ -286,6 +286,7 @@ TEST(HeldDataFolder, ADatabaseRemovedWhileVekRunsHasItsDataSavedBesideItsPathAtT
     bool sealed;
     const char* said;
     bool key_went = false;  // the key file went with the folder, as the default folder's does
+    bool emptied = false;   // every file went, the folder stayed (a removal that did not end)
   };
   const Case cases[] = {
       {"the folder removed, encryption on", true, false, nullptr, true,
@@ -298,6 +299,8 @@ TEST(HeldDataFolder, ADatabaseRemovedWhileVekRunsHasItsDataSavedBesideItsPathAtT
       // Sealed under a key nobody has any more, the copy would be lost: it stays plain.
       {"the folder removed with its key file", true, false, nullptr, false, "as vek.db in a new folder, ",
        true},
+      {"every file removed but the lock file, the folder left", false, false, nullptr, true,
+       "encrypted, as vek.db.age in a new folder, ", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -310,6 +313,10 @@ TEST(HeldDataFolder, ADatabaseRemovedWhileVekRunsHasItsDataSavedBesideItsPathAtT
         ASSERT_TRUE(home.keystore->remove(data::at_rest::kKeyService, data::at_rest::kKeyAccount).ok());
       }
       save_then_remove(home, ctx, c.whole_folder, c.log_left);
+      if (c.emptied) {
+        for (const auto& e : fs::directory_iterator(home.data_dir()))
+          if (e.path().filename() != "vek.db.lock") fs::remove_all(e.path());
+      }
     };
     {
       startup::StartupContext ctx;
@@ -339,6 +346,21 @@ TEST(HeldDataFolder, ADatabaseRemovedWhileVekRunsHasItsDataSavedBesideItsPathAtT
     EXPECT_NE(body.find("VEK_DATA_DIR set to " + kept.string()), std::string::npos) << body;
     if (c.key_went) {
       EXPECT_NE(body.find("not encrypted (its key file was removed too"), std::string::npos) << body;
+    }
+    // What the folder still holds is said as it is.
+    if (c.emptied) {
+      std::vector<std::string> left;
+      for (const auto& e : fs::directory_iterator(home.data_dir())) left.push_back(e.path().filename());
+      EXPECT_EQ(left, std::vector<std::string>{"vek.db.lock"})
+          << "nothing is made again in the emptied folder";
+    }
+    if (!c.whole_folder) {
+      EXPECT_EQ(body.find("The other files of your data folder stay in") != std::string::npos, !c.emptied)
+          << body;
+      EXPECT_EQ(body.find("The other files of your data folder were removed from " +
+                          home.data_dir().string()) != std::string::npos,
+                c.emptied)
+          << body;
     }
 
     // That folder is a data folder Vek starts on as it is.
