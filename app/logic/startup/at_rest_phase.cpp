@@ -67,6 +67,7 @@ void notice_key_file(StartupContext& ctx, const Platform& p) {
   const auto shown = folder / "notice-shown";
   if (data::at_rest::path_exists(shown)) return;
   leave_notice(ctx, toast::key_file_notice(folder));
+  (void)ctx.key_file_told->set(folder);
   if (auto w = data::private_file::replace(shown, shown.string() + ".tmp", std::string_view("1\n")); !w)
     vek::log::warn(kLogTarget, "could not note that the key-file notice was shown: " + w.error().message);
 }
@@ -448,6 +449,19 @@ bool check_folder_note(StartupContext& ctx, const Platform& p, const std::filesy
   return true;
 }
 
+// The key-file notice this run left names the key folder inside the data folder: moved with
+// it, the notice says where the key is now, where it went on naming the old place.
+void tell_key_place(const support::SetOnce<std::filesystem::path>& told,
+                    const data::held_folder::HeldFolder& held) {
+  const std::filesystem::path* folder = told.get();
+  const auto now = held.where_now();
+  if (!folder || !now) return;
+  const auto moved = toast::key_folder_moved(*folder, held.named(), *now);
+  if (!moved) return;
+  const toast::KeychainNotice notice = toast::key_file_notice(*moved);
+  toast::push_until_dismissed_about(notice.subject, toast::ToastKind::Warning, notice.title, notice.body);
+}
+
 // The note of the held folder follows it, and the window is told once it leaves its path and
 // once it comes back.
 void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) {
@@ -460,7 +474,8 @@ void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) 
   if (!ctx.runtime_handle.valid()) return;
   auto db_gone_said = std::make_shared<std::atomic<bool>>(false);
   ctx.runtime_handle.run_every(kFolderWatchPeriod, [keeper = ctx.folder_keeper, held = ctx.held_folder,
-                                                    cell = ctx.rescued, db_gone_said] {
+                                                    cell = ctx.rescued, db_gone_said,
+                                                    key_told = ctx.key_file_told] {
     using Change = data::folder_note::Keeper::Change;
     const Change change = keeper->follow(*held);
     const std::string named = held->named().string();
@@ -524,6 +539,7 @@ void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) 
         return;
       }
       case Change::Back:
+        tell_key_place(*key_told, *held);
         vek::log::info(kLogTarget, "the data folder is back at its path", {{"path", named}});
         toast::push_about(kFolderPlaceSubject, toast::ToastKind::Info, "Your data folder is back",
                           "Vek goes on with it at " + named + ".");
@@ -536,6 +552,7 @@ void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) 
         return;
       case Change::Moved: break;
     }
+    tell_key_place(*key_told, *held);
     const std::string where = held->where_now().value_or(std::filesystem::path()).string();
     vek::log::warn(kLogTarget, "the data folder was moved while Vek runs; Vek goes on with it where it is",
                    {{"path", named}, {"now", where}});

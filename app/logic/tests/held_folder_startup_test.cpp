@@ -28,6 +28,7 @@
 #include "data/encrypt.h"
 #include "data/folder_note.h"
 #include "data/held_folder.h"
+#include "data/keychain.h"
 #include "data/repo/notes.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"
@@ -669,6 +670,60 @@ TEST(HeldDataFolder, AStartReadsTheNoteOfTheFolderThatWasAtItsPath) {
   startup::StartupContext restored;
   EXPECT_EQ(startup::run(home.platform(), restored), 0);
   EXPECT_TRUE(home.alerts.questions.empty());
+}
+
+// Without a desktop keyring the key is a file of the default data folder, which takes it
+// along when moved: the notice of where it is says its new place, where it went on naming
+// the old one, and replaces the older notice.
+TEST(HeldDataFolder, TheKeyFileNoticeNamesTheKeyWhereItsMovedFolderTookIt) {
+  TempHome home;
+  auto file_store = std::make_shared<data::keychain::FileKeyStore>(home.data_dir() / "keyring");
+  startup::Platform p = home.platform();
+  p.key_source = [file_store] {
+    return data::at_rest::KeySource{
+        [] { return data::at_rest::passphrase_from_environment(); }, file_store, {}};
+  };
+  const fs::path moved = home.home() / "moved-vek";
+  (void)testing::drain_toasts();
+  home.host.during_loop = [&](startup::StartupContext& ctx) {
+    ASSERT_TRUE(ctx.keychain_notice.has_value());
+    EXPECT_EQ(ctx.keychain_notice->body.find(moved.string()), std::string::npos);
+    fs::rename(home.data_dir(), moved);
+    std::optional<toast::Toast> told;
+    EXPECT_TRUE(comes_true_in_time([&] {
+      for (auto& t : testing::drain_toasts())
+        if (t.title == toast::kKeyFileToastTitle) told = std::move(t);
+      return told.has_value();
+    }));
+    ASSERT_TRUE(told && told->body);
+    EXPECT_NE(told->body->find("is in " + (moved / "keyring").string() + ","), std::string::npos)
+        << *told->body;
+    EXPECT_TRUE(told->until_dismissed);
+    EXPECT_TRUE(told->ends_with_subject && told->subject == ctx.keychain_notice->subject)
+        << "it replaces the notice of the old place";
+  };
+  startup::StartupContext ctx;
+  EXPECT_EQ(startup::run(p, ctx), 0);
+}
+
+// The key folder follows the data folder only from inside it.
+TEST(HeldDataFolder, TheKeyFolderMovesWithTheDataFolderOnlyFromInsideIt) {
+  struct Case {
+    const char* key;
+    const char* named;
+    std::optional<fs::path> now;
+  };
+  const Case cases[] = {
+      {"/h/.local/share/vek/keyring", "/h/.local/share/vek", fs::path("/h/moved/keyring")},
+      {"/h/.local/share/vek/keyring", "/h/.local/share/vek/", fs::path("/h/moved/keyring")},
+      {"/h/.local/share/vek/keyring", "/h/.local/share/ve", std::nullopt},
+      {"/h/.local/share/vek2/keyring", "/h/.local/share/vek", std::nullopt},
+      {"/elsewhere/keyring", "/h/.local/share/vek", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " in " + c.named);
+    EXPECT_EQ(toast::key_folder_moved(c.key, c.named, "/h/moved"), c.now);
+  }
 }
 
 }  // namespace
