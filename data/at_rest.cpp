@@ -525,7 +525,7 @@ Result<ExitOutcome, DataError> finish_locked_part(AtRestHandle& handle, bool on,
   at = ExitStep::Encrypt;
 
   if (on) {
-    if (!path_exists(handle.db_path)) return ExitOutcome::EncryptedAtRest;
+    if (!path_exists(handle.db_path)) return ExitOutcome::NothingToEncrypt;
     VEK_TRY(const AtRestKey* key, handle.obtain_key());
     VEK_TRY(const auto replaces, check_blob_before_replacing(handle, *key));
     VEK_TRY(seal_copy({handle.blob_path, handle.db_path, replaces, Previous::KeepAsBackup,
@@ -606,6 +606,7 @@ std::string_view outcome_name(ExitOutcome outcome) {
     case ExitOutcome::LeftPlaintext: return "LeftPlaintext";
     case ExitOutcome::DeferredToOtherProcess: return "DeferredToOtherProcess";
     case ExitOutcome::BlobKept: return "BlobKept";
+    case ExitOutcome::NothingToEncrypt: return "NothingToEncrypt";
   }
   return "";
 }
@@ -831,6 +832,13 @@ void ask_holder_to_show(const std::filesystem::path& data_dir) {
 }
 
 bool put_back_lock_file(const std::filesystem::path& lock_file) {
+  // Gone with the database, it went with a removal of the folder's files, which a file put
+  // back would keep from removing the folder.
+  if (!path_exists(lock_file.parent_path() / "vek.db")) {
+    log::info(at_rest_detail::kLogTarget, "the lock file went with the database; it is not put back",
+              {{"path", held_folder::shown(lock_file)}});
+    return false;
+  }
   const UniqueFd fd(::open(lock_file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (!fd.is_open()) {
     log::warn(at_rest_detail::kLogTarget, "could not put back the removed lock file",
@@ -1133,7 +1141,10 @@ Result<std::optional<ExitOutcome>, DataError> finish_on_exit(AtRestHandle handle
     note_exit_failure(data_dir, {at, on, outcome.error().fmt()});
     return Err(std::move(outcome).error());
   }
-  log::info(kLogTarget, "encryption at rest on exit: " + std::string(outcome_name(*outcome)));
+  log::info(kLogTarget, "encryption at rest on exit: " + std::string(outcome_name(*outcome)) +
+                            (*outcome == ExitOutcome::NothingToEncrypt
+                                 ? " (vek.db is not in the data folder, so nothing was sealed)"
+                                 : ""));
   return std::optional<ExitOutcome>(*outcome);
 }
 

@@ -104,6 +104,8 @@ enum class ExitOutcome {
   LeftPlaintext,
   DeferredToOtherProcess,
   BlobKept,  // the run asked to keep the encrypted copy; nothing was written
+  // Encryption on, and no database left to seal (its folder or the file was removed).
+  NothingToEncrypt,
 };
 std::string_view outcome_name(ExitOutcome outcome);
 
@@ -184,6 +186,7 @@ Result<std::optional<std::filesystem::path>, DataError> start_empty(AtRestHandle
 void ask_holder_to_show(const std::filesystem::path& data_dir);
 // The running instance puts back a lock file something removed, so later starts can still
 // ask for its window (the folder's own lock keeps them out either way); true when it is there.
+// One removed with the database is left out: the folder is being emptied or removed.
 bool put_back_lock_file(const std::filesystem::path& lock_file);
 
 // Restores the working database from the blob through a flushed temporary file renamed

@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,13 @@ struct Outgoing {
   size_t written = 0;
   AfterWrite after = AfterWrite::Nothing;
 };
+
+// A change the call was making when it was dropped may still be stored: called again blindly,
+// a save_note would make a second note.
+constexpr std::string_view kMayHaveLanded =
+    ". A call that changes something may have made its change before it was dropped: look first "
+    "(list_notes, get_portfolio, get_audit_log with actor=agent) and call it again only if the change "
+    "is not there";
 
 struct InFlight {
   std::string id;
@@ -382,10 +390,10 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
     const AgentError error =
         why == Drain::Stop
             ? AgentError{"Vek quit or turned agent access off before this call finished (it waited " + limit +
-                             "); call it again once Vek serves agents",
+                             "); call it again once Vek serves agents" + std::string(kMayHaveLanded),
                          true, ErrorCode::AppUnreachable}
             : AgentError{"the session's input ended and this call did not finish within " + limit +
-                             " after it; call it again in a new session",
+                             " after it; call it again in a new session" + std::string(kMayHaveLanded),
                          true, ErrorCode::Timeout};
     std::vector<std::string> lines;
     for (auto& [seq, flight] : in_flight_) {

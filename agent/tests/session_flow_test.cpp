@@ -91,11 +91,15 @@ TEST(SessionFlow, AStopOrAHangUpGivesALongCallItsWindowThenAnswersWhyItWasDroppe
       {"stop", true,
        R"({"error":{"code":-32603,"message":"{\"code\":\"app_unreachable\",\"message\":\"Vek quit or turned )"
        R"(agent access off before this call finished (it waited 50ms); call it again once Vek serves )"
-       R"(agents\",\"retryable\":true}"},"id":2,"jsonrpc":"2.0"})"},
+       R"(agents. A call that changes something may have made its change before it was dropped: look )"
+       R"(first (list_notes, get_portfolio, get_audit_log with actor=agent) and call it again only if )"
+       R"(the change is not there\",\"retryable\":true}"},"id":2,"jsonrpc":"2.0"})"},
       {"hang-up", false,
        R"({"error":{"code":-32603,"message":"{\"code\":\"timeout\",\"message\":\"the session's input ended )"
-       R"(and this call did not finish within 50ms after it; call it again in a new session\",)"
-       R"(\"retryable\":true}"},"id":2,"jsonrpc":"2.0"})"},
+       R"(and this call did not finish within 50ms after it; call it again in a new session. A call )"
+       R"(that changes something may have made its change before it was dropped: look first )"
+       R"((list_notes, get_portfolio, get_audit_log with actor=agent) and call it again only if the )"
+       R"(change is not there\",\"retryable\":true}"},"id":2,"jsonrpc":"2.0"})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -207,6 +207,14 @@ void DiskVault::flush() {
 
 void DiskVault::save_meta() {
   std::error_code ec;
+  // A vault folder removed (with its data folder, say) is not made again for this file: that
+  // would leave a folder of one file where the person removed everything, and keep its
+  // parent from going. The record stays due for a later save.
+  if (!fs::is_directory(root(), ec)) {
+    log::warn(kLogTarget, "the notes folder is gone; vault.json is not written",
+              {{"path", held_folder::shown(root())}});
+    return;
+  }
   fs::create_directories(root() / ".vek", ec);
   if (ec) {
     log::warn(kLogTarget, "cannot create .vek", {{"error", ec.message()}});

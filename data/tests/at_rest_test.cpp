@@ -1026,6 +1026,22 @@ TEST_F(AtRestFixture, ASecondStartIsRefusedWhateverHappenedToTheLockFile) {
 
 // A lock file made read-only or replaced by a folder while no Vek runs: the folder's own
 // lock keeps other starts out, so the start goes on and its exit seals as usual.
+// A lock file removed alone is put back for later starts to touch; one removed with the
+// database went with the folder's files, and one put back would keep the folder from going.
+TEST_F(AtRestFixture, ARemovedLockFileIsPutBackOnlyBesideTheDatabase) {
+  for (bool db_left : {true, false}) {
+    SCOPED_TRACE(db_left ? "the lock file alone removed" : "removed with the database");
+    if (!path_exists(db())) make_db(db(), "m");
+    const auto lock = dir / "vek.db.lock";
+    testing::write_bytes(lock, std::string());
+    std::filesystem::remove(lock);
+    if (!db_left) std::filesystem::remove(db());
+    EXPECT_EQ(put_back_lock_file(lock), db_left);
+    EXPECT_EQ(path_exists(lock), db_left);
+    std::filesystem::remove(lock);
+  }
+}
+
 TEST_F(AtRestFixture, ALockFileThatCannotBeOpenedDoesNotStopAStart) {
   for (bool folder : {true, false}) {
     SCOPED_TRACE(folder ? "a folder in its place" : "read-only");
@@ -1083,6 +1099,23 @@ TEST_F(AtRestFixture, AFolderMovedAwayWhileVekRunsIsSealedWhereItWent) {
   EXPECT_EQ(blob_marker(moved / "vek.db.age.bak", key, scratch), "sealed");
   EXPECT_FALSE(path_exists(moved / "vek.db"));
   EXPECT_FALSE(path_exists(moved / "vek.db-wal"));
+}
+
+// A folder removed while Vek runs leaves no database to seal: the exit says so, where it
+// said the data was encrypted at rest.
+TEST_F(AtRestFixture, AnExitWithNoDatabaseLeftSaysNothingWasEncrypted) {
+  const auto moved = scratch / "removed";
+  seed_blob("sealed");
+  auto first = prepare(dir.path(), resolver());
+  ASSERT_TRUE(first.ok()) << first.error().fmt();
+  std::filesystem::rename(dir.path(), moved);
+  std::filesystem::remove_all(moved);
+  vek::log::Capture logs;
+  auto out = finish_on_exit(std::move(first).value(), nullptr, true, fake_env({}));
+  ASSERT_TRUE(out.ok()) << out.error().fmt();
+  EXPECT_EQ(*out, std::optional<ExitOutcome>(ExitOutcome::NothingToEncrypt));
+  EXPECT_EQ(logs.count("encryption at rest on exit: NothingToEncrypt"), 1u);
+  EXPECT_EQ(logs.count("EncryptedAtRest"), 0u);
 }
 
 // ---- the seal against another process in the folder ----

@@ -151,6 +151,25 @@ TEST(DiskVaultMeta, SavesAtMostOncePerFiveSeconds) {
   EXPECT_EQ(vault->note_path_of("ue-3"), "d.md");
 }
 
+// A vault folder removed while Vek runs (its data folder emptied, say) is not made again for
+// the record: a folder left there would keep the removal from ending. Its record stays due.
+TEST(DiskVaultMeta, ARemovedFolderIsNotMadeAgainForTheRecord) {
+  TempDir dir;
+  const fs::path root = dir / "notes";
+  auto vault = open_at(root);
+  vault->record_file("ue-1", "a.md", "d1");
+  fs::remove_all(root);
+  vek::log::Capture logs;
+  vault->flush();
+  EXPECT_FALSE(fs::exists(root));
+  EXPECT_TRUE(vault->meta().dirty);
+  EXPECT_EQ(logs.count("the notes folder is gone; vault.json is not written"), 1u);
+  // Back, the folder takes the record at the next save.
+  fs::create_directories(root);
+  vault->flush();
+  EXPECT_NE(meta_text(root).find("\"ue-1\": \"a.md\""), std::string::npos);
+}
+
 TEST(DiskVaultTrash, FreeNamesAndVanishedFiles) {
   TempDir dir;
   auto vault = open_at(dir.path());

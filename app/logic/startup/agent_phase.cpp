@@ -43,6 +43,7 @@ void start_agent_server(StartupContext& ctx, const Platform& p) {
   in.research_net = p.net_environment ? p.net_environment() : data::net::NetEnvironment::production();
   in.market = ctx.yahoo_client;
   in.index = ctx.symbol_index;
+  if (ctx.window) in.writes = ctx.window->writes;
   // The folder's note says whether a socket belongs there, for a bridge that finds none.
   if (ctx.folder_keeper) in.serving = [keeper = ctx.folder_keeper](bool on) { keeper->agent_serving(on); };
   std::shared_ptr<agent_bridge::AgentWiring> wiring = agent_bridge::start_agent(in);

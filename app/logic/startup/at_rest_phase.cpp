@@ -67,6 +67,7 @@ void notice_key_file(StartupContext& ctx, const Platform& p) {
   const auto shown = folder / "notice-shown";
   if (data::at_rest::path_exists(shown)) return;
   leave_notice(ctx, toast::key_file_notice(folder));
+  (void)ctx.key_file_told->set(folder);
   if (auto w = data::private_file::replace(shown, shown.string() + ".tmp", std::string_view("1\n")); !w)
     vek::log::warn(kLogTarget, "could not note that the key-file notice was shown: " + w.error().message);
 }
@@ -273,6 +274,18 @@ constexpr std::string_view kFolderPlaceSubject = "data folder place";
 // database's replaces the word on the database, whose other files went too.
 constexpr std::string_view kRemovalSubject = "data removed";
 
+// Whether the folder still holds a file beside the database and what a run keeps with it: a
+// removal of the whole folder may have emptied it and ended before the folder itself went.
+bool holds_other_files(const std::filesystem::path& folder) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name != "vek.db" && name != "vek.db-wal" && name != "vek.db-shm" && name != "vek.db.lock")
+      return true;
+  }
+  return false;
+}
+
 // What the copy of a removed database holds, what is not in it, and how to go on with it; the
 // cell is locked and holds a copy. `running`: said while Vek runs, else as it quits.
 std::string rescued_words(const data::held_folder::HeldFolder& held, const RescueCell& cell, bool running) {
@@ -297,9 +310,17 @@ std::string rescued_words(const data::held_folder::HeldFolder& held, const Rescu
   const std::string then = running ? "quit Vek, then " : "";
   if (folder) {
     const std::string there = held.at_its_path() ? named : folder->string();
+    const std::string file = r.sealed ? "vek.db.age" : "vek.db";
+    if (!holds_other_files(held.root())) {
+      out += " The other files of your data folder were removed from " + there +
+             " too, the files of your notes and their attachments among them; the notes themselves are in "
+             "it. To go on with it, " +
+             then + "start Vek with VEK_DATA_DIR set to " + dir + ", or move " + file + " from " + dir +
+             " into " + there + ".";
+      return out;
+    }
     out += " The other files of your data folder stay in " + there + ". To go on with it, " + then + "move " +
-           (r.sealed ? "vek.db.age" : "vek.db") + " from " + dir + " into " + there +
-           ", or start Vek with VEK_DATA_DIR set to " + dir + ".";
+           file + " from " + dir + " into " + there + ", or start Vek with VEK_DATA_DIR set to " + dir + ".";
     return out;
   }
   const auto config = data::paths::config_dir();
@@ -428,6 +449,19 @@ bool check_folder_note(StartupContext& ctx, const Platform& p, const std::filesy
   return true;
 }
 
+// The key-file notice this run left names the key folder inside the data folder: moved with
+// it, the notice says where the key is now, where it went on naming the old place.
+void tell_key_place(const support::SetOnce<std::filesystem::path>& told,
+                    const data::held_folder::HeldFolder& held) {
+  const std::filesystem::path* folder = told.get();
+  const auto now = held.where_now();
+  if (!folder || !now) return;
+  const auto moved = toast::key_folder_moved(*folder, held.named(), *now);
+  if (!moved) return;
+  const toast::KeychainNotice notice = toast::key_file_notice(*moved);
+  toast::push_until_dismissed_about(notice.subject, toast::ToastKind::Warning, notice.title, notice.body);
+}
+
 // The note of the held folder follows it, and the window is told once it leaves its path and
 // once it comes back.
 void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) {
@@ -440,7 +474,8 @@ void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) 
   if (!ctx.runtime_handle.valid()) return;
   auto db_gone_said = std::make_shared<std::atomic<bool>>(false);
   ctx.runtime_handle.run_every(kFolderWatchPeriod, [keeper = ctx.folder_keeper, held = ctx.held_folder,
-                                                    cell = ctx.rescued, db_gone_said] {
+                                                    cell = ctx.rescued, db_gone_said,
+                                                    key_told = ctx.key_file_told] {
     using Change = data::folder_note::Keeper::Change;
     const Change change = keeper->follow(*held);
     const std::string named = held->named().string();
@@ -504,6 +539,7 @@ void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) 
         return;
       }
       case Change::Back:
+        tell_key_place(*key_told, *held);
         vek::log::info(kLogTarget, "the data folder is back at its path", {{"path", named}});
         toast::push_about(kFolderPlaceSubject, toast::ToastKind::Info, "Your data folder is back",
                           "Vek goes on with it at " + named + ".");
@@ -516,6 +552,7 @@ void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) 
         return;
       case Change::Moved: break;
     }
+    tell_key_place(*key_told, *held);
     const std::string where = held->where_now().value_or(std::filesystem::path()).string();
     vek::log::warn(kLogTarget, "the data folder was moved while Vek runs; Vek goes on with it where it is",
                    {{"path", named}, {"now", where}});

@@ -251,6 +251,10 @@ struct StartupContext {
   std::shared_ptr<data::at_rest::AtRestHandle> at_rest;   // after a successful preparation
   std::shared_ptr<data::at_rest::AtRestKey> secrets_key;  // the key of the secrets store, when resolved
   std::optional<toast::KeychainNotice> keychain_notice;   // what this run tells the window about the key
+  // The key folder the key-file notice of this run names, once left: a data folder moved with
+  // it in has the notice say its new place.
+  std::shared_ptr<support::SetOnce<std::filesystem::path>> key_file_told =
+      std::make_shared<support::SetOnce<std::filesystem::path>>();
   std::optional<toast::KeychainNotice> plaintext_notice;  // a plain database the last session left
   std::vector<toast::KeychainNotice> config_notices;      // configuration files that were not read
   std::shared_ptr<data::sql::Pool> db_pool;               // the open database; null on the degraded start

@@ -21,7 +21,9 @@
 #include "data/repo/repository.h"
 #include "data/repo/securities.h"
 #include "data/runtime.h"
+#include "data/sql.h"
 #include "data/tests/short_busy_wait.h"
+#include "log/log.h"
 
 namespace vek::app::agent_bridge {
 namespace {
@@ -372,6 +374,27 @@ TEST_F(AgentWriters, AnAuditHookWritesACustomRowWithItsActorAndTheTimeOfTheCall)
   EXPECT_EQ(written[1][2], "user");
   EXPECT_TRUE(written[0][3].starts_with("2026-03-14T09:00:00")) << written[0][3];
   EXPECT_TRUE(written[1][3].starts_with("2026-03-14T09:00:00")) << written[1][3];
+}
+
+// Another program holds the database when an agent change is audited: the entry waits for
+// the lock to go and is written then, and the quit's wait for the writes counts it, where it
+// was dropped with a line in the log.
+TEST_F(LockedAgentWriters, AnAuditEntryAnotherProgramsLockRefusedIsWrittenOnceTheLockGoes) {
+  vek::log::Capture logs;
+  auto other = data::sql::Connection::open((dir / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok()) << other.error().message;
+  ASSERT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
+  auto writes = std::make_shared<services::PendingWrites>();
+  make_audit_hook(runtime->handle(), repo, data::stored::AuditActor::Agent, writes)("note.saved", "ue-1");
+  EXPECT_FALSE(writes->wait_idle(milliseconds(0))) << "the quit waits for it";
+  // Refused once before the lock goes.
+  for (int i = 0; i < 3000 && logs.count("an audit entry waits for another program's hold") == 0; ++i)
+    std::this_thread::sleep_for(milliseconds(10));
+  ASSERT_EQ(logs.count("an audit entry waits for another program's hold on the database"), 1u);
+  ASSERT_TRUE(other->execute_batch("COMMIT").ok());
+  EXPECT_TRUE(writes->wait_idle(std::chrono::seconds(30)));
+  EXPECT_EQ(rows("SELECT action, detail, actor FROM audit_log"),
+            (std::vector<std::vector<std::string>>{{"custom:note.saved", "ue-1", "agent"}}));
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "data/encrypt.h"
 #include "data/folder_note.h"
 #include "data/held_folder.h"
+#include "data/keychain.h"
 #include "data/repo/notes.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"
@@ -286,6 +287,7 @@ TEST(HeldDataFolder, ADatabaseRemovedWhileVekRunsHasItsDataSavedBesideItsPathAtT
     bool sealed;
     const char* said;
     bool key_went = false;  // the key file went with the folder, as the default folder's does
+    bool emptied = false;   // every file went, the folder stayed (a removal that did not end)
   };
   const Case cases[] = {
       {"the folder removed, encryption on", true, false, nullptr, true,
@@ -298,6 +300,8 @@ TEST(HeldDataFolder, ADatabaseRemovedWhileVekRunsHasItsDataSavedBesideItsPathAtT
       // Sealed under a key nobody has any more, the copy would be lost: it stays plain.
       {"the folder removed with its key file", true, false, nullptr, false, "as vek.db in a new folder, ",
        true},
+      {"every file removed but the lock file, the folder left", false, false, nullptr, true,
+       "encrypted, as vek.db.age in a new folder, ", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -310,6 +314,10 @@ TEST(HeldDataFolder, ADatabaseRemovedWhileVekRunsHasItsDataSavedBesideItsPathAtT
         ASSERT_TRUE(home.keystore->remove(data::at_rest::kKeyService, data::at_rest::kKeyAccount).ok());
       }
       save_then_remove(home, ctx, c.whole_folder, c.log_left);
+      if (c.emptied) {
+        for (const auto& e : fs::directory_iterator(home.data_dir()))
+          if (e.path().filename() != "vek.db.lock") fs::remove_all(e.path());
+      }
     };
     {
       startup::StartupContext ctx;
@@ -339,6 +347,21 @@ TEST(HeldDataFolder, ADatabaseRemovedWhileVekRunsHasItsDataSavedBesideItsPathAtT
     EXPECT_NE(body.find("VEK_DATA_DIR set to " + kept.string()), std::string::npos) << body;
     if (c.key_went) {
       EXPECT_NE(body.find("not encrypted (its key file was removed too"), std::string::npos) << body;
+    }
+    // What the folder still holds is said as it is.
+    if (c.emptied) {
+      std::vector<std::string> left;
+      for (const auto& e : fs::directory_iterator(home.data_dir())) left.push_back(e.path().filename());
+      EXPECT_EQ(left, std::vector<std::string>{"vek.db.lock"})
+          << "nothing is made again in the emptied folder";
+    }
+    if (!c.whole_folder) {
+      EXPECT_EQ(body.find("The other files of your data folder stay in") != std::string::npos, !c.emptied)
+          << body;
+      EXPECT_EQ(body.find("The other files of your data folder were removed from " +
+                          home.data_dir().string()) != std::string::npos,
+                c.emptied)
+          << body;
     }
 
     // That folder is a data folder Vek starts on as it is.
@@ -647,6 +670,60 @@ TEST(HeldDataFolder, AStartReadsTheNoteOfTheFolderThatWasAtItsPath) {
   startup::StartupContext restored;
   EXPECT_EQ(startup::run(home.platform(), restored), 0);
   EXPECT_TRUE(home.alerts.questions.empty());
+}
+
+// Without a desktop keyring the key is a file of the default data folder, which takes it
+// along when moved: the notice of where it is says its new place, where it went on naming
+// the old one, and replaces the older notice.
+TEST(HeldDataFolder, TheKeyFileNoticeNamesTheKeyWhereItsMovedFolderTookIt) {
+  TempHome home;
+  auto file_store = std::make_shared<data::keychain::FileKeyStore>(home.data_dir() / "keyring");
+  startup::Platform p = home.platform();
+  p.key_source = [file_store] {
+    return data::at_rest::KeySource{
+        [] { return data::at_rest::passphrase_from_environment(); }, file_store, {}};
+  };
+  const fs::path moved = home.home() / "moved-vek";
+  (void)testing::drain_toasts();
+  home.host.during_loop = [&](startup::StartupContext& ctx) {
+    ASSERT_TRUE(ctx.keychain_notice.has_value());
+    EXPECT_EQ(ctx.keychain_notice->body.find(moved.string()), std::string::npos);
+    fs::rename(home.data_dir(), moved);
+    std::optional<toast::Toast> told;
+    EXPECT_TRUE(comes_true_in_time([&] {
+      for (auto& t : testing::drain_toasts())
+        if (t.title == toast::kKeyFileToastTitle) told = std::move(t);
+      return told.has_value();
+    }));
+    ASSERT_TRUE(told && told->body);
+    EXPECT_NE(told->body->find("is in " + (moved / "keyring").string() + ","), std::string::npos)
+        << *told->body;
+    EXPECT_TRUE(told->until_dismissed);
+    EXPECT_TRUE(told->ends_with_subject && told->subject == ctx.keychain_notice->subject)
+        << "it replaces the notice of the old place";
+  };
+  startup::StartupContext ctx;
+  EXPECT_EQ(startup::run(p, ctx), 0);
+}
+
+// The key folder follows the data folder only from inside it.
+TEST(HeldDataFolder, TheKeyFolderMovesWithTheDataFolderOnlyFromInsideIt) {
+  struct Case {
+    const char* key;
+    const char* named;
+    std::optional<fs::path> now;
+  };
+  const Case cases[] = {
+      {"/h/.local/share/vek/keyring", "/h/.local/share/vek", fs::path("/h/moved/keyring")},
+      {"/h/.local/share/vek/keyring", "/h/.local/share/vek/", fs::path("/h/moved/keyring")},
+      {"/h/.local/share/vek/keyring", "/h/.local/share/ve", std::nullopt},
+      {"/h/.local/share/vek2/keyring", "/h/.local/share/vek", std::nullopt},
+      {"/elsewhere/keyring", "/h/.local/share/vek", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " in " + c.named);
+    EXPECT_EQ(toast::key_folder_moved(c.key, c.named, "/h/moved"), c.now);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QFileSystemWatcher>
 #include <QString>
+#include <QTimer>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -9,6 +11,10 @@
 #include "log/log.h"
 
 namespace vek::app::ui::startup {
+
+namespace {
+constexpr std::chrono::milliseconds kPutBackDelay{1000};
+}  // namespace
 
 std::unique_ptr<QObject> watch_raise_requests(QWidget& window, const std::filesystem::path& lock_file) {
   auto watcher = std::make_unique<QFileSystemWatcher>();
@@ -30,9 +36,19 @@ std::unique_ptr<QObject> watch_raise_requests(QWidget& window, const std::filesy
         const auto now = data::at_rest::file_identity(lock_file);
         if (!now || !*watched || now->device != (*watched)->device || now->inode != (*watched)->inode) {
           w->removePath(path);
-          if (!now && !data::at_rest::put_back_lock_file(lock_file)) return;
-          w->addPath(path);
-          *watched = data::at_rest::file_identity(lock_file);
+          if (now) {
+            w->addPath(path);
+            *watched = now;
+            return;
+          }
+          // Put back a moment later: a removal of the folder's files still under way has
+          // taken the database by then, and the file is left out.
+          QTimer::singleShot(kPutBackDelay, w, [w, path, lock_file, watched] {
+            if (!data::at_rest::file_identity(lock_file) && !data::at_rest::put_back_lock_file(lock_file))
+              return;
+            w->addPath(path);
+            *watched = data::at_rest::file_identity(lock_file);
+          });
           return;
         }
         if (window.isMinimized()) window.showNormal();

@@ -13,7 +13,23 @@ KeychainNotice key_file_notice(const std::filesystem::path& key_folder) {
   return {std::string(kKeyFileToastTitle),
           "The key that encrypts your data is in " + key_folder.string() +
               ", readable only by you. Back up that folder with vek.db.age: the data cannot be opened "
-              "without it."};
+              "without it.",
+          std::string(kKeyFileSubject)};
+}
+
+std::optional<std::filesystem::path> key_folder_moved(const std::filesystem::path& key_folder,
+                                                      const std::filesystem::path& named,
+                                                      const std::filesystem::path& now) {
+  const auto key = key_folder.lexically_normal();
+  const auto from = named.lexically_normal();
+  auto k = key.begin();
+  for (auto f = from.begin(); f != from.end(); ++f, ++k) {
+    if (f->empty()) break;  // a trailing separator
+    if (k == key.end() || *k != *f) return std::nullopt;
+  }
+  std::filesystem::path out = now;
+  for (; k != key.end(); ++k) out /= *k;
+  return out;
 }
 
 KeychainNotice config_file_notice(std::string problem) {
@@ -58,7 +74,10 @@ void raise_keychain_toast_later(animation::Scheduler& scheduler, const std::vect
   if (notices.empty()) return;
   scheduler.schedule_once(kKeychainToastDelay, [notices, log = std::move(log)] {
     for (const KeychainNotice& n : notices) {
-      toast::push_until_dismissed(toast::ToastKind::Warning, n.title, n.body);
+      if (n.subject.empty())
+        toast::push_until_dismissed(toast::ToastKind::Warning, n.title, n.body);
+      else
+        toast::push_until_dismissed_about(n.subject, toast::ToastKind::Warning, n.title, n.body);
       const std::string line = n.title + ". " + n.body;
       activity::log_activity(activity::ActivityKind::Ui, false, line);
       if (log)

@@ -28,9 +28,13 @@ inline constexpr std::string_view kConfigFileTitle = "A configuration file was n
 // A configuration file edited while Vek runs could not be read: the settings in effect stay.
 inline constexpr std::string_view kConfigReloadTitle = "A configuration change was not applied";
 
+// What the key-file notice is about: a newer one, naming the key folder's new place, ends it.
+inline constexpr std::string_view kKeyFileSubject = "key file place";
+
 struct KeychainNotice {
   std::string title;
   std::string body;
+  std::string subject{};  // empty: none
   friend bool operator==(const KeychainNotice&, const KeychainNotice&) = default;
 };
 
@@ -38,6 +42,11 @@ struct KeychainNotice {
 KeychainNotice unencrypted_notice(std::string body);
 // No desktop keyring: where the key file lies and what to back up with the data.
 KeychainNotice key_file_notice(const std::filesystem::path& key_folder);
+// Where the key folder is once the data folder `named` is at `now`: a default data folder
+// holds it and takes it along. None when the key folder lies outside the data folder.
+std::optional<std::filesystem::path> key_folder_moved(const std::filesystem::path& key_folder,
+                                                      const std::filesystem::path& named,
+                                                      const std::filesystem::path& now);
 // A configuration file start-up did not read; `problem` names it (and a syntax error's line).
 KeychainNotice config_file_notice(std::string problem);
 // A configuration file that changed while Vek ran and could not be read; `problem` names it.

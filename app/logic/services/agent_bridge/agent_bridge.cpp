@@ -93,8 +93,8 @@ std::unique_ptr<AgentWiring> start_agent(const AgentInputs& inputs) {
   in.presence = wiring->presence;
   in.activity = wiring->activity;
   in.settings = std::make_shared<agent::AgentSettings>(caps_rx);
-  in.user_audit = make_audit_hook(inputs.runtime, repo, vek::data::stored::AuditActor::User);
-  in.agent_audit = make_audit_hook(inputs.runtime, repo, vek::data::stored::AuditActor::Agent);
+  in.user_audit = make_audit_hook(inputs.runtime, repo, vek::data::stored::AuditActor::User, inputs.writes);
+  in.agent_audit = make_audit_hook(inputs.runtime, repo, vek::data::stored::AuditActor::Agent, inputs.writes);
   in.keep = make_keep_hook(inputs.runtime, repo);
   UiBridgeHost ui{inputs.runtime, repo, wiring->mailbox, in.agent_audit};
   in.hosts = [host, ui] {

@@ -101,6 +101,8 @@ struct AgentInputs {
   std::shared_ptr<const data::search::Index> index{};
   // Told whether the server listens (empty: nobody).
   std::function<void(bool serving)> serving{};
+  // The writes the quit waits for: the audit entries count among them (null: not waited for).
+  services::PendingWritesHandle writes{};
 };
 
 // Makes the agent folder ours and owner-only, then spawns the supervisor with the switch

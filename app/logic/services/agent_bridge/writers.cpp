@@ -1,5 +1,7 @@
 #include "app/logic/services/agent_bridge/writers.h"
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "app/logic/services/agent_bridge/agent_bridge.h"
@@ -222,21 +224,41 @@ std::shared_ptr<agent::TagWriter> make_tag_writer(WriterHost host) {
   return std::make_shared<AppTagWriter>(std::move(host));
 }
 
-void write_audit_entry(const data::SqliteRepository& repo, const data::stored::AuditEntry& entry) {
-  if (auto written = data::repo::append_audit_entry(repo, entry); !written)
-    log::warn(kLogTarget, "failed to write agent audit entry: " + written.error().fmt());
+void write_audit_entry(const data::SqliteRepository& repo, const data::stored::AuditEntry& entry,
+                       std::chrono::milliseconds held_retry_for) {
+  constexpr std::chrono::milliseconds kPause{500};
+  const auto until = std::chrono::steady_clock::now() + held_retry_for;
+  for (bool waited = false;; waited = true) {
+    auto written = data::repo::append_audit_entry(repo, entry);
+    if (written) return;
+    if (!written.error().held_elsewhere() || std::chrono::steady_clock::now() >= until) {
+      // The entry itself goes to the log, so what was done is still told somewhere.
+      log::warn(kLogTarget, "failed to write agent audit entry: " + written.error().fmt(),
+                {{"action", entry.action.as_str()},
+                 {"detail", entry.detail},
+                 {"actor", std::string(data::stored::as_str(entry.actor))},
+                 {"at", core::format_rfc3339_z(entry.created_at)}});
+      return;
+    }
+    if (!waited)
+      log::info(kLogTarget, "an audit entry waits for another program's hold on the database",
+                {{"action", entry.action.as_str()}});
+    std::this_thread::sleep_for(kPause);
+  }
 }
 
 agent::AgentAuditHook make_audit_hook(data::RuntimeHandle runtime,
                                       std::shared_ptr<data::SqliteRepository> repo,
-                                      data::stored::AuditActor actor) {
-  return [runtime, repo = std::move(repo), actor](const std::string& action, const std::string& detail) {
+                                      data::stored::AuditActor actor, services::PendingWritesHandle writes) {
+  return [runtime, repo = std::move(repo), actor, writes = std::move(writes)](const std::string& action,
+                                                                              const std::string& detail) {
     data::stored::AuditEntry entry;
     entry.action = data::stored::AuditAction::custom(action);
     entry.detail = detail;
     entry.created_at = now_of(runtime);
     entry.actor = actor;
-    runtime.spawn([repo, entry = std::move(entry)] { write_audit_entry(*repo, entry); });
+    runtime.spawn(services::counted_write(
+        writes, [repo, entry = std::move(entry)] { write_audit_entry(*repo, entry); }));
   };
 }
 

@@ -4,6 +4,7 @@
 // the audit row), then the window is handed a fresh notes list or portfolio snapshot
 // through the mailbox and woken. Also the audit hooks with their write task.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "agent/context.h"
 #include "agent/writers.h"
 #include "app/logic/services/workers/history_queue.h"
+#include "app/logic/services/workers/pending_writes.h"
 #include "app/logic/support/set_once.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
@@ -56,14 +58,22 @@ std::shared_ptr<agent::TagWriter> make_tag_writer(WriterHost host);
 // What an added member's history request covers: the last 1,825 days.
 inline constexpr std::chrono::seconds kMemberHistoryWindow{157'680'000};
 
-// Appends the entry; a failure is logged as a warning and lost.
-void write_audit_entry(const data::SqliteRepository& repo, const data::stored::AuditEntry& entry);
+// How long an audit entry another program's lock refused is tried again: within the quit's
+// wait for the writes it counts.
+inline constexpr std::chrono::seconds kAuditHeldRetryFor{20};
+
+// Appends the entry, waiting out another program's hold on the database (tried again every
+// half second for `held_retry_for`); any other failure, or a hold past the wait, is logged as
+// a warning with the whole entry.
+void write_audit_entry(const data::SqliteRepository& repo, const data::stored::AuditEntry& entry,
+                       std::chrono::milliseconds held_retry_for = kAuditHeldRetryFor);
 
 // Records {custom:<action>, detail, the time of the call, actor} through write_audit_entry
-// on the runtime; the caller never waits.
+// on the runtime; the caller never waits, and the quit waits for the write in `writes`.
 agent::AgentAuditHook make_audit_hook(data::RuntimeHandle runtime,
                                       std::shared_ptr<data::SqliteRepository> repo,
-                                      data::stored::AuditActor actor);
+                                      data::stored::AuditActor actor,
+                                      services::PendingWritesHandle writes = nullptr);
 
 // Keeps the agent's worked-out answers in the database on the runtime; the caller never
 // waits, and a failed write only costs the next start the work.
