@@ -24,6 +24,7 @@
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/overview_grid/grid_view.h"
+#include "app/ui/pages/overview_grid/widgets_view.h"
 #include "app/ui/window/customize/helpers_view.h"
 #include "app/ui/window/frame/entrance_reveal.h"
 
@@ -143,18 +144,7 @@ toolkit::View* metric_tile(const logic::OverviewCtx& ctx, const logic::Deferral&
   const auto figure_style = [entry, parts] {
     return logic::mono_value_13_5_style(parts().figure, app::performance::metric_gain(entry));
   };
-  auto* value = label("", [] { return StyleRecord{}; });
-  value->setObjectName(QStringLiteral("overview-metric-value"));
-  toolkit::bind_text(value, [parts] { return parts().figure; });
-  toolkit::bind(value, figure_style);
-  auto* note = label("", [] { return StyleRecord{}; });
-  note->setObjectName(QStringLiteral("overview-metric-note"));
-  toolkit::bind_text(note, [parts] { return parts().note; });
-  toolkit::bind(note, [figure_style] { return app::performance::value_note_style(figure_style()); });
-  auto* line = box(toolkit::Axis::Row, [] { return StyleRecord{}; });
-  line->add(value);
-  line->add(note);
-  card->add(line);
+  card->add(figure_with_note(parts, figure_style));
   if (entry.hint)
     tile->add(components::hint_tooltip(
         card, [hint = entry.hint] { return reactive::untrack([&] { return (*hint)(); }); }));

@@ -213,18 +213,7 @@ WidgetBody metric_widget(const app::overview_grid::OverviewCtx& ctx, const data:
     return logic::mono_value_21_style(
         logic::metric_value_tone(parts().figure, app::performance::metric_gain(chosen)));
   };
-  auto* value = new toolkit::TextLabel;
-  value->setObjectName(QStringLiteral("overview-metric-value"));
-  toolkit::bind_text(value, [parts] { return parts().figure; });
-  toolkit::bind(value, figure_style);
-  auto* note = new toolkit::TextLabel;
-  note->setObjectName(QStringLiteral("overview-metric-note"));
-  toolkit::bind_text(note, [parts] { return parts().note; });
-  toolkit::bind(note, [figure_style] { return app::performance::value_note_style(figure_style()); });
-  auto* line = box(toolkit::Axis::Row, [] { return StyleRecord{}; });
-  line->add(value);
-  line->add(note);
-  column->add(line);
+  column->add(figure_with_note(parts, figure_style));
   if (options.spark) {
     auto* spark = box(toolkit::Axis::Row, logic::full_width_box_style);
     spark->setObjectName(QStringLiteral("overview-metric-spark"));

@@ -84,6 +84,23 @@ toolkit::TextLabel* option_caption(const std::string& label) {
   return toolkit::label(label, [] { return logic::option_caption_style(); });
 }
 
+toolkit::View* figure_with_note(std::function<app::performance::FigureAndNote()> parts,
+                                std::function<app::theme::StyleRecord()> figure_style) {
+  auto* value = new toolkit::TextLabel;
+  value->setObjectName(QStringLiteral("overview-metric-value"));
+  toolkit::bind_text(value, [parts] { return parts().figure; });
+  toolkit::bind(value, figure_style);
+  auto* note = new toolkit::TextLabel;
+  note->setObjectName(QStringLiteral("overview-metric-note"));
+  toolkit::bind_text(note, [parts] { return parts().note; });
+  toolkit::bind(note, [figure_style] { return app::performance::value_note_style(figure_style()); });
+  auto* line = new toolkit::View(toolkit::Axis::Row);
+  toolkit::bind(line, [] { return StyleRecord{}; });
+  line->add(value);
+  line->add(note);
+  return line;
+}
+
 toolkit::View* security_row(const state::AppState& s, const SecurityRowData& data) {
   auto* row = new toolkit::View(toolkit::Axis::Row);
   toolkit::bind(row, [] { return logic::security_row_style(); });

@@ -12,6 +12,7 @@
 
 #include "app/logic/pages/overview_grid/styles.h"
 #include "app/logic/pages/overview_grid/widgets.h"
+#include "app/logic/window/performance/metric_cards.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
@@ -38,6 +39,11 @@ toolkit::TextLabel* widget_empty_label(const std::string& message);
 toolkit::TextLabel* widget_secondary_label(const std::string& text);
 // The caption above an option control.
 toolkit::TextLabel* option_caption(const std::string& label);
+
+// A metric's figure in its own look and what it leaves out beside it (" · 1 without cost
+// basis") in the note's plain look, each label by its own bindings.
+toolkit::View* figure_with_note(std::function<app::performance::FigureAndNote()> parts,
+                                std::function<app::theme::StyleRecord()> figure_style);
 
 // --- the security row -----------------------------------------------------------------
 
