@@ -44,7 +44,10 @@ RepoResult<core::Holding> holding_from_row(const sql::Row& row) {
   h.source = r.text("source");
   h.basis_reported = r.optional_money("basis_reported");
   h.shares_without_basis = r.optional_decimal("shares_without_basis").value_or(core::Decimal());
-  VEK_TRY(r.status());
+  // One bad row fails the whole list: the text says which, for the person who mends it.
+  if (auto status = r.status(); !status)
+    return Err(stored::Error::decode(status.error().fmt() + " (holding of account " + h.account_id.str() +
+                                     ", security " + h.security_id.str() + ")"));
   return h;
 }
 

@@ -295,7 +295,10 @@ RepoResult<core::Transaction> transaction_from_row(const sql::Row& row) {
     core::Money m = r.money_of(*fees);
     if (r.ok()) t.fees = m;
   }
-  VEK_TRY(r.status());
+  // One bad row fails the whole ledger: the text says which, for the person who mends it.
+  if (auto status = r.status(); !status)
+    return Err(stored::Error::decode(status.error().fmt() + " (transaction " + t.id.str() + " of account " +
+                                     t.account_id.str() + ")"));
   return t;
 }
 

@@ -22,6 +22,7 @@
 #include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/services/workers/classifications_watch.h"
 #include "app/logic/services/workers/pending_writes.h"
+#include "app/logic/services/workers/snapshot/build_report.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
 #include "app/logic/startup/chart_workspaces.h"
 #include "app/logic/startup/preference_restore.h"
@@ -143,24 +144,29 @@ services::SnapshotRebuild snapshot_rebuild(const StartupContext& ctx) {
     waker = ctx.window->mailbox.waker;
     if (ctx.window->state) tag_writes = ctx.window->state->shared->tag_writes;
   }
+  // One for every rebuild the window's workers run: a failure is told once, not at each
+  // price refresh.
+  auto report = std::make_shared<services::snapshot::BuildReport>();
   return
-      [weak = std::weak_ptr<data::SqliteRepository>(ctx.repository), sparklines, ui, sync, waker, tag_writes](
-          const std::string& benchmark, core::Currency base) -> std::optional<state::PortfolioSnapshot> {
+      [weak = std::weak_ptr<data::SqliteRepository>(ctx.repository), sparklines, ui, sync, waker, tag_writes,
+       report](const std::string& benchmark, core::Currency base) -> std::optional<state::PortfolioSnapshot> {
         auto repo = weak.lock();
         if (!repo) return std::nullopt;
         services::snapshot::BuildEnvironment env = services::snapshot::BuildEnvironment::current();
         env.tag_writes = tag_writes;
         auto built = services::snapshot::rebuild_portfolio_snapshot(*repo, *sparklines, benchmark, base, env);
-        if (!built) {
-          log::warn(kLogTarget, "portfolio snapshot rebuild failed: " + built.error().message);
-          return std::nullopt;
-        }
-        // Whatever wrote (a demo load, an import that made accounts, an account edit), the
-        // accounts lists follow the new snapshot.
         window::MailboxHandle mailbox;
         mailbox.ui = ui.lock();
         mailbox.sync = sync.lock();
         mailbox.waker = waker.lock();
+        // None reaches the window, which keeps what it shows and says why.
+        if (!built) {
+          report->failed(mailbox, built.error().message);
+          return std::nullopt;
+        }
+        report->succeeded(mailbox);
+        // Whatever wrote (a demo load, an import that made accounts, an account edit), the
+        // accounts lists follow the new snapshot.
         if (mailbox.ui && mailbox.sync) snaptrade_flow::post_connections_state(*repo, mailbox);
         return std::move(built).value();
       };

@@ -252,21 +252,47 @@ TEST_F(SnapshotRebuild, AMoneyMarketFundHoldsAPartOfTheCashTheRowsLeave) {
   EXPECT_TRUE(s.outside_money->rows.empty()) << "the deposit paid for both";
 }
 
-TEST_F(SnapshotRebuild, AFailedTransactionsReadStillValuesThePositions) {
+// One row a script or a sync client wrote by hand (a plain number where the stored form is
+// JSON) fails its whole read. The build fails with it, naming the read and the row, where an
+// empty input gave a total of cash alone and no income as if they were right.
+TEST_F(SnapshotRebuild, AMalformedRowFailsTheBuildNamingTheReadAndTheRow) {
+  struct Case {
+    const char* name;
+    const char* insert;
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"a holding's plain cost",
+       "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of) VALUES "
+       "('h-bad', 'acc', 'BND', '5', '123.45', '2025-06-01T00:00:00+00:00')",
+       {"The holdings could not be read: ", " (holding of account acc, security BND)"}},
+      {"a transaction's plain quantity",
+       "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+       "source) VALUES ('t-bad', 'acc', 'VTI', 'buy', 'x', '1', '1', '2025-06-02', 'manual')",
+       {"The transactions could not be read: ", " (transaction t-bad of account acc)"}},
+      {"a quote's plain last price",
+       "UPDATE quotes_live SET last = 'n/a' WHERE security_id = 'VTI'",
+       {"The quotes could not be read: "}},
+  };
   add_account("acc");
   security("VTI", "etf", "USD", "Total Market");
-  holding("VTI", "10", "1500", "USD");
-  quote("VTI", "200", "2", "198");
-  dividend("d-1", "2025-06-01", "4", "USD");
-  exec(
-      "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
-      "source) "
-      "VALUES ('bad', 'acc', 'VTI', 'buy', 'x', '1', '1', '2025-06-02', 'manual')");
-  const state::PortfolioSnapshot s = build();
-  EXPECT_EQ(s.totals.value, core::Decimal(2000));
-  EXPECT_TRUE(s.transaction_rows.empty());
-  EXPECT_TRUE(s.realized.annual_income.is_zero());
-  EXPECT_TRUE(s.realized.realized_gain.is_zero());
+  security("BND", "bond", "USD", "Bonds");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM transactions");
+    exec("DELETE FROM holdings");
+    exec("DELETE FROM quotes_live");
+    holding("VTI", "10", "1500", "USD");
+    quote("VTI", "200", "2", "198");
+    dividend("d-1", "2025-06-01", "4", "USD");
+    ASSERT_TRUE(build_portfolio_snapshot(*repo, cache, "SPY", Currency::USD, environment()).ok());
+
+    exec(c.insert);
+    auto built = build_portfolio_snapshot(*repo, cache, "SPY", Currency::USD, environment());
+    ASSERT_FALSE(built.ok()) << "the build gave a picture without the row's read";
+    for (const std::string& part : c.told)
+      EXPECT_NE(built.error().message.find(part), std::string::npos) << built.error().message;
+  }
 }
 
 // The rows are the largest part of a snapshot: a rebuild over the same ledger hands out the

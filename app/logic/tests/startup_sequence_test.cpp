@@ -105,7 +105,7 @@ struct SequenceTest : data::store_testing::StoreFixture {
       state::PositionRow row;
       row.security_id = "HELD";
       s.positions = {row, row};
-      return std::optional<state::PortfolioSnapshot>(s);
+      return SnapshotBuilt(std::move(s));
     };
     in.base_currency = [] { return core::Currency::USD; };
     in.load_connections = [this](const data::SqliteRepository&) { ++connection_loads; };
@@ -271,6 +271,24 @@ TEST_F(SequenceTest, AnUnreadablePortfolioFailsTheRunAndWritesNothing) {
   EXPECT_EQ(connection_loads, 0);
   EXPECT_FALSE(vault_watcher_running());
   EXPECT_TRUE(app::testing::drain_toasts().empty());
+}
+
+// A first snapshot that could not be built is no empty portfolio: the run goes on, and the
+// window is told why there is none with the start's end.
+TEST_F(SequenceTest, AFirstSnapshotThatFailedReachesTheWindowAsItsReason) {
+  portfolio();
+  StartupInputs in = inputs();
+  auto ready = in.ready;
+  in.rebuild_snapshot = [](const data::SqliteRepository&, core::Currency) {
+    return SnapshotBuilt(Err(data::history::SnapshotBuildError{"The holdings could not be read: bad row"}));
+  };
+  run(std::move(in));
+  const auto wakes = waker->wakes();
+  ASSERT_FALSE(wakes.empty());
+  EXPECT_EQ(wakes[0].rfind("snapshot ", 0), std::string::npos) << wakes[0];
+  EXPECT_NE(wakes[0].find("state:complete(The holdings could not be read: bad row)"), std::string::npos)
+      << wakes[0];
+  EXPECT_TRUE(ready->wait_for(0ms));
 }
 
 TEST_F(SequenceTest, ASecondRunStartsNoSecondSweepOrWatcher) {

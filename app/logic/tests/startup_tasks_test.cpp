@@ -73,7 +73,7 @@ TEST_F(StartupTasksTest, TheContextBecomesInputsWhoseReadinessOpensTheGate) {
       EXPECT_EQ(in.search_index, seed_pending ? opened->index : nullptr);
       EXPECT_TRUE(in.overview_clients);
       ASSERT_TRUE(in.rebuild_snapshot);
-      EXPECT_TRUE(in.rebuild_snapshot(*in.repo, core::Currency::USD).has_value());
+      EXPECT_TRUE(in.rebuild_snapshot(*in.repo, core::Currency::USD).ok());
       in.mailbox.write([](window::UiMailbox& m) { m.startup_state.put({Phase::DataLoaded, {}}); });
       EXPECT_EQ(opened_here, 0);  // the loop waits until the run is ready
       ASSERT_TRUE(in.ready);

@@ -17,6 +17,7 @@
 
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/services/jobs/startup_reads.h"
+#include "app/logic/services/workers/snapshot/build_report.h"
 #include "app/logic/services/workers/ui_bridge.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
@@ -1029,6 +1030,63 @@ TEST_F(DrainFixture, NoneStoredHoldsOnlyForAsksSinceTheStoredDataChangedWhileOff
 }
 
 // ------------------------------------------------------------------------ snapshot application
+
+// A background build that failed posts no snapshot: the window keeps the figures it shows
+// and says why in a toast that stays, once while the reason stands (a price refresh rebuilds
+// every few minutes); the next build that succeeds withdraws it. At a start with no snapshot
+// yet, the reason is what the pages say instead of an empty portfolio.
+TEST_F(DrainFixture, AFailedBuildKeepsTheShownSnapshotAndTellsWhyUntilABuildSucceeds) {
+  state::PortfolioSnapshot snap = snapshot_named("SPY");
+  snap.texts.total_value = "$1,000.00";
+  snap.positions.push_back({});
+  snap.positions[0].security_id = "AAPL";
+  post([&](window::UiMailbox& m) { m.snapshot.put(snap); });
+  drain();
+  ASSERT_EQ(s.portfolio.total_value_text.get_untracked(), "$1,000.00");
+  testing::drain_toasts();
+  testing::global_toasts()->take_withdrawn();
+
+  const std::string reason =
+      "The holdings could not be read: not a stored amount (holding of account acc, security BND)";
+  snapshot::BuildReport report;
+  log::Capture logs;
+  report.failed(ctx.mailbox, reason);
+  report.failed(ctx.mailbox, reason);
+  drain();
+  EXPECT_EQ(s.portfolio.total_value_text.get_untracked(), "$1,000.00");
+  ASSERT_EQ(s.portfolio.portfolio_snapshot.get_untracked().positions.size(), 1u);
+  auto shown = testing::drain_toasts();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].kind, ToastKind::Error);
+  EXPECT_TRUE(shown[0].until_dismissed);
+  EXPECT_EQ(shown[0].title, snapshot::kBuildFailedTitle);
+  EXPECT_EQ(shown[0].body, snapshot::build_failed_body(reason));
+  EXPECT_EQ(logs.count("portfolio snapshot rebuild failed: " + reason), 1u);
+
+  // Another reason is told again; a success ends the notice, and so does a build that
+  // arrives by another path (a retried start).
+  report.failed(ctx.mailbox, "The quotes could not be read: bad");
+  drain();
+  EXPECT_EQ(testing::drain_toasts().size(), 1u);
+  EXPECT_TRUE(testing::global_toasts()->take_withdrawn().empty());
+  report.succeeded(ctx.mailbox);
+  drain();
+  EXPECT_EQ(testing::global_toasts()->take_withdrawn(),
+            std::vector<std::string>{std::string(snapshot::kBuildFailedSubject)});
+  report.failed(ctx.mailbox, "The quotes could not be read: bad");
+  drain();
+  EXPECT_EQ(testing::drain_toasts().size(), 1u) << "told again after the success";
+  post([&](window::UiMailbox& m) { m.snapshot.put(snap); });
+  drain();
+  EXPECT_EQ(testing::global_toasts()->take_withdrawn(),
+            std::vector<std::string>{std::string(snapshot::kBuildFailedSubject)});
+
+  // A first start whose build failed: the pages show the reason, not an empty portfolio.
+  s.portfolio.total_value_text.set("");
+  post([&](window::UiMailbox& m) { m.startup_state.put({state::StartupState::Phase::Complete, reason}); });
+  drain();
+  EXPECT_EQ(s.portfolio.portfolio_load_error.get_untracked(), std::optional<std::string>(reason));
+}
 
 TEST_F(DrainFixture, ApplyingTheSameSnapshotTwiceRewritesOnlyTheHeaderTexts) {
   state::PortfolioSnapshot snap = snapshot_named("SPY");

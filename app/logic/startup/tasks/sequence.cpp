@@ -107,16 +107,12 @@ bool ReadyNotifier::wait_for(std::chrono::milliseconds limit) {
 SnapshotRebuild snapshot_rebuild(std::shared_ptr<data::history::SparklineCache> cache, std::string benchmark,
                                  std::shared_ptr<const state::TagWrites> tag_writes) {
   return [cache = std::move(cache), benchmark = std::move(benchmark), tag_writes = std::move(tag_writes)](
-             const data::SqliteRepository& repo,
-             core::Currency base) -> std::optional<state::PortfolioSnapshot> {
+             const data::SqliteRepository& repo, core::Currency base) -> SnapshotBuilt {
     services::snapshot::BuildEnvironment env = services::snapshot::BuildEnvironment::current();
     env.tag_writes = tag_writes;
     auto built = services::snapshot::rebuild_portfolio_snapshot(repo, *cache, benchmark, base, env);
-    if (!built) {
-      log::warn(kLogTarget, "startup snapshot rebuild failed: " + built.error().message);
-      return std::nullopt;
-    }
-    return std::move(built).value();
+    if (!built) log::error(kLogTarget, "startup snapshot rebuild failed: " + built.error().message);
+    return built;
   };
 }
 
@@ -144,8 +140,15 @@ void run(StartupInputs in) {
 
   // 2. The first snapshot.
   const core::Currency base = in.base_currency ? in.base_currency() : config::load_base_currency();
-  std::optional<state::PortfolioSnapshot> snapshot =
-      in.rebuild_snapshot ? in.rebuild_snapshot(repo, base) : std::nullopt;
+  std::optional<state::PortfolioSnapshot> snapshot;
+  // Why there is none: told where the portfolio would show, not "No holdings yet".
+  std::string snapshot_error;
+  if (in.rebuild_snapshot) {
+    if (auto built = in.rebuild_snapshot(repo, base))
+      snapshot = std::move(built).value();
+    else
+      snapshot_error = built.error().message;
+  }
 
   // 3. Quote markers; held securities get another chance at their history.
   static const std::vector<state::PositionRow> kNoRows;
@@ -163,7 +166,8 @@ void run(StartupInputs in) {
     for (const auto& [id, seconds] : markers.history_starts)
       if (auto at = history_start_instant(seconds)) m.history_start_updates.emplace_back(id, *at);
     m.startup_state.put(
-        {seeding ? state::StartupState::Phase::DataLoaded : state::StartupState::Phase::Complete, {}});
+        {seeding ? state::StartupState::Phase::DataLoaded : state::StartupState::Phase::Complete,
+         snapshot_error});
   });
   if (posted && in.window_turn_wait.count() > 0)
     wait_for_window_turn(in.mailbox, in.runtime, in.window_turn_wait);
@@ -172,7 +176,13 @@ void run(StartupInputs in) {
   // Holdings an older build stored apart from their transactions, mended once per database
   // once the first data shows, so the first picture never waits for the pass.
   mend_ledger_positions(
-      repo, in.mailbox, [&] { return in.rebuild_snapshot ? in.rebuild_snapshot(repo, base) : std::nullopt; },
+      repo, in.mailbox,
+      [&]() -> std::optional<state::PortfolioSnapshot> {
+        if (!in.rebuild_snapshot) return std::nullopt;
+        auto built = in.rebuild_snapshot(repo, base);
+        if (!built) return std::nullopt;
+        return std::move(built).value();
+      },
       clock);
 
   // The notes vault against the database, once the data shows: the pass reads every file of
@@ -251,8 +261,8 @@ void run(StartupInputs in) {
     } catch (...) {
       log::warn(kLogTarget, "index seed task failed: unknown error");
     }
-    in.mailbox.write([](window::UiMailbox& m) {
-      m.startup_state.put({state::StartupState::Phase::Complete, {}});
+    in.mailbox.write([&](window::UiMailbox& m) {
+      m.startup_state.put({state::StartupState::Phase::Complete, snapshot_error});
     });
   }
 

@@ -45,12 +45,12 @@ class ReadyNotifier {
   std::function<void()> on_notify_;
 };
 
-using SnapshotRebuild =
-    std::function<std::optional<state::PortfolioSnapshot>(const data::SqliteRepository&, core::Currency)>;
+using SnapshotBuilt = Result<state::PortfolioSnapshot, data::history::SnapshotBuildError>;
+using SnapshotRebuild = std::function<SnapshotBuilt(const data::SqliteRepository&, core::Currency)>;
 
 // The snapshot rebuild every run of a process shares: the sparkline cache, the benchmark
 // symbol and the window's tag writes (null: not counted). A failed rebuild is logged and
-// gives none.
+// gives its error, which the window shows where the portfolio would be.
 SnapshotRebuild snapshot_rebuild(std::shared_ptr<data::history::SparklineCache> cache, std::string benchmark,
                                  std::shared_ptr<const state::TagWrites> tag_writes = nullptr);
 

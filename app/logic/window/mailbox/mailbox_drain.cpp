@@ -11,11 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/window/display/display_text.h"
 #include "app/logic/window/effects/saved_views_store.h"
 #include "app/logic/window/mailbox/flow_notices.h"
 #include "app/logic/window/mailbox/log_target.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"
+#include "app/logic/window/mailbox/snapshot_notice.h"
 #include "app/logic/window/state/network_state.h"
 #include "app/logic/window/state/notes_reads.h"
 #include "log/log.h"
@@ -269,6 +271,9 @@ void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
 
   // A build dropped as unchanged counts too: the stored data may have moved.
   const bool snapshot_arrived = m.snapshot.take_arrival();
+  // A build that succeeded, by whichever path (a retried start, an agent's change), ends the
+  // notice of one that failed.
+  if (snapshot_arrived) toast::withdraw(kSnapshotBuildFailedSubject);
   if (auto snapshot = m.snapshot.take()) {
     state::PortfolioSnapshot replaced;
     reactive::batch([&] {
@@ -323,11 +328,11 @@ void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
     using Phase = state::StartupState::Phase;
     // A start that failed, or that finished without the portfolio's first snapshot, leaves no
     // total to wait for: the failed state shows instead of a load that never ends.
+    const std::string why = startup->error.empty() ? std::string(kPortfolioNotLoaded) : startup->error;
     if (startup->phase == Phase::Failed)
-      s.portfolio.portfolio_load_error.set(startup->error.empty() ? std::string(kPortfolioNotLoaded)
-                                                                  : startup->error);
+      s.portfolio.portfolio_load_error.set(why);
     else if (startup->phase != Phase::NotReported && s.portfolio.total_value_text.get_untracked().empty())
-      s.portfolio.portfolio_load_error.set(std::string(kPortfolioNotLoaded));
+      s.portfolio.portfolio_load_error.set(why);
     s.status.startup_state.set(std::move(*startup));
   }
   if (auto ms = m.startup_ms.take())

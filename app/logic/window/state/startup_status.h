@@ -26,7 +26,8 @@ enum class OnboardingPage : uint8_t {
 struct StartupState {
   enum class Phase : uint8_t { NotReported, DataLoaded, Complete, Failed };
   Phase phase = Phase::NotReported;
-  std::string error;  // Failed only
+  // Why it failed, or why a start that finished has no first snapshot; else empty.
+  std::string error;
   friend bool operator==(const StartupState&, const StartupState&) = default;
 };
 

@@ -69,4 +69,8 @@ std::shared_ptr<const data::repo::Ledger> or_empty(Input<std::shared_ptr<const d
   return empty;
 }
 
+std::string unread_text(std::string_view what, const data::stored::Error& error) {
+  return "The " + std::string(what) + " could not be read: " + error.fmt();
+}
+
 }  // namespace vek::app::services::snapshot

@@ -18,6 +18,7 @@
 #include "core/records.h"
 #include "core/sector_profile.h"
 #include "core/valuation.h"
+#include "data/history/return_series.h"
 #include "data/repo/holding_snapshots.h"
 #include "data/repo/notes.h"
 #include "data/repo/repository.h"
@@ -66,5 +67,15 @@ T or_empty(Input<T>&& input) {
 }
 // The ledger that was read, or an empty one.
 std::shared_ptr<const data::repo::Ledger> or_empty(Input<std::shared_ptr<const data::repo::Ledger>>&& input);
+
+// What no figure can stand without: a failed read fails the build, naming what could not be
+// read ("the holdings") and the repository's reason, where an empty input would show a
+// wrong total as if it were right.
+std::string unread_text(std::string_view what, const data::stored::Error& error);
+template <class T>
+Result<T, data::history::SnapshotBuildError> required(Input<T>&& input, std::string_view what) {
+  if (!input.ok()) return Err(data::history::SnapshotBuildError{unread_text(what, input.error())});
+  return std::move(input).value();
+}
 
 }  // namespace vek::app::services::snapshot

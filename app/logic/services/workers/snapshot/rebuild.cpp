@@ -77,20 +77,26 @@ Result<state::PortfolioSnapshot, data::history::SnapshotBuildError> build_portfo
       load_snapshot_inputs(repo, benchmark_symbol, bar_limit, [&](std::span<const core::Security> listed) {
         return data::history::load_bars(repo, cache, listed, bar_limit);
       });
-  const auto stored_accounts = or_empty(std::move(in.accounts));
-  const auto holdings = or_empty(std::move(in.holdings));
-  const auto securities = or_empty(std::move(in.securities));
-  const auto quotes = or_empty(std::move(in.quotes));
-  const auto ledger = or_empty(std::move(in.transactions));
+  // Without any of these every figure would be wrong (a total of cash alone, every holding
+  // unpriced or unconverted) and still look right: the build fails instead, and the window
+  // keeps what it shows.
+  VEK_TRY(const auto stored_accounts, required(std::move(in.accounts), "accounts"));
+  VEK_TRY(const auto holdings, required(std::move(in.holdings), "holdings"));
+  VEK_TRY(const auto securities, required(std::move(in.securities), "securities"));
+  VEK_TRY(const auto quotes, required(std::move(in.quotes), "quotes"));
+  VEK_TRY(auto read_ledger, required(std::move(in.transactions), "transactions"));
+  const std::shared_ptr<const data::repo::Ledger> ledger =
+      read_ledger ? std::move(read_ledger) : std::make_shared<const data::repo::Ledger>();
   const data::repo::Ledger& transactions = *ledger;
   const std::shared_ptr<const data::repo::LedgerOrigin> ledger_origin = repo.read_cache().origin_of(ledger);
-  const auto fx_rows = or_empty(std::move(in.fx_rates));
+  VEK_TRY(const auto fx_rows, required(std::move(in.fx_rates), "exchange rates"));
   const core::FxRates fx = core::FxRates::from_rows(fx_rows);
 
   std::vector<core::LotDisposal> disposals;
-  for (const auto& a : stored_accounts)
-    if (auto d = data::repo::list_lot_disposals_for_account(repo, a.id))
-      disposals.insert(disposals.end(), d->begin(), d->end());
+  for (const auto& a : stored_accounts) {
+    VEK_TRY(auto d, required(data::repo::list_lot_disposals_for_account(repo, a.id), "lot disposals"));
+    disposals.insert(disposals.end(), d.begin(), d.end());
+  }
 
   SecuritiesById securities_by_id;
   core::valuation::SecurityMap security_map;
@@ -110,7 +116,7 @@ Result<state::PortfolioSnapshot, data::history::SnapshotBuildError> build_portfo
   // The return series are the longest part: the valuation and gains are worked out beside
   // them, from the same inputs.
   const data::history::BarsHandle bars = in.bars;
-  auto holding_snapshots = or_empty(std::move(in.holding_snapshots));
+  VEK_TRY(auto holding_snapshots, required(std::move(in.holding_snapshots), "dated positions"));
   auto series_done = std::async(std::launch::async, [&] {
     return data::history::return_series({accounts, holdings, transactions, security_map, *bars, fx, base,
                                          holding_snapshots, env.today, ledger, bars, &cash.outside,

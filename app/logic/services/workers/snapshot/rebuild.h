@@ -28,8 +28,11 @@ struct BuildEnvironment {
   static BuildEnvironment current();
 };
 
-// A failed read is an empty input and an amount without a rate is left out where it is
-// used; only a return-series thread that throws fails the build, with its message.
+// A failed read of the accounts, holdings, securities, quotes, transactions, rates, lot
+// disposals or dated positions fails the build, naming the read and its reason; another
+// failed read (tags, notes, sector profiles, the benchmark's bars) is an empty input. An
+// amount without a rate is left out where it is used; a return-series thread that throws
+// fails the build, with its message.
 Result<state::PortfolioSnapshot, data::history::SnapshotBuildError> build_portfolio_snapshot(
     const data::SqliteRepository& repo, data::history::SparklineCache& cache,
     std::string_view benchmark_symbol, core::Currency base, const BuildEnvironment& env);

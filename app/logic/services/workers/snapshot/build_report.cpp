@@ -1,0 +1,47 @@
+#include "app/logic/services/workers/snapshot/build_report.h"
+
+#include "app/logic/kit/toast/toast.h"
+#include "log/log.h"
+
+namespace vek::app::services::snapshot {
+
+namespace {
+constexpr std::string_view kReportTarget = "vek";
+}  // namespace
+
+std::string build_failed_body(std::string_view reason) {
+  std::string body(reason);
+  if (!body.empty() && body.back() == '.') body.pop_back();
+  // One paragraph: the notice shows its body as one.
+  return body + ". Nothing was changed; until this is mended, the figures shown are those of the last "
+                "complete read, if any.";
+}
+
+void BuildReport::failed(const window::MailboxHandle& mailbox, const std::string& reason) {
+  {
+    std::lock_guard lock(mu_);
+    if (told_ == reason) return;
+    told_ = reason;
+  }
+  log::error(kReportTarget, "portfolio snapshot rebuild failed: " + reason);
+  if (!mailbox.ui) return;
+  mailbox.write([body = build_failed_body(reason)](window::UiMailbox& m) {
+    m.finished_work.push_back([body] {
+      toast::push_until_dismissed_about(kBuildFailedSubject, toast::ToastKind::Error, kBuildFailedTitle, body);
+    });
+  });
+}
+
+void BuildReport::succeeded(const window::MailboxHandle& mailbox) {
+  {
+    std::lock_guard lock(mu_);
+    if (told_.empty()) return;
+    told_.clear();
+  }
+  if (!mailbox.ui) return;
+  mailbox.write([](window::UiMailbox& m) {
+    m.finished_work.push_back([] { toast::withdraw(kBuildFailedSubject); });
+  });
+}
+
+}  // namespace vek::app::services::snapshot

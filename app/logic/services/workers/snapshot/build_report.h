@@ -1,0 +1,32 @@
+#pragma once
+// What the window is told of the background snapshot builds: a failed one leaves the window
+// with what it shows (nothing is posted) and says why in a toast that stays, once per
+// reason; the next build that succeeds withdraws it.
+
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "app/logic/window/mailbox/snapshot_notice.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
+
+namespace vek::app::services::snapshot {
+
+inline constexpr std::string_view kBuildFailedSubject = window::kSnapshotBuildFailedSubject;
+inline constexpr std::string_view kBuildFailedTitle = "The portfolio could not be updated";
+
+// The toast's body: the reason, and that the figures shown (if any) are older than the data.
+std::string build_failed_body(std::string_view reason);
+
+class BuildReport {
+ public:
+  // Logged each time the reason changes, and told to the window then.
+  void failed(const window::MailboxHandle& mailbox, const std::string& reason);
+  void succeeded(const window::MailboxHandle& mailbox);
+
+ private:
+  std::mutex mu_;
+  std::string told_;  // the reason the window holds, empty when none
+};
+
+}  // namespace vek::app::services::snapshot
