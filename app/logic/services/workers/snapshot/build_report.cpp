@@ -13,8 +13,9 @@ std::string build_failed_body(std::string_view reason) {
   std::string body(reason);
   if (!body.empty() && body.back() == '.') body.pop_back();
   // One paragraph: the notice shows its body as one.
-  return body + ". Nothing was changed; until this is mended, the figures shown are those of the last "
-                "complete read, if any.";
+  return body +
+         ". Nothing was changed; until this is mended, the figures shown are those of the last "
+         "complete read, if any.";
 }
 
 void BuildReport::failed(const window::MailboxHandle& mailbox, const std::string& reason) {
@@ -27,7 +28,8 @@ void BuildReport::failed(const window::MailboxHandle& mailbox, const std::string
   if (!mailbox.ui) return;
   mailbox.write([body = build_failed_body(reason)](window::UiMailbox& m) {
     m.finished_work.push_back([body] {
-      toast::push_until_dismissed_about(kBuildFailedSubject, toast::ToastKind::Error, kBuildFailedTitle, body);
+      toast::push_until_dismissed_about(kBuildFailedSubject, toast::ToastKind::Error, kBuildFailedTitle,
+                                        body);
     });
   });
 }
@@ -39,9 +41,8 @@ void BuildReport::succeeded(const window::MailboxHandle& mailbox) {
     told_.clear();
   }
   if (!mailbox.ui) return;
-  mailbox.write([](window::UiMailbox& m) {
-    m.finished_work.push_back([] { toast::withdraw(kBuildFailedSubject); });
-  });
+  mailbox.write(
+      [](window::UiMailbox& m) { m.finished_work.push_back([] { toast::withdraw(kBuildFailedSubject); }); });
 }
 
 }  // namespace vek::app::services::snapshot
