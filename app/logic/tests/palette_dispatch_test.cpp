@@ -480,22 +480,36 @@ TEST_F(BaseCurrency, APaletteSettingChangeSaysWhatItChangedAndUndoPutsItBack) {
   EXPECT_EQ(w.s.layout.overview_metric_prefs.get_untracked(), list);
 }
 
+// The toasts as the window shows them, over a world on a fake clock; the context goes with it.
+struct ShownToasts {
+  explicit ShownToasts(PdWorld& world) : w(world) {
+    w.scope.run([&] {
+      entries = reactive::create_signal(std::vector<toast::ToastEntry>{});
+      motion = reactive::create_signal(animation::MotionPrefs{});
+    });
+    ui_context::install({motion, std::nullopt, scheduler, clock});
+  }
+  ~ShownToasts() { ui_context::uninstall(); }
+  ShownToasts(const ShownToasts&) = delete;
+  ShownToasts& operator=(const ShownToasts&) = delete;
+  void shown() { toast::sync_queue(entries, *app::testing::global_toasts(), w.scope); }
+
+  PdWorld& w;
+  std::shared_ptr<app::testing::FakeScheduler> scheduler = std::make_shared<app::testing::FakeScheduler>();
+  std::shared_ptr<data::ManualClock> clock = std::make_shared<data::ManualClock>();
+  toast::EntryList entries;
+  reactive::Signal<animation::MotionPrefs> motion;
+};
+
 // Two base currency changes in a row: the newer toast takes the older one's place, so once it
 // is closed no Undo is left that would put back the currency from before the first change.
 TEST_F(BaseCurrency, ANewerChangeLeavesNoOlderUndoBehindIt) {
   panic_hook::set_main_thread();
   PdWorld w;
   w.folder = root;
-  auto scheduler = std::make_shared<app::testing::FakeScheduler>();
-  auto clock = std::make_shared<data::ManualClock>();
-  toast::EntryList entries;
-  reactive::Signal<animation::MotionPrefs> motion;
-  w.scope.run([&] {
-    entries = reactive::create_signal(std::vector<toast::ToastEntry>{});
-    motion = reactive::create_signal(animation::MotionPrefs{});
-  });
-  ui_context::install({motion, std::nullopt, scheduler, clock});
-  const auto shown = [&] { toast::sync_queue(entries, *app::testing::global_toasts(), w.scope); };
+  ShownToasts toasts_of(w);
+  toast::EntryList& entries = toasts_of.entries;
+  const auto shown = [&] { toasts_of.shown(); };
 
   w.run(k::SetBaseCurrency{core::Currency::EUR});
   shown();
@@ -509,7 +523,6 @@ TEST_F(BaseCurrency, ANewerChangeLeavesNoOlderUndoBehindIt) {
     auto read = core::config::get_string(layers, "general.base_currency");
     EXPECT_EQ(read.get() ? *read.get() : std::string(), "GBP");
   });
-  ui_context::uninstall();
 }
 
 // Two changes of one metric list: the newer toast takes the older one's place, whose Undo
@@ -519,16 +532,9 @@ TEST_F(BaseCurrency, AMetricListUndoIsOnlyEverTheLatestChangesOwn) {
   panic_hook::set_main_thread();
   PdWorld w;
   w.folder = root;
-  auto scheduler = std::make_shared<app::testing::FakeScheduler>();
-  auto clock = std::make_shared<data::ManualClock>();
-  toast::EntryList entries;
-  reactive::Signal<animation::MotionPrefs> motion;
-  w.scope.run([&] {
-    entries = reactive::create_signal(std::vector<toast::ToastEntry>{});
-    motion = reactive::create_signal(animation::MotionPrefs{});
-  });
-  ui_context::install({motion, std::nullopt, scheduler, clock});
-  const auto shown = [&] { toast::sync_queue(entries, *app::testing::global_toasts(), w.scope); };
+  ShownToasts toasts_of(w);
+  toast::EntryList& entries = toasts_of.entries;
+  const auto shown = [&] { toasts_of.shown(); };
   const auto visible = [&] {
     size_t n = 0;
     for (const toast::ToastEntry& e : entries.get_untracked())
@@ -561,7 +567,6 @@ TEST_F(BaseCurrency, AMetricListUndoIsOnlyEverTheLatestChangesOwn) {
   ASSERT_EQ(toasts.size(), 1u);
   EXPECT_EQ(toasts[0].title, "Nothing undone");
   EXPECT_EQ(toasts[0].body, std::optional<std::string>("Overview metrics changed again since."));
-  ui_context::uninstall();
 }
 
 // With the window's config writer, the file is written where the writer runs it, in the
