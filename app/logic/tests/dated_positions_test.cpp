@@ -269,6 +269,8 @@ TEST(DatedPositionsSave, AMoneyAmountFinerThanItsCurrencyIsRefusedAtItsField) {
     }
   }
   EXPECT_EQ(cost_column_title(core::Currency::JPY), "Cost (JPY)");
+  EXPECT_EQ(amount_placeholder(core::Currency::JPY), "0");
+  EXPECT_EQ(amount_placeholder(core::Currency::USD), "0.00");
 }
 
 // A ticker Vek does not know becomes a security, so it must read as a ticker; a known id

@@ -146,10 +146,16 @@ TEST_F(DatedPositionsView, TheHeaderLinesUpWithItsColumnsAndNothingIsCut) {
   auto* cost = qobject_cast<toolkit::TextLabel*>(shown("positions-cost-header"));
   ASSERT_NE(cost, nullptr);
   EXPECT_EQ(cost->text(), QStringLiteral("Cost (USD)"));
+  const auto empty_cost = [&] {
+    QLineEdit* e = editor(shown("positions-cost"));
+    return e ? e->placeholderText() : QStringLiteral("no field");
+  };
+  EXPECT_EQ(empty_cost(), QStringLiteral("0.00"));
   drawer.state.loaded_currency.set(core::Currency::JPY);
   settle();
   EXPECT_EQ(cost->text(), QStringLiteral("Cost (JPY)"));
   EXPECT_FALSE(cost->is_cut()) << "the header shows whole";
+  EXPECT_EQ(empty_cost(), QStringLiteral("0")) << "an empty yen field shows no places";
 }
 
 TEST_F(DatedPositionsView, RowsAreKeyedByIdAndSurviveTheTotalSwitch) {

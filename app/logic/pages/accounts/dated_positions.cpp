@@ -46,6 +46,11 @@ std::string cost_column_title(core::Currency currency) {
   return "Cost (" + std::string(core::code(currency)) + ")";
 }
 
+std::string amount_placeholder(core::Currency currency) {
+  const uint32_t places = core::decimals(currency);
+  return places == 0 ? std::string("0") : "0." + std::string(places, '0');
+}
+
 Result<std::vector<data::repo::HoldingSnapshot>, SnapshotRefusal> snapshot_rows(
     const SnapshotInput& input, const std::vector<std::string>& known_sorted) {
   using data::repo::HoldingSnapshot;

@@ -74,6 +74,8 @@ std::string currency_places_text(core::Currency currency);
 // The cost basis column's header, "Cost (JPY)": short enough for its 90 px, and naming the
 // currency every cost of the form is in.
 std::string cost_column_title(core::Currency currency);
+// What an empty amount field of the form shows: "0.00" in dollars, "0" in yen.
+std::string amount_placeholder(core::Currency currency);
 
 // The rows to store, every one "manual", in the input's currency and dated as typed: the
 // account's ":VALUE" row (quantity 1, cost and value the total) in total-value mode, else one

@@ -48,13 +48,15 @@ ui::components::TextInput* input(app::accounts::Signal<std::string> text, std::s
 
 // An amount's field: while amounts are hidden it gives way to the mask in the field's look,
 // read-only (the form's hint line says why); the text it holds stays in the signal.
-toolkit::View* amount_input(app::accounts::Signal<std::string> text, std::string_view placeholder,
+toolkit::View* amount_input(app::accounts::Signal<std::string> text, std::function<std::string()> placeholder,
                             std::function<StyleRecord()> style, const char* name) {
   auto* host = box(toolkit::Axis::Row, [] { return StyleRecord{}; });
-  toolkit::dyn_child(host, [text, placeholder = std::string(placeholder), style, name]() -> QWidget* {
+  toolkit::dyn_child(host, [text, placeholder = std::move(placeholder), style, name]() -> QWidget* {
     const bool hidden = visibility::amounts_hidden();
+    // The currency's places: a yen field shows "0", a dollar one "0.00".
+    const std::string shown_empty = placeholder();
     return reactive::untrack([&]() -> QWidget* {
-      if (!hidden) return input(text, placeholder, style, name);
+      if (!hidden) return input(text, shown_empty, style, name);
       auto* masked = label(visibility::kMask, [style] {
         StyleRecord s = style();
         s.color = app::theme::color(visibility::masked_tone(core::theme::ThemeToken::TextPrimary));
@@ -271,7 +273,10 @@ ui::toolkit::View* single_balance_view(app::accounts::DatedPositionsState state)
   auto* row = box(toolkit::Axis::Row, app::accounts::dated_positions_row_style);
   row->add(field_caption("Account value"));
   row->add(amount_input(
-      state.total_value, "0.00",
+      state.total_value,
+      [loaded = state.loaded_currency, base = state.currency] {
+        return app::accounts::amount_placeholder(app::accounts::editor_currency(loaded, base));
+      },
       [refused = state.refused] {
         return app::accounts::value_input_style(
             app::accounts::refused_at(refused.get(), app::accounts::SnapshotField::AccountValue));
@@ -314,9 +319,13 @@ ui::toolkit::View* holding_columns_view(app::accounts::DatedPositionsState state
   app::accounts::PositionRowFactory<QWidget*> factory{
       {state.rows, state.securities, state.decimal_mark, state.refused},
       state.securities.with_untracked(app::accounts::ticker_choices),
-      [](const app::accounts::PositionRow& r, const app::accounts::PositionRowValues& v,
-         app::accounts::TickerChoices choices) -> QWidget* {
-        return position_row_editor(r, v.rows, v.securities, std::move(choices), v.decimal_mark, v.refused);
+      [loaded = state.loaded_currency, base = state.currency](
+          const app::accounts::PositionRow& r, const app::accounts::PositionRowValues& v,
+          app::accounts::TickerChoices choices) -> QWidget* {
+        return position_row_editor(
+            r, v.rows, v.securities, std::move(choices), v.decimal_mark, v.refused, [loaded, base] {
+              return app::accounts::amount_placeholder(app::accounts::editor_currency(loaded, base));
+            });
       }};
   auto* rows = box(toolkit::Axis::Column, app::accounts::position_rows_style);
   rows->setObjectName(QStringLiteral("positions-rows"));
@@ -344,7 +353,9 @@ ui::toolkit::View* position_row_editor(
     app::accounts::PositionRow row, app::accounts::Signal<std::vector<app::accounts::PositionRow>> rows,
     app::accounts::Signal<app::accounts::SecurityMap> securities, app::accounts::TickerChoices choices,
     app::accounts::DecimalMark mark,
-    app::accounts::Signal<std::optional<app::accounts::RefusedField>> refused) {
+    app::accounts::Signal<std::optional<app::accounts::RefusedField>> refused,
+    std::function<std::string()> cost_placeholder) {
+  if (!cost_placeholder) cost_placeholder = [] { return std::string("0.00"); };
   auto* line = box(toolkit::Axis::Row, app::accounts::position_row_style);
   // A field is drawn refused while the save's reason names it in this row.
   const auto style = [refused, id = row.id](double width, app::accounts::SnapshotField field) {
@@ -360,10 +371,10 @@ ui::toolkit::View* position_row_editor(
                     "positions-ticker"));
   ticker->add(ticker_picker(row.ticker, choices));
   line->add(ticker);
-  line->add(amount_input(row.quantity, "0",
-                         style(app::accounts::kQuantityWidth, app::accounts::SnapshotField::Quantity),
-                         "positions-quantity"));
-  line->add(amount_input(row.cost_basis, "0.00",
+  line->add(amount_input(
+      row.quantity, [] { return std::string("0"); },
+      style(app::accounts::kQuantityWidth, app::accounts::SnapshotField::Quantity), "positions-quantity"));
+  line->add(amount_input(row.cost_basis, cost_placeholder,
                          style(app::accounts::kCostWidth, app::accounts::SnapshotField::CostBasis),
                          "positions-cost"));
   auto* value = new toolkit::TextLabel;

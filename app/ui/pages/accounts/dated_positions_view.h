@@ -3,6 +3,7 @@
 // switch, its two bodies (one balance, or the position rows under their column header),
 // the error line, the buttons and the account's snapshot history.
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +24,8 @@ ui::toolkit::View* position_row_editor(
     app::accounts::PositionRow row, app::accounts::Signal<std::vector<app::accounts::PositionRow>> rows,
     app::accounts::Signal<app::accounts::SecurityMap> securities, app::accounts::TickerChoices choices,
     app::accounts::DecimalMark mark = app::accounts::DecimalMark::Point,
-    app::accounts::Signal<std::optional<app::accounts::RefusedField>> refused = {});
+    app::accounts::Signal<std::optional<app::accounts::RefusedField>> refused = {},
+    std::function<std::string()> cost_placeholder = {});
 
 // The account's saved rows under "SNAPSHOT HISTORY", rebuilt with the stored list. A long
 // history builds over frames, so the drawer's first frame stays within one: this many rows
