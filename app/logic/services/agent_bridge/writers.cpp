@@ -1,7 +1,6 @@
 #include "app/logic/services/agent_bridge/writers.h"
 
 #include <chrono>
-#include <thread>
 #include <utility>
 
 #include "app/logic/services/agent_bridge/agent_bridge.h"
@@ -226,25 +225,19 @@ std::shared_ptr<agent::TagWriter> make_tag_writer(WriterHost host) {
 
 void write_audit_entry(const data::SqliteRepository& repo, const data::stored::AuditEntry& entry,
                        std::chrono::milliseconds held_retry_for) {
-  constexpr std::chrono::milliseconds kPause{500};
-  const auto until = std::chrono::steady_clock::now() + held_retry_for;
-  for (bool waited = false;; waited = true) {
-    auto written = data::repo::append_audit_entry(repo, entry);
-    if (written) return;
-    if (!written.error().held_elsewhere() || std::chrono::steady_clock::now() >= until) {
-      // The entry itself goes to the log, so what was done is still told somewhere.
-      log::warn(kLogTarget, "failed to write agent audit entry: " + written.error().fmt(),
-                {{"action", entry.action.as_str()},
-                 {"detail", entry.detail},
-                 {"actor", std::string(data::stored::as_str(entry.actor))},
-                 {"at", core::format_rfc3339_z(entry.created_at)}});
-      return;
-    }
-    if (!waited)
-      log::info(kLogTarget, "an audit entry waits for another program's hold on the database",
-                {{"action", entry.action.as_str()}});
-    std::this_thread::sleep_for(kPause);
-  }
+  auto written = services::write_through_holds(
+      held_retry_for, [&] { return data::repo::append_audit_entry(repo, entry); },
+      [&] {
+        log::info(kLogTarget, "an audit entry waits for another program's hold on the database",
+                  {{"action", entry.action.as_str()}});
+      });
+  if (written) return;
+  // The entry itself goes to the log, so what was done is still told somewhere.
+  log::warn(kLogTarget, "failed to write agent audit entry: " + written.error().fmt(),
+            {{"action", entry.action.as_str()},
+             {"detail", entry.detail},
+             {"actor", std::string(data::stored::as_str(entry.actor))},
+             {"at", core::format_rfc3339_z(entry.created_at)}});
 }
 
 agent::AgentAuditHook make_audit_hook(data::RuntimeHandle runtime,

@@ -1,6 +1,5 @@
 #include "app/logic/services/jobs/job_env.h"
 
-#include <thread>
 #include <utility>
 
 namespace vek::app::jobs {
@@ -33,27 +32,21 @@ void JobEnv::toast_throttled(std::string_view key, uint64_t min_seconds, toast::
 data::stored::Result<vek::Unit> write_setting_through_holds(
     const JobEnv& env, std::string_view label,
     const std::function<data::stored::Result<vek::Unit>()>& write) {
-  constexpr std::chrono::milliseconds kPause{500};
-  const auto until = std::chrono::steady_clock::now() + env.held_retry_for;
   const std::string what(label);
   bool told = false;
-  for (;;) {
-    auto done = write();
-    if (done || !done.error().held_elsewhere()) {
-      if (done && told) env.toast(toast::ToastKind::Success, what + " saved", std::nullopt);
-      return done;
-    }
-    if (std::chrono::steady_clock::now() >= until) {
-      env.toast(toast::ToastKind::Error, what + " not saved",
-                "Another program held the database too long, so the change was not saved. Set it "
-                "again once it lets go.");
-      return done;
-    }
-    if (!std::exchange(told, true))
-      env.toast(toast::ToastKind::Warning, what + " not saved yet",
-                "Another program holds the database. Vek saves the change once it is free.");
-    std::this_thread::sleep_for(kPause);
+  auto done = services::write_through_holds(env.held_retry_for, write, [&] {
+    told = true;
+    env.toast(toast::ToastKind::Warning, what + " not saved yet",
+              "Another program holds the database. Vek saves the change once it is free.");
+  });
+  if (done) {
+    if (told) env.toast(toast::ToastKind::Success, what + " saved", std::nullopt);
+  } else if (done.error().held_elsewhere()) {
+    env.toast(toast::ToastKind::Error, what + " not saved",
+              "Another program held the database too long, so the change was not saved. Set it "
+              "again once it lets go.");
   }
+  return done;
 }
 
 }  // namespace vek::app::jobs

@@ -1,5 +1,7 @@
 #include "app/logic/services/workers/pending_writes.h"
 
+#include <thread>
+
 namespace vek::app::services {
 
 PendingWrites::Ticket PendingWrites::enter() {
@@ -16,6 +18,19 @@ PendingWrites::Ticket PendingWrites::enter() {
 bool PendingWrites::wait_idle(std::chrono::milliseconds limit) {
   std::unique_lock lock(state_->mu);
   return state_->idle.wait_for(lock, limit, [&] { return state_->count == 0; });
+}
+
+data::stored::Result<vek::Unit> write_through_holds(
+    std::chrono::milliseconds retry_for, const std::function<data::stored::Result<vek::Unit>()>& write,
+    const std::function<void()>& first_hold) {
+  constexpr std::chrono::milliseconds kPause{500};
+  const auto until = std::chrono::steady_clock::now() + retry_for;
+  for (bool held = false;; held = true) {
+    auto done = write();
+    if (done || !done.error().held_elsewhere() || std::chrono::steady_clock::now() >= until) return done;
+    if (!held && first_hold) first_hold();
+    std::this_thread::sleep_for(kPause);
+  }
 }
 
 }  // namespace vek::app::services

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <utility>
 
+#include "data/stored/error.h"
+
 namespace vek::app::services {
 
 // A write the window showed as done is worth a slower quit: it may wait behind the runtime's
@@ -46,5 +48,11 @@ std::function<void()> counted_write(const PendingWritesHandle& writes, F job) {
     ticket.reset();
   };
 }
+
+// Runs `write` until it lands, fails another way, or another program's hold on the database
+// has lasted `retry_for`, trying again each half second; `first_hold` is told at the first hold.
+data::stored::Result<vek::Unit> write_through_holds(
+    std::chrono::milliseconds retry_for, const std::function<data::stored::Result<vek::Unit>()>& write,
+    const std::function<void()>& first_hold);
 
 }  // namespace vek::app::services
