@@ -207,47 +207,51 @@ std::optional<int32_t> holding_overlay_z() {
   return focus_holding_overlay_z(focused ? focused->window() : nullptr);
 }
 
-std::vector<std::pair<QPointer<QObject>, std::function<void()>>>& quit_work() {
-  static std::vector<std::pair<QPointer<QObject>, std::function<void()>>> work;
-  return work;
-}
-}  // namespace
+// Work kept for its owner's life: an owner gone since drops its entry.
+template <class Signature>
+using OwnedWork = std::vector<std::pair<QPointer<QObject>, std::function<Signature>>>;
 
-void before_quit(QObject* owner, std::function<void()> work) {
-  auto& all = quit_work();
+template <class Signature>
+void add_owned(OwnedWork<Signature>& all, QObject* owner, std::function<Signature> work) {
   std::erase_if(all, [](const auto& w) { return w.first.isNull(); });
   all.emplace_back(owner, std::move(work));
 }
 
-void run_before_quit() {
-  // A quit leaves the field being typed in, as a click elsewhere or a closing window does:
-  // a field that keeps its text when the focus leaves it keeps it now, before the views'
-  // own work reads what the fields hold.
+OwnedWork<void()>& quit_work() {
+  static OwnedWork<void()> work;
+  return work;
+}
+
+OwnedWork<bool()>& quit_checks() {
+  static OwnedWork<bool()> checks;
+  return checks;
+}
+
+// A quit leaves the field being typed in, as a click elsewhere or a closing window does: a
+// field that keeps its text when the focus leaves it keeps it now, before what reads the fields.
+void leave_typed_field() {
   if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+}
+}  // namespace
+
+void before_quit(QObject* owner, std::function<void()> work) {
+  add_owned(quit_work(), owner, std::move(work));
+}
+
+void run_before_quit() {
+  leave_typed_field();
   const auto all = std::exchange(quit_work(), {});
   for (const auto& [owner, work] : all)
     if (owner) work();
 }
 
-namespace {
-std::vector<std::pair<QPointer<QObject>, std::function<bool()>>>& quit_checks() {
-  static std::vector<std::pair<QPointer<QObject>, std::function<bool()>>> checks;
-  return checks;
-}
-}  // namespace
-
 void hold_quit(QObject* owner, std::function<bool()> holds) {
-  auto& all = quit_checks();
-  std::erase_if(all, [](const auto& c) { return c.first.isNull(); });
-  all.emplace_back(owner, std::move(holds));
+  add_owned(quit_checks(), owner, std::move(holds));
 }
 
 bool quit_held() {
-  // As at the quit itself: a field keeps its text on losing the focus before the checks read it.
-  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
-  auto& all = quit_checks();
-  std::erase_if(all, [](const auto& c) { return c.first.isNull(); });
-  const auto checks = all;
+  leave_typed_field();
+  const auto checks = quit_checks();
   bool held = false;
   for (const auto& [owner, holds] : checks)
     if (owner && holds()) held = true;
