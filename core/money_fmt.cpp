@@ -90,9 +90,13 @@ std::string signed_pct_2dp(const Decimal& fraction) {
   return pct ? signed_percent(*pct, pct->scale()).text : "\u2014";
 }
 
+std::optional<Decimal> shown_percent(const Decimal& percent, uint32_t places, RoundingMode mode) {
+  return percent.round_dp(places, mode).rescale(places);
+}
+
 namespace {
 SignedPercent signed_text(const Decimal& value, uint32_t places, RoundingMode mode, std::string_view unit) {
-  const std::optional<Decimal> shown = value.round_dp(places, mode).rescale(places);
+  const std::optional<Decimal> shown = shown_percent(value, places, mode);
   if (!shown) return {"\u2014", 0};
   const int sign = shown->signum();
   return {(sign > 0 ? "+" : sign < 0 ? "-" : "") + shown->abs().to_string() + std::string(unit), sign};

@@ -48,7 +48,8 @@ struct PeriodReturnsDto {
   static constexpr record::RecordInfo kRecord{
       "PeriodReturnsDto", "vek_agent::dto::PeriodReturnsDto",
       "The scope's time-weighted returns over the ranges running back from today,\neach a percentage string "
-      "(e.g. \"12.5\" for +12.5%): the `twr_pct` a call with\nthat range (\"ytd\", \"1y\", \"3y\", \"5y\") "
+      "(e.g. \"12.5\" for +12.5%, at one place): the `twr_pct` a call with\nthat range (\"ytd\", \"1y\", "
+      "\"3y\", \"5y\") "
       "gives for the same scope, as the\nPerformance page shows it. For a security this is the holding's "
       "return,\nwhich its buys and sells shape; the price returns its page's tiles show\nare "
       "`PerformanceDto::price_returns`. Null where that range holds fewer\nthan two points."};
@@ -71,8 +72,8 @@ struct PriceReturnsDto {
 
   static constexpr record::RecordInfo kRecord{
       "PriceReturnsDto", "vek_agent::dto::PriceReturnsDto",
-      "A security's trailing price returns to its newest stored bar, each a\npercentage string (e.g. "
-      "\"12.5\" "
+      "A security's trailing price returns to its newest stored bar, each a\npercentage string at two "
+      "places (e.g. \"12.50\" "
       "for +12.5%): (price at `to_date` / price\nat the window's start - 1) x 100, the figures its page's "
       "tiles show\n(\"1Y Price Return to Jun 30, 2026\"). A bar's price is its adjusted close,\nelse its "
       "close "
@@ -92,7 +93,7 @@ struct PriceReturnsDto {
 };
 
 struct ReturnsDto {
-  std::string twr_pct;
+  std::optional<std::string> twr_pct;
   std::optional<std::string> mwr_pct;
   PeriodReturnsDto period;
   std::string range;
@@ -107,12 +108,13 @@ struct ReturnsDto {
       "the holding (what\nwas held of it, valued daily), not its price return. `twr_pct`\n(time-weighted) "
       "and "
       "`mwr_pct` (money-weighted, a yearly rate) "
-      "are in percent (12.5 == +12.5%),\nas every `_pct` field an agent reads."};
+      "are in percent (12.5 == +12.5%),\nas every `_pct` field an agent reads, each at the one "
+      "place the page writes it."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("twr_pct", s.twr_pct,
-            "Time-weighted return over the window's points, from the scope's first\nactivity on; \"0\" when "
-            "its first growth value is zero.");
+            "Time-weighted return over the window's points, from the scope's first\nactivity on; null "
+            "when it is unknown (its first growth value is zero), as\nthe page shows \"\u2014\".");
     v.field(
         "mwr_pct", s.mwr_pct,
         "Money-weighted yearly rate: the window's first value put in, the money\nput in and taken out "
@@ -130,7 +132,7 @@ struct ReturnsDto {
 
 struct PerfMetricsDto {
   std::string range;
-  std::string total_return_pct;
+  std::optional<std::string> total_return_pct;
   std::optional<std::string> annualized_return_pct;
   std::optional<std::string> annualized_volatility_pct;
   std::optional<std::string> max_drawdown_pct;
@@ -146,7 +148,8 @@ struct PerfMetricsDto {
       "PerfMetricsDto", "vek_agent::dto::PerfMetricsDto",
       "At-a-glance performance statistics for one time window, the figures the\nPerformance page shows for "
       "the same range, accounts and base currency.\nEvery `_pct` field is in percent (12.5 == 12.5%), as "
-      "the page shows it;\nnone is to be multiplied by 100 again. The two amounts are in `base_currency`."};
+      "the page shows it,\nat its one place; none is to be multiplied by 100 again. The two amounts are in "
+      "`base_currency`."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("range", s.range);

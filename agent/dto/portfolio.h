@@ -49,7 +49,8 @@ struct PortfolioSummaryDto {
             "day's move (statement prices alone), as the Overview\nshows none.");
     v.field(
         "day_change_pct", s.day_change_pct,
-        "`day_change` in percent of the value before it (1.5 == 1.5%), the Overview's\nDay Change %; null "
+        "`day_change` in percent of the value before it (1.5 == 1.5%), the Overview's\nDay Change % at its "
+        "two places; null "
         "with `day_change`, and while nothing was worth anything\nbefore today's move.");
     v.field("cash", s.cash,
             "The accounts' cash and the cash-like holdings (money-market funds) at their cost. Null\n"

@@ -291,13 +291,16 @@ TEST(PerformanceReconstruction, MatchesTheHandComputedHistory) {
   const std::vector<double> growth = {1, 1.2, 1.2 * 1800 / 2100, 1.2 * 1800 / 2100 * 1650 / 1250,
                                       1.2 * 1800 / 2100 * 1950 / 1250};
   const double total = growth.back() - 1;
-  EXPECT_NEAR(number(got->returns->twr_pct), total * 100, 1e-9);
-  EXPECT_NEAR(number(got->metrics->total_return_pct), total * 100, 1e-9);
+  // Each percent at the page's one place, rounded once from the exact figure: 60.457…
+  EXPECT_EQ(got->returns->twr_pct, "60.5");
+  EXPECT_EQ(got->metrics->total_return_pct, "60.5");
+  EXPECT_NEAR(number(*got->returns->twr_pct), total * 100, 0.05);
   EXPECT_EQ(record::instant_text(got->returns->as_of), "2025-12-31T21:00:00+00:00");
 
   // 729 days from the first value to the last.
   EXPECT_NEAR(number(*got->metrics->annualized_return_pct), (std::pow(1 + total, 365.25 / 729) - 1) * 100,
-              1e-9);
+              0.05);
+  EXPECT_EQ(got->metrics->annualized_return_pct, "26.7");
   std::vector<double> r;
   for (size_t i = 1; i < growth.size(); ++i) r.push_back(growth[i] / growth[i - 1] - 1);
   double mean = 0;
@@ -305,17 +308,23 @@ TEST(PerformanceReconstruction, MatchesTheHandComputedHistory) {
   double squares = 0;
   for (double x : r) squares += (x - mean) * (x - mean);
   EXPECT_NEAR(number(*got->metrics->annualized_volatility_pct),
-              std::sqrt(squares / static_cast<double>(r.size() - 1)) * std::sqrt(252.0) * 100, 1e-9);
-  EXPECT_NEAR(number(*got->metrics->max_drawdown_pct), (growth[2] - 1.2) / 1.2 * 100, 1e-9);
+              std::sqrt(squares / static_cast<double>(r.size() - 1)) * std::sqrt(252.0) * 100, 0.05);
+  EXPECT_EQ(got->metrics->annualized_volatility_pct, "314.5");
+  EXPECT_NEAR(number(*got->metrics->max_drawdown_pct), (growth[2] - 1.2) / 1.2 * 100, 0.05);
+  EXPECT_EQ(got->metrics->max_drawdown_pct, "-14.3");
 
   // a1 takes its cash from its rows, as the window counts it: no deposit, so both buys were
   // money put in from elsewhere, and the sale's 550 stays in the account as cash. The rate
   // solves −1000 − 900 v^t2 + 2500 v^t5 = 0, t in years of 365.25 days; the window starts
   // with the history, so every buy is a contribution and the gain is 2500 − 1900.
   ASSERT_TRUE(got->returns->mwr_pct);
+  // At one place: within half of it is a rate that solves it to 0.5.
   const double rate = number(*got->returns->mwr_pct) / 100;
-  const double npv = -1000 - 900 / std::pow(1 + rate, 366 / 365.25) + 2500 / std::pow(1 + rate, 729 / 365.25);
-  EXPECT_NEAR(npv, 0, 0.5) << rate;
+  const auto npv = [](double r) {
+    return -1000 - 900 / std::pow(1 + r, 366 / 365.25) + 2500 / std::pow(1 + r, 729 / 365.25);
+  };
+  EXPECT_LE(std::min(npv(rate - 0.0005), npv(rate + 0.0005)), 0.5) << rate;
+  EXPECT_GE(std::max(npv(rate - 0.0005), npv(rate + 0.0005)), -0.5) << rate;
   EXPECT_EQ(got->metrics->mwr_pct, got->returns->mwr_pct);
   EXPECT_EQ(got->metrics->net_contributions, "1900.00");
   EXPECT_EQ(got->metrics->total_gain, "600.00");
@@ -442,7 +451,7 @@ TEST(PerformanceReconstruction, ASecuritySoldOutIsMeasuredWhileItWasHeld) {
                             }));
   ASSERT_TRUE(got) << got.error().message;
   ASSERT_TRUE(got->returns) << performance_sections(*got).at(0);
-  EXPECT_NEAR(number(got->returns->twr_pct), 10, 1e-9);
+  EXPECT_EQ(got->returns->twr_pct, "10.0");
   EXPECT_EQ(got->returns->first_date, "2024-01-02");
 }
 
@@ -468,12 +477,12 @@ TEST(PerformanceViews, ASecuritysPriceReturnsAreItsPagesBesideTheHoldingsReturn)
   EXPECT_EQ(price.to_date, "2025-12-31");
   EXPECT_TRUE(price.split_adjusted);
   ASSERT_TRUE(price.ytd && price.one_year);
-  EXPECT_NEAR(number(*price.ytd), 38.65, 1e-9) << "277.3 against 600 / 3";
+  EXPECT_EQ(*price.ytd, "38.65") << "277.3 against 600 / 3";
   EXPECT_EQ(*price.ytd, *price.one_year);
   EXPECT_FALSE(price.three_year);
   // The holding's return runs from its buy at 690 in the old shares: 277.3 × 3 / 690 − 1.
   ASSERT_TRUE(got->returns) << performance_sections(*got).at(0);
-  EXPECT_NEAR(number(got->returns->twr_pct), (277.3 * 3 / 690 - 1) * 100, 1e-6);
+  EXPECT_EQ(got->returns->twr_pct, "20.6") << (277.3 * 3 / 690 - 1) * 100;
 
   auto whole = performance_of(db, {});
   ASSERT_TRUE(whole) << whole.error().message;
@@ -511,7 +520,7 @@ TEST(PerformanceReconstruction, AYearStartsOnTheSameDayAtEveryHour) {
     auto got = tools::get_performance_body(source, "SPY", p);
     EXPECT_TRUE(got && got->returns && got->metrics) << asked.at;
     if (!got || !got->returns || !got->metrics) return std::string();
-    return got->returns->first_date.value_or("-") + " " + got->returns->twr_pct + " " +
+    return got->returns->first_date.value_or("-") + " " + got->returns->twr_pct.value_or("-") + " " +
            got->returns->mwr_pct.value_or("-") + " " + got->metrics->annualized_return_pct.value_or("-") +
            " " + got->metrics->net_contributions.value_or("-") + " " + got->metrics->total_gain.value_or("-");
   };
@@ -536,26 +545,43 @@ TEST(PerformanceReconstruction, TheSecuritysOwnTradesAreItsMoneyFlowsAfterTheFir
   ASSERT_TRUE(got) << got.error().message;
   ASSERT_TRUE(got->returns && got->returns->mwr_pct);
   // The first buy is in the first value already; then 900 in and 550 out. The rate
-  // solves −1000 − 900 v^t2 + 550 v^t3 + 1950 v^t4 = 0, t in years of 365.25 days.
+  // solves −1000 − 900 v^t2 + 550 v^t3 + 1950 v^t4 = 0, t in years of 365.25 days; at one
+  // place it is within half of it of that one.
   const double rate = number(*got->returns->mwr_pct) / 100;
   auto years = [](int days) { return days / 365.25; };
-  const double npv = -1000 - 900 / std::pow(1 + rate, years(366)) + 550 / std::pow(1 + rate, years(546)) +
-                     1950 / std::pow(1 + rate, years(729));
-  EXPECT_NEAR(npv, 0, 0.5) << rate;
+  const auto npv = [&](double r) {
+    return -1000 - 900 / std::pow(1 + r, years(366)) + 550 / std::pow(1 + r, years(546)) +
+           1950 / std::pow(1 + r, years(729));
+  };
+  EXPECT_LE(npv(rate - 0.0005) * npv(rate + 0.0005), 0) << rate;
 }
 
-TEST(PerformanceReconstruction, AZeroFirstGrowthValueGivesAZeroReturn) {
+// A window whose first value is nothing has no return: unknown, as the page shows "—", in
+// both views that carry it, never "0".
+TEST(PerformanceReconstruction, AZeroFirstGrowthValueGivesNoReturn) {
   ReadOnlyDb db;
   db.exec_all({account_row("a1"), stock_row("Z"), holding_row("a1", "Z", "10"),
                price_row("Z", "2025-03-03", "5"), price_row("Z", "2025-03-04", "0"),
                price_row("Z", "2025-03-05", "4")});
   auto got = performance_of(db, performance_params([](auto& p) {
                               p.range = window("2025-03-04", "2025-03-05");
-                              p.include = std::vector<std::string>{"returns"};
+                              p.include = std::vector<std::string>{"returns", "metrics", "benchmark"};
                             }));
   ASSERT_TRUE(got) << got.error().message;
-  ASSERT_TRUE(got->returns) << performance_sections(*got).at(0);
-  EXPECT_EQ(got->returns->twr_pct, "0");
+  ASSERT_TRUE(got->returns && got->metrics) << performance_sections(*got).at(0);
+  EXPECT_EQ(got->returns->twr_pct, std::nullopt);
+  EXPECT_EQ(got->metrics->total_return_pct, std::nullopt);
+  EXPECT_EQ(got->metrics->annualized_return_pct, std::nullopt);
+  // Null in the answer, not a figure of nothing.
+  std::string text;
+  ASSERT_TRUE(record::record_write(*got, text));
+  EXPECT_NE(text.find(R"("twr_pct":null)"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("total_return_pct":null)"), std::string::npos) << text;
+  // Nor a growth line of zeros against it.
+  EXPECT_FALSE(got->benchmark);
+  EXPECT_EQ(performance_sections(*got).at(2),
+            "benchmark=error:the portfolio's growth starts at zero in the selected range; nothing to "
+            "compare against");
 }
 
 TEST(ValuationSeries, PagesOf500FollowTheCursorAndWeeksKeepTheirLastPoint) {

@@ -400,7 +400,9 @@ TEST(GetPortfolio, SummaryValuesInTheBaseCurrencyAndNamesWhatCannotConvert) {
   EXPECT_EQ(s.total_value, dec("500"));
   // 10 × 0.5 − 100 pence × 0.012 + 10 × 0.2
   EXPECT_EQ(s.day_change, dec("5.8"));
-  EXPECT_EQ(s.day_change_pct, dec("5.8") / dec("494.2") * dec("100")) << "in percent";
+  // 5.8 / 494.2 = 1.1736… %, at the Overview's two places.
+  ASSERT_TRUE(s.day_change_pct);
+  EXPECT_EQ(s.day_change_pct->to_string(), "1.17") << "in percent";
   // The money-market fund is cash.
   EXPECT_EQ(s.cash, dec("190"));
   // 100 + 4000 pence + 80

@@ -18,6 +18,7 @@
 #include "core/cost_basis.h"
 #include "core/fx_rates.h"
 #include "core/money.h"
+#include "core/money_fmt.h"
 #include "core/perf_flows.h"
 #include "core/split_adjust.h"
 #include "core/valuation.h"
@@ -52,11 +53,15 @@ DatedSeries dated(std::span<const vek::core::ValuePoint> points) {
 }
 
 std::string float_text(double v) { return record::float_text(v).value_or("0"); }
+// A return, drawdown or risk figure as the Performance page writes it: the fraction a
+// hundredfold as a double, rounded once to the page's places. An unknown one is none, which
+// the page shows as "—", never 0.
 std::optional<std::string> pct_text(std::optional<double> fraction) {
-  return fraction ? std::optional(float_text(*fraction * 100)) : std::nullopt;
+  return fraction ? record::percent_text(*fraction * 100, vek::core::money_fmt::kReturnPlaces) : std::nullopt;
 }
+// The page reads a decimal rate as a double.
 std::optional<std::string> pct_text(const std::optional<Decimal>& fraction) {
-  return fraction ? std::optional(record::decimal_text(checked::mul(*fraction, Decimal(100)))) : std::nullopt;
+  return fraction ? pct_text(std::optional(fraction->to_double())) : std::nullopt;
 }
 // An amount as the window shows it, in whole smallest units of the currency and written at
 // exactly that many decimals: a value rounded as the window rounds one (halves away from
@@ -146,7 +151,7 @@ AgentResult<dto::ReturnsDto> returns_view(const Call& c, const perf::WindowFigur
   if (w.growth.size() < 2)
     return Err(AgentError::invalid_params("not enough data in the selected range to compute returns"));
   dto::ReturnsDto out;
-  out.twr_pct = float_text(w.metrics.total_return.value_or(0) * 100);
+  out.twr_pct = pct_text(w.metrics.total_return);
   out.mwr_pct = pct_text(w.metrics.xirr);
   // The trailing returns are the time-weighted returns of those ranges, as the page gives them:
   // the window's metrics alone, without the flows and the money-weighted return its figures
@@ -171,10 +176,13 @@ AgentResult<dto::PerfMetricsDto> metrics_view(const Call& c, const perf::WindowF
   const perf::PerformanceMetrics& m = w.metrics;
   dto::PerfMetricsDto out;
   out.range = std::string(range_label(c.range));
-  out.total_return_pct = float_text(m.total_return.value_or(0) * 100);
+  out.total_return_pct = pct_text(m.total_return);
   out.annualized_return_pct = pct_text(m.annualized);
   out.annualized_volatility_pct = pct_text(m.volatility);
-  if (m.max_drawdown) out.max_drawdown_pct = float_text(*m.max_drawdown);
+  // Kept in percent, a fall or nothing.
+  if (m.max_drawdown)
+    out.max_drawdown_pct =
+        record::percent_text(std::min(*m.max_drawdown, 0.0), vek::core::money_fmt::kReturnPlaces);
   out.mwr_pct = pct_text(m.xirr);
   out.net_contributions = amount_text(m.net_contributions, c.fx.base);
   out.total_gain = amount_text(m.market_gain, c.fx.base);
@@ -270,7 +278,7 @@ AgentResult<dto::ValuationSeriesDto> valuation_series_view(const Call& c, const 
 }
 
 std::string ratio_text(const Decimal& value, const Decimal& base) {
-  return record::decimal_text(base.is_zero() ? Decimal() : checked::div(value, base));
+  return record::decimal_text(checked::div(value, base));
 }
 
 AgentResult<dto::BenchmarkCompareDto> benchmark_view(const Call& c, const perf::WindowFigures& w,
@@ -280,10 +288,14 @@ AgentResult<dto::BenchmarkCompareDto> benchmark_view(const Call& c, const perf::
   dto::BenchmarkCompareDto out;
   out.range = std::string(range_label(c.range));
   out.benchmark_symbol = symbol;
+  // Against a start of nothing no point has a growth: unknown, not a line of zeros.
   const double base = w.growth.front().value;
+  if (base == 0 || !std::isfinite(base))
+    return Err(AgentError::invalid_params(
+        "the portfolio's growth starts at zero in the selected range; nothing to compare against"));
   for (const auto& p : w.growth)
-    out.portfolio_series.push_back({record::date_text(vek::data::utc_date_of(p.time)),
-                                    float_text(base == 0 ? 0 : p.value / base), std::nullopt});
+    out.portfolio_series.push_back(
+        {record::date_text(vek::data::utc_date_of(p.time)), float_text(p.value / base), std::nullopt});
 
   const auto id = vek::data::repo::benchmark_series_id(symbol);
   VEK_TRY(const auto kept, readonly::kept_price_bars(c.source.pool, id.str(), c.bars));
@@ -297,6 +309,9 @@ AgentResult<dto::BenchmarkCompareDto> benchmark_view(const Call& c, const perf::
     return Err(AgentError::not_found("no price history for benchmark '" + log_text(symbol) +
                                      "' in the selected range"));
   const Decimal bench_base = bars.front()->price();
+  if (!bench_base.is_positive())
+    return Err(AgentError::not_found("benchmark '" + log_text(symbol) +
+                                     "' has no price above zero at the selected range's start"));
   for (const auto* b : bars)
     out.benchmark_series.push_back(
         {record::date_text(vek::core::utc_date(b->ts)), ratio_text(b->price(), bench_base), std::nullopt});
@@ -379,8 +394,9 @@ AgentResult<std::optional<dto::PriceReturnsDto>> price_returns_of(const readonly
   VEK_TRY(const auto splits, readonly::security_splits(pool, scope.id));
   const auto r = vek::core::split_adjust::price_returns(bars, splits);
   if (!r) return std::optional<dto::PriceReturnsDto>();
+  // At the two places the page's tiles write them.
   const auto text = [](const std::optional<Decimal>& pct) {
-    return pct ? std::optional(record::decimal_text(*pct)) : std::nullopt;
+    return pct ? record::percent_text(*pct, 2) : std::nullopt;
   };
   return std::optional(dto::PriceReturnsDto{record::date_text(r->to), text(r->returns.ytd),
                                             text(r->returns.one_year), text(r->returns.three_year),

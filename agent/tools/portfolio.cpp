@@ -13,6 +13,7 @@
 #include "core/checked_math.h"
 #include "core/holding_figures.h"
 #include "core/money.h"
+#include "core/money_fmt.h"
 #include "data/repo/holding_snapshots.h"
 
 namespace vek::agent::tools {
@@ -84,8 +85,12 @@ AgentResult<dto::PortfolioSummaryDto> summary_part(const PortfolioSource& source
     };
     out.total_value = written(totals.value);
     out.day_change = written(totals.day_change);
-    // In percent, as the Overview's; with nothing worth anything before, unknown, not 0.
-    out.day_change_pct = vek::core::holding::day_change_percent(totals);
+    // In percent, as the Overview writes it, rounded once to its two places; with nothing
+    // worth anything before, unknown, not 0.
+    if (const auto pct = vek::core::holding::day_change_percent(totals))
+      if ((out.day_change_pct = vek::core::money_fmt::shown_percent(*pct, 2)) &&
+          out.day_change_pct->is_zero())
+        out.day_change_pct = out.day_change_pct->abs();
     // Nothing priced has a day's move (statement prices alone): unknown, not a flat day.
     if (!vek::core::holding::day_change_known(totals)) out.day_change = out.day_change_pct = std::nullopt;
     out.cash = written(totals.cash);

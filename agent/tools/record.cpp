@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/money_fmt.h"
+
 namespace vek::agent::record {
 
 std::string decimal_text(const vek::core::Decimal& d) { return d.to_string(); }
@@ -34,6 +36,17 @@ std::optional<std::string> float_text(double value) {
   }
   if (negative && out != "0") out.insert(out.begin(), '-');
   return out;
+}
+
+std::optional<std::string> percent_text(const vek::core::Decimal& percent, uint32_t places) {
+  const std::optional<vek::core::Decimal> shown = vek::core::money_fmt::shown_percent(percent, places);
+  if (!shown) return std::nullopt;
+  return shown->is_zero() ? shown->abs().to_string() : shown->to_string();
+}
+
+std::optional<std::string> percent_text(double percent, uint32_t places) {
+  const std::optional<vek::core::Decimal> exact = vek::core::Decimal::from_double_exact(percent);
+  return exact ? percent_text(*exact, places) : std::nullopt;
 }
 
 std::string date_text(vek::core::Date d) { return vek::core::format_date(d); }

@@ -45,6 +45,11 @@ std::string decimal_text(const vek::core::Decimal& d);
 // The shortest text that reads back as the same double, in plain notation ("0.1",
 // "12345678901234567890", "0.000001"); none for a value that is not finite.
 std::optional<std::string> float_text(double value);
+// A percent (12.5 for 12.5 %) as the window writes it at `places`: rounded once from the
+// exact value, half to even, at exactly that many places, a zero unsigned, with no "+" or
+// "%"; none beyond the decimal range or for a double that is not finite.
+std::optional<std::string> percent_text(const vek::core::Decimal& percent, uint32_t places);
+std::optional<std::string> percent_text(double percent, uint32_t places);
 // "YYYY-MM-DD".
 std::string date_text(vek::core::Date d);
 // RFC 3339 in UTC with "+00:00"; a fraction of 3, 6 or 9 digits only when there is one.

@@ -207,12 +207,10 @@ TEST_F(CostDoors, ThePortfoliosDayChangeIsUnknownInBothDoorsWhileNothingPricedMo
     EXPECT_NE(s.texts.day_change, "\u2014");
     EXPECT_EQ(summary.day_change, s.totals.day_change);
     EXPECT_EQ(summary.day_change, dec("20"));
-    // One percent in both doors, as the Overview's Day Change % reads it.
-    EXPECT_EQ(summary.day_change_pct, s.totals.day_change_pct);
-    EXPECT_EQ(
-        core::money_fmt::signed_percent(*summary.day_change_pct, 2, core::RoundingMode::HalfAwayFromZero)
-            .text,
-        s.texts.day_change_pct);
+    // One percent in both doors, the agent's at the places the Overview's Day Change % reads.
+    ASSERT_TRUE(summary.day_change_pct);
+    EXPECT_EQ(summary.day_change_pct, core::money_fmt::shown_percent(s.totals.day_change_pct, 2));
+    EXPECT_EQ(core::money_fmt::signed_percent(*summary.day_change_pct, 2).text, s.texts.day_change_pct);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "agent/tools/performance.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
 #include "app/logic/window/performance/derivation_runs.h"
+#include "app/logic/window/performance/metrics_panel.h"
 #include "app/logic/window/performance/series.h"
 #include "bench/support/portfolio.h"
 #include "bench/support/store.h"
@@ -189,11 +190,11 @@ std::optional<Decimal> decimal(const std::optional<std::string>& text) {
   EXPECT_TRUE(d.ok()) << *text;
   return d.ok() ? std::optional(*d) : std::nullopt;
 }
-std::optional<double> number(const std::optional<std::string>& text) {
-  return text ? std::optional(std::stod(*text)) : std::nullopt;
-}
-std::optional<double> percent(std::optional<double> fraction) {
-  return fraction ? std::optional(*fraction * 100) : std::nullopt;
+// An agent's percent as the page writes the same figure: signed, "%", "—" when unknown.
+std::string as_shown(const std::optional<std::string>& pct) {
+  if (!pct) return "\u2014";
+  const bool zero = pct->find_first_of("123456789") == std::string::npos;
+  return (zero || pct->front() == '-' ? "" : "+") + *pct + "%";
 }
 
 // The page's figures and the agent's answer for one range and scope.
@@ -210,11 +211,16 @@ void expect_the_pages_figures(const PerformanceMetrics& m, const agent::dto::Per
   ASSERT_TRUE(m.total_return && m.start_time && m.end_time);
   const auto& r = *got.returns;
   const auto& a = *got.metrics;
-  EXPECT_EQ(std::stod(r.twr_pct), *m.total_return * 100);
+  // Each percent the page's text, to its digit.
+  EXPECT_EQ(as_shown(r.twr_pct), signed_percent_text(m.total_return));
   EXPECT_EQ(a.total_return_pct, r.twr_pct);
-  EXPECT_EQ(number(a.annualized_return_pct), percent(m.annualized));
-  EXPECT_EQ(decimal(r.mwr_pct), m.xirr ? std::optional(*m.xirr * Decimal(100)) : std::nullopt);
+  EXPECT_EQ(as_shown(a.annualized_return_pct), signed_percent_text(m.annualized));
+  EXPECT_EQ(as_shown(r.mwr_pct),
+            signed_percent_text(m.xirr ? std::optional(m.xirr->to_double()) : std::nullopt));
   EXPECT_EQ(a.mwr_pct, r.mwr_pct);
+  EXPECT_EQ(as_shown(a.max_drawdown_pct), drawdown_percent_text(m.max_drawdown));
+  EXPECT_EQ(a.annualized_volatility_pct ? *a.annualized_volatility_pct + "%" : "\u2014",
+            percent_text(m.volatility));
   ASSERT_TRUE(m.net_contributions && m.market_gain);
   EXPECT_EQ(decimal(a.net_contributions), *m.net_contributions);
   EXPECT_EQ(decimal(a.total_gain), m.market_gain->round_dp(core::decimals(base)));

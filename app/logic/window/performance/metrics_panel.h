@@ -14,6 +14,7 @@
 
 #include "app/logic/window/performance/series.h"
 #include "core/config/config.h"
+#include "core/money_fmt.h"
 #include "data/config/pref_lists.h"
 #include "reactive/reactive.h"
 
@@ -34,8 +35,8 @@ struct MetricEntry {
 };
 
 // The places of every return, drawdown and risk percent on the tiles that show them side by
-// side (this page's, the overview's metric, performance and risk tiles).
-inline constexpr uint32_t kReturnPlaces = 1;
+// side (this page's, the overview's metric, performance and risk tiles), the agent's too.
+inline constexpr uint32_t kReturnPlaces = core::money_fmt::kReturnPlaces;
 
 // The texts of one figure; "—" when absent or not finite.
 std::string signed_percent_text(std::optional<double> fraction);  // "+5.2%", "-3.1%"
