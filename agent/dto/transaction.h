@@ -26,6 +26,7 @@ struct TransactionDto {
   std::optional<std::string> price;
   std::string amount;
   std::optional<std::string> fees;
+  std::optional<std::string> fees_currency;
   std::string currency;
   std::string trade_date;
   std::optional<std::string> settle_date;
@@ -33,8 +34,9 @@ struct TransactionDto {
 
   static constexpr record::RecordInfo kRecord{
       "TransactionDto", "vek_agent::dto::TransactionDto",
-      "Transaction data transfer object. `price`, `amount`, and `fees` are in\n`currency`, the security's "
-      "native currency at the time of the trade. `amount` is the\ncash effect: positive when money comes in "
+      "Transaction data transfer object. `price` and `amount` are in `currency`,\nthe security's "
+      "native currency at the time of the trade; `fees` in `fees_currency`,\nthe one they were charged in. "
+      "`amount` is the\ncash effect: positive when money comes in "
       "(sell, dividend, interest,\na deposit), negative when it goes out (buy, fee, a withdrawal), 0 for\na "
       "split or a transfer of shares, which moves no cash (`quantity` and\n`price` say what moved)."};
   template <class Self, class V>
@@ -52,8 +54,11 @@ struct TransactionDto {
         "amount", s.amount,
         "Cash effect in `currency`: positive when money comes in, negative when\nit goes out, 0 when none "
         "moves.");
-    v.field("fees", s.fees);
-    v.field("currency", s.currency, "ISO 4217 code `price`, `amount`, and `fees` are denominated in.");
+    v.field("fees", s.fees, "The fees charged on the row, in `fees_currency`; null when none is stored.");
+    v.field("fees_currency", s.fees_currency,
+            "ISO 4217 code `fees` is in: the currency the fees were charged in, which need not be\n"
+            "`currency` (a broker that charges in the account's currency). Null with `fees`.");
+    v.field("currency", s.currency, "ISO 4217 code `price` and `amount` are denominated in.");
     v.field("trade_date", s.trade_date);
     v.field("settle_date", s.settle_date);
     v.field("source", s.source);

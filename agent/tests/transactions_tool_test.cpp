@@ -336,14 +336,43 @@ TEST(ListTransactions, ARecordKeepsStoredScalesAndWritesEmptyValuesAsNull) {
       R"({"page":{"next_cursor":null,"truncated":false},"transactions":[)"
       R"({"account_id":")" +
           alias +
-          R"(","amount":"-31.50","currency":"USD","fees":"0.99","id":"t1",)"
+          R"(","amount":"-31.50","currency":"USD","fees":"0.99","fees_currency":"USD","id":"t1",)"
           R"("kind":"buy","price":"10.50","quantity":"3","security_id":"S-AAPL","settle_date":"2024-01-12",)"
           R"("source":"csv","ticker":"AAPL","trade_date":"2024-01-10"},)"
           R"({"account_id":")" +
           alias +
-          R"(","amount":"0","currency":"USD","fees":null,"id":"t0",)"
+          R"(","amount":"0","currency":"USD","fees":null,"fees_currency":null,"id":"t0",)"
           R"("kind":"split","price":null,"quantity":"-3","security_id":"S-GONE","settle_date":null,)"
           R"("source":"manual","ticker":null,"trade_date":"2024-01-09"}]})");
+}
+
+// A fee keeps the currency it was charged in: a yen trade whose broker charged its fee in
+// dollars says so, each amount at its own currency's places.
+TEST(ListTransactions, FeesNameTheirOwnCurrency) {
+  ReadOnlyDb db;
+  const auto money = [](const char* amount, const char* currency) {
+    return std::string("'{\"amount\":\"") + amount + "\",\"currency\":\"" + currency + "\"}'";
+  };
+  db.exec_all({account_row("a1"),
+               "INSERT INTO securities (id, ticker, name, security_type, currency, source) VALUES "
+               "('S-TYO', '7203.T', 'Motors', 'stock', 'JPY', 'manual')",
+               std::string(kTransactionsInsert) + "('t1', 'a1', 'S-TYO', 'buy', '100', " +
+                   money("2850", "JPY") + ", " + money("-285000.4", "JPY") + ", '2024-01-10', NULL, 'csv', " +
+                   money("4.955", "USD") + ", NULL, 'JPY')",
+               std::string(kTransactionsInsert) + "('t2', 'a1', 'S-TYO', 'sell', '-100', " +
+                   money("2900", "JPY") + ", " + money("290000", "JPY") + ", '2024-02-10', NULL, 'csv', " +
+                   money("495.5", "JPY") + ", NULL, 'JPY')"});
+  auto page = tools::list_transactions_body(db.pool(), {});
+  ASSERT_TRUE(page.ok()) << page.error().message;
+  ASSERT_EQ(page->transactions.size(), 2u);
+  const auto& sell = page->transactions[0];
+  const auto& buy = page->transactions[1];
+  EXPECT_EQ(buy.currency, "JPY");
+  EXPECT_EQ(buy.amount, "-285000");
+  EXPECT_EQ(buy.fees, "4.96");
+  EXPECT_EQ(buy.fees_currency, "USD");
+  EXPECT_EQ(sell.fees, "496");
+  EXPECT_EQ(sell.fees_currency, "JPY");
 }
 
 // An agent reads `amount` as the Transactions page shows it: money in positive, whatever

@@ -78,7 +78,11 @@ dto::TransactionDto to_dto(const vek::core::Transaction& t, const SecuritiesById
                                         : vek::core::transaction::listing_amount(t.kind, stored);
   d.amount = record::decimal_text(
       vek::core::round_to_minor(effect.rescale(stored.scale()).value_or(effect), t.amount.currency));
-  if (t.fees) d.fees = record::decimal_text(vek::core::round_to_minor(t.fees->amount, t.fees->currency));
+  // Fees are stored with their own currency, which may not be the amount's.
+  if (t.fees) {
+    d.fees = record::decimal_text(vek::core::round_to_minor(t.fees->amount, t.fees->currency));
+    d.fees_currency = std::string(vek::core::code(t.fees->currency));
+  }
   d.currency = std::string(vek::core::code(t.amount.currency));
   d.trade_date = record::date_text(t.trade_date);
   if (t.settle_date) d.settle_date = record::date_text(*t.settle_date);
