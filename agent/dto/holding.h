@@ -21,9 +21,11 @@ inline constexpr std::array<std::string_view, 3> kCostRateWords = {"trade_date",
 struct CostBasisEntryDto {
   std::string ticker;
   vek::core::Decimal quantity;
-  vek::core::Decimal cost_basis;
+  std::optional<vek::core::Decimal> cost_basis;
   std::optional<vek::core::Decimal> basis_reported;
-  std::string currency;
+  std::optional<std::string> currency;
+  std::optional<std::string> basis_reported_currency;
+  std::optional<vek::core::Decimal> cost_basis_base;
   std::optional<vek::core::Decimal> computed_basis_at;
   std::string base_currency;
 
@@ -40,17 +42,27 @@ struct CostBasisEntryDto {
     v.field("quantity", s.quantity, "The quantity held across all accounts.");
     v.field("cost_basis", s.cost_basis,
             "The stored cost bases of those holdings added up, in `currency`\n"
-            "without conversion.");
+            "without conversion; null when they are in more than one currency (amounts in\n"
+            "two add up to no figure: `cost_basis_base` is their sum as paid).");
     v.field("basis_reported", s.basis_reported,
             "The brokers' reported cost bases of those holdings added up, in\n"
-            "`currency`; null when none reports one.");
-    v.field("currency", s.currency,
-            "ISO 4217 code `cost_basis` and `basis_reported` are in: the holdings' own.");
+            "`basis_reported_currency`; null when none reports one or they are in more\n"
+            "than one currency.");
+    v.field("currency", s.currency, "ISO 4217 code `cost_basis` is in: the holdings' own; null with it.");
+    v.field("basis_reported_currency", s.basis_reported_currency,
+            "ISO 4217 code `basis_reported` is in; null with it.");
+    v.field("cost_basis_base", s.cost_basis_base,
+            "The position's Cost as the security's page shows it, in `base_currency`:\n"
+            "each holding's `cost_basis_base` (the broker's basis when reported, else the\n"
+            "stored cost, each lot at its trade date's rate) added up; null when some\n"
+            "holding's cost has no rate, no share has a known cost, or the security is\n"
+            "cash-like.");
     v.field("computed_basis_at", s.computed_basis_at,
             "The cost basis the ledger's lots give today across all accounts, in\n"
             "`base_currency`: each lot at its trade date's rate, what was paid; null\n"
             "when the ledger gives none.");
-    v.field("base_currency", s.base_currency, "ISO 4217 code `computed_basis_at` is in.");
+    v.field("base_currency", s.base_currency,
+            "ISO 4217 code `cost_basis_base` and `computed_basis_at` are in.");
   }
 };
 

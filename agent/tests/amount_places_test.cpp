@@ -160,8 +160,10 @@ std::vector<Amount> answered_amounts(const Book& book) {
     add(out, at + "day_change_base", h.day_change_base, base);
     EXPECT_TRUE(h.lots) << h.security_id;
     if (!h.lots) continue;
-    add(out, at + "lots.cost_basis", h.lots->cost_basis, h.lots->currency);
-    add(out, at + "lots.basis_reported", h.lots->basis_reported, h.lots->currency);
+    add(out, at + "lots.cost_basis", h.lots->cost_basis, h.lots->currency.value_or(""));
+    add(out, at + "lots.basis_reported", h.lots->basis_reported,
+        h.lots->basis_reported_currency.value_or(""));
+    add(out, at + "lots.cost_basis_base", h.lots->cost_basis_base, h.lots->base_currency);
     add(out, at + "lots.computed_basis_at", h.lots->computed_basis_at, h.lots->base_currency);
   }
 
@@ -235,7 +237,7 @@ std::vector<Amount> answered_amounts(const Book& book) {
   if (transactions)
     for (const auto& t : transactions->transactions) {
       add(out, "list_transactions " + t.id + ".amount", std::optional(t.amount), t.currency);
-      add(out, "list_transactions " + t.id + ".fees", t.fees, t.currency);
+      add(out, "list_transactions " + t.id + ".fees", t.fees, t.fees_currency.value_or(""));
     }
   return out;
 }
@@ -297,6 +299,80 @@ TEST(AmountPlaces, TheRoundedFiguresAreTheWindowsOwn) {
   EXPECT_EQ(got->in_portfolio->unrealized_gain_base->to_string(), "0.00");
   EXPECT_EQ(got->in_portfolio->cost_basis_base->to_string(), "66.67");
   EXPECT_EQ(got->in_portfolio->market_value->to_string(), "66.67");
+}
+
+}  // namespace
+}  // namespace vek::agent::testing
+
+namespace vek::agent::testing {
+namespace {
+
+// The euro security of the book held in a second account too, at a cost its broker reports
+// in dollars: the lots' entry adds no euros to dollars. Each sum stays in its one currency,
+// or is none; across them the position's cost is the one in the base as paid (the euro lots
+// at their trade date's rate, the dollars as they are), the security page's Cost.
+TEST(HoldingLots, CostsInTwoCurrenciesAreNotAddedButSummedAsPaid) {
+  struct Case {
+    const char* base;
+    const char* cost_basis_base;
+  };
+  // 571.428571… euros at 1.08373 = 619.274285… dollars, and the 510 reported; in yen the
+  // euros at the trade date's 0.0069133 a yen, the dollars at the latest 0.0066667:
+  // 89,577.23… + 76,499.62… = 166,076.85…
+  for (const Case& c : {Case{"USD", "1129.27"}, Case{"JPY", "166077"}}) {
+    SCOPED_TRACE(c.base);
+    Book book(c.base);
+    book.db.exec_all(
+        {"INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES "
+         "('a2', 'Other Bank', 'brokerage', 'manual', '2024-01-02T10:00:00Z')",
+         "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of, source, "
+         "basis_reported) VALUES ('a2-EURS', 'a2', 'EURS', '3', " +
+             money_in("500", "USD") + ", '2026-03-13T21:00:00Z', 'manual', " + money_in("510", "USD") + ")"});
+    tools::ListHoldingsParams params;
+    params.ticker = "EURS";
+    params.include_lots = true;
+    const auto got = tools::list_holdings_body(book.source(), params);
+    ASSERT_TRUE(got) << got.error().message;
+    ASSERT_EQ(got->holdings.size(), 2u);
+    for (const auto& h : got->holdings) {
+      ASSERT_TRUE(h.lots) << h.account_id;
+      const dto::CostBasisEntryDto& lots = *h.lots;
+      EXPECT_EQ(lots.quantity, Decimal(7));
+      EXPECT_EQ(lots.cost_basis, std::nullopt) << "euros and dollars";
+      EXPECT_EQ(lots.currency, std::nullopt);
+      // One broker reports, in dollars.
+      ASSERT_TRUE(lots.basis_reported);
+      EXPECT_EQ(*lots.basis_reported, Decimal(510));
+      EXPECT_EQ(lots.basis_reported_currency, "USD");
+      ASSERT_TRUE(lots.cost_basis_base);
+      EXPECT_EQ(lots.cost_basis_base->to_string(), c.cost_basis_base);
+      EXPECT_EQ(lots.base_currency, c.base);
+    }
+    // The position's cost in the base is its holdings' own, each as its row answers it.
+    Decimal rows;
+    for (const auto& h : got->holdings) rows += *h.cost_basis_base;
+    EXPECT_LE((rows - *got->holdings[0].lots->cost_basis_base).abs(), Decimal(1));
+  }
+}
+
+// Held in one currency the sums stay in it, each written at its places.
+TEST(HoldingLots, CostsInOneCurrencyAreSummedInIt) {
+  Book book("JPY");
+  tools::ListHoldingsParams params;
+  params.ticker = "EURS";
+  params.include_lots = true;
+  const auto got = tools::list_holdings_body(book.source(), params);
+  ASSERT_TRUE(got) << got.error().message;
+  ASSERT_EQ(got->holdings.size(), 1u);
+  const auto& lots = *got->holdings[0].lots;
+  ASSERT_TRUE(lots.cost_basis);
+  EXPECT_EQ(lots.cost_basis->to_string(), "571.43");
+  EXPECT_EQ(lots.currency, "EUR");
+  EXPECT_EQ(lots.basis_reported, std::nullopt);
+  EXPECT_EQ(lots.basis_reported_currency, std::nullopt);
+  ASSERT_TRUE(lots.cost_basis_base);
+  EXPECT_EQ(lots.cost_basis_base->to_string(), "89577");
+  EXPECT_EQ(lots.computed_basis_at, lots.cost_basis_base);
 }
 
 }  // namespace

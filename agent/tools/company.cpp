@@ -19,6 +19,7 @@
 #include "agent/readonly/reference.h"
 #include "agent/selectors/resolve.h"
 #include "agent/tools/current_multiples.h"
+#include "agent/tools/one_currency_sum.h"
 #include "agent/tools/reconstruction.h"
 #include "agent/tools/research_fetch.h"
 #include "agent/vocabulary.h"
@@ -86,25 +87,6 @@ AgentResult<std::optional<std::string>> target_reference_price(const readonly::R
   if (bars.empty()) return std::optional<std::string>();
   return std::optional(bars.front().close.to_string());
 }
-
-// A sum of amounts that is one only while they are in one currency: amounts in two add up
-// to nothing in either.
-struct OneCurrencySum {
-  std::optional<vek::core::Currency> currency;
-  vek::core::Decimal amount;
-  bool mixed = false;
-
-  // False when the sum leaves the decimal range.
-  bool add(const vek::core::Decimal& more, vek::core::Currency in) {
-    mixed = mixed || (currency && *currency != in);
-    currency = in;
-    if (mixed) return true;
-    const auto next = amount.checked_add(more);
-    if (next) amount = *next;
-    return next.has_value();
-  }
-  std::optional<vek::core::Decimal> value() const { return mixed ? std::nullopt : std::optional(amount); }
-};
 
 // Each of the security's holdings with its figures in the base (core/holding_figures.h):
 // its value at the latest rate, its cost as paid at its lots' trade dates.

@@ -17,6 +17,7 @@
 #include "agent/log_text.h"
 #include "agent/readonly/market.h"
 #include "agent/readonly/reference.h"
+#include "agent/tools/one_currency_sum.h"
 #include "agent/tools/reconstruction.h"
 #include "agent/tools/transactions.h"
 #include "core/checked_math.h"
@@ -138,11 +139,15 @@ AgentResult<std::map<std::string, dto::CostBasisEntryDto>> cost_basis_entries(
   // them wait for the whole, which is then kept for the calls after.
   std::vector<vek::core::SecurityId> wanted_ids;
   for (const auto& w : wanted) wanted_ids.push_back(w.first);
+  const bool few = wanted.size() * 2 <= held.size();
   using Lots = std::shared_ptr<const vek::core::cost_basis::History>;
-  VEK_TRY(const Lots kept, wanted.size() * 2 <= held.size()
-                               ? lots_of_securities(source.pool, fx.base, wanted_ids, source.keep)
+  VEK_TRY(const Lots kept, few ? lots_of_securities(source.pool, fx.base, wanted_ids, source.keep)
                                : kept_lots(source.pool, fx.base, source.keep));
   const auto& history = *kept;
+  using Positions = std::shared_ptr<const vek::core::cost_basis::PositionCosts>;
+  VEK_TRY(const Positions positions,
+          few ? position_costs_of_securities(source.pool, fx.base, wanted_ids, source.keep)
+              : kept_position_costs(source.pool, fx.base, source.keep));
 
   std::unordered_map<vek::core::SecurityId, std::vector<const vek::core::Holding*>> holdings_of;
   for (const auto& h : holdings) holdings_of[h.security_id].push_back(&h);
@@ -150,26 +155,36 @@ AgentResult<std::map<std::string, dto::CostBasisEntryDto>> cost_basis_entries(
   for (auto& [id, entry_ticker] : wanted) {
     dto::CostBasisEntryDto e;
     e.ticker = std::move(entry_ticker);
-    std::optional<vek::core::Currency> paid_in;
+    // Each sum in one currency, or none: costs in two currencies add up to no figure. Across
+    // them the position's cost is the one in the base, as paid, the security page's Cost.
+    OneCurrencySum stored, reported;
+    std::vector<vek::core::PositionPart> parts;
+    const auto security = by_id.find(id);
+    const vek::core::Security* s = security == by_id.end() ? nullptr : security->second;
     for (const vek::core::Holding* held_row : holdings_of[id]) {
       const auto& h = *held_row;
       e.quantity = checked::add(e.quantity, h.quantity);
-      e.cost_basis = checked::add(e.cost_basis, h.cost_basis.amount);
-      if (!paid_in) paid_in = h.cost_basis.currency;
-      if (h.basis_reported)
-        e.basis_reported = checked::add(e.basis_reported.value_or(Decimal()), h.basis_reported->amount);
+      if (!stored.add(h.cost_basis.amount, h.cost_basis.currency)) throw checked::Overflow();
+      if (h.basis_reported && !reported.add(h.basis_reported->amount, h.basis_reported->currency))
+        throw checked::Overflow();
+      parts.push_back(vek::core::holding::position_part(
+          h, vek::core::holding::figures(h, s, nullptr, *positions, fx.rates, fx.base)));
     }
+    const auto written = [](const OneCurrencySum& sum, std::optional<std::string>& currency) {
+      if (!sum.value() || !sum.currency) return std::optional<Decimal>();
+      currency = std::string(vek::core::code(*sum.currency));
+      return std::optional(vek::core::round_to_minor(*sum.value(), *sum.currency));
+    };
+    e.cost_basis = written(stored, e.currency);
+    e.basis_reported = written(reported, e.basis_reported_currency);
+    if (!parts.empty())
+      if (const auto cost = vek::core::holding::position_in_base(parts).cost)
+        e.cost_basis_base = vek::core::round_to_minor(*cost, fx.base);
     e.base_currency = std::string(vek::core::code(fx.base));
     if (const auto points = history.find(id); points != history.end()) {
       for (const auto& p : points->second)
         if (p.trade_date <= today) e.computed_basis_at = p.cost_basis;
       if (e.computed_basis_at) e.computed_basis_at = vek::core::round_to_minor(*e.computed_basis_at, fx.base);
-    }
-    // Summed exactly above, written as the page writes an amount.
-    if (paid_in) {
-      e.currency = std::string(vek::core::code(*paid_in));
-      e.cost_basis = vek::core::round_to_minor(e.cost_basis, *paid_in);
-      if (e.basis_reported) e.basis_reported = vek::core::round_to_minor(*e.basis_reported, *paid_in);
     }
     out.insert_or_assign(e.ticker, std::move(e));
   }
