@@ -47,7 +47,9 @@ struct TransactionDto {
     v.field("ticker", s.ticker);
     v.field("kind", s.kind);
     v.field("quantity", s.quantity,
-            "Shares moved, negative when they leave; null when the row moves none\n(a dividend, interest, a "
+            "Shares moved, as the ledger stores them and the Transactions page lists them:\nfor a buy or "
+            "a sell `kind` says which way, whatever the sign (a sell is\nmostly stored positive); a "
+            "transfer's are negative when they leave. Null\nwhen the row moves none (a dividend, interest, a "
             "fee, a cash transfer).");
     v.field("price", s.price, "Price per share in `currency`; null when the row states none.");
     v.field(
