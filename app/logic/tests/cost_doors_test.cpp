@@ -214,6 +214,56 @@ TEST_F(CostDoors, ThePortfoliosDayChangeIsUnknownInBothDoorsWhileNothingPricedMo
   }
 }
 
+// The Overview's Day Change % and get_portfolio's over a book worth nothing before the day's
+// move (bought at nothing yesterday, or short more than it holds): unknown in both doors,
+// "—" and null, never "0.00%"; the move itself still reads. Worth something before, both read
+// the one percent.
+TEST_F(DoorsFixture, ThePortfoliosDayChangePercentIsUnknownInBothDoorsWithNothingWorthAnythingBefore) {
+  namespace rows = data::book_rows;
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    const char* day_change;
+    const char* day_change_pct;
+  };
+  const std::string moved =
+      "UPDATE quotes_live SET previous_close = '0', day_change = '15' WHERE security_id = 'AAPL'";
+  const std::vector<Case> cases = {
+      {"worth nothing before",
+       {rows::holding("a1", "AAPL", "10", "100", "USD"), rows::quote("AAPL", "15"), moved},
+       "+$150.00",
+       "\u2014"},
+      {"short more than held before",
+       {rows::holding("a1", "AAPL", "1", "10", "USD"), rows::holding("a1", "SHRT", "-1", "-10", "USD"),
+        rows::quote("AAPL", "10"), rows::quote("SHRT", "8"),
+        "UPDATE quotes_live SET previous_close = '9', day_change = '1' WHERE security_id = 'AAPL'",
+        "UPDATE quotes_live SET previous_close = '12', day_change = '-4' WHERE security_id = 'SHRT'"},
+       "+$5.00",
+       "\u2014"},
+      {"worth something before",
+       {rows::holding("a1", "AAPL", "10", "100", "USD"), rows::quote("AAPL", "15"),
+        "UPDATE quotes_live SET previous_close = '10', day_change = '5' WHERE security_id = 'AAPL'"},
+       "+$50.00 (+50.00%)",
+       "+50.00%"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* table : {"holdings", "quotes_live", "securities", "accounts"})
+      exec(std::string("DELETE FROM ") + table);
+    exec(rows::account("a1", "0", "USD"));
+    exec(rows::security("AAPL", "USD", "Apple"));
+    exec(rows::security("SHRT", "USD", "Shorted"));
+    for (const std::string& sql : c.rows) exec(sql);
+    const state::PortfolioSnapshot s = window(Currency::USD);
+    EXPECT_EQ(s.texts.day_change, c.day_change);
+    EXPECT_EQ(s.texts.day_change_pct, c.day_change_pct);
+    auto portfolio = agent::tools::get_portfolio_body(agent_source(Currency::USD), {});
+    ASSERT_TRUE(portfolio && portfolio->summary) << (portfolio ? "" : portfolio.error().message);
+    const auto& pct = portfolio->summary->day_change_pct;
+    EXPECT_EQ(pct ? core::money_fmt::signed_percent(*pct, 2).text : std::string("\u2014"), c.day_change_pct);
+  }
+}
+
 // The security page's position strip and get_company's position over the same holdings:
 // Value, Cost and Gain in the base currency are one figure each, the pounds' cost as paid at
 // each lot's trade date and their value at today's rate; without a price neither door has a

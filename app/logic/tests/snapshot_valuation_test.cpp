@@ -225,7 +225,9 @@ TEST(SnapshotValuation, NoWeightsWithoutValueAndCashBelowZeroIsIgnored) {
   EXPECT_TRUE(v.positions[0].weight_text.empty());
   ASSERT_EQ(v.accounts.size(), 1u);
   EXPECT_FALSE(v.accounts[0].cash_text);
-  EXPECT_EQ(v.texts.day_change, "$0.00 (0.00%)");
+  // Worth nothing before today, the day's percent is unknown, as get_portfolio answers it.
+  EXPECT_EQ(v.texts.day_change, "$0.00");
+  EXPECT_EQ(v.texts.day_change_pct, "\u2014");
 }
 
 // A position without a price has no value and no gain: its row shows none, and the totals

@@ -277,13 +277,20 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
 
   totals.day_change_non_negative = !totals.day_change.is_negative();
   // Against what the portfolio was worth before today's move, as the agent answers it.
-  totals.day_change_pct = core::holding::day_change_percent(sums).value_or(Decimal());
+  const std::optional<Decimal> day_pct = core::holding::day_change_percent(sums);
+  totals.day_change_pct = day_pct.value_or(Decimal());
   totals.gain_non_negative = !totals.unrealized_gain.is_negative();
 
   state::SummaryTexts& t = out.texts;
   t.total_value = money_text(totals.value, base);
   t.day_change = amount_and_percent(totals.day_change, totals.day_change_pct, base);
   t.day_change_pct = signed_percent_text(totals.day_change_pct);
+  // With nothing worth anything before the move the percent is unknown, not 0.00%.
+  if (!day_pct) {
+    t.day_change = (totals.day_change.round_dp(core::decimals(base)).is_positive() ? "+" : "") +
+                   money_text(totals.day_change, base);
+    t.day_change_pct = "\u2014";
+  }
   // Nothing priced has a day's move (statement prices alone): the day change is unknown.
   if (!core::holding::day_change_known(sums)) t.day_change = t.day_change_pct = "—";
   t.cash = cash_unconverted && totals.cash.is_zero() ? "—" : money_text(totals.cash, base);
