@@ -51,13 +51,14 @@ constexpr RouteDef kPortfolioTable[] = {
      "are in each position's native `currency`, `cost_basis` in the `cost_currency` it was paid in; their "
      "`_base` siblings restate them in the "
      "portfolio's base currency (`base_currency`) and are absent when that currency has no stored exchange "
-     "rate"},
+     "rate. With `include_lots` each holding carries its security's cost over every account: sums in one "
+     "currency stay in it, and across currencies the cost is given in the base as paid"},
     {"list_transactions", "List Transactions", Capability::ReadPortfolio, Profile::LocalRead,
      &input_of<ListTransactionsParams>, &schema::output_schema<dto::TransactionsPageDto>,
      &stored_read<ListTransactionsParams, dto::TransactionsPageDto, &list_transactions_call>,
-     "Transactions with optional account, ticker, kind, and date filters, paginated by cursor. `price`, "
-     "`amount`, "
-     "and `fees` are in each transaction's native `currency`; `amount` is the cash effect as the "
+     "Transactions with optional account, ticker, kind, and date filters, paginated by cursor. `price` "
+     "and `amount` are in each transaction's native `currency`, `fees` in the `fees_currency` they were "
+     "charged in; `amount` is the cash effect as the "
      "Transactions page shows it, positive when money comes in and negative when it goes out"},
     {"get_audit_log", "Audit Log", Capability::ReadPortfolio, Profile::LocalRead,
      &input_of<GetAuditLogParams>, &schema::output_schema<dto::AuditLogDto>,
@@ -74,8 +75,9 @@ constexpr RouteDef kPortfolioTable[] = {
      "time window: for the portfolio and its accounts the figures the Performance page shows for the same "
      "range; for a security `returns` is the holding's return over the range, and `price_returns` the "
      "price returns to its newest bar that its page's tiles show. The value series (and therefore "
-     "`valuation_series` and `returns`) is in the portfolio's base currency (`base_currency`). Pick views "
-     "with the `include` parameter; they share one reconstruction"},
+     "`valuation_series` and `returns`) is in the portfolio's base currency (`base_currency`). Each "
+     "percent is rounded once to the places the window shows it, and a figure not known is null, never "
+     "0. Pick views with the `include` parameter; they share one reconstruction"},
 };
 static_assert(std::size(kPortfolioTable) == kPortfolioRoutes);
 
