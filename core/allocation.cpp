@@ -95,4 +95,35 @@ std::vector<Decimal> written_values(std::span<const Decimal> values, Currency ba
   return out;
 }
 
+WrittenWeights written_weights(std::span<const Decimal> percents, std::optional<size_t> settled) {
+  const auto shared = [&](std::optional<size_t> settle) -> std::optional<std::vector<Decimal>> {
+    Decimal sum;
+    for (const Decimal& p : percents) {
+      if (p.is_negative()) return std::nullopt;
+      const std::optional<Decimal> next = sum.checked_add(p);
+      if (!next) return std::nullopt;
+      sum = *next;
+    }
+    if (!sum.is_positive()) return std::nullopt;
+    money_shares::Sharing sharing;
+    sharing.settled = settle;
+    return money_shares::shared_amounts(percents, 1, sharing);
+  };
+  std::optional<std::vector<Decimal>> whole = shared(settled);
+  if (!whole && settled) whole = shared(std::nullopt);
+  WrittenWeights out;
+  if (whole) {
+    out.shared = true;
+    out.weights.reserve(whole->size());
+    for (const Decimal& w : *whole) out.weights.push_back(w.rescale(1).value_or(w));
+    return out;
+  }
+  out.weights.reserve(percents.size());
+  for (const Decimal& p : percents) {
+    const std::optional<Decimal> cut = p.abs().rescale(1, RoundingMode::TowardZero);
+    out.weights.push_back(cut ? (p.is_negative() ? -*cut : *cut) : p);
+  }
+  return out;
+}
+
 }  // namespace vek::core::allocation

@@ -73,4 +73,16 @@ std::optional<RegionParts> region_parts(AssetClass asset_class, const Decimal& v
 std::vector<Decimal> written_values(std::span<const Decimal> values, Currency base,
                                     std::optional<size_t> settled = std::nullopt);
 
+// The slices' weights (in percent) as the Allocation page writes them, at one place: shared
+// so that they add up to their whole as written, the `settled` row keeping its own rounding
+// (money_shares::shared_amounts); each cut toward zero on its own when they make no whole (a
+// share below zero, none above it) or cannot be shared, and then `shared` is false. In the
+// order given, as for written_values.
+struct WrittenWeights {
+  std::vector<Decimal> weights;
+  bool shared = false;
+};
+WrittenWeights written_weights(std::span<const Decimal> percents,
+                               std::optional<size_t> settled = std::nullopt);
+
 }  // namespace vek::core::allocation

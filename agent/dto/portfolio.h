@@ -131,7 +131,10 @@ struct AllocationSliceDto {
   static void fields(Self& s, V& v) {
     v.field("key", s.key);
     v.field("label", s.label);
-    v.field("weight_pct", s.weight_pct, "Share of the total in percent (12.5 == one eighth).");
+    v.field("weight_pct", s.weight_pct,
+            "Share of the total in percent (12.5 == one eighth), at one place as the\n"
+            "Allocation page writes its weights: shared so the slices add up to their whole\n"
+            "(100.0), each cut toward zero when a slice is below zero.");
     v.field("value", s.value);
   }
 };

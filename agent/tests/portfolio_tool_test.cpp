@@ -275,10 +275,10 @@ TEST(Allocation, AssetClassesCountTheAccountsCashAsTheWindowDoes) {
                quote_row("AAPL", "18"), latest_rate("GBP", "1.2")});
   auto got = tools::compute_allocation(portfolio_source(db), "asset_class");
   ASSERT_TRUE(got) << got.error().message;
-  // 360 of pounds and the fund's 40 against the stock's 180.
-  EXPECT_EQ(slices_of(*got),
-            (std::vector<Slice>{{"cash", "Cash", dec("68.96551724137931034482758621"), dec("400.00")},
-                                {"equity", "Equity", dec("31.03448275862068965517241379"), dec("180")}}));
+  // 360 of pounds and the fund's 40 against the stock's 180: 68.97 % and 31.03 %, written at
+  // one place as the Allocation page writes them.
+  EXPECT_EQ(slices_of(*got), (std::vector<Slice>{{"cash", "Cash", dec("69.0"), dec("400.00")},
+                                                 {"equity", "Equity", dec("31.0"), dec("180")}}));
 }
 
 // Every dimension values and places each position as the window's allocation does, here in
@@ -326,7 +326,8 @@ TEST(Allocation, EveryDimensionValuesAsTheWindowInAnotherBase) {
   expect_dimensions(db, cases, "EUR");
 }
 
-TEST(Allocation, WeightsKeepTheFullPrecisionAndACurrencyWithoutRateDropsOut) {
+// A third and two thirds read as the Allocation page writes them, adding up to 100.0.
+TEST(Allocation, WeightsAreSharedInTenthsAndACurrencyWithoutRateDropsOut) {
   ReadOnlyDb db;
   db.exec_all({account_with_cash("a1", "", "0"), listed_security("A", "stock", "USD"),
                listed_security("B", "stock", "USD"), listed_security("C", "stock", "CHF"),
@@ -336,8 +337,8 @@ TEST(Allocation, WeightsKeepTheFullPrecisionAndACurrencyWithoutRateDropsOut) {
   auto got = tools::compute_allocation(portfolio_source(db), "security");
   ASSERT_TRUE(got) << got.error().message;
   ASSERT_EQ(got->slices.size(), 2u);  // C has no rate, so it is in no sum
-  EXPECT_EQ(record::decimal_text(got->slices[0].weight_pct), "33.333333333333333333333333330");
-  EXPECT_EQ(record::decimal_text(got->slices[1].weight_pct), "66.666666666666666666666666670");
+  EXPECT_EQ(record::decimal_text(got->slices[0].weight_pct), "33.3");
+  EXPECT_EQ(record::decimal_text(got->slices[1].weight_pct), "66.7");
   EXPECT_EQ(tools::region_slug(" Developed ex-US "), "developed_ex_us");
 }
 

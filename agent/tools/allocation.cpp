@@ -134,6 +134,12 @@ enum class Written : uint8_t { OnItsOwn, InOrder, LargestFirst, LargestThenByNam
 void write_values(Slices& slices, vek::core::Currency base, Written how, bool cash_settled) {
   if (how == Written::OnItsOwn) {
     for (auto& slice : slices) slice.value = vek::core::round_to_minor(slice.value, base);
+    // The weights shared in tenths as every breakdown's are, in the list's order.
+    std::vector<Decimal> percents;
+    percents.reserve(slices.size());
+    for (const auto& slice : slices) percents.push_back(slice.weight_pct);
+    const auto weights = vek::core::allocation::written_weights(percents);
+    for (size_t i = 0; i < slices.size(); ++i) slices[i].weight_pct = weights.weights[i];
     return;
   }
   std::vector<size_t> order(slices.size());
@@ -153,6 +159,12 @@ void write_values(Slices& slices, vek::core::Currency base, Written how, bool ca
   }
   const std::vector<Decimal> written = vek::core::allocation::written_values(values, base, settled);
   for (size_t at = 0; at < order.size(); ++at) slices[order[at]].value = written[at];
+  // The weights as the Allocation page writes them: shared in tenths in the same order.
+  std::vector<Decimal> percents;
+  percents.reserve(order.size());
+  for (const size_t i : order) percents.push_back(slices[i].weight_pct);
+  const auto weights = vek::core::allocation::written_weights(percents, settled);
+  for (size_t at = 0; at < order.size(); ++at) slices[order[at]].weight_pct = weights.weights[at];
 }
 
 // Every converted holding, of any sign: a short position is its own slice below zero.

@@ -1,6 +1,6 @@
 // The window's allocation and the agent's over one stored book whose values land between
-// cents: each slice's value the one figure the window writes, in dollars and in euro, and
-// an account that holds nothing in neither.
+// cents: each slice's value and weight the one figure the window writes, in dollars and in
+// euro, and an account that holds nothing in neither.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,29 +41,32 @@ struct AllocationDoors : DoorsFixture {
   }
 };
 
-// Each slice as "label value", sorted; by account the values alone, as the two doors name
+// Each slice as "label value weight", sorted; by account the values alone, as the two doors name
 // accounts each their own way.
 std::vector<std::string> window_slices(const std::vector<allocation::AllocationSlice>& slices,
                                        bool labelled) {
   std::vector<std::string> out;
-  for (const auto& s : slices) out.push_back((labelled ? s.label + " " : "") + s.value_text);
+  for (const auto& s : slices)
+    out.push_back((labelled ? s.label + " " : "") + s.value_text + " " + s.weight_text);
   std::sort(out.begin(), out.end());
   return out;
 }
 
-// The agent's values written as the window writes money, and as they stand in its answer.
+// The agent's values written as the window writes money, and as they stand in its answer;
+// its weights as they stand, beside the window's weight texts.
 std::vector<std::string> agent_slices(const agent::dto::AllocationDto& got, Currency base, bool labelled,
                                       std::vector<std::string>& numbers) {
   std::vector<std::string> out;
   for (const auto& s : got.slices) {
-    out.push_back((labelled ? s.label + " " : "") + core::Money{s.value, base}.fmt());
+    out.push_back((labelled ? s.label + " " : "") + core::Money{s.value, base}.fmt() + " " +
+                  agent::record::decimal_text(s.weight_pct) + "%");
     numbers.push_back(agent::record::decimal_text(s.value));
   }
   std::sort(out.begin(), out.end());
   return out;
 }
 
-TEST_F(AllocationDoors, EverySliceValueIsTheFigureTheWindowWrites) {
+TEST_F(AllocationDoors, EverySliceValueAndWeightIsTheFigureTheWindowWrites) {
   for (const Currency base : {Currency::USD, Currency::EUR}) {
     SCOPED_TRACE(std::string(core::code(base)));
     const state::PortfolioSnapshot s = window(base);

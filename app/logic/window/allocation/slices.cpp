@@ -343,11 +343,27 @@ std::optional<std::string> drift_text(const core::Decimal& percent) {
   return text.text;
 }
 
+namespace {
+// The weights shared as core::allocation::written_weights shares them, the agent's too, in
+// tenths; none when they are each cut on their own.
+std::optional<std::vector<int64_t>> whole_tenths(const std::vector<Decimal>& percents,
+                                                 std::optional<size_t> settled) {
+  const core::allocation::WrittenWeights written = core::allocation::written_weights(percents, settled);
+  if (!written.shared) return std::nullopt;
+  std::vector<int64_t> tenths;
+  tenths.reserve(written.weights.size());
+  for (const Decimal& w : written.weights) {
+    const std::optional<int64_t> n = (w * Decimal(10)).round_dp(0).to_i64();
+    if (!n) return std::nullopt;
+    tenths.push_back(*n);
+  }
+  return tenths;
+}
+}  // namespace
+
 std::vector<std::string> whole_weight_texts(const std::vector<core::Decimal>& percents,
                                             std::optional<size_t> settled) {
-  std::optional<std::vector<int64_t>> tenths = shared_tenths(percents, settled, std::nullopt);
-  // A share settled on its own can leave a remainder the others cannot take; then none is.
-  if (!tenths && settled) tenths = shared_tenths(percents, std::nullopt, std::nullopt);
+  const std::optional<std::vector<int64_t>> tenths = whole_tenths(percents, settled);
   return tenths ? texts_of(*tenths) : each_cut(percents);
 }
 
@@ -357,8 +373,7 @@ void share_one_whole(std::vector<AllocationSlice>& slices, core::Currency base,
   std::vector<core::Decimal> percents;
   percents.reserve(slices.size());
   for (const AllocationSlice& s : slices) percents.push_back(s.weight);
-  std::optional<std::vector<int64_t>> tenths = shared_tenths(percents, settled, std::nullopt);
-  if (!tenths && settled) tenths = shared_tenths(percents, std::nullopt, std::nullopt);
+  const std::optional<std::vector<int64_t>> tenths = whole_tenths(percents, settled);
   if (!tenths) {
     std::vector<std::string> texts = each_cut(percents);
     for (size_t i = 0; i < slices.size(); ++i)
