@@ -279,7 +279,8 @@ TEST_F(DatedPositionsView, AHeldQuitIsToldOnTheEditorsReasonLineAndKeepsTheTypin
   settle();
   auto* line = qobject_cast<toolkit::TextLabel*>(shown("positions-error"));
   ASSERT_NE(line, nullptr);
-  EXPECT_TRUE(line->text().contains(QStringLiteral("\"1x\""))) << line->text().toStdString();
+  EXPECT_TRUE(line->text().startsWith(QStringLiteral("The quantity for VTI \u201c1x\u201d")))
+      << line->text().toStdString();
   EXPECT_TRUE(line->text().endsWith(QString::fromUtf8(
       app::accounts::kQuitHeldLine.data(), static_cast<int>(app::accounts::kQuitHeldLine.size()))));
   EXPECT_TRUE(app::testing::drain_toasts().empty()) << "nothing laid over the editor";
