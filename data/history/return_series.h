@@ -106,9 +106,13 @@ struct ReturnSeries {
 };
 
 // Why the snapshot could not be built: "total TWR thread panicked" or "account TWR thread
-// panicked".
+// panicked". The message is what the person reads; `detail` the reader's own words (a
+// decoder's complaint), for the log.
 struct SnapshotBuildError {
   std::string message;
+  std::string detail{};
+  // The message with its detail, as the log keeps it.
+  std::string logged() const { return detail.empty() ? message : message + " [" + detail + "]"; }
   friend bool operator==(const SnapshotBuildError&, const SnapshotBuildError&) = default;
 };
 

@@ -46,8 +46,8 @@ RepoResult<core::Holding> holding_from_row(const sql::Row& row) {
   h.shares_without_basis = r.optional_decimal("shares_without_basis").value_or(core::Decimal());
   // One bad row fails the whole list: the text says which, for the person who mends it.
   if (auto status = r.status(); !status)
-    return Err(stored::Error::decode(status.error().fmt() + " (holding of account " + h.account_id.str() +
-                                     ", security " + h.security_id.str() + ")"));
+    return Err(stored::Error::decode_in_row(status.error().fmt(), "holding of account " + h.account_id.str() +
+                                                                      ", security " + h.security_id.str()));
   return h;
 }
 

@@ -52,6 +52,18 @@ std::string_view sort_expression(TransactionSort sort) {
   return "t.trade_date";
 }
 
+// The rows of a quantity or price sort that show no figure (zero, or no stored value), which
+// follow every row that shows one in either direction; written exactly as the sort indexes
+// are. None for the other sorts.
+std::optional<std::string_view> no_figure_expression(TransactionSort sort) {
+  if (sort == TransactionSort::Quantity) return "CAST(t.quantity AS REAL) = 0";
+  if (sort == TransactionSort::Price)
+    return "COALESCE(CAST(json_extract(CASE WHEN json_valid(t.price) THEN t.price END, '$.amount') AS REAL), "
+           "0) "
+           "= 0";
+  return std::nullopt;
+}
+
 // The account, symbol and name sorts order by another table's text, which no index on the
 // transactions holds. From this many matching rows on, their page is read group by group
 // of ids sharing a sort text, each group newest first from its id's index, rather than by
@@ -246,6 +258,7 @@ QueryBuilder transaction_page_query(const TransactionQuery& query, bool along_da
   const std::string_view direction = query.sort_desc ? " DESC" : " ASC";
   q.push(" ORDER BY ");
   if (query.sort == TransactionSort::Amount) q.push(kAmountCurrency).push(direction).push(", ");
+  if (const auto no_figure = no_figure_expression(query.sort)) q.push(*no_figure).push(", ");
   q.push(sort_expression(query.sort)).push(direction);
   // The date sort names the trade date once: a second term would have SQLite sort each
   // day's rows again instead of reading the page, and skipping to it, from a date index.

@@ -297,8 +297,8 @@ RepoResult<core::Transaction> transaction_from_row(const sql::Row& row) {
   }
   // One bad row fails the whole ledger: the text says which, for the person who mends it.
   if (auto status = r.status(); !status)
-    return Err(stored::Error::decode(status.error().fmt() + " (transaction " + t.id.str() + " of account " +
-                                     t.account_id.str() + ")"));
+    return Err(stored::Error::decode_in_row(
+        status.error().fmt(), "transaction " + t.id.str() + " of account " + t.account_id.str()));
   return t;
 }
 

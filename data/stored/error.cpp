@@ -13,6 +13,12 @@ Error Error::decode(std::string message) {
   return e;
 }
 
+Error Error::decode_in_row(std::string message, std::string row) {
+  Error e = decode(message + " (" + row + ")");
+  e.row = std::move(row);
+  return e;
+}
+
 bool Error::held_elsewhere() const {
   const int p = primary();
   return kind == Kind::Sql && (p == SQLITE_BUSY || p == SQLITE_LOCKED);

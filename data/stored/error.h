@@ -24,11 +24,16 @@ struct Error {
   // What callers show and what the domain layer passes on: InvalidInput with the message
   // for Sql and Decode.
   core::CoreError error;
+  // The stored row the value was read from ("holding of account a, security s"), when the
+  // reader knows it; the message names it too.
+  std::string row{};
 
   explicit Error(const sql::Error& e);
   explicit Error(core::CoreError e) : error(std::move(e)) {}
   // A column or stored value that does not read as its form.
   static Error decode(std::string message);
+  // The same for a value of the named row: "<message> (<row>)".
+  static Error decode_in_row(std::string message, std::string row);
 
   // The primary result code (SQLITE_BUSY, SQLITE_CONSTRAINT, SQLITE_FULL, …), 0 when
   // SQLite did not fail.

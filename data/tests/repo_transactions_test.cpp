@@ -365,6 +365,9 @@ class BruteForce {
     if (per_account)
       for (const Listed* l : kept) ++(*per_account)[l->t.account_id.str()];
     std::sort(kept.begin(), kept.end(), [&](const Listed* a, const Listed* b) {
+      // A row that shows no figure follows every row that shows one, in either direction.
+      const bool a_none = no_figure(*a, q.sort), b_none = no_figure(*b, q.sort);
+      if (a_none != b_none) return b_none;
       const int c = compare(*a, *b, q.sort);
       if (c != 0) return q.sort_desc ? c > 0 : c < 0;
       if (a->t.trade_date != b->t.trade_date) return a->t.trade_date > b->t.trade_date;
@@ -409,6 +412,11 @@ class BruteForce {
   template <class T>
   static int cmp(const T& a, const T& b) {
     return a < b ? -1 : (b < a ? 1 : 0);
+  }
+  static bool no_figure(const Listed& l, TransactionSort sort) {
+    if (sort == TransactionSort::Quantity) return l.t.quantity.is_zero();
+    if (sort == TransactionSort::Price) return l.t.price.amount.is_zero();
+    return false;
   }
   static int compare(const Listed& a, const Listed& b, TransactionSort sort) {
     using core::unicode::ascii_lower;
@@ -501,6 +509,11 @@ struct TransactionListing : PortfolioFixture {
       t.quantity = dec(quantities[pick(std::size(quantities))]);
       t.price = usd(amounts[pick(3)]);
       t.amount = usd(amounts[pick(std::size(amounts))]);
+      // A dividend has no shares and no price: the sorts meet rows that show no figure.
+      if (t.kind == TransactionKind::Dividend) {
+        t.quantity = core::Decimal();
+        t.price.amount = core::Decimal();
+      }
       // Some amounts in other currencies, so the amount sort meets codes in and out of
       // their enumeration's order.
       t.amount.currency = std::array{Currency::USD, Currency::USD, Currency::JPY, Currency::EUR}[pick(4)];

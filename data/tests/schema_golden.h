@@ -104,6 +104,10 @@ table transactions
   index idx_transactions_signed_amount_date (<expression>, trade_date DESC, id DESC)
   index idx_transactions_currency_signed_amount_date (<expression>, <expression>, trade_date DESC, id DESC)
   index idx_transactions_trade_date_asc (trade_date, id DESC)
+  index idx_transactions_quantity_known_asc (<expression>, <expression>, trade_date DESC, id DESC)
+  index idx_transactions_quantity_known_desc (<expression>, <expression> DESC, trade_date DESC, id DESC)
+  index idx_transactions_price_known_asc (<expression>, <expression>, trade_date DESC, id DESC)
+  index idx_transactions_price_known_desc (<expression>, <expression> DESC, trade_date DESC, id DESC)
   fk account_id -> accounts(id)
   fk security_id -> securities(id)
 

@@ -4,12 +4,12 @@
 
 #include "app/logic/services/agent_bridge/agent_bridge.h"
 #include "app/logic/services/wiring/window_wiring.h"
+#include "app/logic/services/workers/snapshot/build_report.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
 #include "app/logic/startup/startup.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/window/effects/notes_refresh.h"
 #include "data/folder_note.h"
-#include "log/log.h"
 
 namespace vek::app::startup::steps_impl {
 
@@ -21,19 +21,11 @@ void start_agent_server(StartupContext& ctx, const Platform& p) {
       ctx.sparkline_cache ? ctx.sparkline_cache : std::make_shared<data::history::SparklineCache>();
   std::shared_ptr<const state::TagWrites> tag_writes;
   if (ctx.window && ctx.window->state) tag_writes = ctx.window->state->shared->tag_writes;
-  agent_bridge::SnapshotRebuild rebuild =
-      [sparklines, benchmark, tag_writes](const data::SqliteRepository& repo,
-                                          core::Currency base) -> std::optional<state::PortfolioSnapshot> {
-    services::snapshot::BuildEnvironment env = services::snapshot::BuildEnvironment::current();
-    env.tag_writes = tag_writes;
-    auto built = services::snapshot::rebuild_portfolio_snapshot(repo, *sparklines, benchmark, base, env);
-    if (!built) {
-      log::warn(agent_bridge::kLogTarget,
-                "portfolio snapshot rebuild after an agent change failed: " + built.error().message);
-      return std::nullopt;
-    }
-    return std::move(built).value();
-  };
+  // Told through the window's report, as its own rebuilds are: figures older than the
+  // agent's write are not shown without a word.
+  agent_bridge::SnapshotRebuild rebuild = agent_bridge::reported_snapshot_rebuild(
+      sparklines, benchmark, tag_writes,
+      ctx.window ? ctx.window->build_report : std::make_shared<services::snapshot::BuildReport>());
   agent_bridge::AgentInputs in{data_root(ctx),        ctx.runtime_handle, ctx.db_pool,   benchmark,
                                window::refresh_notes, std::move(rebuild), ctx.repository};
   // The window's effects keep it in step with the connection state from here on.

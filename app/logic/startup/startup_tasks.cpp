@@ -18,6 +18,14 @@ startup::StartupInputs startup_task_inputs(const services::StartupTaskContext& t
   in.rebuild_snapshot = startup::snapshot_rebuild(
       task.sparkline_cache ? task.sparkline_cache : std::make_shared<data::history::SparklineCache>(),
       task.benchmark, task.tag_writes);
+  // Its failure is the start panel's to tell; its success ends what a rebuild told before.
+  if (task.build_report)
+    in.rebuild_snapshot = [build = std::move(in.rebuild_snapshot), report = task.build_report,
+                           mailbox = task.mailbox](const data::SqliteRepository& repo, core::Currency base) {
+      auto built = build(repo, base);
+      if (built) report->succeeded(mailbox);
+      return built;
+    };
   in.load_connections = [mailbox = task.mailbox](const data::SqliteRepository& repo) {
     snaptrade_flow::post_connections_state(repo, mailbox);
   };

@@ -240,6 +240,7 @@ void start_startup_tasks(StartupContext& ctx, const Platform& p) {
   if (w.state) task.tag_writes = w.state->shared->tag_writes;
   task.net = net_environment(p);
   task.after_first_snapshot = seal_ahead_starter(ctx, p);
+  task.build_report = w.build_report;
 
   // The reload action runs the same tasks again from its own start instant.
   std::function<void(std::chrono::steady_clock::time_point)> reload;

@@ -144,9 +144,9 @@ services::SnapshotRebuild snapshot_rebuild(const StartupContext& ctx) {
     waker = ctx.window->mailbox.waker;
     if (ctx.window->state) tag_writes = ctx.window->state->shared->tag_writes;
   }
-  // One for every rebuild the window's workers run: a failure is told once, not at each
-  // price refresh.
-  auto report = std::make_shared<services::snapshot::BuildReport>();
+  // The window's one report: a failure is told once, not at each price refresh, whichever
+  // rebuild met it.
+  auto report = ctx.window ? ctx.window->build_report : std::make_shared<services::snapshot::BuildReport>();
   return
       [weak = std::weak_ptr<data::SqliteRepository>(ctx.repository), sparklines, ui, sync, waker, tag_writes,
        report](const std::string& benchmark, core::Currency base) -> std::optional<state::PortfolioSnapshot> {
@@ -161,7 +161,7 @@ services::SnapshotRebuild snapshot_rebuild(const StartupContext& ctx) {
         mailbox.waker = waker.lock();
         // None reaches the window, which keeps what it shows and says why.
         if (!built) {
-          report->failed(mailbox, built.error().message);
+          report->failed(mailbox, built.error());
           return std::nullopt;
         }
         report->succeeded(mailbox);

@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "app/logic/services/agent_bridge/writers.h"
+#include "app/logic/services/workers/snapshot/build_report.h"
+#include "app/logic/services/workers/snapshot/rebuild.h"
 #include "app/logic/tests/counting_waker.h"
 #include "app/logic/tests/temp_dir.h"
+#include "app/logic/tests/toast_fixture.h"
 #include "core/note.h"
 #include "data/clock.h"
 #include "data/db/db.h"
@@ -100,7 +103,8 @@ class AgentWriters : public ::testing::Test {
       u.agent_note_ids = {"refresh-" + std::to_string(notes_refreshes.load())};
       return u;
     };
-    h.rebuild_snapshot = [this](const data::SqliteRepository&, core::Currency base) {
+    h.rebuild_snapshot = [this](const data::SqliteRepository&, core::Currency base,
+                                const window::MailboxHandle&) {
       ++snapshot_rebuilds;
       state::PortfolioSnapshot s;
       s.base_currency = base;
@@ -252,6 +256,60 @@ TEST_F(AgentWriters, BeforeTheHookIsInstalledNoHistoryIsRequestedAndAnEmptySymbo
   EXPECT_FALSE(*removed);
   EXPECT_EQ(rows("SELECT COUNT(*) FROM audit_log WHERE action = 'custom:tag.member.remove'"),
             (std::vector<std::vector<std::string>>{{"0"}}));
+}
+
+// A write the portfolio cannot be rebuilt after (a row a script stored in a form no reader
+// takes) leaves the window's figures older than the data: the window says so once, through
+// the report its own rebuilds tell by, in a plain sentence; the next write that rebuilds ends
+// the notice.
+TEST_F(AgentWriters, AWriteWhoseRebuildFailsTellsTheWindowOnceAndTheNextGoodOneEndsIt) {
+  exec(
+      "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES ('acc', 'Bank', "
+      "'brokerage', 'manual', '2026-01-01T00:00:00Z');"
+      "INSERT INTO securities (id, ticker, name, security_type, currency) VALUES ('BND', 'BND', 'Bonds', "
+      "'bond', 'USD');"
+      "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of) VALUES ('h', 'acc', "
+      "'BND', '1.2.3', '{\"amount\":\"5\",\"currency\":\"USD\"}', '2026-01-01T00:00:00+00:00')");
+  WriterHost h = host();
+  h.rebuild_snapshot =
+      reported_snapshot_rebuild(std::make_shared<data::history::SparklineCache>(), "SPY", nullptr,
+                                std::make_shared<services::snapshot::BuildReport>());
+  auto writer = make_tag_writer(h);
+  auto finished = [&] {
+    std::vector<std::function<void()>> work;
+    {
+      std::lock_guard lock(mailbox.ui->mu);
+      work = std::exchange(mailbox.ui->value.finished_work, {});
+    }
+    for (auto& w : work) w();
+    return testing::drain_toasts();
+  };
+  testing::drain_toasts();
+  testing::global_toasts()->take_withdrawn();
+  log::Capture logs;
+  for (const char* member : {"NVDA", "AMD"}) {
+    auto added = await<bool>(
+        [&](CancelToken c, auto reply) { writer->add_tag_member("tag-1", member, member, c, reply); });
+    ASSERT_TRUE(added.ok()) << "the write stands; only the figures lag";
+  }
+  EXPECT_FALSE(mailbox.ui->value.snapshot.take());
+  auto shown = finished();
+  ASSERT_EQ(shown.size(), 1u) << "told once for the two writes";
+  EXPECT_EQ(shown[0].title, services::snapshot::kBuildFailedTitle);
+  EXPECT_TRUE(shown[0].until_dismissed);
+  EXPECT_NE(shown[0].body->find("the holding of account acc, security BND"), std::string::npos)
+      << *shown[0].body;
+  EXPECT_EQ(shown[0].body->find("1.2.3"), std::string::npos) << "the decoder's words are the log's";
+  EXPECT_EQ(logs.count("1.2.3"), 1u);
+
+  exec("UPDATE holdings SET quantity = '1'");
+  auto removed =
+      await<bool>([&](CancelToken c, auto reply) { writer->remove_tag_member("tag-1", "AMD", c, reply); });
+  ASSERT_TRUE(removed.ok());
+  EXPECT_TRUE(mailbox.ui->value.snapshot.take());
+  EXPECT_TRUE(finished().empty());
+  EXPECT_EQ(testing::global_toasts()->take_withdrawn(),
+            std::vector<std::string>{std::string(services::snapshot::kBuildFailedSubject)});
 }
 
 TEST_F(AgentWriters, TagChangesAuditAsTheAgentAndAFailedOneRefreshesNothing) {

@@ -430,21 +430,21 @@ TEST_F(DatedPositionsFlow, AQuitStoresWhatWasTypedSinceTheFormWasFilled) {
   EXPECT_EQ(written.size(), 1u);
 }
 
-// A quit asked in the window that would drop a refused entry is held: the form shows why at
-// the refused field and the toast names the same reason; what passes is stored, and holds nothing.
+// A quit asked in the window that would drop a refused entry is held: the form shows at the
+// refused field why, and that the quit was held; what passes is stored, and holds nothing.
 TEST_F(DatedPositionsFlow, AQuitThatWouldDropARefusedEntryIsHeldAndSaysWhy) {
   state.snapshots.set({snap("acct-1", "VTI", "2025-02-28", "10", "1500")});
   state.editing_account.set(std::string("acct-2"));
   state.editing_account.set(std::string("acct-1"));
   EXPECT_FALSE(positions_hold_quit(state, writer)) << "untouched";
   type_rows({{"VTI", "12..5", "1500"}});
-  const auto held = positions_hold_quit(state, writer);
-  ASSERT_TRUE(held);
+  save_positions(state, writer, nullptr);
+  const std::optional<std::string> reason = state.error.get_untracked();
+  ASSERT_TRUE(reason);
+  EXPECT_TRUE(positions_hold_quit(state, writer));
   EXPECT_TRUE(written.empty());
-  const std::optional<std::string> error = state.error.get_untracked();
-  ASSERT_TRUE(error);
-  EXPECT_NE(held->body.find(*error), std::string::npos) << held->body;
-  EXPECT_EQ(held->title, "Vek didn't quit: the dated positions aren't saved");
+  EXPECT_EQ(state.error.get_untracked(),
+            std::optional<std::string>(*reason + " " + std::string(kQuitHeldLine)));
   const std::optional<RefusedField> refused = state.refused.get_untracked();
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->field, SnapshotField::Quantity);

@@ -236,6 +236,15 @@ TEST_F(NoteEditorTriggers, TheLiveTitleFollowsFromTheFirstRun) {
   st.save->title.set("Renamed");
   EXPECT_EQ(live.get_untracked(), "Renamed");
   EXPECT_TRUE(st.save->dirty.get_untracked());
+  // Emptied, the title is the one the note is stored, listed and named under: the body's
+  // first written line, without its markup; none while the body has no line either.
+  st.save->body.set("\n  **Q3 thesis** still holds\nmore");
+  st.save->title.set("  ");
+  EXPECT_EQ(live.get_untracked(), "Q3 thesis still holds");
+  EXPECT_EQ(live.get_untracked(),
+            title_to_store(st.save->title.get_untracked(), st.save->body.get_untracked()));
+  st.save->body.set("");
+  EXPECT_EQ(live.get_untracked(), "  ");
 }
 
 TEST_F(NoteEditorTriggers, AnUntouchedNewNoteNeverSaves) {

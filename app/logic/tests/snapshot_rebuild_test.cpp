@@ -253,26 +253,31 @@ TEST_F(SnapshotRebuild, AMoneyMarketFundHoldsAPartOfTheCashTheRowsLeave) {
 }
 
 // One row a script or a sync client wrote by hand (a plain number where the stored form is
-// JSON) fails its whole read. The build fails with it, naming the read and the row, where an
-// empty input gave a total of cash alone and no income as if they were right.
+// JSON) fails its whole read. The build fails with it, naming the read and the row in a plain
+// sentence, with the decoder's own words kept apart for the log, where an empty input gave a
+// total of cash alone and no income as if they were right.
 TEST_F(SnapshotRebuild, AMalformedRowFailsTheBuildNamingTheReadAndTheRow) {
   struct Case {
     const char* name;
     const char* insert;
-    std::vector<std::string> told;
+    std::string message;
+    std::string in_detail;
   };
   const Case cases[] = {
       {"a holding's plain cost",
        "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of) VALUES "
        "('h-bad', 'acc', 'BND', '5', '123.45', '2025-06-01T00:00:00+00:00')",
-       {"The holdings could not be read: ", " (holding of account acc, security BND)"}},
+       "The holdings could not be read: the holding of account acc, security BND holds a value Vek cannot "
+       "read.",
+       "\"123.45\""},
       {"a transaction's plain quantity",
        "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
        "source) VALUES ('t-bad', 'acc', 'VTI', 'buy', 'x', '1', '1', '2025-06-02', 'manual')",
-       {"The transactions could not be read: ", " (transaction t-bad of account acc)"}},
-      {"a quote's plain last price",
-       "UPDATE quotes_live SET last = 'n/a' WHERE security_id = 'VTI'",
-       {"The quotes could not be read: "}},
+       "The transactions could not be read: the transaction t-bad of account acc holds a value Vek cannot "
+       "read.",
+       "\"x\""},
+      {"a quote's plain last price", "UPDATE quotes_live SET last = 'n/a' WHERE security_id = 'VTI'",
+       "The quotes could not be read: a stored value is in a form Vek cannot read.", "\"n/a\""},
   };
   add_account("acc");
   security("VTI", "etf", "USD", "Total Market");
@@ -290,8 +295,9 @@ TEST_F(SnapshotRebuild, AMalformedRowFailsTheBuildNamingTheReadAndTheRow) {
     exec(c.insert);
     auto built = build_portfolio_snapshot(*repo, cache, "SPY", Currency::USD, environment());
     ASSERT_FALSE(built.ok()) << "the build gave a picture without the row's read";
-    for (const std::string& part : c.told)
-      EXPECT_NE(built.error().message.find(part), std::string::npos) << built.error().message;
+    EXPECT_EQ(built.error().message, c.message);
+    EXPECT_NE(built.error().detail.find(c.in_detail), std::string::npos) << built.error().detail;
+    EXPECT_NE(built.error().logged().find(built.error().detail), std::string::npos);
   }
 }
 

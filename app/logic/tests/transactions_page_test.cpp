@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/logic/kit/components/filter_bar.h"
+#include "app/logic/kit/components/table/display_rows.h"
 #include "app/logic/kit/csv_export/csv_export.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
@@ -24,6 +25,7 @@
 #include "app/logic/window/display/transaction_row.h"
 #include "app/logic/window/mailbox/mailbox_drain.h"
 #include "app/logic/window/state/app_state.h"
+#include "core/num_fmt.h"
 #include "core/theme/theme.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"
@@ -642,6 +644,51 @@ TEST_F(TransactionsPage, AtANarrowWidthTheTextColumnsGiveWayBeforeTheFigures) {
       EXPECT_GE(widths[1], columns[1].width) << where << ": with room, their usual widths";
       EXPECT_GE(widths[4], columns[4].width) << where;
     }
+  }
+}
+
+// The quantity and price columns hold no value exactly where the cell shows no figure ("—":
+// a dividend's shares, a split's price), so those rows follow the others in both directions
+// within the page, as the listing orders them across pages; a negative figure is a figure.
+TEST_F(TransactionsPage, RowsShowingNoQuantityOrPriceSortAfterTheOthersEitherWay) {
+  const TransactionColumns columns = transaction_columns();
+  const auto row = [](const char* id, TransactionKind kind, const char* quantity, const char* price) {
+    core::Transaction t;
+    t.id = core::TransactionId(id);
+    t.account_id = core::AccountId("a");
+    t.security_id = core::SecurityId("ACME");
+    t.kind = kind;
+    t.quantity = core::dec(quantity);
+    t.price = core::Money{core::dec(price), core::Currency::USD};
+    t.amount = core::Money{core::dec("10"), core::Currency::USD};
+    t.trade_date = ymd(2024, 3, 7);
+    return window::build_transaction_row(t, {}, {}, core::FxRates{}, core::Currency::USD);
+  };
+  const std::vector<TransactionRow> rows = {
+      row("div", TransactionKind::Dividend, "0", "0"), row("buy", TransactionKind::Buy, "5", "20"),
+      row("out", TransactionKind::Transfer, "-3", "7"), row("split", TransactionKind::Split, "2", "0")};
+  for (const TransactionRow& r : rows) {
+    EXPECT_EQ(columns[5].missing(r), r.quantity_text == core::num_fmt::kNoFigure) << r.id;
+    EXPECT_EQ(columns[6].missing(r), r.price_text == core::num_fmt::kNoFigure) << r.id;
+  }
+  struct Case {
+    size_t column;
+    bool descending;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {5, false, {"out", "split", "buy", "div"}},
+      {5, true, {"buy", "split", "out", "div"}},
+      {6, false, {"out", "buy", "div", "split"}},
+      {6, true, {"buy", "out", "div", "split"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> order;
+    for (const auto& line : components::table::build_display_rows(
+             rows, columns, {}, false, components::table::TableSort{c.column, c.descending}))
+      if (const auto* data = std::get_if<components::table::Data<TransactionRow>>(&line))
+        order.push_back(data->row().id);
+    EXPECT_EQ(order, c.want) << c.column << (c.descending ? " desc" : " asc");
   }
 }
 

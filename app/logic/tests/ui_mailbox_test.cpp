@@ -1047,11 +1047,13 @@ TEST_F(DrainFixture, AFailedBuildKeepsTheShownSnapshotAndTellsWhyUntilABuildSucc
   testing::global_toasts()->take_withdrawn();
 
   const std::string reason =
-      "The holdings could not be read: not a stored amount (holding of account acc, security BND)";
+      "The holdings could not be read: the holding of account acc, security BND holds a value Vek cannot "
+      "read.";
+  const data::history::SnapshotBuildError error{reason, "malformed money value \"x\""};
   snapshot::BuildReport report;
   log::Capture logs;
-  report.failed(ctx.mailbox, reason);
-  report.failed(ctx.mailbox, reason);
+  report.failed(ctx.mailbox, error);
+  report.failed(ctx.mailbox, error);
   drain();
   EXPECT_EQ(s.portfolio.total_value_text.get_untracked(), "$1,000.00");
   ASSERT_EQ(s.portfolio.portfolio_snapshot.get_untracked().positions.size(), 1u);
@@ -1061,11 +1063,12 @@ TEST_F(DrainFixture, AFailedBuildKeepsTheShownSnapshotAndTellsWhyUntilABuildSucc
   EXPECT_TRUE(shown[0].until_dismissed);
   EXPECT_EQ(shown[0].title, snapshot::kBuildFailedTitle);
   EXPECT_EQ(shown[0].body, snapshot::build_failed_body(reason));
-  EXPECT_EQ(logs.count("portfolio snapshot rebuild failed: " + reason), 1u);
+  EXPECT_EQ(shown[0].body->find("malformed"), std::string::npos) << "the decoder's words are the log's";
+  EXPECT_EQ(logs.count("portfolio snapshot rebuild failed: " + error.logged()), 1u);
 
   // Another reason is told again; a success ends the notice, and so does a build that
   // arrives by another path (a retried start).
-  report.failed(ctx.mailbox, "The quotes could not be read: bad");
+  report.failed(ctx.mailbox, {"The quotes could not be read.", "bad"});
   drain();
   EXPECT_EQ(testing::drain_toasts().size(), 1u);
   EXPECT_TRUE(testing::global_toasts()->take_withdrawn().empty());
@@ -1073,7 +1076,7 @@ TEST_F(DrainFixture, AFailedBuildKeepsTheShownSnapshotAndTellsWhyUntilABuildSucc
   drain();
   EXPECT_EQ(testing::global_toasts()->take_withdrawn(),
             std::vector<std::string>{std::string(snapshot::kBuildFailedSubject)});
-  report.failed(ctx.mailbox, "The quotes could not be read: bad");
+  report.failed(ctx.mailbox, {"The quotes could not be read.", "bad"});
   drain();
   EXPECT_EQ(testing::drain_toasts().size(), 1u) << "told again after the success";
   post([&](window::UiMailbox& m) { m.snapshot.put(snap); });
@@ -1081,11 +1084,21 @@ TEST_F(DrainFixture, AFailedBuildKeepsTheShownSnapshotAndTellsWhyUntilABuildSucc
   EXPECT_EQ(testing::global_toasts()->take_withdrawn(),
             std::vector<std::string>{std::string(snapshot::kBuildFailedSubject)});
 
-  // A first start whose build failed: the pages show the reason, not an empty portfolio.
+  // A first start whose build failed: the pages show the reason, not an empty portfolio, and
+  // the panel alone says it: a rebuild's toast of the failure, told before the panel came or
+  // after, is withdrawn.
   s.portfolio.total_value_text.set("");
+  report.failed(ctx.mailbox, {reason, "worse"});
+  drain();
+  ASSERT_EQ(testing::drain_toasts().size(), 1u);
   post([&](window::UiMailbox& m) { m.startup_state.put({state::StartupState::Phase::Complete, reason}); });
   drain();
   EXPECT_EQ(s.portfolio.portfolio_load_error.get_untracked(), std::optional<std::string>(reason));
+  EXPECT_EQ(testing::global_toasts()->take_withdrawn(),
+            std::vector<std::string>{std::string(snapshot::kBuildFailedSubject)});
+  report.failed(ctx.mailbox, {reason, "worst"});
+  drain();
+  EXPECT_TRUE(testing::drain_toasts().empty()) << "told twice on one screen";
 }
 
 TEST_F(DrainFixture, ApplyingTheSameSnapshotTwiceRewritesOnlyTheHeaderTexts) {

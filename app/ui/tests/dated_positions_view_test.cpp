@@ -16,6 +16,7 @@
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/tests/startup_fakes.h"
+#include "app/logic/tests/toast_fixture.h"
 #include "app/logic/window/accounts/account_list.h"
 #include "app/logic/window/display/account_names.h"
 #include "app/tests/vek_harness.h"
@@ -262,6 +263,29 @@ TEST_F(DatedPositionsView, AQuitWithTheEditorOpenStoresWhatWasTyped) {
   EXPECT_EQ(saved[0][0].account_id, core::AccountId("acct-1"));
   EXPECT_EQ(saved[0][0].security_id, core::SecurityId("VTI"));
   EXPECT_EQ(saved[0][0].quantity, core::Decimal(7));
+}
+
+// A quit the person asks for while a typed entry is refused is held, and the editor says so
+// on its own reason line, in its flow: no notice lies over its title or its fields, and the
+// typed text stays.
+TEST_F(DatedPositionsView, AHeldQuitIsToldOnTheEditorsReasonLineAndKeepsTheTyping) {
+  open("acct-1");
+  type(shown("positions-ticker"), "VTI");
+  type(shown("positions-quantity"), "1x");
+  type(shown("positions-cost"), "500");
+  app::testing::drain_toasts();
+  EXPECT_TRUE(toolkit::quit_held());
+  EXPECT_TRUE(saved.empty());
+  settle();
+  auto* line = qobject_cast<toolkit::TextLabel*>(shown("positions-error"));
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->text().startsWith(QStringLiteral("The quantity for VTI \u201c1x\u201d")))
+      << line->text().toStdString();
+  EXPECT_TRUE(line->text().endsWith(QString::fromUtf8(
+      app::accounts::kQuitHeldLine.data(), static_cast<int>(app::accounts::kQuitHeldLine.size()))));
+  EXPECT_TRUE(app::testing::drain_toasts().empty()) << "nothing laid over the editor";
+  EXPECT_EQ(editor(shown("positions-quantity"))->text(), QStringLiteral("1x"));
+  EXPECT_EQ(title(), QStringLiteral("Fidelity Brokerage")) << "the title is the editor's own";
 }
 
 // Typed and saved by a person: the refused field is drawn refused in its row with the reason

@@ -269,15 +269,15 @@ bool keep_positions_at_quit(const DatedPositionsState& state, const SnapshotWrit
   return false;
 }
 
-std::optional<QuitHeld> positions_hold_quit(const DatedPositionsState& state, const SnapshotWriter& writer) {
+bool positions_hold_quit(const DatedPositionsState& state, const SnapshotWriter& writer) {
   const std::optional<std::string> account = state.editing_account.get_untracked();
-  if (!account || state.saving.get_untracked() || !typed_since_load(state, *account)) return std::nullopt;
+  if (!account || state.saving.get_untracked() || !typed_since_load(state, *account)) return false;
   save_positions(state, writer, nullptr);
-  if (state.saving.get_untracked()) return std::nullopt;
+  if (state.saving.get_untracked()) return false;
   const std::string reason =
       state.error.get_untracked().value_or(std::string("The positions can't be saved."));
-  return QuitHeld{"Vek didn't quit: the dated positions aren't saved",
-                  reason + " Fix it and save, or close the editor to drop it, then quit."};
+  state.error.set(reason + " " + std::string(kQuitHeldLine));
+  return true;
 }
 
 void finish_positions_save(Signal<bool> saving, Signal<std::optional<std::string>> save_failure,

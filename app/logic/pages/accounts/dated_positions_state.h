@@ -174,13 +174,12 @@ void save_positions(const DatedPositionsState& state, const SnapshotWriter& writ
 // the window is closing).
 bool keep_positions_at_quit(const DatedPositionsState& state, const SnapshotWriter& writer);
 // Asked before a quit the person asks for: stores what was typed as keep_positions_at_quit
-// does; when the save refuses the form, the form shows why at the refused field and this
-// returns the toast that says the quit was held (title and body), which names the reason.
-struct QuitHeld {
-  std::string title;
-  std::string body;
-};
-std::optional<QuitHeld> positions_hold_quit(const DatedPositionsState& state, const SnapshotWriter& writer);
+// does; true when the save refused the form, which then shows at the refused field why and
+// that the quit was held. Said in the editor's own flow, not in a toast over it: the toast
+// lay over the editor's title and first field.
+inline constexpr std::string_view kQuitHeldLine =
+    "Vek didn't quit: fix it and save, or close the editor to drop it, then quit.";
+bool positions_hold_quit(const DatedPositionsState& state, const SnapshotWriter& writer);
 
 // The check: while the save still runs it ends it and, without a failure message, closes
 // the editor.

@@ -85,9 +85,12 @@ TransactionColumns transaction_columns() {
   c.push_back(column("qty", "Qty", false, 100, true, true,
                      [](const R& a, const R& b) { return weak(a.quantity <=> b.quantity); }));
   c.back().want = quantity_want;
+  // A row that shows no figure ("—") follows the others either way, as the listing sorts it.
+  c.back().missing = [](const R& r) { return r.quantity.is_zero(); };
   c.push_back(column("price", "Price", false, 110, true, true,
                      [](const R& a, const R& b) { return weak(a.price <=> b.price); }));
   c.back().want = price_want;
+  c.back().missing = [](const R& r) { return r.price.is_zero(); };
   c.push_back(column("amount", "Amount", false, kAmountWidth, true, true, [](const R& a, const R& b) {
     // Among its own currency's amounts only, as the listing sorts them.
     if (a.currency != b.currency) return weak(core::code(a.currency) <=> core::code(b.currency));

@@ -5,6 +5,8 @@
 
 #include "app/logic/services/agent_bridge/agent_bridge.h"
 #include "app/logic/services/agent_bridge/repo_error.h"
+#include "app/logic/services/workers/snapshot/build_report.h"
+#include "app/logic/services/workers/snapshot/rebuild.h"
 #include "data/notes_vault/disk_vault.h"
 #include "data/notes_vault/notes_vault.h"
 #include "data/repo/kept_answers.h"
@@ -205,7 +207,7 @@ class AppTagWriter final : public agent::TagWriter, public std::enable_shared_fr
     if (cancel.cancelled()) return;
     if (host_.rebuild_snapshot) {
       const core::Currency base = host_.base_currency ? host_.base_currency() : core::Currency::USD;
-      auto snapshot = host_.rebuild_snapshot(*host_.repo, base);
+      auto snapshot = host_.rebuild_snapshot(*host_.repo, base, host_.mailbox);
       if (snapshot) host_.mailbox.post_snapshot(std::move(*snapshot));
     }
     reply(std::move(value));
@@ -214,6 +216,26 @@ class AppTagWriter final : public agent::TagWriter, public std::enable_shared_fr
   WriterHost host_;
 };
 }  // namespace
+
+SnapshotRebuild reported_snapshot_rebuild(std::shared_ptr<data::history::SparklineCache> sparklines,
+                                          std::string benchmark,
+                                          std::shared_ptr<const state::TagWrites> tag_writes,
+                                          std::shared_ptr<services::snapshot::BuildReport> report) {
+  return [sparklines = std::move(sparklines), benchmark = std::move(benchmark),
+          tag_writes = std::move(tag_writes), report = std::move(report)](
+             const data::SqliteRepository& repo, core::Currency base,
+             const window::MailboxHandle& mailbox) -> std::optional<state::PortfolioSnapshot> {
+    services::snapshot::BuildEnvironment env = services::snapshot::BuildEnvironment::current();
+    env.tag_writes = tag_writes;
+    auto built = services::snapshot::rebuild_portfolio_snapshot(repo, *sparklines, benchmark, base, env);
+    if (!built) {
+      report->failed(mailbox, built.error());
+      return std::nullopt;
+    }
+    report->succeeded(mailbox);
+    return std::move(built).value();
+  };
+}
 
 std::shared_ptr<agent::NoteWriter> make_note_writer(WriterHost host) {
   return std::make_shared<AppNoteWriter>(std::move(host));

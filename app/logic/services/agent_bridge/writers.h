@@ -24,6 +24,15 @@
 namespace vek::data {
 class SqliteRepository;
 }
+namespace vek::data::history {
+class SparklineCache;
+}
+namespace vek::app::services::snapshot {
+class BuildReport;
+}
+namespace vek::app::state {
+struct TagWrites;
+}
 
 namespace vek::app::agent_bridge {
 
@@ -35,10 +44,18 @@ using HistoryHookCell = support::SetOnce<HistoryRequestHook>;
 
 // The notes list as the window shows it after a change (all notes and the agent's ones).
 using NotesRefresh = std::function<window::NotesUpdate(const data::SqliteRepository&)>;
-// A new portfolio snapshot over the inputs the caller captured; none when the build failed
-// (it reports that itself).
-using SnapshotRebuild =
-    std::function<std::optional<state::PortfolioSnapshot>(const data::SqliteRepository&, core::Currency)>;
+// A new portfolio snapshot over the inputs the caller captured; none when the build failed,
+// which it tells the window through the writers' mailbox itself (the figures shown are then
+// older than the write).
+using SnapshotRebuild = std::function<std::optional<state::PortfolioSnapshot>(
+    const data::SqliteRepository&, core::Currency, const window::MailboxHandle&)>;
+
+// The writers' rebuild over the inputs captured once for the run: its failure is told
+// through the window's report, as the window's own rebuilds' are, and its success ends one.
+SnapshotRebuild reported_snapshot_rebuild(std::shared_ptr<data::history::SparklineCache> sparklines,
+                                          std::string benchmark,
+                                          std::shared_ptr<const state::TagWrites> tag_writes,
+                                          std::shared_ptr<services::snapshot::BuildReport> report);
 
 struct WriterHost {
   data::RuntimeHandle runtime;

@@ -18,6 +18,7 @@
 #include "app/logic/services/workers/history_queue.h"
 #include "app/logic/services/workers/pending_writes.h"
 #include "app/logic/services/workers/price_refresh.h"
+#include "app/logic/services/workers/snapshot/build_report.h"
 #include "app/logic/services/workers/ui_bridge.h"
 #include "app/logic/services/workers/write_gate.h"
 #include "app/logic/window/effects/config_followers.h"
@@ -118,6 +119,8 @@ struct WindowWiring {
   std::optional<data::LatestValue<uint8_t>::Sender> sync_flag;
   // Rebuilds the portfolio and posts the sync status after each change the loop reports.
   std::shared_ptr<UiBridgeThread> bridge;
+  // What every rebuild for the window tells of its failures, the agent's writes' among them.
+  std::shared_ptr<snapshot::BuildReport> build_report = std::make_shared<snapshot::BuildReport>();
 };
 
 // What each run of the start-up tasks is given.
@@ -140,6 +143,8 @@ struct StartupTaskContext {
   data::net::NetEnvironment net = data::net::NetEnvironment::production();
   // Once the window has taken the first snapshot; it must not wait. None: nothing.
   std::function<void()> after_first_snapshot;
+  // The window's: a start that builds (a retried one) ends a failure its rebuilds told.
+  std::shared_ptr<snapshot::BuildReport> build_report;
 };
 
 // What the release check and the update installation are started with.

@@ -111,7 +111,7 @@ SnapshotRebuild snapshot_rebuild(std::shared_ptr<data::history::SparklineCache> 
     services::snapshot::BuildEnvironment env = services::snapshot::BuildEnvironment::current();
     env.tag_writes = tag_writes;
     auto built = services::snapshot::rebuild_portfolio_snapshot(repo, *cache, benchmark, base, env);
-    if (!built) log::error(kLogTarget, "startup snapshot rebuild failed: " + built.error().message);
+    if (!built) log::error(kLogTarget, "startup snapshot rebuild failed: " + built.error().logged());
     return built;
   };
 }

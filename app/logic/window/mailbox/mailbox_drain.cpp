@@ -324,23 +324,30 @@ void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
   apply_none_stored(ctx, m, snapshot_arrived);
   apply_history_starts(ctx, m);
 
+  bool panel_told = false;
   if (auto startup = m.startup_state.take()) {
     using Phase = state::StartupState::Phase;
     // A start that failed, or that finished without the portfolio's first snapshot, leaves no
     // total to wait for: the failed state shows instead of a load that never ends.
     const std::string why = startup->error.empty() ? std::string(kPortfolioNotLoaded) : startup->error;
-    if (startup->phase == Phase::Failed)
+    if (startup->phase == Phase::Failed ||
+        (startup->phase != Phase::NotReported && s.portfolio.total_value_text.get_untracked().empty())) {
       s.portfolio.portfolio_load_error.set(why);
-    else if (startup->phase != Phase::NotReported && s.portfolio.total_value_text.get_untracked().empty())
-      s.portfolio.portfolio_load_error.set(why);
+      panel_told = true;
+    }
     s.status.startup_state.set(std::move(*startup));
   }
   if (auto ms = m.startup_ms.take())
     s.status.startup_time_line.set(std::to_string(*ms) + " ms — " + local_timestamp_text(ctx.clock->wall()));
   apply_market_data(ctx, m);
   apply_flow_results(ctx, m);
+  const bool work_finished = !m.finished_work.empty();
   for (auto& apply : std::exchange(m.finished_work, {}))
     if (apply) apply();
+  // While no figure is shown, the failure panel says why: the toast of a rebuild that met
+  // the same failure would say it twice on one screen.
+  if ((work_finished || panel_told) && s.portfolio.portfolio_load_error.get_untracked())
+    toast::withdraw(kSnapshotBuildFailedSubject);
 }
 }  // namespace
 

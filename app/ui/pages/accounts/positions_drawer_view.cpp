@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/kit/toast/toast.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/accounts/dated_positions_styles.h"
 #include "app/logic/window/frame/drawers.h"
@@ -128,12 +127,9 @@ PositionsDrawer positions_drawer(QWidget* window, const state::AppState& s) {
     app::accounts::keep_positions_at_quit(state, snapshot_writer(shared));
   });
   // A quit asked in the window that would drop a refused entry waits: the form shows why at
-  // the field, and a toast says the quit was held.
+  // the field, and that the quit was held.
   toolkit::hold_quit(d.frame, [state = d.state, shared = s.shared] {
-    const auto held = app::accounts::positions_hold_quit(state, snapshot_writer(shared));
-    if (!held) return false;
-    toast::warn(held->title, held->body);
-    return true;
+    return app::accounts::positions_hold_quit(state, snapshot_writer(shared));
   });
   toolkit::dyn_child(d.frame, [state = d.state]() -> QWidget* {
     const std::optional<std::string> account = state.editing_account.get();

@@ -3,6 +3,9 @@
 #include <memory>
 #include <utility>
 
+#include "app/logic/pages/notes/note_commit.h"
+#include "core/unicode.h"
+
 namespace vek::app::notes {
 
 namespace {
@@ -24,8 +27,14 @@ void editor_autosave(const NoteEditorState& state,
   reactive::create_effect([ctx = state.save, generation = state.generation, live_title, first] {
     read_fields(*ctx);
     if (live_title) {
-      const auto title = ctx->title.try_get();
-      if (title) reactive::untrack([&] { live_title->try_set(*title); });
+      if (auto title = ctx->title.try_get()) {
+        // A blank title stores the body's first written line: the header names the note so.
+        if (core::unicode::trim(*title).empty())
+          if (const auto body = ctx->body.try_get())
+            if (std::string from_body = title_to_store("", *body); from_body != title_to_store("", ""))
+              title = std::move(from_body);
+        reactive::untrack([&] { live_title->try_set(*title); });
+      }
     }
     if (*first) {
       *first = false;

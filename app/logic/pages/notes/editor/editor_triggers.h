@@ -10,7 +10,9 @@
 namespace vek::app::notes {
 
 // Every edit of a field marks the note dirty and, 800 ms later, saves unless a newer edit
-// came meanwhile; the title is mirrored into `live_title` on every run, the first included.
+// came meanwhile; the title is mirrored into `live_title` on every run, the first included:
+// as typed, or, while it is blank and the body has a written line, the title that line gives
+// the stored note (title_to_store), which the list shows and the file is named by.
 void editor_autosave(const NoteEditorState& state,
                      const std::optional<reactive::Signal<std::string>>& live_title);
 // A command with a new sequence number: Save saves (forced), Properties and AddLink open the

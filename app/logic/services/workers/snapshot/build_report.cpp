@@ -18,15 +18,17 @@ std::string build_failed_body(std::string_view reason) {
          "complete read, if any.";
 }
 
-void BuildReport::failed(const window::MailboxHandle& mailbox, const std::string& reason) {
+void BuildReport::failed(const window::MailboxHandle& mailbox,
+                         const data::history::SnapshotBuildError& error) {
+  const std::string logged = error.logged();
   {
     std::lock_guard lock(mu_);
-    if (told_ == reason) return;
-    told_ = reason;
+    if (told_ == logged) return;
+    told_ = logged;
   }
-  log::error(kReportTarget, "portfolio snapshot rebuild failed: " + reason);
+  log::error(kReportTarget, "portfolio snapshot rebuild failed: " + logged);
   if (!mailbox.ui) return;
-  mailbox.write([body = build_failed_body(reason)](window::UiMailbox& m) {
+  mailbox.write([body = build_failed_body(error.message)](window::UiMailbox& m) {
     m.finished_work.push_back([body] {
       toast::push_until_dismissed_about(kBuildFailedSubject, toast::ToastKind::Error, kBuildFailedTitle,
                                         body);

@@ -9,6 +9,7 @@
 
 #include "app/logic/window/mailbox/snapshot_notice.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
+#include "data/history/return_series.h"
 
 namespace vek::app::services::snapshot {
 
@@ -18,10 +19,12 @@ inline constexpr std::string_view kBuildFailedTitle = "The portfolio could not b
 // The toast's body: the reason, and that the figures shown (if any) are older than the data.
 std::string build_failed_body(std::string_view reason);
 
+// One for the window: each of its rebuilds (a price refresh, a base currency change, an
+// agent's write) tells through it, so a reason is told once whichever rebuild met it.
 class BuildReport {
  public:
-  // Logged each time the reason changes, and told to the window then.
-  void failed(const window::MailboxHandle& mailbox, const std::string& reason);
+  // Logged with its detail each time the reason changes, and told to the window then.
+  void failed(const window::MailboxHandle& mailbox, const data::history::SnapshotBuildError& error);
   void succeeded(const window::MailboxHandle& mailbox);
 
  private:

@@ -69,8 +69,17 @@ std::shared_ptr<const data::repo::Ledger> or_empty(Input<std::shared_ptr<const d
   return empty;
 }
 
-std::string unread_text(std::string_view what, const data::stored::Error& error) {
-  return "The " + std::string(what) + " could not be read: " + error.fmt();
+data::history::SnapshotBuildError unread_error(std::string_view what, const data::stored::Error& error) {
+  std::string plain = "The " + std::string(what) + " could not be read";
+  if (error.held_elsewhere())
+    plain += ": another program holds the database";
+  else if (error.kind == data::stored::Error::Kind::Sql)
+    plain += " from the database";
+  else if (!error.row.empty())
+    plain += ": the " + error.row + " holds a value Vek cannot read";
+  else
+    plain += ": a stored value is in a form Vek cannot read";
+  return {plain + ".", error.fmt()};
 }
 
 }  // namespace vek::app::services::snapshot

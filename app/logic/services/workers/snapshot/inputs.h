@@ -68,13 +68,14 @@ T or_empty(Input<T>&& input) {
 // The ledger that was read, or an empty one.
 std::shared_ptr<const data::repo::Ledger> or_empty(Input<std::shared_ptr<const data::repo::Ledger>>&& input);
 
-// What no figure can stand without: a failed read fails the build, naming what could not be
-// read ("the holdings") and the repository's reason, where an empty input would show a
-// wrong total as if it were right.
-std::string unread_text(std::string_view what, const data::stored::Error& error);
+// What no figure can stand without: a failed read fails the build, naming in a plain sentence
+// what could not be read ("the holdings") and the row when the reader knows it, with the
+// repository's own text as the detail, where an empty input would show a wrong total as if
+// it were right.
+data::history::SnapshotBuildError unread_error(std::string_view what, const data::stored::Error& error);
 template <class T>
 Result<T, data::history::SnapshotBuildError> required(Input<T>&& input, std::string_view what) {
-  if (!input.ok()) return Err(data::history::SnapshotBuildError{unread_text(what, input.error())});
+  if (!input.ok()) return Err(unread_error(what, input.error()));
   return std::move(input).value();
 }
 
