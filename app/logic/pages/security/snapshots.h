@@ -108,8 +108,9 @@ CompactHeaderSnapshot compact_header_snapshot(const std::optional<SecurityRef>& 
 KeyStatsSnapshot key_stats_snapshot(const std::optional<SecurityRef>& selected,
                                     const state::SecurityResearch* research,
                                     const state::PeriodsCache& periods);
-// Uses the loaded research whoever it is for (the card names the symbols it shows).
+// Uses the loaded research whoever it is for (the card names the symbols it shows). The
+// windows end `today`, as every view of "YTD", "1Y", "3Y" and "5Y" ends.
 PeriodReturnsInput period_returns_input(const state::SecurityResearch* research,
-                                        const std::optional<SecurityRef>& selected);
+                                        const std::optional<SecurityRef>& selected, core::Date today);
 
 }  // namespace vek::app::security
