@@ -18,6 +18,7 @@
 #include "app/logic/pages/security/price_chart.h"
 #include "app/logic/pages/tags/modules/price_chart.h"
 #include "app/logic/pages/transactions/filters.h"
+#include "app/logic/services/workers/snapshot/gains.h"
 #include "app/logic/window/charts/date_range_inputs.h"
 #include "core/chart/time_range.h"
 #include "core/returns.h"
@@ -42,14 +43,15 @@ std::vector<std::pair<std::string, std::optional<Date>>> first_days(std::string_
   if (!range) return out;
   out.emplace_back("first_day", core::time_range::first_day(*range, today));
   const auto start = core::time_range::start_time(*range, now);
-  out.emplace_back("Performance page", start ? std::optional(day_of_seconds(static_cast<int64_t>(*start)))
-                                             : std::nullopt);
+  out.emplace_back("Performance page",
+                   start ? std::optional(day_of_seconds(static_cast<int64_t>(*start))) : std::nullopt);
   out.emplace_back("chart page", date_range_inputs::range_start_date(*range, today).first);
 
   const auto agent_range = agent::tools::parse_range(agent::tools::RangeParam{std::string(label), {}, {}});
   if (agent_range) {
     const auto w = agent::tools::window_of(*agent_range, now);
-    out.emplace_back("agent get_performance", w.start ? std::optional(day_of_seconds(*w.start)) : std::nullopt);
+    out.emplace_back("agent get_performance",
+                     w.start ? std::optional(day_of_seconds(*w.start)) : std::nullopt);
   }
   for (const auto& option : transactions::kRangeOptions)
     if (option.label == label && option.range) {
@@ -64,13 +66,15 @@ std::vector<std::pair<std::string, std::optional<Date>>> first_days(std::string_
     out.emplace_back("Performance widgets", performance::widgets::window_start_date(*timeframe, now));
   for (const chart_calendar_overlay::QuickRange q : chart_calendar_overlay::kQuickRanges)
     if (chart_calendar_overlay::quick_range_label(q) == label)
-      out.emplace_back("chart calendar's quick range", chart_calendar_overlay::quick_range_dates(q, today, {}).first);
+      out.emplace_back("chart calendar's quick range",
+                       chart_calendar_overlay::quick_range_dates(q, today, {}).first);
   for (const tags::TagChartRange r : tags::kTagChartRanges)
     if (tags::range_label(r) == label) out.emplace_back("tag chart", tags::range_start(r, today));
   for (const security::PriceChartRange r : security::kPriceChartRanges)
     if (security::price_range_label(r) == label) {
       const auto cutoff = security::range_cutoff(r, today);
-      out.emplace_back("security price chart", cutoff ? std::optional(day_of_seconds(*cutoff)) : std::nullopt);
+      out.emplace_back("security price chart",
+                       cutoff ? std::optional(day_of_seconds(*cutoff)) : std::nullopt);
     }
   const core::returns::PeriodStarts starts = core::returns::period_starts(today);
   if (label == "YTD") out.emplace_back("security return tiles", starts.ytd);
@@ -137,9 +141,9 @@ TEST(TrailingWindow, PriceReturnsRunBackFromTodayOverAStaleLastClose) {
     std::optional<const char*> ytd, one_year;
   };
   const Case cases[] = {
-      {ymd(2026, 6, 30), ymd(2026, 6, 30), "33.33", "50"},  // YTD from 31 Dec (90), 1Y from 31 Dec 2024
+      {ymd(2026, 6, 30), ymd(2026, 6, 30), "33.33", "50"},      // YTD from 31 Dec (90), 1Y from 31 Dec 2024
       {ymd(2027, 1, 3), ymd(2026, 6, 30), std::nullopt, "20"},  // 1Y from Sat 3 Jan 2026: Friday's 100
-      {ymd(2027, 1, 5), ymd(2026, 6, 30), std::nullopt, "15.38"},  // from Mon 5 Jan 2026: 104
+      {ymd(2027, 1, 5), ymd(2026, 6, 30), std::nullopt, "15.38"},       // from Mon 5 Jan 2026: 104
       {ymd(2027, 7, 1), ymd(2026, 6, 30), std::nullopt, std::nullopt},  // no close in the year
   };
   for (const Case& c : cases) {
@@ -155,6 +159,45 @@ TEST(TrailingWindow, PriceReturnsRunBackFromTodayOverAStaleLastClose) {
     EXPECT_EQ(text(r->returns.ytd), want(c.ytd)) << core::format_date(c.today);
     EXPECT_EQ(text(r->returns.one_year), want(c.one_year)) << core::format_date(c.today);
   }
+}
+
+// The income of the trailing year, the Performance page's "Trailing 12M" tile and the
+// Overview's Annual Income, counts the days its 1Y chip spans: across a leap day a year back
+// from 1 March is 1 March, not 365 days back on the 2nd.
+TEST(TrailingWindow, TheTrailingYearOfIncomeIsTheYearOneYSpans) {
+  const core::time_testing::ZoneForTest utc("UTC");
+  const Date today = ymd(2024, 3, 1);
+  const core::Instant now{std::chrono::sys_days(today) + std::chrono::hours(12)};
+  struct Paid {
+    Date on;
+    const char* amount;
+  };
+  const Paid paid[] = {{ymd(2023, 2, 28), "7"}, {ymd(2023, 3, 1), "5"}, {ymd(2024, 2, 29), "1"}};
+  std::vector<state::TransactionRow> rows;
+  std::vector<core::Transaction> ledger;
+  for (const Paid& p : paid) {
+    state::TransactionRow& r = rows.emplace_back();
+    r.account_id = "a1";
+    r.kind = core::TransactionKind::Dividend;
+    r.trade_date = p.on;
+    r.amount_in_base = core::Decimal::parse(p.amount).value();
+    core::Transaction& t = ledger.emplace_back();
+    t.kind = core::TransactionKind::Dividend;
+    t.trade_date = p.on;
+    t.amount = core::Money{-core::Decimal::parse(p.amount).value(), core::Currency::USD};
+  }
+  const auto year =
+      performance::widgets::compute_dividends(rows, {}, performance::widgets::WidgetTimeframe::Year1, now);
+  EXPECT_EQ(year.window_total, core::Decimal(6));
+  EXPECT_EQ(year.trailing_12m_total, year.window_total);
+  const auto ytd =
+      performance::widgets::compute_dividends(rows, {}, performance::widgets::WidgetTimeframe::Ytd, now);
+  EXPECT_EQ(ytd.trailing_12m_total, core::Decimal(6)) << "whichever chip is on";
+
+  const services::snapshot::AnnualIncome income =
+      services::snapshot::annual_income(ledger, core::FxRates{}, core::Currency::USD, today);
+  EXPECT_EQ(income.from, ymd(2023, 3, 1));
+  EXPECT_EQ(income.income, core::Decimal(6));
 }
 
 }  // namespace
