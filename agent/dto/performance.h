@@ -247,11 +247,12 @@ struct PerformanceDto {
     v.field("metrics", s.metrics, "", record::Absent::Omit);
     v.field("valuation_series", s.valuation_series, "", record::Absent::Omit);
     v.field("benchmark", s.benchmark, "", record::Absent::Omit);
-    v.field(
-        "price_returns", s.price_returns,
-        "Scope `security` only, whatever `include` asks: the security's price\nreturns to its newest bar, "
-        "as its page's tiles show them. Not the holding's\nreturn over `range`, which `returns` gives.",
-        record::Absent::Omit);
+    v.field("price_returns", s.price_returns,
+            "Scope `security` only, whatever `include` asks: the security's trailing\nprice returns over the "
+            "windows back "
+            "from today, as its page's tiles show them. Not the holding's\nreturn over `range`, which "
+            "`returns` gives.",
+            record::Absent::Omit);
     v.field("base_currency", s.base_currency,
             "ISO 4217 code the reconstructed valuation series (and therefore\n`valuation_series` and "
             "`returns`) is expressed in.");

@@ -88,7 +88,7 @@ struct PeriodReturnsEmpty {
 struct PeriodReturnsReady {
   core::PeriodReturns security;
   core::PeriodReturns comparison;
-  core::Date as_of{};             // the day the returns run to: the security's last bar's
+  core::Date as_of{};             // the day of the close the returns end on, the last by today
   std::string symbol;             // the security's, "This" when empty
   std::string comparison_symbol;  // "SPY" when empty
   friend bool operator==(const PeriodReturnsReady&, const PeriodReturnsReady&) = default;
