@@ -1,6 +1,6 @@
 #pragma once
 // The price history charts of the security page and of the drawers: the range chips, the
-// points of a lookback counted back from the newest bar, the trade pins, the empty texts,
+// points of a range counted back from today, the trade pins, the empty texts,
 // the note of the splits the closes are read across and the two effects that keep a chart
 // specification in step with their signals. Also the 52-week range bar's fill.
 
