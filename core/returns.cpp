@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/chart/time_range.h"
 #include "core/checked_math.h"
 #include "core/day_count.h"
 #include "log/log.h"
@@ -139,16 +140,6 @@ std::optional<Decimal> price_on_or_before(std::span<const returns::PricePoint> s
   return found;
 }
 
-std::optional<Date> months_before(Date d, int months) {
-  namespace c = std::chrono;
-  const c::year_month ym = c::year_month(d.year(), d.month()) - c::months(months);
-  if (!ym.ok()) return std::nullopt;
-  const c::day last = c::year_month_day_last(ym.year(), c::month_day_last(ym.month())).day();
-  const Date out(ym.year(), ym.month(), std::min(d.day(), last));
-  if (!out.ok()) return std::nullopt;
-  return out;
-}
-
 }  // namespace
 }  // namespace returns_detail
 
@@ -209,23 +200,24 @@ std::optional<Decimal> period_start_return(std::span<const PricePoint> series, c
   }
 }
 
-PeriodStarts period_starts(Date as_of) {
-  const Date year_end_before{as_of.year() - std::chrono::years(1), std::chrono::December,
-                             std::chrono::day(31)};
-  return PeriodStarts{year_end_before.ok() ? std::optional(year_end_before) : std::nullopt,
-                      returns_detail::months_before(as_of, 12), returns_detail::months_before(as_of, 36),
-                      returns_detail::months_before(as_of, 60)};
+PeriodStarts period_starts(Date today) {
+  const auto start = [today](TimeRange::Kind kind) { return time_range::first_day(TimeRange{kind}, today); };
+  return PeriodStarts{start(TimeRange::Kind::Ytd), start(TimeRange::Kind::Year1),
+                      start(TimeRange::Kind::Year3), start(TimeRange::Kind::Year5)};
 }
 
-PeriodReturns period_returns(std::span<const PricePoint> series, Date as_of) {
+PeriodReturns period_returns(std::span<const PricePoint> series, Date today) {
   PeriodReturns out;
-  if (series.empty() || as_of < series.front().first) return out;
-  const Decimal current = *returns_detail::price_on_or_before(series, as_of);
+  if (series.empty() || today < series.front().first) return out;
+  const auto last = std::prev(std::upper_bound(series.begin(), series.end(), today,
+                                               [](Date d, const PricePoint& p) { return d < p.first; }));
+  const Decimal& current = last->second;
   auto figure = [&](std::optional<Date> start) -> std::optional<Decimal> {
-    if (!start) return std::nullopt;
+    // A window with no close of its own after its first day has no return, not 0 %.
+    if (!start || last->first <= *start) return std::nullopt;
     return period_start_return(series, current, *start);
   };
-  const PeriodStarts starts = period_starts(as_of);
+  const PeriodStarts starts = period_starts(today);
   out.ytd = figure(starts.ytd);
   out.one_year = figure(starts.one_year);
   out.three_year = figure(starts.three_year);

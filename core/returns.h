@@ -52,17 +52,22 @@ using PricePoint = std::pair<Date, Decimal>;
 // paid in, positive money received.
 Result<Decimal, CoreError> xirr(std::span<const DatedFlow> flows);
 
-// The day each trailing return starts from, as of `as_of`: the last day of the year before,
-// and 12, 36 and 60 months back; none where the calendar has no such day.
+// The first day of each trailing window as of `today`, the days every view of "YTD", "1Y",
+// "3Y" and "5Y" starts on (time_range::first_day): 1 January, and 12, 36 and 60 months back;
+// none where the calendar has no such day.
 struct PeriodStarts {
   std::optional<Date> ytd;
   std::optional<Date> one_year;
   std::optional<Date> three_year;
   std::optional<Date> five_year;
 };
-PeriodStarts period_starts(Date as_of);
+PeriodStarts period_starts(Date today);
 
-PeriodReturns period_returns(std::span<const PricePoint> series, Date as_of);
+// The price returns over the windows that end `today`: from the close standing on a window's
+// first day (the last on or before it; for YTD the year before's last) to the last close on
+// or before today. Absent where the series starts after the first day or has no close after
+// it, so a stale last close leaves a window it does not reach empty rather than at 0 %.
+PeriodReturns period_returns(std::span<const PricePoint> series, Date today);
 // (current ÷ start price − 1) × 100, the start price being the last on or before `start`.
 std::optional<Decimal> period_start_return(std::span<const PricePoint> series, const Decimal& current,
                                            Date start);

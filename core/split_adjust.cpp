@@ -122,17 +122,19 @@ std::vector<returns::PricePoint> return_points(std::span<const PriceBar> bars, c
   return points_of(bars, adjust(bars, splits).price);
 }
 
-std::optional<PriceReturns> price_returns(std::span<const PriceBar> bars, const Splits& splits) {
+std::optional<PriceReturns> price_returns(std::span<const PriceBar> bars, const Splits& splits, Date today) {
   if (bars.empty()) return std::nullopt;
   Prices prices = adjust(bars, splits);
   const std::vector<bool> divided = std::move(prices.divided);
   const std::vector<returns::PricePoint> points = points_of(bars, std::move(prices.price));
   PriceReturns out;
-  out.to = points.back().first;
-  out.returns = returns::period_returns(points, out.to);
+  const auto last = std::upper_bound(points.begin(), points.end(), today,
+                                     [](Date d, const returns::PricePoint& p) { return d < p.first; });
+  out.to = last == points.begin() ? points.front().first : std::prev(last)->first;
+  out.returns = returns::period_returns(points, today);
   // Only a figure's own start can have been divided: the newest bar never is, and a split
   // older than every start moves none of them.
-  const returns::PeriodStarts starts = returns::period_starts(out.to);
+  const returns::PeriodStarts starts = returns::period_starts(today);
   const auto divided_start = [&](const std::optional<Decimal>& figure, const std::optional<Date>& start) {
     if (!figure || !start) return false;
     const auto after = std::upper_bound(points.begin(), points.end(), *start,

@@ -51,7 +51,9 @@ std::vector<PriceBar> series_bars(const SecurityId& id, const valuation::PriceSe
 // (date, price) of every bar, the prices of `adjust`.
 std::vector<returns::PricePoint> return_points(std::span<const PriceBar> bars, const Splits& splits);
 
-// A security's trailing price returns, to the day of its newest bar.
+// A security's trailing price returns over the windows that end today
+// (returns::period_returns); `to` is the day of the close they end on, the last on or
+// before today.
 struct PriceReturns {
   Date to{};
   PeriodReturns returns;
@@ -59,6 +61,6 @@ struct PriceReturns {
   friend bool operator==(const PriceReturns&, const PriceReturns&) = default;
 };
 // None without bars.
-std::optional<PriceReturns> price_returns(std::span<const PriceBar> bars, const Splits& splits);
+std::optional<PriceReturns> price_returns(std::span<const PriceBar> bars, const Splits& splits, Date today);
 
 }  // namespace vek::core::split_adjust

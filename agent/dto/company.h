@@ -93,8 +93,12 @@ struct CompanyProfileDto {
     v.field("employees", s.employees);
     v.field("website", s.website);
     v.field("market_cap", s.market_cap, "Mkt Cap.");
-    v.field("pe_ratio", s.pe_ratio, "P/E.");
-    v.field("forward_pe", s.forward_pe, "Fwd P/E.");
+    v.field("pe_ratio", s.pe_ratio,
+            "P/E, trailing twelve months, as the security page shows it: the provider's,\nelse price over "
+            "trailing EPS when fetched, else market cap over the stored\nstatements' trailing net income at "
+            "the newest stored bar.");
+    v.field("forward_pe", s.forward_pe,
+            "Fwd P/E: price over the estimated EPS of the coming year; not `pe_ratio`.");
     v.field("dividend_yield", s.dividend_yield, "Div Yield.");
     v.field("week52_high", s.week52_high);
     v.field("week52_low", s.week52_low);

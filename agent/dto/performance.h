@@ -72,20 +72,21 @@ struct PriceReturnsDto {
 
   static constexpr record::RecordInfo kRecord{
       "PriceReturnsDto", "vek_agent::dto::PriceReturnsDto",
-      "A security's trailing price returns to its newest stored bar, each a\npercentage string at two "
-      "places (e.g. \"12.50\" "
-      "for +12.5%): (price at `to_date` / price\nat the window's start - 1) x 100, the figures its page's "
-      "tiles show\n(\"1Y Price Return to Jun 30, 2026\"). A bar's price is its adjusted close,\nelse its "
-      "close "
-      "read across the splits the ledger holds. They do not depend\non what was held or when; null where "
-      "the bars do not reach back that far."};
+      "A security's trailing price returns over the windows that run back from\ntoday, as every range of "
+      "that name does (\"ytd\", \"1y\", \"3y\", \"5y\"), each a\npercentage string at two places (e.g. \"12.50\" for "
+      "+12.5%): (price at `to_date` / price\non the window's first day - 1) x 100, the figures its page's "
+      "tiles show\n(\"1Y Price Return\"). A bar's price is its adjusted "
+      "close,\nelse its close read across the splits the ledger holds. They do not depend\non what was "
+      "held or when; null where the bars do not reach back that far,\nor where no bar lies after the "
+      "window's first day."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
-    v.field("to_date", s.to_date, "The newest bar's day, YYYY-MM-DD: every window ends here, not today.");
-    v.field("ytd", s.ytd, "Since the last close of the calendar year before `to_date`.");
-    v.field("one_year", s.one_year, "Over the 12 months to `to_date`.");
-    v.field("three_year", s.three_year, "Over the 36 months to `to_date`.");
-    v.field("five_year", s.five_year, "Over the 60 months to `to_date`.");
+    v.field("to_date", s.to_date,
+            "The day of the last close on or before today, YYYY-MM-DD: the price every\nwindow ends on.");
+    v.field("ytd", s.ytd, "From the last close on or before 1 January of this year.");
+    v.field("one_year", s.one_year, "Over the 12 months to today.");
+    v.field("three_year", s.three_year, "Over the 36 months to today.");
+    v.field("five_year", s.five_year, "Over the 60 months to today.");
     v.field("split_adjusted", s.split_adjusted,
             "True when a price one of these returns starts from was divided by the\nratio of a later split "
             "the ledger holds, its bar carrying no adjusted close.");
@@ -249,11 +250,12 @@ struct PerformanceDto {
     v.field("metrics", s.metrics, "", record::Absent::Omit);
     v.field("valuation_series", s.valuation_series, "", record::Absent::Omit);
     v.field("benchmark", s.benchmark, "", record::Absent::Omit);
-    v.field(
-        "price_returns", s.price_returns,
-        "Scope `security` only, whatever `include` asks: the security's price\nreturns to its newest bar, "
-        "as its page's tiles show them. Not the holding's\nreturn over `range`, which `returns` gives.",
-        record::Absent::Omit);
+    v.field("price_returns", s.price_returns,
+            "Scope `security` only, whatever `include` asks: the security's trailing\nprice returns over the "
+            "windows back "
+            "from today, as its page's tiles show them. Not the holding's\nreturn over `range`, which "
+            "`returns` gives.",
+            record::Absent::Omit);
     v.field("base_currency", s.base_currency,
             "ISO 4217 code the reconstructed valuation series (and therefore\n`valuation_series` and "
             "`returns`) is expressed in.");

@@ -455,9 +455,9 @@ TEST(PerformanceReconstruction, ASecuritySoldOutIsMeasuredWhileItWasHeld) {
   EXPECT_EQ(got->returns->first_date, "2024-01-02");
 }
 
-// A security's answer carries the price returns its page's tiles show, to its newest bar and
-// across a split its bars were stored through as traded, beside the holding's own return; the
-// schema names each for what it is.
+// A security's answer carries the price returns its page's tiles show, over the windows that
+// end today (5 January 2026, five days after its newest bar) and across a split its bars were stored through
+// as traded, beside the holding's own return; the schema names each for what it is.
 TEST(PerformanceViews, ASecuritysPriceReturnsAreItsPagesBesideTheHoldingsReturn) {
   ReadOnlyDb db;
   db.exec_all({account_row("a1"), stock_row("X"), holding_row("a1", "X", "30"),
@@ -476,9 +476,9 @@ TEST(PerformanceViews, ASecuritysPriceReturnsAreItsPagesBesideTheHoldingsReturn)
   const dto::PriceReturnsDto& price = *got->price_returns;
   EXPECT_EQ(price.to_date, "2025-12-31");
   EXPECT_TRUE(price.split_adjusted);
-  ASSERT_TRUE(price.ytd && price.one_year);
-  EXPECT_EQ(*price.ytd, "38.65") << "277.3 against 600 / 3";
-  EXPECT_EQ(*price.ytd, *price.one_year);
+  ASSERT_TRUE(price.one_year);
+  EXPECT_EQ(*price.one_year, "38.65") << "277.3 against 600 / 3";
+  EXPECT_FALSE(price.ytd) << "no close yet this year: no return, not 0";
   EXPECT_FALSE(price.three_year);
   // The holding's return runs from its buy at 690 in the old shares: 277.3 × 3 / 690 − 1.
   ASSERT_TRUE(got->returns) << performance_sections(*got).at(0);
@@ -491,7 +491,7 @@ TEST(PerformanceViews, ASecuritysPriceReturnsAreItsPagesBesideTheHoldingsReturn)
   const std::string schema = to_json_text(*schema::output_schema<dto::PerformanceDto>());
   for (const char* piece :
        {R"("price_returns":{"anyOf":[{"$ref":"#/$defs/PriceReturnsDto"})",
-        R"(the figures its page's tiles show\n(\"1Y Price Return to Jun 30, 2026\"))",
+        R"(the figures its page's tiles show\n(\"1Y Price Return\"))",
         R"(For a security this is the holding's return)",
         R"("one_year":{"description":"Time-weighted return over the year to today (range \"1y\").")"})
     EXPECT_NE(schema.find(piece), std::string::npos) << piece << "\n" << schema;

@@ -74,7 +74,8 @@ constexpr RouteDef kPortfolioTable[] = {
      "series, and a benchmark overlay for the whole portfolio, one or more accounts, or one security over a "
      "time window: for the portfolio and its accounts the figures the Performance page shows for the same "
      "range; for a security `returns` is the holding's return over the range, and `price_returns` the "
-     "price returns to its newest bar that its page's tiles show. The value series (and therefore "
+     "trailing price returns (windows back from today) that its page's tiles show. The value series (and "
+     "therefore "
      "`valuation_series` and `returns`) is in the portfolio's base currency (`base_currency`). Each "
      "percent is rounded once to the places the window shows it, and a figure not known is null, never "
      "0. Pick views with the `include` parameter; they share one reconstruction"},

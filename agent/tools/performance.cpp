@@ -386,13 +386,15 @@ AgentResult<ScopeRates> scope_rates(const PortfolioSource& source, const Perform
 // As many bars as the security page reads, so that both reach back as far.
 constexpr uint32_t kPriceReturnBars = 4200;
 
-// A security's price returns to its newest bar: the derivation its page's tiles read.
+// A security's price returns over the windows that end today: the derivation its page's
+// tiles read.
 AgentResult<std::optional<dto::PriceReturnsDto>> price_returns_of(const readonly::ReadOnlyPool& pool,
-                                                                  const PerformanceScope& scope) {
+                                                                  const PerformanceScope& scope,
+                                                                  vek::core::Date today) {
   VEK_TRY(auto bars, readonly::price_bars(pool, scope.id, kPriceReturnBars));
   std::stable_sort(bars.begin(), bars.end(), [](const auto& a, const auto& b) { return a.ts < b.ts; });
   VEK_TRY(const auto splits, readonly::security_splits(pool, scope.id));
-  const auto r = vek::core::split_adjust::price_returns(bars, splits);
+  const auto r = vek::core::split_adjust::price_returns(bars, splits, today);
   if (!r) return std::optional<dto::PriceReturnsDto>();
   // At the two places the page's tiles write them.
   const auto text = [](const std::optional<Decimal>& pct) {
@@ -431,9 +433,11 @@ AgentResult<dto::PerformanceDto> get_performance_body(const PortfolioSource& sou
   out.range = std::string(range_label(range));
   out.base_currency = std::string(vek::core::code(fx.base));
   out.as_of = source.now();
+  const vek::core::Date today = vek::data::local_calendar_date(
+      std::chrono::time_point_cast<std::chrono::system_clock::duration>(out.as_of));
   // In the security's own currency: no rate is needed.
   if (scope.kind == PerformanceScope::Kind::Security) {
-    VEK_TRY(out.price_returns, price_returns_of(source.pool, scope));
+    VEK_TRY(out.price_returns, price_returns_of(source.pool, scope, today));
   }
   // Nothing the scope holds converts into the base currency: its line would count each
   // unknown amount as zero, so no view is given and the answer says why, as the window does.
@@ -444,8 +448,6 @@ AgentResult<dto::PerformanceDto> get_performance_body(const PortfolioSource& sou
           selectors::SectionStatusDto::failed(std::string(view), AgentError::not_found(*out.values_unknown)));
     return out;
   }
-  const vek::core::Date today = vek::data::local_calendar_date(
-      std::chrono::time_point_cast<std::chrono::system_clock::duration>(out.as_of));
   VEK_TRY(const uint32_t bars, history_bars(source.pool, today));
 
   Measured measured;

@@ -92,16 +92,14 @@ std::optional<int64_t> lookback_days(const TimeRange& range, Instant now) {
 
 std::optional<int64_t> lookback_days(const TimeRange& range) { return lookback_days(range, now_utc()); }
 
-std::optional<double> start_time(const TimeRange& range, Instant now) {
+std::optional<Date> first_day(const TimeRange& range, Date today) {
   using namespace std::chrono;
   using time_range_detail::months_back;
-  using time_range_detail::whole_seconds;
   using K = TimeRange::Kind;
-  const Date today = calendar_date(now);
   std::optional<Date> first;
   switch (range.kind) {
-    case K::Day1: return static_cast<double>(whole_seconds(now) - 86400);
-    case K::Day5: return static_cast<double>(whole_seconds(now) - 432000);
+    case K::Day1: first = Date{sys_days(today) - days(1)}; break;
+    case K::Day5: first = Date{sys_days(today) - days(5)}; break;
     case K::Month1: first = months_back(today, 1); break;
     case K::Month3: first = months_back(today, 3); break;
     case K::Month6: first = months_back(today, 6); break;
@@ -113,6 +111,17 @@ std::optional<double> start_time(const TimeRange& range, Instant now) {
     case K::Custom: first = range.from; break;
   }
   if (!first || !first->ok()) return std::nullopt;
+  return first;
+}
+
+std::optional<double> start_time(const TimeRange& range, Instant now) {
+  using time_range_detail::whole_seconds;
+  using K = TimeRange::Kind;
+  // The last 24 and 120 hours, which begin on the first day's hour of now.
+  if (range.kind == K::Day1) return static_cast<double>(whole_seconds(now) - 86400);
+  if (range.kind == K::Day5) return static_cast<double>(whole_seconds(now) - 432000);
+  const std::optional<Date> first = first_day(range, calendar_date(now));
+  if (!first) return std::nullopt;
   return static_cast<double>(utc_midnight(*first));
 }
 

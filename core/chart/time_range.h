@@ -50,6 +50,12 @@ bool is_custom(const TimeRange& range);
 std::optional<int64_t> lookback_days(const TimeRange& range, Instant now);
 std::optional<int64_t> lookback_days(const TimeRange& range);
 
+// The first day of the window a range names as of `today`, the one day every view of that
+// name starts on: 1D and 5D one and five days back, months and years whole calendar months
+// back (the day held to the target month's last), YTD 1 January, a custom range its own
+// first day. None for All, and when a moved date leaves the calendar. The window ends today.
+std::optional<Date> first_day(const TimeRange& range, Date today);
+
 // Whole Unix seconds of the range's start. A range of months or years, the year to date
 // and a custom range are spans of days in the person's calendar (core::calendar_date): they
 // start at the midnight, counted as UTC as the dated series count their days, of the day

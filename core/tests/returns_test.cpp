@@ -135,7 +135,7 @@ TEST(PeriodReturns, WindowsAndGaps) {
   // A zero start price leaves only that figure out; a zero current price gives -100.
   const auto zero_start = returns::period_returns(series, 2024y / 2 / 27);
   EXPECT_EQ(zero_start.one_year, std::nullopt);
-  EXPECT_TRUE(zero_start.ytd.has_value());
+  EXPECT_EQ(zero_start.three_year, dec("25"));  // 27 Feb 2021: the 26 Feb price 80
   const std::vector<PricePoint> crash = {{2023y / 1 / 2, dec("10")}, {2024y / 1 / 2, dec("0")}};
   EXPECT_EQ(returns::period_returns(crash, 2024y / 1 / 5).one_year, dec("-100"));
 

@@ -115,7 +115,7 @@ TEST(SplitAdjust, PriceReturnsRunAcrossTheSplitToTheNewestBar) {
                                               {2026y / 6 / 30d, "277.3"}});
   const Splits splits{{2026y / 3 / 19d, dec("3")}};
 
-  const std::optional<PriceReturns> r = price_returns(bars, splits);
+  const std::optional<PriceReturns> r = price_returns(bars, splits, 2026y / 6 / 30d);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->to, 2026y / 6 / 30d);
   EXPECT_TRUE(r->split_adjusted);
@@ -124,13 +124,13 @@ TEST(SplitAdjust, PriceReturnsRunAcrossTheSplitToTheNewestBar) {
   EXPECT_EQ(r->returns.one_year->round_dp(4).to_string(), "38.6500");  // 277.3 / 200 − 1
   EXPECT_FALSE(r->returns.three_year);
 
-  const std::optional<PriceReturns> raw = price_returns(bars, {});
+  const std::optional<PriceReturns> raw = price_returns(bars, {}, 2026y / 6 / 30d);
   ASSERT_TRUE(raw && raw->returns.ytd);
   EXPECT_FALSE(raw->split_adjusted);
   EXPECT_EQ(raw->returns.ytd->round_dp(2).to_string(), "-59.81") << "the cliff read as a fall";
 
   EXPECT_EQ(return_points(bars, splits)[1], (returns::PricePoint{2025y / 12 / 31d, dec("230")}));
-  EXPECT_FALSE(price_returns({}, splits));
+  EXPECT_FALSE(price_returns({}, splits, 2026y / 6 / 30d));
 }
 
 // The flag speaks of the figures: a split older than every start they read moves none of
@@ -147,13 +147,13 @@ TEST(SplitAdjust, PriceReturnsAreSplitAdjustedOnlyWhereAFigureStartsBeforeTheSpl
   };
   // 2020: the five years start in June 2021, after it.
   const std::optional<PriceReturns> older =
-      price_returns(bars_split_in(2016, 2020), {{2020y / 12 / 31d, dec("3")}});
+      price_returns(bars_split_in(2016, 2020), {{2020y / 12 / 31d, dec("3")}}, 2026y / 6 / 30d);
   ASSERT_TRUE(older && older->returns.five_year);
   EXPECT_FALSE(older->split_adjusted);
   EXPECT_EQ(older->returns.five_year->round_dp(2), dec("10"));
   // 2023: the three and five years start from divided closes.
   const std::optional<PriceReturns> inside =
-      price_returns(bars_split_in(2020, 2023), {{2023y / 12 / 31d, dec("3")}});
+      price_returns(bars_split_in(2020, 2023), {{2023y / 12 / 31d, dec("3")}}, 2026y / 6 / 30d);
   ASSERT_TRUE(inside && inside->returns.three_year && inside->returns.five_year);
   EXPECT_TRUE(inside->split_adjusted);
   EXPECT_EQ(inside->returns.three_year->round_dp(2), dec("10"));

@@ -500,7 +500,7 @@ TEST_F(PaneBody, AChangeAcrossALedgerSplitIsTheSecurityPagesReturn) {
   run();
 
   const std::optional<core::split_adjust::PriceReturns> page =
-      core::split_adjust::price_returns(bars, splits);
+      core::split_adjust::price_returns(bars, splits, today);
   ASSERT_TRUE(page && page->returns.one_year);
   ASSERT_EQ(legend().size(), 1u);
   EXPECT_NEAR(legend()[0].change_pct, page->returns.one_year->to_double(), 1e-9);

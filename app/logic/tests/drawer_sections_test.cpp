@@ -108,10 +108,14 @@ TEST(DrawerSectionKeys, Week52RangeNeedsBarsAndAWideRange) {
 
 TEST(DrawerSectionKeys, TrailingReturnsOnAdjustedClosesAndNoneForAYoungSecurity) {
   // Bars of this year only: no YTD base before the year, no 1Y, no 5Y.
-  EXPECT_FALSE(trailing_returns_key(holding("NEW", ymd(2026, 2, 2), 10)));
-  EXPECT_FALSE(trailing_returns_key(std::nullopt));
-  const auto plain = trailing_returns_key(holding("AAPL", ymd(2024, 1, 2), 36));
-  const auto adjusted = trailing_returns_key(holding("AAPL", ymd(2024, 1, 2), 36, true));
+  // Each as of its last bar's day.
+  const auto last_day = [](const SecurityDrawerData& d) { return core::utc_date(d.bars.back().ts); };
+  const SecurityDrawerData young = holding("NEW", ymd(2026, 2, 2), 10);
+  EXPECT_FALSE(trailing_returns_key(young, last_day(young)));
+  EXPECT_FALSE(trailing_returns_key(std::nullopt, ymd(2026, 12, 1)));
+  const SecurityDrawerData aapl = holding("AAPL", ymd(2024, 1, 2), 36);
+  const auto plain = trailing_returns_key(aapl, last_day(aapl));
+  const auto adjusted = trailing_returns_key(holding("AAPL", ymd(2024, 1, 2), 36, true), last_day(aapl));
   ASSERT_TRUE(plain && adjusted);
   ASSERT_TRUE(plain->returns.one_year && adjusted->returns.one_year);
   // The same rise of 12 is a larger share of the lower adjusted closes.

@@ -85,6 +85,7 @@ class PriceChartTest : public ::testing::Test {
  public:
   void SetUp() override {
     scope = reactive::Scope::root().child();
+    today = ymd(2024, 2, 29);
     scope.run([&] {
       in.detail = reactive::create_signal(std::shared_ptr<const state::SecurityResearch>());
       in.range = reactive::create_signal(PriceChartRange::OneYear);
@@ -94,6 +95,7 @@ class PriceChartTest : public ::testing::Test {
       in.security_id = reactive::create_signal(std::optional<std::string>("sec-ACME"));
       in.trade_markers = reactive::create_signal(true);
       in.network_state = reactive::create_signal(uint8_t{0});
+      in.today = [this] { return today; };
       spec = reactive::create_signal(std::make_shared<const charts::ChartSpec>(text_spec(kNoPriceHistory)));
       price_chart_refresh(in, spec);
       reactive::create_effect([this] {
@@ -116,6 +118,7 @@ class PriceChartTest : public ::testing::Test {
   const charts::ChartSpec& now() const { return *spec.get_untracked(); }
 
   reactive::Scope scope;
+  core::Date today;  // 29 February 2024, the newest of 60 daily bars from 1 January
   PriceChartInputs in;
   SpecSignal spec;
   int writes = 0;
@@ -143,28 +146,38 @@ TEST_F(PriceChartTest, PageChartCases) {
        std::string(kNoPriceHistory),
        0,
        {}},
-      {"a range leaving one bar, offline",
+      // The history is there, only not in the window: the text says the range is too short.
+      {"a range leaving no bar, offline",
        [&](PriceChartTest& t) {
          t.in.network_state.set(kOffline);
          t.in.range.set(PriceChartRange::OneMonth);
          t.load({bar_on(ymd(2020, 1, 1), "1"), bar_on(ymd(2024, 1, 1), "2")});
        },
-       std::string(kPriceHistoryOffline),
+       "Not enough data for 1M. Try a longer range.",
        0,
        {}},
-      // 60 daily bars: the newest is day 59, the cutoff day 29 itself, kept.
-      {"1M keeps the bar at the cutoff",
+      // 60 daily bars to today, 29 February: a month back is 29 January, day 28, kept.
+      {"1M keeps the bar on its first day",
        [&](PriceChartTest& t) {
          t.in.range.set(PriceChartRange::OneMonth);
          t.load(daily_bars(first, 60));
        },
        std::nullopt,
-       31,
+       32,
        {}},
-      {"stale security keeps a full year",
+      // A year back from today, as every 1Y runs, not from the stale last bar.
+      {"a stale security's year holds none of its bars",
        [&](PriceChartTest& t) { t.load(daily_bars(ymd(2015, 1, 1), 800)); },
+       "Not enough data for 1Y. Try a longer range.",
+       0,
+       {}},
+      {"a stale security's year keeps its bars from the day a year back",
+       [&](PriceChartTest& t) {
+         t.today = ymd(2025, 1, 29);
+         t.load(daily_bars(first, 60));
+       },
        std::nullopt,
-       366,
+       32,
        {}},
       {"MAX pins a trade before the first bar",
        [&](PriceChartTest& t) {
@@ -206,7 +219,7 @@ TEST_F(PriceChartTest, PageChartCases) {
          t.load(daily_bars(first, 60));
        },
        std::nullopt,
-       31,
+       32,
        {"div", "b1", "b2", "late"}},
   };
   for (const Case& c : cases) {
@@ -277,7 +290,7 @@ TEST(DrawerPriceChart, PinsEveryTradeInRangeAndTheHoldingsTexts) {
     auto range = reactive::create_signal(PriceChartRange::OneYear);
     SpecSignal spec =
         reactive::create_signal(std::make_shared<const charts::ChartSpec>(text_spec(kNoPriceHistory)));
-    drawer_price_history_refresh(network, data, spec, range);
+    drawer_price_history_refresh(network, data, spec, range, {}, [] { return ymd(2024, 2, 29); });
     network.set(kOffline);
     EXPECT_EQ(spec.get_untracked()->empty_text, std::string(kPriceHistoryOffline));
 
@@ -309,14 +322,15 @@ TEST(DrawerPriceChart, PinsEveryTradeInRangeAndTheHoldingsTexts) {
   scope.dispose();
 }
 
-TEST(PriceRanges, LabelsAndLookbacks) {
+TEST(PriceRanges, LabelsAndCutoffs) {
   ASSERT_EQ(kPriceChartRanges.size(), 6u);
   EXPECT_EQ(price_range_label(PriceChartRange::OneMonth), "1M");
   EXPECT_EQ(price_range_label(PriceChartRange::Max), "MAX");
-  EXPECT_EQ(lookback_seconds(PriceChartRange::OneMonth), 2'592'000);
-  EXPECT_EQ(lookback_seconds(PriceChartRange::FiveYears), 157'680'000);
-  EXPECT_FALSE(lookback_seconds(PriceChartRange::Max));
-  EXPECT_FALSE(lookback_seconds(static_cast<PriceChartRange>(9))) << "a code above 5 has no start";
+  const core::Date today = ymd(2024, 3, 31);
+  EXPECT_EQ(range_cutoff(PriceChartRange::OneMonth, today), core::utc_midnight(ymd(2024, 2, 29)));
+  EXPECT_EQ(range_cutoff(PriceChartRange::FiveYears, today), core::utc_midnight(ymd(2019, 3, 31)));
+  EXPECT_FALSE(range_cutoff(PriceChartRange::Max, today));
+  EXPECT_FALSE(range_cutoff(static_cast<PriceChartRange>(9), today)) << "a code above 5 has no start";
   // The drawer's switch keeps its three long ranges on the shared codes.
   EXPECT_EQ(drawer_range_code(PriceChartRange::OneYear), 3);
   EXPECT_EQ(drawer_range_label(PriceChartRange::FiveYears), "5Y");

@@ -4,16 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/logic/kit/notes/company_brief.h"
+#include "app/logic/pages/security/header_block.h"
 #include "app/logic/pages/security/research/badges.h"
 #include "app/logic/pages/security/research/filings.h"
 #include "app/logic/pages/security/research/research_notes.h"
 #include "app/logic/window/state/app_state.h"
+#include "core/money_fmt.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"
 
@@ -278,6 +281,52 @@ TEST(CompanyBrief, NothingSelectedDoesNothing) {
   EXPECT_EQ(s.notes.new_note_links.get_untracked(),
             (std::vector<core::NoteLinkTarget>{core::NoteLinkTarget::security(core::SecurityId("acme"))}));
   EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Notes);
+  scope.dispose();
+}
+
+// The brief writes the multiples the page's key statistics show: an overview that states no
+// P/E gets the statements' at the newest bar there, and so in the brief, not "P/E" on the
+// page and none in the note.
+TEST(CompanyBrief, ItsMultiplesAreTheKeyStatistics) {
+  reactive::Scope scope = reactive::Scope::root().child();
+  state::AppState s = scope.run([] { return state::AppState::create_empty(); });
+  std::vector<std::string> bodies;
+  s.shared->callbacks.jobs.notes.save_note =
+      std::make_shared<const std::function<void(const core::UserEvent&)>>(
+          [&](const core::UserEvent& note) { bodies.push_back(note.body.value_or("")); });
+  core::CompanyOverview stored;
+  stored.symbol = "ACME";
+  stored.name = "Acme";
+  // Net income 10 over ten diluted shares: at a close of 69 the P/E is 69.
+  core::FundamentalPeriod fy = annual(2018, "100", "10");
+  fy.symbol = "ACME";
+  fy.shares_diluted = dec("10");
+  auto research = std::make_shared<state::SecurityResearch>();
+  research->symbol = "ACME";
+  research->overview = stored;
+  for (int i = 0; i < 60; ++i) {
+    core::PriceBar b;
+    b.security_id = core::SecurityId("ACME");
+    b.ts = core::Instant(sys_days((std::chrono::year(2019) / January + months(i)) / 2) + hours(21));
+    b.close = core::Decimal(10 + i);
+    research->prices.push_back(b);
+  }
+  s.loaded.security_research.set(research);
+  s.loaded.fundamentals_periods.set(
+      std::make_shared<const std::map<std::string, std::vector<core::FundamentalPeriod>>>(
+          std::map<std::string, std::vector<core::FundamentalPeriod>>{{"ACME", {fy}}}));
+  s.loaded.overviews.set(std::make_shared<const std::map<std::string, core::CompanyOverview>>(
+      std::map<std::string, core::CompanyOverview>{{"ACME", stored}}));
+  s.subject.open_security.set(state::RecentSecurity{"ACME", "Acme", std::nullopt});
+
+  const KeyStatsSnapshot page = key_stats_snapshot(s);
+  ASSERT_TRUE(page.overview && page.overview->pe_ratio);
+  const data::ManualClock clock(system_clock::time_point(sys_days{ymd(2025, 3, 5)}));
+  research_notes::generate_brief(s, clock);
+  ASSERT_EQ(bodies.size(), 1u);
+  const std::string line = "- P/E: " + core::money_fmt::multiple_text(*page.overview->pe_ratio);
+  EXPECT_EQ(line, "- P/E: 69.0\u00d7");
+  EXPECT_NE(bodies[0].find(line), std::string::npos) << bodies[0];
   scope.dispose();
 }
 

@@ -215,7 +215,7 @@ TEST(SecuritySnapshots, HideFlagHeldRowsAndAdjustedCloseOnlyInReturns) {
   EXPECT_EQ(shown.held_rows[1].account_name, "B");
   // The header shows the plain close; the returns use the adjusted one (60 / 50 − 1).
   EXPECT_EQ(shown.last_close, dec("120"));
-  const auto input = period_returns_input(&research, header_ref("AAPL"));
+  const auto input = period_returns_input(&research, header_ref("AAPL"), year(2026) / 3 / 3);
   const auto* ready = std::get_if<PeriodReturnsReady>(&input);
   ASSERT_NE(ready, nullptr);
   EXPECT_EQ(ready->security.ytd, dec("20"));
@@ -269,7 +269,7 @@ TEST(SecurityPeriodReturns, StatesAndStartDates) {
     state::SecurityResearch research;
     research.prices = c.own;
     research.benchmark_prices = c.comparison;
-    const PeriodReturnsInput input = period_returns_input(&research, header_ref(""));
+    const PeriodReturnsInput input = period_returns_input(&research, header_ref(""), as_of);
     ASSERT_EQ(static_cast<int>(input.index()), c.state);
     if (const auto* ready = std::get_if<PeriodReturnsReady>(&input)) {
       EXPECT_EQ(ready->security, c.security);
@@ -278,17 +278,20 @@ TEST(SecurityPeriodReturns, StatesAndStartDates) {
       EXPECT_EQ(ready->comparison_symbol, "SPY");
     }
   }
-  EXPECT_TRUE(std::holds_alternative<PeriodReturnsAbsent>(period_returns_input(nullptr, std::nullopt)));
+  EXPECT_TRUE(std::holds_alternative<PeriodReturnsAbsent>(
+      period_returns_input(nullptr, std::nullopt, year(2026) / 6 / 30)));
 }
 
-// A tile names what it measures and the day its span runs back from, the last price's, so its
-// "1Y" is never read as the chart's year back from today or as the holding's return.
-TEST(SecurityPeriodReturns, ATileSaysTheDayItsReturnRunsTo) {
+// A tile names what it measures and, when it is not today's, the day of the close it reads:
+// its "1Y" is the year back from today every range of that name spans.
+TEST(SecurityPeriodReturns, ATileSaysTheDayOfTheCloseItReads) {
   const core::Date last = year(2026) / 6 / 30;
   EXPECT_EQ(period_return_title("1Y", last, last), "1Y Price Return");
-  EXPECT_EQ(period_return_title("1Y", last, year(2026) / 12 / 31), "1Y Price Return to Jun 30");
-  EXPECT_EQ(period_return_title("YTD", last, year(2027) / 1 / 2), "YTD Price Return to Jun 30, 2026");
-  EXPECT_EQ(price_returns_heading(last, year(2027) / 1 / 2), "Price returns to Jun 30, 2026");
+  EXPECT_EQ(period_return_title("1Y", last, year(2026) / 12 / 31),
+            "1Y Price Return \u00b7 last close Jun 30");
+  EXPECT_EQ(period_return_title("YTD", last, year(2027) / 1 / 2),
+            "YTD Price Return \u00b7 last close Jun 30, 2026");
+  EXPECT_EQ(price_returns_heading(last, year(2027) / 1 / 2), "Price returns \u00b7 last close Jun 30, 2026");
 }
 
 TEST(SecurityPeriodReturns, ThreeYearReturnNeedsTheFirstPointOnOrBeforeItsStart) {
@@ -296,7 +299,7 @@ TEST(SecurityPeriodReturns, ThreeYearReturnNeedsTheFirstPointOnOrBeforeItsStart)
   state::SecurityResearch research;
   research.prices = {price_bar(year(2023) / 7 / 1, "40"), price_bar(year(2025) / 6 / 30, "80"),
                      price_bar(year(2025) / 12 / 31, "90"), price_bar(year(2026) / 6 / 30, "100")};
-  const auto input = period_returns_input(&research, header_ref("X"));
+  const auto input = period_returns_input(&research, header_ref("X"), year(2026) / 6 / 30);
   const auto& r = std::get<PeriodReturnsReady>(input).security;
   EXPECT_TRUE(r.ytd && r.one_year);
   EXPECT_FALSE(r.three_year);

@@ -51,7 +51,8 @@ double largest_step(const charts::ChartSpec& spec) {
 class SplitAdjustedPrices : public testing::UiContextTest {};
 
 TEST_F(SplitAdjustedPrices, TilesDrawerAndChartsReadTheClosesAcrossTheSplit) {
-  const auto expected = core::split_adjust::price_returns(as_traded(), kSplits);
+  const core::Date today = ymd(2026, 6, 30);
+  const auto expected = core::split_adjust::price_returns(as_traded(), kSplits, today);
   ASSERT_TRUE(expected && expected->returns.ytd);
   EXPECT_EQ(expected->returns.ytd->round_dp(2).to_string(), "20.57");
 
@@ -60,7 +61,7 @@ TEST_F(SplitAdjustedPrices, TilesDrawerAndChartsReadTheClosesAcrossTheSplit) {
   research->prices = as_traded();
   research->splits = kSplits;
   research->benchmark_prices = {bar(ymd(2025, 12, 31), "500"), bar(ymd(2026, 6, 30), "550")};
-  const PeriodReturnsInput page = period_returns_input(research.get(), std::nullopt);
+  const PeriodReturnsInput page = period_returns_input(research.get(), std::nullopt, today);
   const auto* tiles = std::get_if<PeriodReturnsReady>(&page);
   ASSERT_NE(tiles, nullptr);
   EXPECT_EQ(tiles->security, expected->returns);
@@ -71,7 +72,7 @@ TEST_F(SplitAdjustedPrices, TilesDrawerAndChartsReadTheClosesAcrossTheSplit) {
   held.ticker = "XANP";
   held.bars = as_traded();
   held.splits = kSplits;
-  const auto drawer = trailing_returns_key(held);
+  const auto drawer = trailing_returns_key(held, today);
   ASSERT_TRUE(drawer);
   EXPECT_EQ(*drawer, *expected);
 
@@ -86,13 +87,14 @@ TEST_F(SplitAdjustedPrices, TilesDrawerAndChartsReadTheClosesAcrossTheSplit) {
     in.security_id = reactive::create_signal(std::optional<std::string>("sec-XANP"));
     in.trade_markers = reactive::create_signal(false);
     in.network_state = reactive::create_signal(uint8_t{0});
+    in.today = [today] { return today; };
     SpecSignal spec = reactive::create_signal(std::make_shared<const charts::ChartSpec>());
     NoteSignal note = reactive::create_signal<std::optional<std::string>>(std::nullopt);
     price_chart_refresh(in, spec, note);
     EXPECT_LT(largest_step(*spec.get_untracked()), 1.25) << "no cliff on the page's chart";
     EXPECT_EQ(spec.get_untracked()->series.at(0).points->front().y, 200.0);
     EXPECT_EQ(note.get_untracked(), "Split-adjusted: 3:1 on Mar 19, 2026");
-    // A month back from the last bar starts after the split: nothing drawn was divided.
+    // A month back from today starts after the split: nothing drawn was divided.
     in.range.set(PriceChartRange::OneMonth);
     EXPECT_EQ(note.get_untracked(), std::nullopt);
     in.range.set(PriceChartRange::Max);
@@ -101,7 +103,7 @@ TEST_F(SplitAdjustedPrices, TilesDrawerAndChartsReadTheClosesAcrossTheSplit) {
     auto range = reactive::create_signal(PriceChartRange::Max);
     SpecSignal drawer_spec = reactive::create_signal(std::make_shared<const charts::ChartSpec>());
     NoteSignal drawer_note = reactive::create_signal<std::optional<std::string>>(std::nullopt);
-    drawer_price_history_refresh(in.network_state, data, drawer_spec, range, drawer_note);
+    drawer_price_history_refresh(in.network_state, data, drawer_spec, range, drawer_note, in.today);
     EXPECT_EQ(*drawer_spec.get_untracked()->series.at(0).points, *spec.get_untracked()->series.at(0).points);
     EXPECT_EQ(drawer_note.get_untracked(), "Split-adjusted: 3:1 on Mar 19, 2026");
   });
@@ -115,7 +117,7 @@ TEST_F(SplitAdjustedPrices, TheSourcesAdjustedClosesAndRatiosAsWritten) {
                                           bar(ymd(2026, 3, 19), "274.25", "274.25")};
   EXPECT_EQ(range_points(adjusted, kSplits, std::nullopt).front().y, 230.0);
   EXPECT_EQ(split_note(adjusted, kSplits, std::nullopt), std::nullopt);
-  const auto r = core::split_adjust::price_returns(adjusted, kSplits);
+  const auto r = core::split_adjust::price_returns(adjusted, kSplits, ymd(2026, 3, 19));
   ASSERT_TRUE(r && r->returns.ytd);
   EXPECT_EQ(r->returns.ytd->round_dp(4).to_string(), "20.2851");  // 274.25 / 228 − 1
   EXPECT_FALSE(r->split_adjusted);

@@ -503,9 +503,9 @@ TEST_F(TagChart, MembersKeepTheirColoursAndTheBenchmarkIsDashed) {
 
 TEST_F(TagChart, RangesStartFromTodayAndYearToDateFromTheFirstOfJanuary) {
   const core::Date today = 2026y / January / 1d;
-  EXPECT_EQ(range_start(TagChartRange::OneMonth, today), 2025y / December / 2d);
-  EXPECT_EQ(range_start(TagChartRange::ThreeMonths, today), 2025y / October / 2d);
-  EXPECT_EQ(range_start(TagChartRange::SixMonths, today), 2025y / July / 3d);
+  EXPECT_EQ(range_start(TagChartRange::OneMonth, today), 2025y / December / 1d);
+  EXPECT_EQ(range_start(TagChartRange::ThreeMonths, today), 2025y / October / 1d);
+  EXPECT_EQ(range_start(TagChartRange::SixMonths, today), 2025y / July / 1d);
   EXPECT_EQ(range_start(TagChartRange::YearToDate, today), 2026y / January / 1d);
   EXPECT_EQ(range_start(TagChartRange::OneYear, today), 2025y / January / 1d);
 

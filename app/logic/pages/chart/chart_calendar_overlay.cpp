@@ -12,6 +12,7 @@
 #include "app/logic/window/frame/overlay_layers.h"
 #include "app/logic/window/state/chart_state.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
+#include "core/chart/time_range.h"
 #include "data/clock.h"
 
 namespace vek::app::chart_calendar_overlay {
@@ -31,6 +32,11 @@ core::Date add_months(core::Date date, int months) {
   const std::chrono::day last =
       std::chrono::year_month_day_last(ym.year(), std::chrono::month_day_last(ym.month())).day();
   return core::Date(ym.year(), ym.month(), std::min(date.day(), last));
+}
+
+// The day every range of the name starts on.
+core::Date preset_start(core::TimeRange::Kind kind, core::Date today) {
+  return core::time_range::first_day(core::TimeRange{kind}, today).value_or(today);
 }
 
 }  // namespace
@@ -120,9 +126,9 @@ std::string_view quick_range_label(QuickRange quick) {
 std::pair<core::Date, core::Date> quick_range_dates(QuickRange quick, core::Date today,
                                                     const std::vector<state::TransactionRow>& rows) {
   switch (quick) {
-    case QuickRange::Ytd: return {today.year() / std::chrono::January / std::chrono::day(1), today};
-    case QuickRange::Year1: return {add_months(today, -12), today};
-    case QuickRange::Year5: return {add_months(today, -60), today};
+    case QuickRange::Ytd: return {preset_start(core::TimeRange::Kind::Ytd, today), today};
+    case QuickRange::Year1: return {preset_start(core::TimeRange::Kind::Year1, today), today};
+    case QuickRange::Year5: return {preset_start(core::TimeRange::Kind::Year5, today), today};
     case QuickRange::LastQuarter: {
       const unsigned m = static_cast<unsigned>(today.month());
       const std::chrono::year_month this_quarter{today.year(), std::chrono::month(m - (m - 1) % 3)};

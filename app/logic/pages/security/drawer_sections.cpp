@@ -96,10 +96,11 @@ std::optional<Week52Key> week52_range_key(const DrawerHolding& holding,
   return Week52Key{*o->week52_low, *o->week52_high, holding->bars.back().close, o->currency};
 }
 
-std::optional<core::split_adjust::PriceReturns> trailing_returns_key(const DrawerHolding& holding) {
+std::optional<core::split_adjust::PriceReturns> trailing_returns_key(const DrawerHolding& holding,
+                                                                     core::Date today) {
   if (!holding) return std::nullopt;
   std::optional<core::split_adjust::PriceReturns> r =
-      core::split_adjust::price_returns(holding->bars, holding->splits);
+      core::split_adjust::price_returns(holding->bars, holding->splits, today);
   if (!r || (!r->returns.ytd && !r->returns.one_year && !r->returns.five_year)) return std::nullopt;
   return r;
 }

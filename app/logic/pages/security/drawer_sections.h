@@ -74,9 +74,10 @@ struct Week52Key {
 std::optional<Week52Key> week52_range_key(const DrawerHolding& holding,
                                           const core::CompanyOverview* overview);
 
-// The trailing price returns the security page's tiles show, to the last bar; none when
-// YTD, 1Y and 5Y are all missing.
-std::optional<core::split_adjust::PriceReturns> trailing_returns_key(const DrawerHolding& holding);
+// The trailing price returns the security page's tiles show, over the windows that end
+// `today`; none when YTD, 1Y and 5Y are all missing.
+std::optional<core::split_adjust::PriceReturns> trailing_returns_key(const DrawerHolding& holding,
+                                                                     core::Date today);
 
 struct OwnershipKey {
   std::string line;  // "Inst 61.2% · Insiders 0.1% · Short 0.8% float"

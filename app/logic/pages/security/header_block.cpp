@@ -4,6 +4,7 @@
 #include "app/logic/window/frame/key_handler.h"
 #include "core/fundamentals/fundamentals.h"
 #include "core/unicode.h"
+#include "data/clock.h"
 
 namespace vek::app::security {
 
@@ -51,7 +52,8 @@ KeyStatsSnapshot key_stats_snapshot(const state::AppState& s) {
 
 PeriodReturnsInput period_returns_input(const state::AppState& s) {
   const auto research = s.loaded.security_research.get();
-  return period_returns_input(research.get(), security_ref_of(s.subject.open_security.get_untracked()));
+  return period_returns_input(research.get(), security_ref_of(s.subject.open_security.get_untracked()),
+                              data::local_today());
 }
 
 StatTexts header_stat_values(const state::AppState& s, core::Date today) {

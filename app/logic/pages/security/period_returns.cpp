@@ -9,10 +9,10 @@ using theme::Length;
 using theme::StyleRecord;
 
 namespace {
-// " to Jun 30, 2025"; nothing while the day is today.
+// " · last close Jun 30, 2025"; nothing while the day is today.
 std::string up_to(core::Date as_of, core::Date today) {
   if (!as_of.ok() || as_of == today) return {};
-  return " to " +
+  return " \u00b7 last close " +
          (core::same_year(as_of, today) ? core::calendar_day_text(as_of) : core::calendar_date_text(as_of));
 }
 }  // namespace

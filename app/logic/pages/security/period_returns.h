@@ -26,12 +26,13 @@ inline constexpr std::array<ReturnPeriod, 4> kReturnPeriods = {{
     {"5Y", &core::PeriodReturns::five_year},
 }};
 
-// A tile's title says what it measures, the price's move over a span that runs back from the
-// security's last price, not from today as a chart's range or a holding's return does:
-// "1Y Price Return to Jun 30, 2025" ("to Jun 30" in the year of `today`); the plain
-// "1Y Price Return" while that price is today's.
+// A tile's title says what it measures, the price's move over the span its label names back
+// from today, as every range of that name runs, and the day of the last close it reads when
+// that is not today's: "1Y Price Return · last close Jun 30, 2025" ("Jun 30" in the year of
+// `today`); the plain "1Y Price Return" while that price is today's.
 std::string period_return_title(std::string_view label, core::Date as_of, core::Date today);
-// The drawer's heading over its return tiles, in the same words: "Price returns to Jun 30".
+// The drawer's heading over its return tiles, in the same words: "Price returns · last close
+// Jun 30".
 std::string price_returns_heading(core::Date as_of, core::Date today);
 
 // Full width, wrapping, gaps 16, tiles at the top.

@@ -6,16 +6,18 @@
 #include <utility>
 
 #include "app/logic/kit/charts/chart_dates.h"
+#include "app/logic/kit/charts/range_labels.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/security/snapshots.h"
 #include "app/logic/window/charts/events_store.h"
+#include "core/chart/time_range.h"
 #include "core/datetime.h"
 #include "core/unicode.h"
+#include "data/clock.h"
 
 namespace vek::app::security {
 
 namespace {
-constexpr int64_t kDay = 86'400;
 
 bool pinned_kind(core::TransactionKind kind) {
   return kind == core::TransactionKind::Buy || kind == core::TransactionKind::Sell ||
@@ -71,6 +73,13 @@ std::string split_ratio_text(const core::Decimal& ratio) {
   return reverse ? "1:" + whole.round_dp(4).normalize().to_string()
                  : whole.round_dp(4).normalize().to_string() + ":1";
 }
+core::Date today_of(const std::function<core::Date()>& today) {
+  return today ? today() : data::local_today();
+}
+
+charts::ChartSpec too_short_spec(PriceChartRange range) {
+  return text_spec(charts::not_enough_data_text(price_range_label(range)));
+}
 }  // namespace
 
 std::string_view price_range_label(PriceChartRange range) {
@@ -78,21 +87,27 @@ std::string_view price_range_label(PriceChartRange range) {
                                                  kPriceChartRangeLabels.size() - 1)];
 }
 
-std::optional<int64_t> lookback_seconds(PriceChartRange range) {
-  static constexpr int64_t kDays[] = {30, 91, 182, 365, 1825};
-  const uint8_t code = static_cast<uint8_t>(range);
-  if (code >= std::size(kDays)) return std::nullopt;
-  return kDays[code] * kDay;
+core::TimeRange time_range_of(PriceChartRange range) {
+  using K = core::TimeRange::Kind;
+  switch (range) {
+    case PriceChartRange::OneMonth: return {K::Month1};
+    case PriceChartRange::ThreeMonths: return {K::Month3};
+    case PriceChartRange::SixMonths: return {K::Month6};
+    case PriceChartRange::OneYear: return {K::Year1};
+    case PriceChartRange::FiveYears: return {K::Year5};
+    case PriceChartRange::Max: break;
+  }
+  return {K::All};
 }
 
 int64_t bar_seconds(const core::PriceBar& bar) {
   return std::chrono::floor<std::chrono::seconds>(bar.ts).time_since_epoch().count();
 }
 
-std::optional<int64_t> range_cutoff(std::span<const core::PriceBar> bars, PriceChartRange range) {
-  const std::optional<int64_t> back = lookback_seconds(range);
-  if (bars.empty() || !back) return std::nullopt;
-  return bar_seconds(bars.back()) - *back;
+std::optional<int64_t> range_cutoff(PriceChartRange range, core::Date today) {
+  const std::optional<core::Date> first = core::time_range::first_day(time_range_of(range), today);
+  if (!first) return std::nullopt;
+  return core::utc_midnight(*first);
 }
 
 charts::PointList range_points(std::span<const core::PriceBar> bars, const core::split_adjust::Splits& splits,
@@ -212,8 +227,10 @@ reactive::Effect price_chart_refresh(const PriceChartInputs& in, SpecSignal spec
     };
     if (!detail) return placeholder(price_history_placeholder(in.network_state.get()));
     if (detail->prices_pending) return placeholder(text_spec(kLoadingPriceHistory));
-    const std::optional<int64_t> cutoff = range_cutoff(detail->prices, in.range.get());
+    const PriceChartRange range = in.range.get();
+    const std::optional<int64_t> cutoff = range_cutoff(range, today_of(in.today));
     charts::PointList points = range_points(detail->prices, detail->splits, cutoff);
+    if (points.size() < 2 && detail->prices.size() >= 2) return placeholder(too_short_spec(range));
     if (points.size() < 2) return placeholder(price_history_placeholder(in.network_state.get()));
 
     const std::optional<SecurityRef> ref = security_ref_of(in.selected.get());
@@ -235,15 +252,17 @@ reactive::Effect price_chart_refresh(const PriceChartInputs& in, SpecSignal spec
 reactive::Effect drawer_price_history_refresh(reactive::Signal<uint8_t> network_state,
                                               reactive::Signal<std::optional<state::PositionDetail>> data,
                                               SpecSignal spec, reactive::Signal<PriceChartRange> range,
-                                              NoteSignal note) {
-  return reactive::create_effect([network_state, data, spec, range, note] {
+                                              NoteSignal note, std::function<core::Date()> today) {
+  return reactive::create_effect([network_state, data, spec, range, note, today] {
     std::optional<std::string> shown_note;
     std::optional<charts::ChartSpec> built =
         data.with([&](const std::optional<state::PositionDetail>& record) {
           std::optional<charts::ChartSpec> out;
           if (!record) return out;
-          const std::optional<int64_t> cutoff = range_cutoff(record->bars, range.get());
+          const PriceChartRange shown = range.get();
+          const std::optional<int64_t> cutoff = range_cutoff(shown, today_of(today));
           charts::PointList points = range_points(record->bars, record->splits, cutoff);
+          if (points.size() < 2 && record->bars.size() >= 2) out = too_short_spec(shown);
           if (points.size() < 2) return out;
           PriceSeriesLabels labels{record->ticker, record->security_id, std::nullopt};
           if (!record->accounts.empty()) labels.account = record->accounts.front().label;

@@ -1,11 +1,12 @@
 #pragma once
 // The price history charts of the security page and of the drawers: the range chips, the
-// points of a lookback counted back from the newest bar, the trade pins, the empty texts,
+// points of a range counted back from today, the trade pins, the empty texts,
 // the note of the splits the closes are read across and the two effects that keep a chart
 // specification in step with their signals. Also the 52-week range bar's fill.
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -19,6 +20,7 @@
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "app/logic/window/state/position_detail.h"
 #include "app/logic/window/state/records.h"
+#include "core/chart/time_range.h"
 #include "core/currency.h"
 #include "core/decimal.h"
 #include "core/records.h"
@@ -45,12 +47,13 @@ inline constexpr uint8_t kOffline = 2;
 
 // "1M" … "MAX"; "MAX" for a code past the list.
 std::string_view price_range_label(PriceChartRange range);
-// 30, 91, 182, 365 and 1,825 days in seconds; none for MAX and any code above it.
-std::optional<int64_t> lookback_seconds(PriceChartRange range);
+// The range every other view names alike; All for MAX and any code above it.
+core::TimeRange time_range_of(PriceChartRange range);
 // A bar's time in seconds since 1970 (read as UTC).
 int64_t bar_seconds(const core::PriceBar& bar);
-// The newest bar's time less the lookback; none without bars or a lookback.
-std::optional<int64_t> range_cutoff(std::span<const core::PriceBar> bars, PriceChartRange range);
+// 00:00 UTC of the range's first day as of `today` (core::time_range::first_day), as every
+// view of that name starts, however old the newest bar; none for MAX.
+std::optional<int64_t> range_cutoff(PriceChartRange range, core::Date today);
 // (time, close) of every bar at or after the cutoff (every bar without one), each close in
 // the shares of the newest bar across the splits (core/split_adjust.h).
 charts::PointList range_points(std::span<const core::PriceBar> bars, const core::split_adjust::Splits& splits,
@@ -98,8 +101,12 @@ struct PriceChartInputs {
   reactive::Signal<std::optional<std::string>> security_id;
   reactive::Signal<bool> trade_markers;
   reactive::Signal<uint8_t> network_state;
+  std::function<core::Date()> today;  // the local today when empty
 };
 
+// Both charts: a range that holds fewer than two of the bars, when there are two, says the
+// range is too short for them ("Not enough data for 1M") rather than that there is no history.
+//
 // The page's chart: each run builds the whole specification and reads only what that run
 // needs (the network state only for a placeholder, the range only for loaded prices, the
 // markers flag only with a chart to draw, the id and the transactions only while the flag
@@ -111,7 +118,7 @@ reactive::Effect price_chart_refresh(const PriceChartInputs& in, SpecSignal spec
 reactive::Effect drawer_price_history_refresh(reactive::Signal<uint8_t> network_state,
                                               reactive::Signal<std::optional<state::PositionDetail>> data,
                                               SpecSignal spec, reactive::Signal<PriceChartRange> range,
-                                              NoteSignal note = {});
+                                              NoteSignal note = {}, std::function<core::Date()> today = {});
 
 // Where the last price lies between the 52-week low and high: 0 to 1, clamped.
 double week52_fraction(const core::Decimal& low, const core::Decimal& high, const core::Decimal& last);

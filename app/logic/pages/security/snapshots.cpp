@@ -183,19 +183,18 @@ KeyStatsSnapshot key_stats_snapshot(const std::optional<SecurityRef>& selected,
 }
 
 PeriodReturnsInput period_returns_input(const state::SecurityResearch* research,
-                                        const std::optional<SecurityRef>& selected) {
+                                        const std::optional<SecurityRef>& selected, core::Date today) {
   if (!research) return PeriodReturnsAbsent{};
-  // The security's returns are the ones the agent answers for it; the comparison runs to
-  // the same day.
+  // The security's returns are the ones the agent answers for it; the comparison's run over
+  // the same windows.
   const std::optional<core::split_adjust::PriceReturns> own =
-      core::split_adjust::price_returns(research->prices, research->splits);
+      core::split_adjust::price_returns(research->prices, research->splits, today);
   const auto comparison = core::split_adjust::return_points(research->benchmark_prices, {});
   if (!own && comparison.empty()) return PeriodReturnsEmpty{};
-  const core::Date as_of = own ? own->to : comparison.back().first;
   PeriodReturnsReady ready;
-  ready.as_of = as_of;
+  ready.as_of = own ? own->to : comparison.back().first;
   if (own) ready.security = own->returns;
-  ready.comparison = core::returns::period_returns(comparison, as_of);
+  ready.comparison = core::returns::period_returns(comparison, today);
   const core::PeriodReturns none;
   if (ready.security == none && ready.comparison == none) return PeriodReturnsEmpty{};
   std::string symbol = research->overview ? research->overview->symbol : std::string();

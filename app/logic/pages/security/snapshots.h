@@ -88,7 +88,7 @@ struct PeriodReturnsEmpty {
 struct PeriodReturnsReady {
   core::PeriodReturns security;
   core::PeriodReturns comparison;
-  core::Date as_of{};             // the day the returns run to: the security's last bar's
+  core::Date as_of{};             // the day of the close the returns end on, the last by today
   std::string symbol;             // the security's, "This" when empty
   std::string comparison_symbol;  // "SPY" when empty
   friend bool operator==(const PeriodReturnsReady&, const PeriodReturnsReady&) = default;
@@ -108,8 +108,9 @@ CompactHeaderSnapshot compact_header_snapshot(const std::optional<SecurityRef>& 
 KeyStatsSnapshot key_stats_snapshot(const std::optional<SecurityRef>& selected,
                                     const state::SecurityResearch* research,
                                     const state::PeriodsCache& periods);
-// Uses the loaded research whoever it is for (the card names the symbols it shows).
+// Uses the loaded research whoever it is for (the card names the symbols it shows). The
+// windows end `today`, as every view of "YTD", "1Y", "3Y" and "5Y" ends.
 PeriodReturnsInput period_returns_input(const state::SecurityResearch* research,
-                                        const std::optional<SecurityRef>& selected);
+                                        const std::optional<SecurityRef>& selected, core::Date today);
 
 }  // namespace vek::app::security

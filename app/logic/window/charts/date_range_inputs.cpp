@@ -30,10 +30,6 @@ core::Date months_back(core::Date today, int months) {
   return core::Date(ym.year(), ym.month(), std::min(today.day(), last));
 }
 
-core::Date days_back(core::Date today, int days) {
-  return core::Date(std::chrono::sys_days(today) - std::chrono::days(days));
-}
-
 // The Unicode white space a pasted date may carry around it, as UTF-8.
 constexpr std::array<std::string_view, 20> kWideSpaces = {
     "\u0085", "\u00a0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006",
@@ -152,21 +148,8 @@ std::optional<core::Date> named(std::string_view t, bool full) {
 
 std::pair<std::optional<core::Date>, core::Date> range_start_date(const core::TimeRange& range,
                                                                   core::Date today) {
-  using K = core::TimeRange::Kind;
-  switch (range.kind) {
-    case K::Day1: return {days_back(today, 1), today};
-    case K::Day5: return {days_back(today, 5), today};
-    case K::Month1: return {months_back(today, 1), today};
-    case K::Month3: return {months_back(today, 3), today};
-    case K::Month6: return {months_back(today, 6), today};
-    case K::Ytd: return {core::Date(today.year(), std::chrono::January, std::chrono::day(1)), today};
-    case K::Year1: return {months_back(today, 12), today};
-    case K::Year3: return {months_back(today, 36), today};
-    case K::Year5: return {months_back(today, 60), today};
-    case K::Custom: return {range.from, range.to};
-    case K::All: break;
-  }
-  return {std::nullopt, today};
+  if (range.kind == core::TimeRange::Kind::Custom) return {range.from, range.to};
+  return {core::time_range::first_day(range, today), today};
 }
 
 std::pair<std::optional<core::Date>, core::Date> range_start_date(const core::TimeRange& range) {

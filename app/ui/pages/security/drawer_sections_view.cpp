@@ -338,7 +338,12 @@ void add_drawer_sections(View* body, const state::AppState& s, const DrawerInput
       },
       quarterly_financials_section));
   body->add(section_host<std::optional<core::split_adjust::PriceReturns>>(
-      [holding] { return holding.with(app::security::trailing_returns_key); }, return_chips));
+      [holding] {
+        return holding.with([](const app::security::DrawerHolding& h) {
+          return app::security::trailing_returns_key(h, data::local_today());
+        });
+      },
+      return_chips));
   body->add(section_host<std::optional<core::CompanyOverview>>(overview_key(app::security::matching_overview),
                                                                revenue_vs_earnings_section));
 }

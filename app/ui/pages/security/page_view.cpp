@@ -240,10 +240,11 @@ std::vector<ModuleSpec> module_specs(const state::AppState& s, const app::securi
       spec.header_controls = ui::modules::view_builder([s, page] {
         return price_chart_header(page.has_trades, page.trade_markers, s.layout.security_chart_range);
       });
-      spec.body = ui::modules::view_builder([s, page] {
+      spec.body = ui::modules::view_builder([s, page, clock] {
         return price_chart_body({s.loaded.security_research, s.layout.security_chart_range,
                                  s.subject.open_security, s.portfolio.transaction_rows, page.security_id,
-                                 page.trade_markers, s.status.network_state});
+                                 page.trade_markers, s.status.network_state,
+                                 [clock] { return data::local_calendar_date(clock->wall()); }});
       });
     } else {
       continue;

@@ -158,7 +158,8 @@ DividendsResult compute_dividends(std::span<const state::TransactionRow> rows,
                                   std::span<const std::string> selected, WidgetTimeframe timeframe,
                                   core::Instant now) {
   const std::optional<core::Date> start = window_start_date(timeframe, now);
-  const core::Date ttm_start{std::chrono::sys_days(core::utc_date(now)) - std::chrono::days(365)};
+  // The twelve months the 1Y chip spans, whichever chip is on.
+  const std::optional<core::Date> ttm_start = window_start_date(WidgetTimeframe::Year1, now);
   std::map<std::pair<int32_t, uint32_t>, std::map<std::string, core::Decimal>> by_month;
   std::unordered_map<std::string, core::Decimal> by_payer;
   DividendsResult out;
@@ -166,7 +167,7 @@ DividendsResult compute_dividends(std::span<const state::TransactionRow> rows,
     if (row.kind != core::TransactionKind::Dividend && row.kind != core::TransactionKind::Interest) continue;
     if (!row.amount_in_base || !in_selection(selected, row.account_id)) continue;
     const core::Decimal amount = row.amount_in_base->abs();
-    if (row.trade_date >= ttm_start) add_checked(out.trailing_12m_total, amount);
+    if (on_or_after(row.trade_date, ttm_start)) add_checked(out.trailing_12m_total, amount);
     if (!on_or_after(row.trade_date, start)) continue;
     const std::pair<int32_t, uint32_t> key{static_cast<int32_t>(row.trade_date.year()),
                                            static_cast<unsigned>(row.trade_date.month())};

@@ -87,7 +87,7 @@ struct DividendsResult {
   std::vector<MonthIncome> months;      // every month from the first to the last with income
   std::vector<PayerIncome> top_payers;  // at most 3
   core::Decimal window_total;
-  core::Decimal trailing_12m_total;  // from today (UTC) less 365 days, whatever the window
+  core::Decimal trailing_12m_total;  // over the 1Y timeframe's window, whatever the window
   friend bool operator==(const DividendsResult&, const DividendsResult&) = default;
 };
 

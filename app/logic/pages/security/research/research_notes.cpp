@@ -18,6 +18,7 @@
 #include "core/unicode.h"
 #include "data/clock.h"
 #include "log/log.h"
+#include "reactive/reactive.h"
 
 namespace vek::app::security::research_notes {
 
@@ -225,8 +226,13 @@ std::optional<SelectedBrief> brief_input_for_selected(const state::AppState& s, 
   out.overviews = s.loaded.overviews.get_untracked();
   out.periods = s.loaded.fundamentals_periods.get_untracked();
   out.filings = s.loaded.fundamentals_filings.get_untracked();
-  if (out.overviews)
+  if (std::optional<core::CompanyOverview> page =
+          reactive::untrack([&] { return key_stats_snapshot(s).overview; })) {
+    out.shown = std::make_shared<const core::CompanyOverview>(std::move(*page));
+    in.overview = out.shown.get();
+  } else if (out.overviews) {
     if (auto it = out.overviews->find(key); it != out.overviews->end()) in.overview = &it->second;
+  }
   if (out.periods)
     if (auto it = out.periods->find(key); it != out.periods->end()) in.periods = it->second;
   if (out.filings)

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -77,6 +78,10 @@ Result<core::UserEvent, core::CoreError> brief_note(const BriefNoteInput& input)
 // case. None without a selection.
 struct SelectedBrief {
   BriefInput input;  // points into the caches below
+  // The overview with the multiples the page's key statistics show for it (its P/E, EV/EBITDA
+  // and P/S as stated, the statements' where it states none), while the loaded research is
+  // the selection's; else the stored one.
+  std::shared_ptr<const core::CompanyOverview> shown;
   state::OverviewCache overviews;
   state::PeriodsCache periods;
   state::FilingsCache filings;

@@ -29,17 +29,20 @@ std::string_view range_label(TagChartRange range) {
   return "1M";
 }
 
-core::Date range_start(TagChartRange range, core::Date today) {
-  const std::chrono::sys_days day{today};
+core::TimeRange time_range_of(TagChartRange range) {
+  using K = core::TimeRange::Kind;
   switch (range) {
-    case TagChartRange::OneMonth: return core::Date{day - std::chrono::days{30}};
-    case TagChartRange::ThreeMonths: return core::Date{day - std::chrono::days{91}};
-    case TagChartRange::SixMonths: return core::Date{day - std::chrono::days{182}};
-    case TagChartRange::YearToDate:
-      return core::Date{today.year(), std::chrono::January, std::chrono::day{1}};
-    case TagChartRange::OneYear: return core::Date{day - std::chrono::days{365}};
+    case TagChartRange::OneMonth: return {K::Month1};
+    case TagChartRange::ThreeMonths: return {K::Month3};
+    case TagChartRange::SixMonths: return {K::Month6};
+    case TagChartRange::YearToDate: return {K::Ytd};
+    case TagChartRange::OneYear: return {K::Year1};
   }
-  return today;
+  return {K::Month1};
+}
+
+core::Date range_start(TagChartRange range, core::Date today) {
+  return core::time_range::first_day(time_range_of(range), today).value_or(today);
 }
 
 charts::PointList percent_change_since(const std::vector<state::SeriesPoint>& points, int64_t start) {

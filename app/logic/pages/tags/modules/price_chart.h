@@ -13,6 +13,7 @@
 #include "app/logic/kit/charts/line_chart.h"
 #include "app/logic/pages/tags/compare_legend.h"
 #include "app/logic/window/state/market_data.h"
+#include "core/chart/time_range.h"
 #include "core/datetime.h"
 
 namespace vek::app::tags {
@@ -23,7 +24,9 @@ inline constexpr std::array<TagChartRange, 5> kTagChartRanges{
     TagChartRange::OneYear};
 
 std::string_view range_label(TagChartRange range);
-// The first day of the window: 30, 91, 182 or 365 days back, or 1 January of today's year.
+core::TimeRange time_range_of(TagChartRange range);
+// The first day of the window, as every view of the range's name starts
+// (core::time_range::first_day): whole calendar months back, or 1 January of today's year.
 core::Date range_start(TagChartRange range, core::Date today);
 
 inline constexpr std::string_view kNoPriceHistory = "No price history yet";

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/chart/time_range.h"
 #include "core/cost_basis.h"
 #include "core/fx_rates.h"
 #include "core/money.h"
@@ -162,7 +163,8 @@ RealizedGain realized_gain(const std::shared_ptr<const data::repo::Ledger>& ledg
 
 AnnualIncome annual_income(std::span<const core::Transaction> transactions, const core::FxRates& fx,
                            core::Currency base, core::Date today) {
-  const core::Date start = std::chrono::sys_days(today) - std::chrono::days(365);
+  // The year "1Y" spans everywhere.
+  const core::Date start = core::time_range::first_day({core::TimeRange::Kind::Year1}, today).value_or(today);
   AnnualIncome out;
   out.from = start;
   out.to = today;

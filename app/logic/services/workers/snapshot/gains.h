@@ -56,8 +56,8 @@ struct AnnualIncome {
   core::Date to{};                          // today
 };
 
-// The absolute amounts of the dividends dated from 365 days before `today` on, each at
-// its trade date's rate.
+// The absolute amounts of the dividends dated from the day a year before `today` on (the
+// first day of "1Y", core::time_range::first_day), each at its trade date's rate.
 AnnualIncome annual_income(std::span<const core::Transaction> transactions, const core::FxRates& fx,
                            core::Currency base, core::Date today);
 // What the figure counts, for a person: "Dividends dated Dec 31, 2025 to Dec 31, 2026, each at

@@ -1,0 +1,204 @@
+// One name, one window: every view that offers "1M", "YTD", "1Y" and the rest starts it on
+// the same day, counted back from today, whatever day of the week today is, however old the
+// last close, across a leap day.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "agent/tools/perf_range.h"
+#include "app/logic/pages/chart/chart_calendar_overlay.h"
+#include "app/logic/pages/overview_grid/performance_widget.h"
+#include "app/logic/pages/performance/widgets/computations.h"
+#include "app/logic/pages/security/price_chart.h"
+#include "app/logic/pages/tags/modules/price_chart.h"
+#include "app/logic/pages/transactions/filters.h"
+#include "app/logic/services/workers/snapshot/gains.h"
+#include "app/logic/window/charts/date_range_inputs.h"
+#include "core/chart/time_range.h"
+#include "core/returns.h"
+#include "core/split_adjust.h"
+#include "core/tests/time_helpers.h"
+
+namespace vek::app {
+namespace {
+
+using core::Date;
+using core::time_testing::ymd;
+using K = core::TimeRange::Kind;
+
+Date day_of_seconds(int64_t seconds) { return core::utc_date(core::Instant(std::chrono::seconds(seconds))); }
+
+// Each view's first day for `label` as of `today`, by the view's own name of the range;
+// views that do not offer the label are left out.
+std::vector<std::pair<std::string, std::optional<Date>>> first_days(std::string_view label, Date today) {
+  std::vector<std::pair<std::string, std::optional<Date>>> out;
+  const core::Instant now{std::chrono::sys_days(today) + std::chrono::hours(12)};
+  const std::optional<core::TimeRange> range = core::time_range::parse_label(label);
+  if (!range) return out;
+  out.emplace_back("first_day", core::time_range::first_day(*range, today));
+  const auto start = core::time_range::start_time(*range, now);
+  out.emplace_back("Performance page",
+                   start ? std::optional(day_of_seconds(static_cast<int64_t>(*start))) : std::nullopt);
+  out.emplace_back("chart page", date_range_inputs::range_start_date(*range, today).first);
+
+  const auto agent_range = agent::tools::parse_range(agent::tools::RangeParam{std::string(label), {}, {}});
+  if (agent_range) {
+    const auto w = agent::tools::window_of(*agent_range, now);
+    out.emplace_back("agent get_performance",
+                     w.start ? std::optional(day_of_seconds(*w.start)) : std::nullopt);
+  }
+  for (const auto& option : transactions::kRangeOptions)
+    if (option.label == label && option.range) {
+      const auto s = core::time_range::start_time(core::TimeRange{*option.range}, now);
+      out.emplace_back("Transactions filter",
+                       s ? std::optional(day_of_seconds(static_cast<int64_t>(*s))) : std::nullopt);
+    }
+  for (const auto& button : overview_grid::performance_range_buttons())
+    if (button.label == label)
+      out.emplace_back("Overview performance widget", core::time_range::first_day(button.range, today));
+  if (const auto timeframe = performance::widgets::timeframe_of_label(label))
+    out.emplace_back("Performance widgets", performance::widgets::window_start_date(*timeframe, now));
+  for (const chart_calendar_overlay::QuickRange q : chart_calendar_overlay::kQuickRanges)
+    if (chart_calendar_overlay::quick_range_label(q) == label)
+      out.emplace_back("chart calendar's quick range",
+                       chart_calendar_overlay::quick_range_dates(q, today, {}).first);
+  for (const tags::TagChartRange r : tags::kTagChartRanges)
+    if (tags::range_label(r) == label) out.emplace_back("tag chart", tags::range_start(r, today));
+  for (const security::PriceChartRange r : security::kPriceChartRanges)
+    if (security::price_range_label(r) == label) {
+      const auto cutoff = security::range_cutoff(r, today);
+      out.emplace_back("security price chart",
+                       cutoff ? std::optional(day_of_seconds(*cutoff)) : std::nullopt);
+    }
+  const core::returns::PeriodStarts starts = core::returns::period_starts(today);
+  if (label == "YTD") out.emplace_back("security return tiles", starts.ytd);
+  if (label == "1Y") out.emplace_back("security return tiles", starts.one_year);
+  if (label == "3Y") out.emplace_back("security return tiles", starts.three_year);
+  if (label == "5Y") out.emplace_back("security return tiles", starts.five_year);
+  return out;
+}
+
+TEST(TrailingWindow, EveryViewStartsANameOnTheSameDay) {
+  const core::time_testing::ZoneForTest utc("UTC");
+  struct Case {
+    const char* label;
+    Date today;
+    std::optional<Date> first;
+  };
+  const Case cases[] = {
+      // A Sunday: a year back is a Saturday, the window still starts on it.
+      {"1Y", ymd(2026, 1, 4), ymd(2025, 1, 4)},
+      {"1M", ymd(2026, 1, 4), ymd(2025, 12, 4)},
+      {"YTD", ymd(2026, 1, 4), ymd(2026, 1, 1)},
+      {"5D", ymd(2026, 1, 4), ymd(2025, 12, 30)},
+      {"1D", ymd(2026, 1, 4), ymd(2026, 1, 3)},
+      // Long after the seeded last close of 30 June 2026: still back from today.
+      {"1Y", ymd(2027, 1, 3), ymd(2026, 1, 3)},
+      {"6M", ymd(2027, 1, 3), ymd(2026, 7, 3)},
+      {"YTD", ymd(2027, 1, 3), ymd(2027, 1, 1)},
+      // Leap days: months held to the month's end; a year is twelve months, not 365 days.
+      {"1Y", ymd(2024, 2, 29), ymd(2023, 2, 28)},
+      {"3Y", ymd(2024, 2, 29), ymd(2021, 2, 28)},
+      {"5Y", ymd(2024, 2, 29), ymd(2019, 2, 28)},
+      {"1M", ymd(2024, 3, 31), ymd(2024, 2, 29)},
+      {"3M", ymd(2024, 5, 29), ymd(2024, 2, 29)},
+      {"1Y", ymd(2024, 3, 1), ymd(2023, 3, 1)},
+      {"1Y", ymd(2025, 2, 28), ymd(2024, 2, 28)},
+      {"MAX", ymd(2026, 1, 4), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto doors = first_days(c.label, c.today);
+    ASSERT_GE(doors.size(), 4u) << c.label;
+    for (const auto& [door, first] : doors)
+      EXPECT_EQ(first, c.first) << c.label << " on " << core::format_date(c.today) << " in the " << door;
+  }
+}
+
+core::PriceBar close_on(Date day, const char* close) {
+  core::PriceBar b;
+  b.ts = core::Instant(std::chrono::sys_days(day) + std::chrono::hours(21));
+  b.close = core::Decimal::parse(close).value();
+  return b;
+}
+
+// The return tiles read the windows that end today: a year back from a Saturday opens on the
+// Friday's close, the last close stands for today however old, and a window no close has
+// reached since it began has no return rather than 0 %.
+TEST(TrailingWindow, PriceReturnsRunBackFromTodayOverAStaleLastClose) {
+  const std::vector<core::PriceBar> bars = {
+      close_on(ymd(2024, 12, 31), "80"), close_on(ymd(2025, 12, 31), "90"), close_on(ymd(2026, 1, 2), "100"),
+      close_on(ymd(2026, 1, 5), "104"),  close_on(ymd(2026, 6, 30), "120"),
+  };
+  struct Case {
+    Date today;
+    Date to;
+    std::optional<const char*> ytd, one_year;
+  };
+  const Case cases[] = {
+      {ymd(2026, 6, 30), ymd(2026, 6, 30), "33.33", "50"},      // YTD from 31 Dec (90), 1Y from 31 Dec 2024
+      {ymd(2027, 1, 3), ymd(2026, 6, 30), std::nullopt, "20"},  // 1Y from Sat 3 Jan 2026: Friday's 100
+      {ymd(2027, 1, 5), ymd(2026, 6, 30), std::nullopt, "15.38"},       // from Mon 5 Jan 2026: 104
+      {ymd(2027, 7, 1), ymd(2026, 6, 30), std::nullopt, std::nullopt},  // no close in the year
+  };
+  for (const Case& c : cases) {
+    const auto r = core::split_adjust::price_returns(bars, {}, c.today);
+    ASSERT_TRUE(r) << core::format_date(c.today);
+    EXPECT_EQ(r->to, c.to) << core::format_date(c.today);
+    const auto text = [](const std::optional<core::Decimal>& d) {
+      return d ? std::optional(d->round_dp(2).normalize().to_string()) : std::nullopt;
+    };
+    const auto want = [](std::optional<const char*> s) {
+      return s ? std::optional(std::string(*s)) : std::nullopt;
+    };
+    EXPECT_EQ(text(r->returns.ytd), want(c.ytd)) << core::format_date(c.today);
+    EXPECT_EQ(text(r->returns.one_year), want(c.one_year)) << core::format_date(c.today);
+  }
+}
+
+// The income of the trailing year, the Performance page's "Trailing 12M" tile and the
+// Overview's Annual Income, counts the days its 1Y chip spans: across a leap day a year back
+// from 1 March is 1 March, not 365 days back on the 2nd.
+TEST(TrailingWindow, TheTrailingYearOfIncomeIsTheYearOneYSpans) {
+  const core::time_testing::ZoneForTest utc("UTC");
+  const Date today = ymd(2024, 3, 1);
+  const core::Instant now{std::chrono::sys_days(today) + std::chrono::hours(12)};
+  struct Paid {
+    Date on;
+    const char* amount;
+  };
+  const Paid paid[] = {{ymd(2023, 2, 28), "7"}, {ymd(2023, 3, 1), "5"}, {ymd(2024, 2, 29), "1"}};
+  std::vector<state::TransactionRow> rows;
+  std::vector<core::Transaction> ledger;
+  for (const Paid& p : paid) {
+    state::TransactionRow& r = rows.emplace_back();
+    r.account_id = "a1";
+    r.kind = core::TransactionKind::Dividend;
+    r.trade_date = p.on;
+    r.amount_in_base = core::Decimal::parse(p.amount).value();
+    core::Transaction& t = ledger.emplace_back();
+    t.kind = core::TransactionKind::Dividend;
+    t.trade_date = p.on;
+    t.amount = core::Money{-core::Decimal::parse(p.amount).value(), core::Currency::USD};
+  }
+  const auto year =
+      performance::widgets::compute_dividends(rows, {}, performance::widgets::WidgetTimeframe::Year1, now);
+  EXPECT_EQ(year.window_total, core::Decimal(6));
+  EXPECT_EQ(year.trailing_12m_total, year.window_total);
+  const auto ytd =
+      performance::widgets::compute_dividends(rows, {}, performance::widgets::WidgetTimeframe::Ytd, now);
+  EXPECT_EQ(ytd.trailing_12m_total, core::Decimal(6)) << "whichever chip is on";
+
+  const services::snapshot::AnnualIncome income =
+      services::snapshot::annual_income(ledger, core::FxRates{}, core::Currency::USD, today);
+  EXPECT_EQ(income.from, ymd(2023, 3, 1));
+  EXPECT_EQ(income.income, core::Decimal(6));
+}
+
+}  // namespace
+}  // namespace vek::app
