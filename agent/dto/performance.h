@@ -73,7 +73,8 @@ struct PriceReturnsDto {
   static constexpr record::RecordInfo kRecord{
       "PriceReturnsDto", "vek_agent::dto::PriceReturnsDto",
       "A security's trailing price returns over the windows that run back from\ntoday, as every range of "
-      "that name does (\"ytd\", \"1y\", \"3y\", \"5y\"), each a\npercentage string at two places (e.g. \"12.50\" for "
+      "that name does (\"ytd\", \"1y\", \"3y\", \"5y\"), each a\npercentage string at two places (e.g. "
+      "\"12.50\" for "
       "+12.5%): (price at `to_date` / price\non the window's first day - 1) x 100, the figures its page's "
       "tiles show\n(\"1Y Price Return\"). A bar's price is its adjusted "
       "close,\nelse its close read across the splits the ledger holds. They do not depend\non what was "

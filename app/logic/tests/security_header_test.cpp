@@ -286,11 +286,10 @@ TEST(SecurityPeriodReturns, StatesAndStartDates) {
 // its "1Y" is the year back from today every range of that name spans.
 TEST(SecurityPeriodReturns, ATileSaysTheDayOfTheCloseItReads) {
   const core::Date last = year(2026) / 6 / 30;
-  EXPECT_EQ(period_return_title("1Y", last, last), "1Y Price Return");
-  EXPECT_EQ(period_return_title("1Y", last, year(2026) / 12 / 31),
-            "1Y Price Return \u00b7 last close Jun 30");
-  EXPECT_EQ(period_return_title("YTD", last, year(2027) / 1 / 2),
-            "YTD Price Return \u00b7 last close Jun 30, 2026");
+  EXPECT_EQ(period_return_title("1Y"), "1Y Price Return");
+  EXPECT_EQ(period_return_close_note(last, last), "");
+  EXPECT_EQ(period_return_close_note(last, year(2026) / 12 / 31), "Last close Jun 30");
+  EXPECT_EQ(period_return_close_note(last, year(2027) / 1 / 2), "Last close Jun 30, 2026");
   EXPECT_EQ(price_returns_heading(last, year(2027) / 1 / 2), "Price returns \u00b7 last close Jun 30, 2026");
 }
 

@@ -9,16 +9,24 @@ using theme::Length;
 using theme::StyleRecord;
 
 namespace {
-// " · last close Jun 30, 2025"; nothing while the day is today.
-std::string up_to(core::Date as_of, core::Date today) {
+// "last close Jun 30, 2025"; nothing while the day is today.
+std::string close_day_text(core::Date as_of, core::Date today) {
   if (!as_of.ok() || as_of == today) return {};
-  return " \u00b7 last close " +
+  return "last close " +
          (core::same_year(as_of, today) ? core::calendar_day_text(as_of) : core::calendar_date_text(as_of));
+}
+std::string up_to(core::Date as_of, core::Date today) {
+  const std::string day = close_day_text(as_of, today);
+  return day.empty() ? day : " \u00b7 " + day;
 }
 }  // namespace
 
-std::string period_return_title(std::string_view label, core::Date as_of, core::Date today) {
-  return std::string(label) + " Price Return" + up_to(as_of, today);
+std::string period_return_title(std::string_view label) { return std::string(label) + " Price Return"; }
+
+std::string period_return_close_note(core::Date as_of, core::Date today) {
+  std::string day = close_day_text(as_of, today);
+  if (!day.empty()) day[0] = 'L';
+  return day;
 }
 
 std::string price_returns_heading(core::Date as_of, core::Date today) {
@@ -43,6 +51,14 @@ StyleRecord period_return_tile_style() {
   s.flex_basis = Length::px(0);
   s.flex_grow = 1;
   s.min_width = Length::px(150);
+  return s;
+}
+
+StyleRecord period_return_close_note_style() {
+  StyleRecord s = theme::caption_secondary_style();
+  // A narrow tile wraps the day rather than cut it.
+  s.text_overflow = theme::TextOverflow::Wrap;
+  s.min_width = Length::px(0);
   return s;
 }
 

@@ -27,10 +27,12 @@ inline constexpr std::array<ReturnPeriod, 4> kReturnPeriods = {{
 }};
 
 // A tile's title says what it measures, the price's move over the span its label names back
-// from today, as every range of that name runs, and the day of the last close it reads when
-// that is not today's: "1Y Price Return · last close Jun 30, 2025" ("Jun 30" in the year of
-// `today`); the plain "1Y Price Return" while that price is today's.
-std::string period_return_title(std::string_view label, core::Date as_of, core::Date today);
+// from today, as every range of that name runs: "1Y Price Return".
+std::string period_return_title(std::string_view label);
+// The line under the title naming the day of the last close a tile reads when that is not
+// today's: "Last close Jun 30, 2025" ("Jun 30" in the year of `today`); empty while that
+// price is today's. Apart from the title, so that neither is cut on a narrow tile.
+std::string period_return_close_note(core::Date as_of, core::Date today);
 // The drawer's heading over its return tiles, in the same words: "Price returns · last close
 // Jun 30".
 std::string price_returns_heading(core::Date as_of, core::Date today);
@@ -41,6 +43,8 @@ theme::StyleRecord period_returns_row_style();
 theme::StyleRecord period_return_tile_style();
 // Full width, items centred.
 theme::StyleRecord return_line_style();
+// Caption, TextSecondary, wrapping: the close note under a tile's title.
+theme::StyleRecord period_return_close_note_style();
 // Caption, TextSecondary, on the security's line and on the comparison's.
 theme::StyleRecord return_line_name_style(bool comparison);
 

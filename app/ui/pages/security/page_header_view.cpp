@@ -222,16 +222,20 @@ View* return_tile(const ReturnsMemo& input, const app::security::ReturnPeriod& p
         guard->setObjectName(loaded ? QStringLiteral("return-tile") : QStringLiteral("return-skeleton"));
     });
   });
-  auto* title = ui::toolkit::label("", app::security::block_title_style);
-  ui::toolkit::bind_text(title, [input, label = period.label] {
-    return input.with([&](const auto& now) {
+  tile->add(
+      ui::toolkit::label(app::security::period_return_title(period.label), app::security::block_title_style));
+  auto* close_note = ui::toolkit::label("", app::security::period_return_close_note_style);
+  close_note->setObjectName(QStringLiteral("return-close-note"));
+  const auto note_text = [input] {
+    return input.with([](const auto& now) {
       const auto* ready = ready_of(now);
-      // No day yet: the title without one.
-      return ready ? app::security::period_return_title(label, ready->as_of, data::local_today())
-                   : app::security::period_return_title(label, core::Date{}, core::Date{});
+      return ready ? app::security::period_return_close_note(ready->as_of, data::local_today())
+                   : std::string();
     });
-  });
-  tile->add(title);
+  };
+  ui::toolkit::bind_text(close_note, note_text);
+  ui::toolkit::show_when(close_note, [note_text] { return !note_text().empty(); });
+  tile->add(close_note);
   tile->add(return_line(input, period, false));
   tile->add(return_line(input, period, true));
   return tile;
