@@ -25,19 +25,20 @@ struct OutsideWrites : DoorsFixture {
   void SetUp() override {
     DoorsFixture::SetUp();
     namespace rows = data::book_rows;
-    for (const std::string& sql : {rows::account("a1", "1000", "USD"), rows::security("AAPL", "USD", "Apple"),
-                                   rows::holding("a1", "AAPL", "10", "1000", "USD"), rows::quote("AAPL", "150")})
+    for (const std::string& sql :
+         {rows::account("a1", "1000", "USD"), rows::security("AAPL", "USD", "Apple"),
+          rows::holding("a1", "AAPL", "10", "1000", "USD"), rows::quote("AAPL", "150")})
       exec(sql);
-    tick = outside_writes_follower(OutsideWritesInputs{
-        .repo = std::shared_ptr<data::SqliteRepository>(repo.get(), [](auto*) {}),
-        .rebuild =
-            [this](const std::string&, core::Currency base) {
-              ++rebuilds;
-              return std::optional(window(base));
-            },
-        .benchmark_symbol = nullptr,
-        .base_currency = nullptr,
-        .mailbox = mailbox});
+    tick = outside_writes_follower(
+        OutsideWritesInputs{.repo = std::shared_ptr<data::SqliteRepository>(repo.get(), [](auto*) {}),
+                            .rebuild =
+                                [this](const std::string&, core::Currency base) {
+                                  ++rebuilds;
+                                  return std::optional(window(base));
+                                },
+                            .benchmark_symbol = nullptr,
+                            .base_currency = nullptr,
+                            .mailbox = mailbox});
     tick();  // the first look only notes the file
   }
 

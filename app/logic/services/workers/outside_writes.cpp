@@ -49,9 +49,8 @@ struct Follower {
     if (now.version) last = now;
     if (!elsewhere || !in.rebuild) return;
     vek::log::info("vek", "another program changed the database; reading the portfolio again");
-    std::optional<state::PortfolioSnapshot> snapshot =
-        in.rebuild(read_locked(in.benchmark_symbol, std::string()),
-                   read_locked(in.base_currency, core::Currency::USD));
+    std::optional<state::PortfolioSnapshot> snapshot = in.rebuild(
+        read_locked(in.benchmark_symbol, std::string()), read_locked(in.base_currency, core::Currency::USD));
     if (snapshot) in.mailbox.post_snapshot(std::move(*snapshot));
   }
 };
@@ -65,10 +64,10 @@ std::function<void()> outside_writes_follower(OutsideWritesInputs inputs) {
 
 void follow_outside_writes(const data::RuntimeHandle& runtime, OutsideWritesInputs inputs) {
   if (!inputs.repo) return;
-  runtime.run_every(kOutsideWritesPeriod, [tick = outside_writes_follower(std::move(inputs)),
-                                           stopping = runtime.stopping()] {
-    if (!stopping()) tick();
-  });
+  runtime.run_every(kOutsideWritesPeriod,
+                    [tick = outside_writes_follower(std::move(inputs)), stopping = runtime.stopping()] {
+                      if (!stopping()) tick();
+                    });
 }
 
 }  // namespace vek::app::services
