@@ -19,6 +19,7 @@ using core::dec;
 
 struct OutsideWrites : DoorsFixture {
   window::MailboxHandle mailbox;
+  std::shared_ptr<data::SqliteRepository> held;  // as the start holds the repository
   int rebuilds = 0;
   std::function<void()> tick;
 
@@ -29,16 +30,16 @@ struct OutsideWrites : DoorsFixture {
          {rows::account("a1", "1000", "USD"), rows::security("AAPL", "USD", "Apple"),
           rows::holding("a1", "AAPL", "10", "1000", "USD"), rows::quote("AAPL", "150")})
       exec(sql);
-    tick = outside_writes_follower(
-        OutsideWritesInputs{.repo = std::shared_ptr<data::SqliteRepository>(repo.get(), [](auto*) {}),
-                            .rebuild =
-                                [this](const std::string&, core::Currency base) {
-                                  ++rebuilds;
-                                  return std::optional(window(base));
-                                },
-                            .benchmark_symbol = nullptr,
-                            .base_currency = nullptr,
-                            .mailbox = mailbox});
+    held = std::shared_ptr<data::SqliteRepository>(repo.get(), [](auto*) {});
+    tick = outside_writes_follower(OutsideWritesInputs{.repo = held,
+                                                       .rebuild =
+                                                           [this](const std::string&, core::Currency base) {
+                                                             ++rebuilds;
+                                                             return std::optional(window(base));
+                                                           },
+                                                       .benchmark_symbol = nullptr,
+                                                       .base_currency = nullptr,
+                                                       .mailbox = mailbox});
     tick();  // the first look only notes the file
   }
 
@@ -92,6 +93,14 @@ TEST_F(OutsideWrites, NoCommitOrOnlyVeksOwnRebuildsNothing) {
   auto snapshot = posted();
   ASSERT_TRUE(snapshot.has_value());
   EXPECT_EQ(snapshot->totals.value, dec("4000"));
+
+  // Once the start lets the repository go (the quit), the file is left alone.
+  held.reset();
+  write_elsewhere("UPDATE quotes_live SET last = '400' WHERE security_id = 'AAPL'");
+  const int before = rebuilds;
+  tick();
+  EXPECT_EQ(rebuilds, before);
+  EXPECT_FALSE(posted().has_value());
 }
 
 TEST(CommittedElsewhere, TellsAnotherProgramsCommitFromVeksOwn) {

@@ -24,14 +24,23 @@ T read_locked(const std::shared_ptr<window::Locked<T>>& cell, T fallback) {
   return cell->value;
 }
 
+// Holds the repository and the window's mailbox weakly: the runtime keeps the tick until it
+// stops, and a strong hold would keep the database and the window alive after the quit.
 struct Follower {
-  OutsideWritesInputs in;
+  std::weak_ptr<data::SqliteRepository> repo;
+  SnapshotRebuild rebuild;
+  std::shared_ptr<window::Locked<std::string>> benchmark_symbol;
+  std::shared_ptr<window::Locked<core::Currency>> base_currency;
+  std::weak_ptr<window::Locked<window::UiMailbox>> ui;
+  std::weak_ptr<window::Locked<window::SyncMailbox>> sync;
+  std::weak_ptr<platform::UiWaker> waker;
+  std::shared_ptr<window::LatestSnapshot::FollowedBase> snapshot_base;
   std::string file;  // as the pool's connections name it
   std::optional<FileLook> last;
 
-  FileLook look() {
+  FileLook look(data::SqliteRepository& db) {
     if (file.empty()) {
-      auto conn = in.repo->pool().acquire();
+      auto conn = db.pool().acquire();
       if (!conn) return {};
       file = (*conn)->path();
     }
@@ -39,26 +48,42 @@ struct Follower {
     // Counted first: a commit of ours that lands between the two reads is then one the
     // version shows and the count does not, which costs a rebuild, never a missed one.
     now.own_commits = data::sql::own_commits(file);
-    now.version = in.repo->read_cache().version();
+    now.version = db.read_cache().version();
     return now;
   }
 
   void tick() {
-    FileLook now = look();
+    const auto db = repo.lock();
+    window::MailboxHandle mailbox;
+    mailbox.ui = ui.lock();
+    mailbox.sync = sync.lock();
+    mailbox.waker = waker.lock();
+    mailbox.snapshot_base = snapshot_base;
+    if (!db || !mailbox.ui || !mailbox.sync) return;
+    FileLook now = look(*db);
     const bool elsewhere = last && committed_elsewhere(*last, now);
     if (now.version) last = now;
-    if (!elsewhere || !in.rebuild) return;
+    if (!elsewhere || !rebuild) return;
     vek::log::info("vek", "another program changed the database; reading the portfolio again");
-    std::optional<state::PortfolioSnapshot> snapshot = in.rebuild(
-        read_locked(in.benchmark_symbol, std::string()), read_locked(in.base_currency, core::Currency::USD));
-    if (snapshot) in.mailbox.post_snapshot(std::move(*snapshot));
+    std::optional<state::PortfolioSnapshot> snapshot = rebuild(
+        read_locked(benchmark_symbol, std::string()), read_locked(base_currency, core::Currency::USD));
+    if (snapshot) mailbox.post_snapshot(std::move(*snapshot));
   }
 };
 
 }  // namespace
 
 std::function<void()> outside_writes_follower(OutsideWritesInputs inputs) {
-  auto follower = std::make_shared<Follower>(Follower{std::move(inputs), {}, {}});
+  auto follower = std::make_shared<Follower>(Follower{inputs.repo,
+                                                      std::move(inputs.rebuild),
+                                                      std::move(inputs.benchmark_symbol),
+                                                      std::move(inputs.base_currency),
+                                                      inputs.mailbox.ui,
+                                                      inputs.mailbox.sync,
+                                                      inputs.mailbox.waker,
+                                                      inputs.mailbox.snapshot_base,
+                                                      {},
+                                                      {}});
   return [follower] { follower->tick(); };
 }
 

@@ -39,6 +39,7 @@ struct FileLook {
 // Whether a commit another program made lies between the two looks.
 bool committed_elsewhere(const FileLook& before, const FileLook& now);
 
+// The repository and the mailbox are held weakly from here on: the looks end once either goes.
 struct OutsideWritesInputs {
   std::shared_ptr<data::SqliteRepository> repo;  // over the read-write pool
   SnapshotRebuild rebuild;
