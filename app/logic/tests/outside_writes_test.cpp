@@ -81,6 +81,36 @@ TEST_F(OutsideWrites, AnotherProgramsCommitIsReadAgainAndPosted) {
   }
 }
 
+// A trade a script adds moves the ledger account's holding as a trade Vek stores does, where
+// the cash moved and the shares stayed as they were.
+TEST_F(OutsideWrites, AnotherProgramsTradesMoveTheLedgerAccountsHoldings) {
+  namespace rows = data::book_rows;
+  const auto quantity = [](const state::PortfolioSnapshot& s) {
+    for (const state::PositionRow& p : s.positions)
+      if (p.security_id == "AAPL") return p.quantity;
+    return core::Decimal{};
+  };
+  write_elsewhere(rows::trade("t1", "a1", "AAPL", "buy", "2025-01-02", "10", "1000", "USD") + ";" +
+                  rows::trade("t2", "a1", "AAPL", "buy", "2025-02-03", "5", "750", "USD"));
+  tick();
+  auto snapshot = posted();
+  ASSERT_TRUE(snapshot.has_value());
+  EXPECT_EQ(quantity(*snapshot), dec("15"));
+  EXPECT_EQ(snapshot->totals.cost_basis, dec("1750"));
+
+  // A trade deleted names no account any more: every account follows its ledger.
+  write_elsewhere("DELETE FROM transactions WHERE id = 't2'");
+  tick();
+  snapshot = posted();
+  ASSERT_TRUE(snapshot.has_value());
+  EXPECT_EQ(quantity(*snapshot), dec("10"));
+  EXPECT_EQ(snapshot->totals.cost_basis, dec("1000"));
+  // The follow is Vek's own write: the next look rebuilds nothing.
+  const int before = rebuilds;
+  tick();
+  EXPECT_EQ(rebuilds, before);
+}
+
 TEST_F(OutsideWrites, NoCommitOrOnlyVeksOwnRebuildsNothing) {
   tick();
   exec("UPDATE quotes_live SET last = '200' WHERE security_id = 'AAPL'");

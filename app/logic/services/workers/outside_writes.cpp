@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "data/repo/ledger_positions.h"
 #include "data/repo/repository.h"
 #include "data/sql.h"
 #include "log/log.h"
@@ -37,6 +38,9 @@ struct Follower {
   std::shared_ptr<window::LatestSnapshot::FollowedBase> snapshot_base;
   std::string file;  // as the pool's connections name it
   std::optional<FileLook> last;
+  std::optional<int64_t> ledger_seen;  // the file's count of ledger changes the holdings follow
+  bool ledger_due = false;             // another program's commit whose follow has not been made
+  bool ledger_warned = false;          // the follow's failure is in the log once a spell
 
   FileLook look(data::SqliteRepository& db) {
     if (file.empty()) {
@@ -52,6 +56,28 @@ struct Follower {
     return now;
   }
 
+  // Transactions another program wrote move the holdings of ledger-tracked accounts as Vek's
+  // own writes do. Tried again at each look while another program holds the file.
+  bool follow_ledger(const data::SqliteRepository& db) {
+    auto done = data::repo::follow_ledger_changed_elsewhere(db, *ledger_seen);
+    if (!done) {
+      if (!ledger_warned)
+        vek::log::warn("vek",
+                       "the holdings could not follow transactions another program wrote; tried again: " +
+                           done.error().fmt());
+      ledger_warned = true;
+      return false;
+    }
+    ledger_due = false;
+    ledger_warned = false;
+    const bool moved = done->changes != *ledger_seen;
+    ledger_seen = done->changes;
+    if (done->followed.changed > 0)
+      vek::log::info("vek", "holdings follow transactions another program wrote",
+                     {{"changed", std::to_string(done->followed.changed)}});
+    return moved;
+  }
+
   void tick() {
     const auto db = repo.lock();
     window::MailboxHandle mailbox;
@@ -63,7 +89,16 @@ struct Follower {
     FileLook now = look(*db);
     const bool elsewhere = last && committed_elsewhere(*last, now);
     if (now.version) last = now;
-    if (!elsewhere || !rebuild) return;
+    if (!ledger_seen) {
+      if (auto count = data::repo::ledger_change_count(*db)) ledger_seen = *count;
+    } else if (elsewhere) {
+      ledger_due = true;
+    }
+    const bool followed = ledger_due && follow_ledger(*db);
+    // The follow's own commit is no other program's: the next look starts after it.
+    if (followed)
+      if (FileLook after = look(*db); after.version) last = after;
+    if ((!elsewhere && !followed) || !rebuild) return;
     vek::log::info("vek", "another program changed the database; reading the portfolio again");
     std::optional<state::PortfolioSnapshot> snapshot = rebuild(
         read_locked(benchmark_symbol, std::string()), read_locked(base_currency, core::Currency::USD));
@@ -83,7 +118,10 @@ std::function<void()> outside_writes_follower(OutsideWritesInputs inputs) {
                                                       inputs.mailbox.waker,
                                                       inputs.mailbox.snapshot_base,
                                                       {},
-                                                      {}});
+                                                      {},
+                                                      {},
+                                                      false,
+                                                      false});
   return [follower] { follower->tick(); };
 }
 

@@ -6,6 +6,10 @@
 // did, and the portfolio snapshot is built again and posted. The mailbox drops a snapshot
 // that changes nothing shown.
 //
+// Transactions another program wrote move the holdings of ledger-tracked accounts first, as
+// every write of Vek's own does (data/repo/ledger_positions.h), so the shares shown follow
+// the trades shown.
+//
 // Vek's own writes are left to the rebuilds their writers post. A commit of another program
 // in the same few seconds as one of Vek's is shown by the next rebuild, whoever makes it.
 
