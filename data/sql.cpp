@@ -29,7 +29,28 @@ Error error_of(sqlite3* db, int rc) {
   return Error{rc, msg ? msg : sqlite3_errstr(rc)};
 }
 
+// One count per file, never removed, so a connection's hook may point at it for as long as
+// the process runs.
+std::atomic<uint64_t>& commits_of(const std::string& path) {
+  static std::mutex mu;
+  static std::unordered_map<std::string, std::unique_ptr<std::atomic<uint64_t>>> counts;
+  std::lock_guard lock(mu);
+  auto& slot = counts[path];
+  if (!slot) slot = std::make_unique<std::atomic<uint64_t>>(0);
+  return *slot;
+}
+
+int count_commit(void* count) {
+  static_cast<std::atomic<uint64_t>*>(count)->fetch_add(1, std::memory_order_relaxed);
+  return 0;  // the commit goes ahead
+}
+
 }  // namespace
+
+uint64_t own_commits(const std::string& path) {
+  if (path.empty()) return 0;
+  return commits_of(path).load(std::memory_order_relaxed);
+}
 
 namespace sql_held_detail {
 namespace {
@@ -365,6 +386,10 @@ SqlResult<Connection> Connection::open(const std::string& path, OpenMode mode) {
   Connection c;
   c.db_ = db;
   if (mode == OpenMode::ReadOnly) VEK_TRY(c.execute_batch("PRAGMA query_only=ON"));
+  if (mode != OpenMode::ReadOnly) {
+    if (const std::string file = c.path(); !file.empty())
+      sqlite3_commit_hook(db, count_commit, &commits_of(file));
+  }
   return c;
 }
 

@@ -297,6 +297,10 @@ class Connection {
   std::unique_ptr<Cache> cache_;
 };
 
+// How many commits this process's own connections made to the file `path` names (as
+// Connection::path() gives it): a commit another program made to it is not among them.
+uint64_t own_commits(const std::string& path);
+
 // An open transaction on a connection; rolls back when dropped without commit. The
 // connection must outlive it.
 class Transaction {

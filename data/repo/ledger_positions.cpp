@@ -234,6 +234,56 @@ RepoResult<LedgerFollow> follow_ledger_positions_on(sql::Connection& conn,
   return out;
 }
 
+namespace {
+RepoResult<int64_t> ledger_change_count_on(sql::Connection& conn) {
+  VEK_TRY(const auto row, conn.query_row("SELECT count FROM ledger_changes WHERE id = 1"));
+  if (!row) return int64_t{0};
+  VEK_TRY(const int64_t count, row->get<int64_t>("count"));
+  return count;
+}
+}  // namespace
+
+RepoResult<int64_t> ledger_change_count(const SqliteRepository& repo) {
+  VEK_TRY(auto conn, repo.connection());
+  return ledger_change_count_on(*conn);
+}
+
+RepoResult<OutsideLedgerFollow> follow_ledger_changed_elsewhere(const SqliteRepository& repo, int64_t since) {
+  // Looked at first without the write lock: most commits leave the transactions alone.
+  VEK_TRY(const int64_t now, ledger_change_count(repo));
+  if (now == since) return OutsideLedgerFollow{now, {}};
+  return repo.with_transaction([&](sql::Connection& tx) -> RepoResult<OutsideLedgerFollow> {
+    OutsideLedgerFollow out;
+    VEK_TRY(out.changes, ledger_change_count_on(tx));
+    if (out.changes == since) return out;
+    // A row's count may be the one before its own change moved it: one more account followed
+    // costs nothing, one missed would keep its holdings off its ledger.
+    VEK_TRY(const auto rows,
+            tx.query("SELECT c.id AS id, t.account_id AS account_id FROM ledger_row_changes c "
+                     "LEFT JOIN transactions t ON t.id = c.id WHERE c.count >= ?",
+                     {since}));
+    std::set<std::string> ids;
+    bool gone = false;
+    for (const sql::Row& r : rows) {
+      VEK_TRY(const auto account, r.get<std::optional<std::string>>("account_id"));
+      if (account)
+        ids.insert(*account);
+      else
+        gone = true;
+    }
+    if (gone) {
+      VEK_TRY(const auto all, tx.query("SELECT id FROM accounts ORDER BY id"));
+      for (const sql::Row& r : all) {
+        VEK_TRY(std::string id, r.get<std::string>("id"));
+        ids.insert(std::move(id));
+      }
+    }
+    std::vector<core::AccountId> accounts(ids.begin(), ids.end());
+    VEK_TRY(out.followed, follow_ledger_positions_on(tx, accounts));
+    return out;
+  });
+}
+
 RepoResult<std::optional<LedgerFollow>> mend_ledger_positions_once(const SqliteRepository& repo) {
   namespace d = ledger_positions_detail;
   std::vector<core::AccountId> accounts;

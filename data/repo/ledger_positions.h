@@ -67,6 +67,19 @@ RepoResult<LedgerFollow> follow_ledger_positions_on(sql::Connection& conn,
                                                     std::span<const core::HoldingId> reported = {},
                                                     std::span<const core::HoldingId> written = {});
 
+// After another program wrote transactions (a script, a tool of the person's) past the
+// follow every write of Vek's makes: the accounts whose transactions changed since the
+// file's count of ledger changes stood at `since` follow their ledger in one transaction, all
+// of them when a changed row is gone (a deleted one names no account). Gives the count now,
+// which the next call takes as its `since`.
+struct OutsideLedgerFollow {
+  int64_t changes = 0;
+  LedgerFollow followed;
+};
+RepoResult<OutsideLedgerFollow> follow_ledger_changed_elsewhere(const SqliteRepository& repo, int64_t since);
+// The file's count of ledger changes (moved by triggers at every insert, update and delete).
+RepoResult<int64_t> ledger_change_count(const SqliteRepository& repo);
+
 // Once per database, on a worker: every account's positions mended where what is stored
 // differs from what its transactions derive (an older import kept shares moved in with a cost
 // at none, and counted a gain on shares of no known cost), as a follow writes them, each

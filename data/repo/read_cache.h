@@ -175,12 +175,17 @@ class ReadCache {
   // Drops every kept value and the ledger (what a cold start has).
   void clear();
 
- private:
+  // The file as the cache reads it: its epoch moves when another file comes to the path,
+  // its data version with every commit of any connection, this process's or another's.
   struct Version {
     uint64_t epoch = 0;
     int64_t data_version = 0;
     friend bool operator==(const Version&, const Version&) = default;
   };
+  // None when the file cannot be watched: then nothing is kept.
+  std::optional<Version> version();
+
+ private:
   struct Entry {
     Version at;
     std::shared_ptr<const void> value;
@@ -209,8 +214,6 @@ class ReadCache {
   };
 
   explicit ReadCache(std::string path);
-  // None when the file cannot be watched: then nothing is kept.
-  std::optional<Version> version();
   // The file's count of transaction changes now; none when it cannot be read (then the
   // rows tell what changed).
   std::optional<int64_t> ledger_changes();

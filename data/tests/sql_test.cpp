@@ -205,6 +205,37 @@ TEST(Sql, ReadOnlyConnectionRefusesWrites) {
   EXPECT_FALSE(Connection::open(dir.file("missing.db"), OpenMode::ReadWrite).ok());
 }
 
+// A commit of this process's connections is counted for its file, one of a connection
+// opened elsewhere (as another program's) is not: the two are told apart by it.
+TEST(Sql, OwnCommitsAreCountedPerFileAndAnotherProgramsAreNot) {
+  DbDir dir;
+  auto c = Connection::open(dir.file("t.db"), OpenMode::ReadWriteCreate);
+  auto other_file = Connection::open(dir.file("u.db"), OpenMode::ReadWriteCreate);
+  ASSERT_TRUE(c.ok() && other_file.ok());
+  ASSERT_TRUE(c->execute("CREATE TABLE t (a)").ok());
+  const std::string file = c->path();
+  const uint64_t before = own_commits(file);
+  ASSERT_TRUE(c->execute("INSERT INTO t VALUES (1)").ok());  // a commit of its own
+  {
+    auto tx = c->begin();
+    ASSERT_TRUE(tx.ok() && tx->conn().execute("INSERT INTO t VALUES (2)").ok());
+    ASSERT_TRUE(tx->commit().ok());
+  }
+  {
+    auto tx = c->begin();
+    ASSERT_TRUE(tx.ok() && tx->conn().execute("INSERT INTO t VALUES (3)").ok());
+  }  // rolled back
+  ASSERT_TRUE(other_file->execute("CREATE TABLE u (a)").ok());
+  EXPECT_EQ(own_commits(file), before + 2);
+
+  sqlite3* elsewhere = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &elsewhere, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(elsewhere, "INSERT INTO t VALUES (4)", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(elsewhere);
+  EXPECT_EQ(own_commits(file), before + 2);
+  EXPECT_EQ(c->query("SELECT a FROM t")->size(), 3u);
+}
+
 PoolOptions small_pool(const std::string& path, size_t max) {
   PoolOptions o;
   o.path = path;

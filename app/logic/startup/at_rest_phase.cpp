@@ -87,6 +87,15 @@ auto unlocking(StartupContext& ctx, const Platform& p, bool slow, Work&& work) -
 
 // Whether preparing the data at rest decrypts the copy: it is there, and the working
 // database is missing or a restore was cut off.
+// An empty working database beside a copy not decrypted this run: the start asks whether to
+// take the copy, and that question says what was found.
+bool recovery_offered(const StartupContext& ctx) {
+  namespace ar = data::at_rest;
+  if (!ctx.at_rest || !ar::path_exists(ctx.at_rest->blob_path) || ctx.at_rest->decrypted_this_run)
+    return false;
+  return ctx.runtime_handle.block_on([db = ctx.at_rest->db_path] { return ar::working_db_looks_empty(db); });
+}
+
 bool restores_a_copy(const std::filesystem::path& dir) {
   namespace ar = data::at_rest;
   const auto db = dir / "vek.db";
@@ -769,7 +778,8 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
                        failed->what);
     show_exit_failure(*p.alerts, dir, *failed, ctx.at_rest->decrypted_this_run);
   } else if (ctx.at_rest->left_over != ar::Leftover::None &&
-             ar::env_encryption_override(p.env) != ar::EncryptionOverride::ForceOff) {
+             ar::env_encryption_override(p.env) != ar::EncryptionOverride::ForceOff &&
+             !recovery_offered(ctx)) {
     // Kept and used as it is; said once, at this start, beside what this quit will do.
     vek::log::warn(kLogTarget,
                    ctx.at_rest->left_over == ar::Leftover::Session
@@ -783,9 +793,7 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
 
 void recovery_prompt(StartupContext& ctx, const Platform& p) {
   namespace ar = data::at_rest;
-  if (!ctx.at_rest || !ar::path_exists(ctx.at_rest->blob_path) || ctx.at_rest->decrypted_this_run) return;
-  auto db = ctx.at_rest->db_path;
-  if (!ctx.runtime_handle.block_on([db] { return ar::working_db_looks_empty(db); })) return;
+  if (!recovery_offered(ctx)) return;
   // Declining moves the copy aside under a name no later exit rotates away.
   const auto set_aside = ar::declined_blob_path(ctx.at_rest->blob_path, std::chrono::system_clock::now());
   std::string answer = p.alerts->ask("Vek found your data in an encrypted backup",

@@ -18,6 +18,7 @@
 #include "app/logic/services/vault/vault_tasks.h"
 #include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/services/workers/history_worker.h"
+#include "app/logic/services/workers/outside_writes.h"
 #include "app/logic/services/workers/window_threads.h"
 #include "app/logic/startup/startup.h"
 #include "app/logic/startup/stored_lists.h"
@@ -87,6 +88,9 @@ void start_ui_bridge(StartupContext& ctx, services::WindowWiring& w) {
   w.bridge = std::make_shared<services::UiBridgeThread>(services::UiBridgeInputs{
       bg.last_quote_refresh, bg.sync_running, bg.network_state, std::move(flag_rx), bg.activity,
       bg.benchmark_ticker, bg.base_currency, snapshot_rebuild(ctx), w.mailbox, nullptr, nullptr});
+  services::follow_outside_writes(
+      ctx.runtime_handle, services::OutsideWritesInputs{ctx.repository, snapshot_rebuild(ctx),
+                                                        bg.benchmark_ticker, bg.base_currency, w.mailbox});
 }
 }  // namespace
 

@@ -194,6 +194,10 @@ TEST(DataAtRest, RecoveringRestoresTheCopyAndKeepsTheEmptyFile) {
   EXPECT_EQ(cap.count("recovered database from encrypted blob; damaged file kept at "), 1u);
   EXPECT_EQ(damaged_files(home.data_dir()), 1u);
   EXPECT_TRUE(home.alerts.errors.empty());
+  // The question told what was found; the data now comes from the copy, not from a plain
+  // database a session left.
+  EXPECT_FALSE(ctx.plaintext_notice.has_value());
+  EXPECT_EQ(cap.count("the last session ended without re-encrypting the database"), 0u);
 }
 
 TEST(DataAtRest, ALeftoverDatabaseWithAKeyThatDoesNotOpenTheCopyEndsTheRun) {

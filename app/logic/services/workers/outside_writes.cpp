@@ -1,0 +1,136 @@
+#include "app/logic/services/workers/outside_writes.h"
+
+#include <mutex>
+#include <utility>
+
+#include "data/repo/ledger_positions.h"
+#include "data/repo/repository.h"
+#include "data/sql.h"
+#include "log/log.h"
+
+namespace vek::app::services {
+
+bool committed_elsewhere(const FileLook& before, const FileLook& now) {
+  if (!before.version || !now.version) return false;
+  if (before.version->epoch != now.version->epoch) return true;  // another file at the path
+  return before.version->data_version != now.version->data_version && before.own_commits == now.own_commits;
+}
+
+namespace {
+
+template <class T>
+T read_locked(const std::shared_ptr<window::Locked<T>>& cell, T fallback) {
+  if (!cell) return fallback;
+  std::lock_guard lock(cell->mu);
+  return cell->value;
+}
+
+// Holds the repository and the window's mailbox weakly: the runtime keeps the tick until it
+// stops, and a strong hold would keep the database and the window alive after the quit.
+struct Follower {
+  std::weak_ptr<data::SqliteRepository> repo;
+  SnapshotRebuild rebuild;
+  std::shared_ptr<window::Locked<std::string>> benchmark_symbol;
+  std::shared_ptr<window::Locked<core::Currency>> base_currency;
+  std::weak_ptr<window::Locked<window::UiMailbox>> ui;
+  std::weak_ptr<window::Locked<window::SyncMailbox>> sync;
+  std::weak_ptr<platform::UiWaker> waker;
+  std::shared_ptr<window::LatestSnapshot::FollowedBase> snapshot_base;
+  std::string file;  // as the pool's connections name it
+  std::optional<FileLook> last;
+  std::optional<int64_t> ledger_seen;  // the file's count of ledger changes the holdings follow
+  bool ledger_due = false;             // another program's commit whose follow has not been made
+  bool ledger_warned = false;          // the follow's failure is in the log once a spell
+
+  FileLook look(data::SqliteRepository& db) {
+    if (file.empty()) {
+      auto conn = db.pool().acquire();
+      if (!conn) return {};
+      file = (*conn)->path();
+    }
+    FileLook now;
+    // Counted first: a commit of ours that lands between the two reads is then one the
+    // version shows and the count does not, which costs a rebuild, never a missed one.
+    now.own_commits = data::sql::own_commits(file);
+    now.version = db.read_cache().version();
+    return now;
+  }
+
+  // Transactions another program wrote move the holdings of ledger-tracked accounts as Vek's
+  // own writes do. Tried again at each look while another program holds the file.
+  bool follow_ledger(const data::SqliteRepository& db) {
+    auto done = data::repo::follow_ledger_changed_elsewhere(db, *ledger_seen);
+    if (!done) {
+      if (!ledger_warned)
+        vek::log::warn("vek",
+                       "the holdings could not follow transactions another program wrote; tried again: " +
+                           done.error().fmt());
+      ledger_warned = true;
+      return false;
+    }
+    ledger_due = false;
+    ledger_warned = false;
+    const bool moved = done->changes != *ledger_seen;
+    ledger_seen = done->changes;
+    if (done->followed.changed > 0)
+      vek::log::info("vek", "holdings follow transactions another program wrote",
+                     {{"changed", std::to_string(done->followed.changed)}});
+    return moved;
+  }
+
+  void tick() {
+    const auto db = repo.lock();
+    window::MailboxHandle mailbox;
+    mailbox.ui = ui.lock();
+    mailbox.sync = sync.lock();
+    mailbox.waker = waker.lock();
+    mailbox.snapshot_base = snapshot_base;
+    if (!db || !mailbox.ui || !mailbox.sync) return;
+    FileLook now = look(*db);
+    const bool elsewhere = last && committed_elsewhere(*last, now);
+    if (now.version) last = now;
+    if (!ledger_seen) {
+      if (auto count = data::repo::ledger_change_count(*db)) ledger_seen = *count;
+    } else if (elsewhere) {
+      ledger_due = true;
+    }
+    const bool followed = ledger_due && follow_ledger(*db);
+    // The follow's own commit is no other program's: the next look starts after it.
+    if (followed)
+      if (FileLook after = look(*db); after.version) last = after;
+    if ((!elsewhere && !followed) || !rebuild) return;
+    vek::log::info("vek", "another program changed the database; reading the portfolio again");
+    std::optional<state::PortfolioSnapshot> snapshot = rebuild(
+        read_locked(benchmark_symbol, std::string()), read_locked(base_currency, core::Currency::USD));
+    if (snapshot) mailbox.post_snapshot(std::move(*snapshot));
+  }
+};
+
+}  // namespace
+
+std::function<void()> outside_writes_follower(OutsideWritesInputs inputs) {
+  auto follower = std::make_shared<Follower>(Follower{inputs.repo,
+                                                      std::move(inputs.rebuild),
+                                                      std::move(inputs.benchmark_symbol),
+                                                      std::move(inputs.base_currency),
+                                                      inputs.mailbox.ui,
+                                                      inputs.mailbox.sync,
+                                                      inputs.mailbox.waker,
+                                                      inputs.mailbox.snapshot_base,
+                                                      {},
+                                                      {},
+                                                      {},
+                                                      false,
+                                                      false});
+  return [follower] { follower->tick(); };
+}
+
+void follow_outside_writes(const data::RuntimeHandle& runtime, OutsideWritesInputs inputs) {
+  if (!inputs.repo) return;
+  runtime.run_every(kOutsideWritesPeriod,
+                    [tick = outside_writes_follower(std::move(inputs)), stopping = runtime.stopping()] {
+                      if (!stopping()) tick();
+                    });
+}
+
+}  // namespace vek::app::services

@@ -1,0 +1,63 @@
+#pragma once
+// Another program may write vek.db while Vek runs (a script, a second tool, a restore):
+// without a look at the file the window would go on showing what was stored before, with
+// no word of it. Every few seconds the file's data version is compared with the one seen
+// last; when it moved while none of this process's connections committed, another program
+// did, and the portfolio snapshot is built again and posted. The mailbox drops a snapshot
+// that changes nothing shown.
+//
+// Transactions another program wrote move the holdings of ledger-tracked accounts first, as
+// every write of Vek's own does (data/repo/ledger_positions.h), so the shares shown follow
+// the trades shown.
+//
+// Vek's own writes are left to the rebuilds their writers post. A commit of another program
+// in the same few seconds as one of Vek's is shown by the next rebuild, whoever makes it.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/logic/services/workers/ui_bridge.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
+#include "core/currency.h"
+#include "data/repo/read_cache.h"
+#include "data/runtime.h"
+
+namespace vek::data {
+class SqliteRepository;
+}
+
+namespace vek::app::services {
+
+inline constexpr std::chrono::seconds kOutsideWritesPeriod{2};
+
+// What one look at the file saw: its version (none when it could not be read) and how many
+// commits this process had made to it by then, counted before the version was read.
+struct FileLook {
+  std::optional<data::repo::ReadCache::Version> version;
+  uint64_t own_commits = 0;
+};
+
+// Whether a commit another program made lies between the two looks.
+bool committed_elsewhere(const FileLook& before, const FileLook& now);
+
+// The repository and the mailbox are held weakly from here on: the looks end once either goes.
+struct OutsideWritesInputs {
+  std::shared_ptr<data::SqliteRepository> repo;  // over the read-write pool
+  SnapshotRebuild rebuild;
+  std::shared_ptr<window::Locked<std::string>> benchmark_symbol;  // kept current by the window
+  std::shared_ptr<window::Locked<core::Currency>> base_currency;  // kept current by the window
+  window::MailboxHandle mailbox;
+};
+
+// One look per call: the first only notes the file; a later one that finds another
+// program's commit rebuilds and posts the snapshot.
+std::function<void()> outside_writes_follower(OutsideWritesInputs inputs);
+
+// Looks every kOutsideWritesPeriod of the runtime's clock for as long as it runs; the quit
+// stops the rebuilds.
+void follow_outside_writes(const data::RuntimeHandle& runtime, OutsideWritesInputs inputs);
+
+}  // namespace vek::app::services

@@ -1,0 +1,154 @@
+// Another program's commits to vek.db reach the window: a price or a holding changed, or a
+// holding deleted by a script, is read again and posted, where the window kept the figures
+// stored before. Vek's own commits are left to the rebuilds their writers post.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/logic/services/workers/outside_writes.h"
+#include "app/logic/tests/doors_fixture.h"
+#include "data/tests/book_rows.h"
+
+namespace vek::app::services::snapshot {
+namespace {
+
+using core::dec;
+
+struct OutsideWrites : DoorsFixture {
+  window::MailboxHandle mailbox;
+  std::shared_ptr<data::SqliteRepository> held;  // as the start holds the repository
+  int rebuilds = 0;
+  std::function<void()> tick;
+
+  void SetUp() override {
+    DoorsFixture::SetUp();
+    namespace rows = data::book_rows;
+    for (const std::string& sql :
+         {rows::account("a1", "1000", "USD"), rows::security("AAPL", "USD", "Apple"),
+          rows::holding("a1", "AAPL", "10", "1000", "USD"), rows::quote("AAPL", "150")})
+      exec(sql);
+    held = std::shared_ptr<data::SqliteRepository>(repo.get(), [](auto*) {});
+    tick = outside_writes_follower(OutsideWritesInputs{.repo = held,
+                                                       .rebuild =
+                                                           [this](const std::string&, core::Currency base) {
+                                                             ++rebuilds;
+                                                             return std::optional(window(base));
+                                                           },
+                                                       .benchmark_symbol = nullptr,
+                                                       .base_currency = nullptr,
+                                                       .mailbox = mailbox});
+    tick();  // the first look only notes the file
+  }
+
+  // Written as another program writes: through a connection of its own that Vek did not open.
+  void write_elsewhere(const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(dir.file("vek.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+  }
+
+  std::optional<state::PortfolioSnapshot> posted() {
+    std::lock_guard lock(mailbox.ui->mu);
+    return mailbox.ui->value.snapshot.take();
+  }
+};
+
+TEST_F(OutsideWrites, AnotherProgramsCommitIsReadAgainAndPosted) {
+  struct Case {
+    const char* what;
+    std::string sql;
+    core::Decimal value;  // the portfolio's after it: the 1,000 of cash and the shares
+  };
+  const Case cases[] = {
+      {"a price changed", "UPDATE quotes_live SET last = '200' WHERE security_id = 'AAPL'", dec("3000")},
+      {"a holding changed", "UPDATE holdings SET quantity = '20' WHERE id = 'a1-AAPL'", dec("5000")},
+      {"a holding deleted", "DELETE FROM holdings WHERE id = 'a1-AAPL'", dec("1000")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_elsewhere(c.sql);
+    tick();
+    auto snapshot = posted();
+    ASSERT_TRUE(snapshot.has_value());
+    EXPECT_EQ(snapshot->totals.value, c.value);
+  }
+}
+
+// A trade a script adds moves the ledger account's holding as a trade Vek stores does, where
+// the cash moved and the shares stayed as they were.
+TEST_F(OutsideWrites, AnotherProgramsTradesMoveTheLedgerAccountsHoldings) {
+  namespace rows = data::book_rows;
+  const auto quantity = [](const state::PortfolioSnapshot& s) {
+    for (const state::PositionRow& p : s.positions)
+      if (p.security_id == "AAPL") return p.quantity;
+    return core::Decimal{};
+  };
+  write_elsewhere(rows::trade("t1", "a1", "AAPL", "buy", "2025-01-02", "10", "1000", "USD") + ";" +
+                  rows::trade("t2", "a1", "AAPL", "buy", "2025-02-03", "5", "750", "USD"));
+  tick();
+  auto snapshot = posted();
+  ASSERT_TRUE(snapshot.has_value());
+  EXPECT_EQ(quantity(*snapshot), dec("15"));
+  EXPECT_EQ(snapshot->totals.cost_basis, dec("1750"));
+
+  // A trade deleted names no account any more: every account follows its ledger.
+  write_elsewhere("DELETE FROM transactions WHERE id = 't2'");
+  tick();
+  snapshot = posted();
+  ASSERT_TRUE(snapshot.has_value());
+  EXPECT_EQ(quantity(*snapshot), dec("10"));
+  EXPECT_EQ(snapshot->totals.cost_basis, dec("1000"));
+  // The follow is Vek's own write: the next look rebuilds nothing.
+  const int before = rebuilds;
+  tick();
+  EXPECT_EQ(rebuilds, before);
+}
+
+TEST_F(OutsideWrites, NoCommitOrOnlyVeksOwnRebuildsNothing) {
+  tick();
+  exec("UPDATE quotes_live SET last = '200' WHERE security_id = 'AAPL'");
+  tick();
+  EXPECT_EQ(rebuilds, 0);
+  EXPECT_FALSE(posted().has_value());
+  // Vek's own commit does not hide another program's made after it.
+  write_elsewhere("UPDATE quotes_live SET last = '300' WHERE security_id = 'AAPL'");
+  tick();
+  auto snapshot = posted();
+  ASSERT_TRUE(snapshot.has_value());
+  EXPECT_EQ(snapshot->totals.value, dec("4000"));
+
+  // Once the start lets the repository go (the quit), the file is left alone.
+  held.reset();
+  write_elsewhere("UPDATE quotes_live SET last = '400' WHERE security_id = 'AAPL'");
+  const int before = rebuilds;
+  tick();
+  EXPECT_EQ(rebuilds, before);
+  EXPECT_FALSE(posted().has_value());
+}
+
+TEST(CommittedElsewhere, TellsAnotherProgramsCommitFromVeksOwn) {
+  using V = data::repo::ReadCache::Version;
+  struct Case {
+    const char* what;
+    FileLook before, now;
+    bool elsewhere;
+  };
+  const Case cases[] = {
+      {"nothing moved", {V{1, 5}, 3}, {V{1, 5}, 3}, false},
+      {"the version moved alone", {V{1, 5}, 3}, {V{1, 6}, 3}, true},
+      {"Vek committed", {V{1, 5}, 3}, {V{1, 6}, 4}, false},
+      {"another file at the path", {V{1, 5}, 3}, {V{2, 1}, 4}, true},
+      {"the file unreadable", {V{1, 5}, 3}, {std::nullopt, 3}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(committed_elsewhere(c.before, c.now), c.elsewhere) << c.what;
+}
+
+}  // namespace
+}  // namespace vek::app::services::snapshot
