@@ -1032,6 +1032,39 @@ void BM_OverviewAgainToIdle(benchmark::State& state, testing::Seed seed) {
   });
 }
 
+// The Overview's presets pressed in turn in its switcher, each to idle: the grid laid out
+// with the preset's widgets.
+void BM_OverviewPresetsToIdle(benchmark::State& state, testing::Seed seed) {
+  in_window(state, seed, [&](testing::Running& app) {
+    if (!on_page_at_rest(state, app, kOverview)) return;
+    static const char* const kPresets[] = {"Focus", "Research", "Default"};
+    Totals totals;
+    size_t next = 0;
+    for (auto _ : state) {
+      const QString text = QString::fromLatin1(kPresets[next++ % std::size(kPresets)]);
+      QWidget* label = nullptr;
+      if (!app.wait_until(
+              [&] {
+                QWidget* presets = shown_named(app.window(), QStringLiteral("overview-presets"));
+                return presets && (label = shown_label(*presets, text));
+              },
+              kWait)) {
+        state.SkipWithError("a preset was not shown");
+        return;
+      }
+      const Busy b = act("an Overview preset", [&] { press(label); });
+      if (!b.settled) {
+        state.SkipWithError("a preset did not settle");
+        return;
+      }
+      state.SetIterationTime(b.wall_ms / 1e3);
+      totals.add(b);
+    }
+    totals.report(state);
+    report_goal(state, seed);
+  });
+}
+
 // A press on each of the table's column headers in turn, each to idle: a column pressed
 // again turns its order.
 void BM_TableSortToIdle(benchmark::State& state, testing::Seed seed, PageKey page, const char* root_name) {
@@ -1508,6 +1541,8 @@ VEK_WINDOW_BENCH(BM_SettingsSectionsToIdle, M, 10, testing::Seed::M);
 VEK_WINDOW_BENCH(BM_SettingsSectionsToIdle, L, 10, testing::Seed::L);
 VEK_WINDOW_BENCH(BM_OverviewAgainToIdle, M, 6, testing::Seed::M);
 VEK_WINDOW_BENCH(BM_OverviewAgainToIdle, L, 6, testing::Seed::L);
+VEK_WINDOW_BENCH(BM_OverviewPresetsToIdle, M, 9, testing::Seed::M);
+VEK_WINDOW_BENCH(BM_OverviewPresetsToIdle, L, 9, testing::Seed::L);
 VEK_WINDOW_BENCH(BM_PaletteSearchKeysToIdle, M, 4, testing::Seed::M);
 VEK_WINDOW_BENCH(BM_PaletteSearchKeysToIdle, L, 4, testing::Seed::L);
 
