@@ -65,6 +65,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/pages/chart/drawing_overlay_view.h"
 #include "app/ui/pages/notes/markdown_editor_view.h"
 #include "app/ui/window/main_window.h"
 #include "data/net/environment.h"
@@ -1468,6 +1469,101 @@ void BM_SettingsSectionsToIdle(benchmark::State& state, testing::Seed seed) {
   });
 }
 
+// The drawings of the chart's first pane.
+std::vector<vek::core::Drawing> first_pane_drawings(const state::AppState& s) {
+  const auto id = s.chart.current_workspace.get_untracked();
+  if (!id) return {};
+  return s.chart.workspaces.with_untracked(
+      [&](const std::map<vek::core::WorkspaceId, vek::core::ChartWorkspace>& map) {
+        const auto it = map.find(*id);
+        return it == map.end() || it->second.panes.empty() ? std::vector<vek::core::Drawing>{}
+                                                           : it->second.panes[0].drawings;
+      });
+}
+
+// The shown pane overlay once its plot is laid out over loaded bars.
+vek::app::ui::chart::DrawingOverlay* ready_overlay(QWidget& window) {
+  for (auto* o : window.findChildren<vek::app::ui::chart::DrawingOverlay*>(QStringLiteral("pane-drawings"))) {
+    if (!o->isVisible()) continue;
+    const auto spec = o->overlay().spec.get_untracked();
+    if (o->overlay().transform.get_untracked() && spec && !spec->series.empty() && spec->series[0].points &&
+        spec->series[0].points->size() > 20)
+      return o;
+  }
+  return nullptr;
+}
+
+// A trend line drawn on a held security's chart (unmeasured); then each iteration the line
+// pressed to select it, Delete, and the undo key, the two keys each to idle: the headline is
+// until the pane's drawings read so.
+void BM_DrawingDeleteUndoToIdle(benchmark::State& state, testing::Seed seed) {
+  in_window(state, seed, [&](testing::Running& app) {
+    const state::AppState& s = app.state();
+    const auto rows = s.portfolio.holding_rows.get_untracked();
+    if (rows.empty() || !on_page_at_rest(state, app, kOverview)) return;
+    const std::string ticker = rows.front().ticker;
+    const auto at = Clock::now();
+    chord(app, Qt::Key_G, Qt::Key_C);
+    settle_after_chord(at);
+    s.chart.symbol_request.set(ticker);
+    if (!app.wait_until([&] { return ready_overlay(app.window()) != nullptr; }, kWait)) {
+      state.SkipWithError("the chart did not show the security");
+      return;
+    }
+    settle();
+    // The trend-line tool, as its key sets it, and two presses on the plot.
+    s.chart.drawing_tool.set(1);
+    settle();
+    auto* overlay = ready_overlay(app.window());
+    auto* chart =
+        overlay ? overlay->parentWidget()->findChild<QWidget*>(QStringLiteral("pane-chart")) : nullptr;
+    if (!chart) {
+      state.SkipWithError("no pane chart");
+      return;
+    }
+    const auto t = *overlay->overlay().transform.get_untracked();
+    const QPoint a(static_cast<int>(t.left + (t.right - t.left) * 0.3),
+                   static_cast<int>(t.top + (t.bottom - t.top) * 0.4));
+    const QPoint b(static_cast<int>(t.left + (t.right - t.left) * 0.6),
+                   static_cast<int>(t.top + (t.bottom - t.top) * 0.6));
+    const size_t before = first_pane_drawings(s).size();
+    QTest::mouseClick(chart, Qt::LeftButton, Qt::NoModifier, a);
+    QTest::mouseClick(chart, Qt::LeftButton, Qt::NoModifier, b);
+    if (!app.wait_until([&] { return first_pane_drawings(s).size() == before + 1; }, kWait)) {
+      state.SkipWithError("the line was not drawn");
+      return;
+    }
+    s.chart.drawing_tool.set(0);
+    settle();
+    const QPoint mid((a.x() + b.x()) / 2, (a.y() + b.y()) / 2);
+    Totals totals;
+    for (auto _ : state) {
+      overlay = ready_overlay(app.window());
+      if (!overlay) {
+        state.SkipWithError("the pane went away");
+        return;
+      }
+      QTest::mouseClick(overlay, Qt::LeftButton, Qt::NoModifier, mid);
+      settle();
+      const Busy gone = act(
+          "Delete on a selected drawing", [&] { QTest::keyClick(&app.window(), Qt::Key_Delete); },
+          [&] { return first_pane_drawings(s).size() == before; });
+      const Busy back = act(
+          "the undo key", [&] { QTest::keyClick(&app.window(), Qt::Key_Z, Qt::ControlModifier); },
+          [&] { return first_pane_drawings(s).size() == before + 1; });
+      if (!gone.settled || gone.ready_ms < 0 || !back.settled || back.ready_ms < 0) {
+        state.SkipWithError("the drawing was not deleted and brought back");
+        return;
+      }
+      state.SetIterationTime(shown_s(gone) + shown_s(back));
+      totals.add(gone);
+      totals.add(back);
+    }
+    totals.report(state);
+    report_goal(state, seed);
+  });
+}
+
 // Keys typed into the palette, each to idle, then Escape unmeasured; each iteration one query.
 void BM_PaletteSearchKeysToIdle(benchmark::State& state, testing::Seed seed) {
   in_window(state, seed, [&](testing::Running& app) {
@@ -1543,6 +1639,8 @@ VEK_WINDOW_BENCH(BM_OverviewAgainToIdle, M, 6, testing::Seed::M);
 VEK_WINDOW_BENCH(BM_OverviewAgainToIdle, L, 6, testing::Seed::L);
 VEK_WINDOW_BENCH(BM_OverviewPresetsToIdle, M, 9, testing::Seed::M);
 VEK_WINDOW_BENCH(BM_OverviewPresetsToIdle, L, 9, testing::Seed::L);
+VEK_WINDOW_BENCH(BM_DrawingDeleteUndoToIdle, M, 6, testing::Seed::M);
+VEK_WINDOW_BENCH(BM_DrawingDeleteUndoToIdle, L, 6, testing::Seed::L);
 VEK_WINDOW_BENCH(BM_PaletteSearchKeysToIdle, M, 4, testing::Seed::M);
 VEK_WINDOW_BENCH(BM_PaletteSearchKeysToIdle, L, 4, testing::Seed::L);
 
