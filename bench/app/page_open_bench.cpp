@@ -1432,6 +1432,53 @@ void BM_SecurityRevisitToIdle(benchmark::State& state, testing::Seed seed) {
   });
 }
 
+// On a held security's page, its research bar's windows and periods pressed in turn, each
+// to idle: every card of the page follows them.
+void BM_SecurityChoicesToIdle(benchmark::State& state, testing::Seed seed) {
+  in_window(state, seed, [&](testing::Running& app) {
+    const state::AppState& s = app.state();
+    const auto rows = s.portfolio.holding_rows.get_untracked();
+    if (rows.empty() || !on_page_at_rest(state, app, kHoldings)) return;
+    const std::string ticker = rows.front().ticker;
+    if (!palette_typed(app, QString::fromStdString(ticker))) {
+      state.SkipWithError("the palette did not open");
+      return;
+    }
+    QTest::keyClick(palette_editor(app), Qt::Key_Return);
+    if (!app.wait_until([&] { return security_shown(app, ticker); }, kWait)) {
+      state.SkipWithError("the security's page did not show");
+      return;
+    }
+    settle();
+    static const char* const kPresses[] = {"5Y", "Max", "Annual", "TTM", "1Y", "Quarterly", "3Y"};
+    Totals totals;
+    size_t next = 0;
+    for (auto _ : state) {
+      const QString text = QString::fromLatin1(kPresses[next++ % std::size(kPresses)]);
+      QWidget* label = nullptr;
+      if (!app.wait_until(
+              [&] {
+                QWidget* bar = shown_named(app.window(), QStringLiteral("security-scroll"));
+                return bar && (label = shown_label(*bar, text));
+              },
+              kWait)) {
+        std::fprintf(stderr, "page open bench: no %s on the security's page\n", text.toStdString().c_str());
+        state.SkipWithError("a research choice was not shown");
+        return;
+      }
+      const Busy b = act("a research choice", [&] { press(label); });
+      if (!b.settled) {
+        state.SkipWithError("a research choice did not settle");
+        return;
+      }
+      state.SetIterationTime(b.wall_ms / 1e3);
+      totals.add(b);
+    }
+    totals.report(state);
+    report_goal(state, seed);
+  });
+}
+
 // The Settings page's sections pressed in turn in its list, each to idle.
 void BM_SettingsSectionsToIdle(benchmark::State& state, testing::Seed seed) {
   in_window(state, seed, [&](testing::Running& app) {
@@ -1631,6 +1678,8 @@ VEK_WINDOW_BENCH(BM_LongNoteTypingToIdle, M, 3, testing::Seed::M);
 VEK_WINDOW_BENCH(BM_LongNoteTypingToIdle, L, 3, testing::Seed::L);
 VEK_WINDOW_BENCH(BM_SecurityRevisitToIdle, M, 6, testing::Seed::M);
 VEK_WINDOW_BENCH(BM_SecurityRevisitToIdle, L, 6, testing::Seed::L);
+VEK_WINDOW_BENCH(BM_SecurityChoicesToIdle, M, 14, testing::Seed::M);
+VEK_WINDOW_BENCH(BM_SecurityChoicesToIdle, L, 14, testing::Seed::L);
 VEK_WINDOW_BENCH(BM_FirstSwitchToIdle, Settings_M, 3, testing::Seed::M, kSettings);
 VEK_WINDOW_BENCH(BM_FirstSwitchToIdle, Settings_L, 3, testing::Seed::L, kSettings);
 VEK_WINDOW_BENCH(BM_SettingsSectionsToIdle, M, 10, testing::Seed::M);
