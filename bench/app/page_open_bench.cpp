@@ -1033,29 +1033,66 @@ void BM_OverviewAgainToIdle(benchmark::State& state, testing::Seed seed) {
   });
 }
 
-// The Overview's presets pressed in turn in its switcher, each to idle: the grid laid out
-// with the preset's widgets.
-void BM_OverviewPresetsToIdle(benchmark::State& state, testing::Seed seed) {
+// Labels pressed in turn on a page, each to idle, the labels found under the shown widget of
+// that name; the page reached by its keys, or for a security's page through the palette.
+struct Presses {
+  PageKey page;
+  const char* within;
+  std::vector<const char*> labels;
+  bool on_security = false;  // the largest holding's page, opened from the palette
+};
+
+// The Overview's presets: the grid laid out with each preset's widgets.
+const Presses kOverviewPresets{kOverview, "overview-presets", {"Focus", "Research", "Default"}};
+// The Transactions layout and page size: flat and grouped, a thousand rows a page and back.
+const Presses kTransactionsLayout{kTransactions, "transactions-page", {"Flat", "1000", "Grouped", "250"}};
+// The Holdings layout.
+const Presses kHoldingsLayout{kHoldings, "holdings-page", {"Flat", "Grouped"}};
+// The Allocation page's charts and groupings.
+const Presses kAllocationViews{
+    kAllocation,
+    "allocation-page",
+    {"Bar", "Treemap", "Donut", "Sector", "Region", "Account Type", "Currency", "Asset Class"}};
+// A security's research windows and periods: every card of the page follows them.
+const Presses kSecurityChoices{
+    kHoldings, "security-scroll", {"5Y", "Max", "Annual", "TTM", "1Y", "Quarterly", "3Y"}, true};
+
+void BM_PressesToIdle(benchmark::State& state, testing::Seed seed, const Presses& presses) {
   in_window(state, seed, [&](testing::Running& app) {
-    if (!on_page_at_rest(state, app, kOverview)) return;
-    static const char* const kPresets[] = {"Focus", "Research", "Default"};
+    if (!on_page_at_rest(state, app, presses.page)) return;
+    if (presses.on_security) {
+      const auto rows = app.state().portfolio.holding_rows.get_untracked();
+      const std::string ticker = rows.empty() ? std::string() : rows.front().ticker;
+      if (ticker.empty() || !palette_typed(app, QString::fromStdString(ticker))) {
+        state.SkipWithError("the palette did not open on a holding");
+        return;
+      }
+      QTest::keyClick(palette_editor(app), Qt::Key_Return);
+      if (!app.wait_until([&] { return security_shown(app, ticker); }, kWait)) {
+        state.SkipWithError("the security's page did not show");
+        return;
+      }
+      settle();
+    }
+    const QString within = QString::fromLatin1(presses.within);
     Totals totals;
     size_t next = 0;
     for (auto _ : state) {
-      const QString text = QString::fromLatin1(kPresets[next++ % std::size(kPresets)]);
+      const QString text = QString::fromLatin1(presses.labels[next++ % presses.labels.size()]);
       QWidget* label = nullptr;
       if (!app.wait_until(
               [&] {
-                QWidget* presets = shown_named(app.window(), QStringLiteral("overview-presets"));
-                return presets && (label = shown_label(*presets, text));
+                QWidget* root = shown_named(app.window(), within);
+                return root && (label = shown_label(*root, text));
               },
               kWait)) {
-        state.SkipWithError("a preset was not shown");
+        std::fprintf(stderr, "page open bench: no %s under %s\n", text.toStdString().c_str(), presses.within);
+        state.SkipWithError("a label to press was not shown");
         return;
       }
-      const Busy b = act("an Overview preset", [&] { press(label); });
+      const Busy b = act("a press on a page", [&] { press(label); });
       if (!b.settled) {
-        state.SkipWithError("a preset did not settle");
+        state.SkipWithError("a press did not settle");
         return;
       }
       state.SetIterationTime(b.wall_ms / 1e3);
@@ -1164,40 +1201,6 @@ void BM_TransactionsSearchKeysToIdle(benchmark::State& state, testing::Seed seed
   });
 }
 
-// The Transactions layout and page size pressed in turn, each to idle: flat and grouped,
-// a thousand rows a page and back.
-void BM_TransactionsLayoutToIdle(benchmark::State& state, testing::Seed seed) {
-  in_window(state, seed, [&](testing::Running& app) {
-    if (!on_page_at_rest(state, app, kTransactions)) return;
-    static const char* const kPresses[] = {"Flat", "1000", "Grouped", "250"};
-    Totals totals;
-    size_t next = 0;
-    for (auto _ : state) {
-      const QString text = QString::fromLatin1(kPresses[next++ % std::size(kPresses)]);
-      QWidget* label = nullptr;
-      if (!app.wait_until(
-              [&] {
-                QWidget* root = shown_named(app.window(), QStringLiteral("transactions-page"));
-                return root && (label = shown_label(*root, text));
-              },
-              kWait)) {
-        std::fprintf(stderr, "page open bench: no %s on the Transactions page\n", text.toStdString().c_str());
-        state.SkipWithError("a layout choice was not shown");
-        return;
-      }
-      const Busy b = act("a transactions layout", [&] { press(label); });
-      if (!b.settled) {
-        state.SkipWithError("a layout choice did not settle");
-        return;
-      }
-      state.SetIterationTime(b.wall_ms / 1e3);
-      totals.add(b);
-    }
-    totals.report(state);
-    report_goal(state, seed);
-  });
-}
-
 // A press on a Holdings row opens its drawer; the headline is until the drawer names the
 // position. Escape closes it unmeasured; each iteration another row.
 void BM_HoldingsDrawerToIdle(benchmark::State& state, testing::Seed seed) {
@@ -1235,37 +1238,6 @@ void BM_HoldingsDrawerToIdle(benchmark::State& state, testing::Seed seed) {
       totals.add(b);
       QTest::keyClick(&app.window(), Qt::Key_Escape);
       settle();
-    }
-    totals.report(state);
-    report_goal(state, seed);
-  });
-}
-
-// The Allocation page's charts and groupings pressed in turn, each to idle.
-void BM_AllocationViewsToIdle(benchmark::State& state, testing::Seed seed) {
-  in_window(state, seed, [&](testing::Running& app) {
-    if (!on_page_at_rest(state, app, kAllocation)) return;
-    static const char* const kPresses[] = {"Bar",    "Treemap",      "Donut",    "Sector",
-                                           "Region", "Account Type", "Currency", "Asset Class"};
-    Totals totals;
-    size_t next = 0;
-    for (auto _ : state) {
-      const QString text = QString::fromLatin1(kPresses[next++ % std::size(kPresses)]);
-      QWidget* page_root = shown_named(app.window(), QStringLiteral("allocation-page"));
-      QWidget* label = nullptr;
-      if (!app.wait_until([&] { return (label = shown_label(page_root ? *page_root : app.window(), text)); },
-                          kWait)) {
-        std::fprintf(stderr, "page open bench: no %s on the Allocation page\n", text.toStdString().c_str());
-        state.SkipWithError("an allocation choice was not shown");
-        return;
-      }
-      const Busy b = act("an allocation choice", [&] { press(label); });
-      if (!b.settled) {
-        state.SkipWithError("an allocation choice did not settle");
-        return;
-      }
-      state.SetIterationTime(b.wall_ms / 1e3);
-      totals.add(b);
     }
     totals.report(state);
     report_goal(state, seed);
@@ -1426,53 +1398,6 @@ void BM_SecurityRevisitToIdle(benchmark::State& state, testing::Seed seed) {
       state.SetIterationTime(shown_s(b));
       totals.add(b);
       settle();
-    }
-    totals.report(state);
-    report_goal(state, seed);
-  });
-}
-
-// On a held security's page, its research bar's windows and periods pressed in turn, each
-// to idle: every card of the page follows them.
-void BM_SecurityChoicesToIdle(benchmark::State& state, testing::Seed seed) {
-  in_window(state, seed, [&](testing::Running& app) {
-    const state::AppState& s = app.state();
-    const auto rows = s.portfolio.holding_rows.get_untracked();
-    if (rows.empty() || !on_page_at_rest(state, app, kHoldings)) return;
-    const std::string ticker = rows.front().ticker;
-    if (!palette_typed(app, QString::fromStdString(ticker))) {
-      state.SkipWithError("the palette did not open");
-      return;
-    }
-    QTest::keyClick(palette_editor(app), Qt::Key_Return);
-    if (!app.wait_until([&] { return security_shown(app, ticker); }, kWait)) {
-      state.SkipWithError("the security's page did not show");
-      return;
-    }
-    settle();
-    static const char* const kPresses[] = {"5Y", "Max", "Annual", "TTM", "1Y", "Quarterly", "3Y"};
-    Totals totals;
-    size_t next = 0;
-    for (auto _ : state) {
-      const QString text = QString::fromLatin1(kPresses[next++ % std::size(kPresses)]);
-      QWidget* label = nullptr;
-      if (!app.wait_until(
-              [&] {
-                QWidget* bar = shown_named(app.window(), QStringLiteral("security-scroll"));
-                return bar && (label = shown_label(*bar, text));
-              },
-              kWait)) {
-        std::fprintf(stderr, "page open bench: no %s on the security's page\n", text.toStdString().c_str());
-        state.SkipWithError("a research choice was not shown");
-        return;
-      }
-      const Busy b = act("a research choice", [&] { press(label); });
-      if (!b.settled) {
-        state.SkipWithError("a research choice did not settle");
-        return;
-      }
-      state.SetIterationTime(b.wall_ms / 1e3);
-      totals.add(b);
     }
     totals.report(state);
     report_goal(state, seed);
@@ -1658,18 +1583,20 @@ VEK_WINDOW_BENCH(BM_TableSortToIdle, Transactions_L, 16, testing::Seed::L, kTran
                  "transactions-page");
 VEK_WINDOW_BENCH(BM_TransactionsSearchKeysToIdle, M, 4, testing::Seed::M);
 VEK_WINDOW_BENCH(BM_TransactionsSearchKeysToIdle, L, 4, testing::Seed::L);
-VEK_WINDOW_BENCH(BM_TransactionsLayoutToIdle, M, 8, testing::Seed::M);
-VEK_WINDOW_BENCH(BM_TransactionsLayoutToIdle, L, 8, testing::Seed::L);
+VEK_WINDOW_BENCH(BM_PressesToIdle, TransactionsLayout_M, 8, testing::Seed::M, kTransactionsLayout);
+VEK_WINDOW_BENCH(BM_PressesToIdle, TransactionsLayout_L, 8, testing::Seed::L, kTransactionsLayout);
 VEK_WINDOW_BENCH(BM_TableSortToIdle, Holdings_M, 16, testing::Seed::M, kHoldings, "holdings-page");
 VEK_WINDOW_BENCH(BM_TableSortToIdle, Holdings_L, 16, testing::Seed::L, kHoldings, "holdings-page");
+VEK_WINDOW_BENCH(BM_PressesToIdle, HoldingsLayout_M, 6, testing::Seed::M, kHoldingsLayout);
+VEK_WINDOW_BENCH(BM_PressesToIdle, HoldingsLayout_L, 6, testing::Seed::L, kHoldingsLayout);
 VEK_WINDOW_BENCH(BM_HoldingsDrawerToIdle, M, 6, testing::Seed::M);
 VEK_WINDOW_BENCH(BM_HoldingsDrawerToIdle, L, 6, testing::Seed::L);
 VEK_WINDOW_BENCH(BM_FirstSwitchToIdle, Accounts_M, 3, testing::Seed::M, kAccounts);
 VEK_WINDOW_BENCH(BM_FirstSwitchToIdle, Accounts_L, 3, testing::Seed::L, kAccounts);
 VEK_WINDOW_BENCH(BM_SwitchAgainToIdle, Accounts_M, 8, testing::Seed::M, kAccounts);
 VEK_WINDOW_BENCH(BM_SwitchAgainToIdle, Accounts_L, 8, testing::Seed::L, kAccounts);
-VEK_WINDOW_BENCH(BM_AllocationViewsToIdle, M, 8, testing::Seed::M);
-VEK_WINDOW_BENCH(BM_AllocationViewsToIdle, L, 8, testing::Seed::L);
+VEK_WINDOW_BENCH(BM_PressesToIdle, AllocationViews_M, 8, testing::Seed::M, kAllocationViews);
+VEK_WINDOW_BENCH(BM_PressesToIdle, AllocationViews_L, 8, testing::Seed::L, kAllocationViews);
 VEK_WINDOW_BENCH(BM_FirstSwitchToIdle, Notes_M, 3, testing::Seed::M, kNotes);
 VEK_WINDOW_BENCH(BM_FirstSwitchToIdle, Notes_L, 3, testing::Seed::L, kNotes);
 VEK_WINDOW_BENCH(BM_NoteOpenToIdle, M, 6, testing::Seed::M);
@@ -1678,16 +1605,16 @@ VEK_WINDOW_BENCH(BM_LongNoteTypingToIdle, M, 3, testing::Seed::M);
 VEK_WINDOW_BENCH(BM_LongNoteTypingToIdle, L, 3, testing::Seed::L);
 VEK_WINDOW_BENCH(BM_SecurityRevisitToIdle, M, 6, testing::Seed::M);
 VEK_WINDOW_BENCH(BM_SecurityRevisitToIdle, L, 6, testing::Seed::L);
-VEK_WINDOW_BENCH(BM_SecurityChoicesToIdle, M, 14, testing::Seed::M);
-VEK_WINDOW_BENCH(BM_SecurityChoicesToIdle, L, 14, testing::Seed::L);
+VEK_WINDOW_BENCH(BM_PressesToIdle, SecurityChoices_M, 14, testing::Seed::M, kSecurityChoices);
+VEK_WINDOW_BENCH(BM_PressesToIdle, SecurityChoices_L, 14, testing::Seed::L, kSecurityChoices);
 VEK_WINDOW_BENCH(BM_FirstSwitchToIdle, Settings_M, 3, testing::Seed::M, kSettings);
 VEK_WINDOW_BENCH(BM_FirstSwitchToIdle, Settings_L, 3, testing::Seed::L, kSettings);
 VEK_WINDOW_BENCH(BM_SettingsSectionsToIdle, M, 10, testing::Seed::M);
 VEK_WINDOW_BENCH(BM_SettingsSectionsToIdle, L, 10, testing::Seed::L);
 VEK_WINDOW_BENCH(BM_OverviewAgainToIdle, M, 6, testing::Seed::M);
 VEK_WINDOW_BENCH(BM_OverviewAgainToIdle, L, 6, testing::Seed::L);
-VEK_WINDOW_BENCH(BM_OverviewPresetsToIdle, M, 9, testing::Seed::M);
-VEK_WINDOW_BENCH(BM_OverviewPresetsToIdle, L, 9, testing::Seed::L);
+VEK_WINDOW_BENCH(BM_PressesToIdle, OverviewPresets_M, 9, testing::Seed::M, kOverviewPresets);
+VEK_WINDOW_BENCH(BM_PressesToIdle, OverviewPresets_L, 9, testing::Seed::L, kOverviewPresets);
 VEK_WINDOW_BENCH(BM_DrawingDeleteUndoToIdle, M, 6, testing::Seed::M);
 VEK_WINDOW_BENCH(BM_DrawingDeleteUndoToIdle, L, 6, testing::Seed::L);
 VEK_WINDOW_BENCH(BM_PaletteSearchKeysToIdle, M, 4, testing::Seed::M);
