@@ -6,7 +6,11 @@
 // another holding); the keys `g h`, `g p` and `g a` from the Overview, the first time after a
 // start (each iteration its own start, with the pages built ahead as a person finds them) and
 // each time after; the Performance page at MAX with its events shown and the pointer moved
-// over its chart; and six keys typed into the notes search, each to idle. "Idle" is the end
+// over its chart; six keys typed into the notes search, each to idle; and what a person does
+// on the pages once they are up (the tables sorted and searched, the holdings drawer, the
+// allocation's charts and groupings, notes opened and a long one typed into, a security's
+// page visited again, the settings' sections, the Overview again, keys into the palette),
+// each described where it is defined. "Idle" is the end
 // of the last turn of the event loop that did the action's work before the loop stayed empty
 // for 300 ms; the wall time to it and the thread's processor time over it are reported, with
 // the turns that did work. A control's colour fading on the frame clock after that (the
@@ -31,7 +35,9 @@
 #include <unistd.h>
 
 #include <QAbstractEventDispatcher>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -57,7 +63,10 @@
 #include "app/logic/window/performance/derivation_runs.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/pages/chart/drawing_overlay_view.h"
+#include "app/ui/pages/notes/markdown_editor_view.h"
 #include "app/ui/window/main_window.h"
 #include "data/net/environment.h"
 
@@ -956,5 +965,659 @@ BENCHMARK_CAPTURE(BM_NotesSearchKeysToIdle, L, testing::Seed::L)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(4);
+
+// --- the actions on the pages after their first showing ------------------------------------
+
+// A wait for what an action's page shows before the action.
+constexpr std::chrono::seconds kWait{30};
+
+constexpr PageKey kTransactions{state::View::Transactions, Qt::Key_X};
+constexpr PageKey kAccounts{state::View::Accounts, Qt::Key_N};
+constexpr PageKey kNotes{state::View::Notes, Qt::Key_M};
+constexpr PageKey kSettings{state::View::Settings, Qt::Key_S};
+constexpr PageKey kOverview{state::View::Overview, Qt::Key_O};
+
+QWidget* shown_named(QWidget& root, const QString& name) {
+  return testing::find_shown(root, [&](QWidget& w) { return w.objectName() == name; });
+}
+
+std::vector<QWidget*> all_shown_named(QWidget& root, const QString& name) {
+  std::vector<QWidget*> out;
+  for (QWidget* w : root.findChildren<QWidget*>(name))
+    if (w->isVisible()) out.push_back(w);
+  return out;
+}
+
+// The shown label reading `text` under `root`.
+QWidget* shown_label(QWidget& root, const QString& text) {
+  return testing::find_shown(root, [&](QWidget& w) {
+    auto* label = qobject_cast<vek::app::ui::toolkit::TextLabel*>(&w);
+    return label && label->text() == text;
+  });
+}
+
+void press(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+// On `to` by its keys from the Overview, at rest.
+bool on_page_at_rest(benchmark::State& state, testing::Running& app, PageKey to) {
+  if (!on_overview_at_rest(app)) {
+    state.SkipWithError("the Overview did not come to rest");
+    return false;
+  }
+  if (to.view == state::View::Overview) return true;
+  Busy b;
+  if (!switch_to(state, app, to, b)) return false;
+  settle();
+  return true;
+}
+
+// Back to the Overview by `g o` from another page, each iteration: the grid shown again.
+void BM_OverviewAgainToIdle(benchmark::State& state, testing::Seed seed) {
+  in_window(state, seed, [&](testing::Running& app) {
+    if (!on_page_at_rest(state, app, kOverview)) return;
+    Totals totals;
+    const PageKey away[] = {kHoldings, kTransactions, kAccounts};
+    size_t next = 0;
+    for (auto _ : state) {
+      const auto at = Clock::now();
+      chord(app, Qt::Key_G, away[next++ % std::size(away)].key);
+      settle_after_chord(at);
+      Busy b;
+      if (!switch_to(state, app, kOverview, b)) return;
+      state.SetIterationTime(shown_s(b));
+      totals.add(b);
+      settle_after_chord(Clock::now());
+    }
+    totals.report(state);
+    report_goal(state, seed);
+  });
+}
+
+// Labels pressed in turn on a page, each to idle, the labels found under the shown widget of
+// that name; the page reached by its keys, or for a security's page through the palette.
+struct Presses {
+  PageKey page;
+  const char* within;
+  std::vector<const char*> labels;
+  bool on_security = false;  // the largest holding's page, opened from the palette
+};
+
+// The Overview's presets: the grid laid out with each preset's widgets.
+const Presses kOverviewPresets{kOverview, "overview-presets", {"Focus", "Research", "Default"}};
+// The Transactions layout and page size: flat and grouped, a thousand rows a page and back.
+const Presses kTransactionsLayout{kTransactions, "transactions-page", {"Flat", "1000", "Grouped", "250"}};
+// The Holdings layout.
+const Presses kHoldingsLayout{kHoldings, "holdings-page", {"Flat", "Grouped"}};
+// The Allocation page's charts and groupings.
+const Presses kAllocationViews{
+    kAllocation,
+    "allocation-page",
+    {"Bar", "Treemap", "Donut", "Sector", "Region", "Account Type", "Currency", "Asset Class"}};
+// A security's research windows and periods: every card of the page follows them.
+const Presses kSecurityChoices{
+    kHoldings, "security-scroll", {"5Y", "Max", "Annual", "TTM", "1Y", "Quarterly", "3Y"}, true};
+
+void BM_PressesToIdle(benchmark::State& state, testing::Seed seed, const Presses& presses) {
+  in_window(state, seed, [&](testing::Running& app) {
+    if (!on_page_at_rest(state, app, presses.page)) return;
+    if (presses.on_security) {
+      const auto rows = app.state().portfolio.holding_rows.get_untracked();
+      const std::string ticker = rows.empty() ? std::string() : rows.front().ticker;
+      if (ticker.empty() || !palette_typed(app, QString::fromStdString(ticker))) {
+        state.SkipWithError("the palette did not open on a holding");
+        return;
+      }
+      QTest::keyClick(palette_editor(app), Qt::Key_Return);
+      if (!app.wait_until([&] { return security_shown(app, ticker); }, kWait)) {
+        state.SkipWithError("the security's page did not show");
+        return;
+      }
+      settle();
+    }
+    const QString within = QString::fromLatin1(presses.within);
+    Totals totals;
+    size_t next = 0;
+    for (auto _ : state) {
+      const QString text = QString::fromLatin1(presses.labels[next++ % presses.labels.size()]);
+      QWidget* label = nullptr;
+      if (!app.wait_until(
+              [&] {
+                QWidget* root = shown_named(app.window(), within);
+                return root && (label = shown_label(*root, text));
+              },
+              kWait)) {
+        std::fprintf(stderr, "page open bench: no %s under %s\n", text.toStdString().c_str(), presses.within);
+        state.SkipWithError("a label to press was not shown");
+        return;
+      }
+      const Busy b = act("a press on a page", [&] { press(label); });
+      if (!b.settled) {
+        state.SkipWithError("a press did not settle");
+        return;
+      }
+      state.SetIterationTime(b.wall_ms / 1e3);
+      totals.add(b);
+    }
+    totals.report(state);
+    report_goal(state, seed);
+  });
+}
+
+// A press on each of the table's column headers in turn, each to idle: a column pressed
+// again turns its order.
+void BM_TableSortToIdle(benchmark::State& state, testing::Seed seed, PageKey page, const char* root_name) {
+  in_window(state, seed, [&](testing::Running& app) {
+    if (!on_page_at_rest(state, app, page)) return;
+    QWidget* root = nullptr;
+    if (!app.wait_until(
+            [&] {
+              root = shown_named(app.window(), QString::fromLatin1(root_name));
+              return root && !all_shown_named(*root, QStringLiteral("table-row")).empty();
+            },
+            kWait)) {
+      state.SkipWithError("the table's rows were not shown");
+      return;
+    }
+    settle();
+    const size_t headers = all_shown_named(*root, QStringLiteral("table-header-cell")).size();
+    if (headers == 0) {
+      state.SkipWithError("no column header was shown");
+      return;
+    }
+    Totals totals;
+    size_t next = 0;
+    for (auto _ : state) {
+      // Found again each time: a sort may build the header anew.
+      const auto cells = all_shown_named(*root, QStringLiteral("table-header-cell"));
+      if (cells.empty()) {
+        state.SkipWithError("the header went away");
+        return;
+      }
+      QWidget* cell = cells[next++ % cells.size()];
+      const Busy b = act("a column header", [&] { press(cell); });
+      if (!b.settled) {
+        state.SkipWithError("a sort did not settle");
+        return;
+      }
+      state.SetIterationTime(b.wall_ms / 1e3);
+      totals.add(b);
+    }
+    totals.report(state);
+    report_goal(state, seed);
+    state.counters["columns"] = static_cast<double>(headers);
+  });
+}
+
+// Keys typed into the Transactions search, each to idle (the debounced load among its
+// turns), then the field emptied, measured too; each iteration one word.
+void BM_TransactionsSearchKeysToIdle(benchmark::State& state, testing::Seed seed) {
+  in_window(state, seed, [&](testing::Running& app) {
+    if (!on_page_at_rest(state, app, kTransactions)) return;
+    QLineEdit* field = nullptr;
+    if (!app.wait_until(
+            [&] {
+              QWidget* bar = shown_named(app.window(), QStringLiteral("transactions-toolbar"));
+              field = bar ? qobject_cast<QLineEdit*>(testing::find_shown(
+                                *bar, [](QWidget& w) { return qobject_cast<QLineEdit*>(&w) != nullptr; }))
+                          : nullptr;
+              return field != nullptr;
+            },
+            kWait)) {
+      state.SkipWithError("the transactions search was not shown");
+      return;
+    }
+    press(field);
+    settle();
+    static const char* const kWords[] = {"xaa", "#theme", "company", "xb", "broker", "xac"};
+    Totals totals;
+    size_t next = 0;
+    for (auto _ : state) {
+      const std::string word = kWords[next++ % std::size(kWords)];
+      double wall = 0;
+      auto one_key = [&](const std::function<void()>& key) {
+        const Busy b = act("a key in the transactions search", key);
+        wall += b.wall_ms;
+        totals.add(b);
+        return b.settled;
+      };
+      for (char ch : word)
+        if (!one_key([&] { QTest::keyClick(field, ch); })) {
+          state.SkipWithError("a key in the search did not settle");
+          return;
+        }
+      if (field->text().toStdString() != word) {
+        state.SkipWithError("the search did not take the keys");
+        return;
+      }
+      QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+      if (!one_key([&] { QTest::keyClick(field, Qt::Key_Backspace); })) {
+        state.SkipWithError("emptying the search did not settle");
+        return;
+      }
+      state.SetIterationTime(wall / 1e3);
+    }
+    totals.report(state);
+    report_goal(state, seed);
+  });
+}
+
+// A press on a Holdings row opens its drawer; the headline is until the drawer names the
+// position. Escape closes it unmeasured; each iteration another row.
+void BM_HoldingsDrawerToIdle(benchmark::State& state, testing::Seed seed) {
+  in_window(state, seed, [&](testing::Running& app) {
+    const state::AppState& s = app.state();
+    if (!on_page_at_rest(state, app, kHoldings)) return;
+    Totals totals;
+    size_t next = 0;
+    for (auto _ : state) {
+      std::vector<QWidget*> rows;
+      if (!app.wait_until(
+              [&] {
+                rows = all_shown_named(app.window(), QStringLiteral("table-row"));
+                return !rows.empty();
+              },
+              kWait)) {
+        state.SkipWithError("no holdings row was shown");
+        return;
+      }
+      QWidget* row = rows[next++ % std::min<size_t>(rows.size(), 8)];
+      const Busy b = act(
+          "a holdings row",
+          [&] { QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(200, row->height() / 2)); },
+          [&] {
+            const auto target = s.overlays.holdings_drawer_target.get_untracked();
+            const auto detail = s.loaded.position_detail.get_untracked();
+            return target && detail && detail->security_id == target->second &&
+                   shown_named(app.window(), QStringLiteral("holdings-drawer"));
+          });
+      if (!b.settled || b.ready_ms < 0) {
+        state.SkipWithError("the drawer did not show the position");
+        return;
+      }
+      state.SetIterationTime(shown_s(b));
+      totals.add(b);
+      QTest::keyClick(&app.window(), Qt::Key_Escape);
+      settle();
+    }
+    totals.report(state);
+    report_goal(state, seed);
+  });
+}
+
+// The notes list shown beside the editor: the header's "Notes" pressed when a note took the
+// page; false when no row came.
+bool notes_list_shown(testing::Running& app) {
+  if (!app.wait_until(
+          [&] {
+            return shown_named(app.window(), QStringLiteral("note-row")) ||
+                   shown_named(app.window(), QStringLiteral("notes-header-section"));
+          },
+          kWait))
+    return false;
+  if (!shown_named(app.window(), QStringLiteral("note-row")))
+    press(shown_named(app.window(), QStringLiteral("notes-header-section")));
+  return app.wait_until([&] { return shown_named(app.window(), QStringLiteral("note-row")) != nullptr; },
+                        kWait);
+}
+
+// A press on a note of the list opens it in the editor; each iteration another note.
+void BM_NoteOpenToIdle(benchmark::State& state, testing::Seed seed) {
+  in_window(state, seed, [&](testing::Running& app) {
+    if (!on_page_at_rest(state, app, kNotes)) return;
+    if (!notes_list_shown(app)) {
+      state.SkipWithError("the notes list was not shown");
+      return;
+    }
+    settle();
+    Totals totals;
+    size_t next = 0;
+    for (auto _ : state) {
+      // The note opened last covers the list in a window this narrow.
+      if (!notes_list_shown(app)) {
+        state.SkipWithError("the notes list was not shown");
+        return;
+      }
+      settle();
+      const std::vector<QWidget*> rows = all_shown_named(app.window(), QStringLiteral("note-row"));
+      if (rows.size() < 2) {
+        state.SkipWithError("the notes list was not shown");
+        return;
+      }
+      QWidget* row = rows[next++ % std::min<size_t>(rows.size(), 6)];
+      const QString id = row->property("note_id").toString();
+      const Busy b = act("a note of the list", [&] { press(row); });
+      const auto open = app.state().notes.selected_note.get_untracked();
+      if (!b.settled || !open || QString::fromStdString(open->str()) != id) {
+        state.SkipWithError("the press did not open the note");
+        return;
+      }
+      state.SetIterationTime(b.wall_ms / 1e3);
+      totals.add(b);
+    }
+    totals.report(state);
+    report_goal(state, seed);
+  });
+}
+
+// A note made long (about 60,000 characters of paragraphs and lists, pasted unmeasured), then
+// keys typed at its end, each to idle (the autosave among them); each iteration one word.
+void BM_LongNoteTypingToIdle(benchmark::State& state, testing::Seed seed) {
+  in_window(state, seed, [&](testing::Running& app) {
+    if (!on_page_at_rest(state, app, kNotes)) return;
+    QWidget* row = nullptr;
+    if (!notes_list_shown(app) || !(row = shown_named(app.window(), QStringLiteral("note-row")))) {
+      state.SkipWithError("the notes list was not shown");
+      return;
+    }
+    press(row);
+    vek::app::ui::notes::MarkdownEditorView* editor = nullptr;
+    if (!app.wait_until(
+            [&] {
+              return (editor = qobject_cast<vek::app::ui::notes::MarkdownEditorView*>(
+                          shown_named(app.window(), QStringLiteral("note-body"))));
+            },
+            kWait)) {
+      state.SkipWithError("the note's editor was not shown");
+      return;
+    }
+    settle();
+    QString body;
+    for (int i = 0; body.size() < 60'000; ++i)
+      body += QStringLiteral(
+                  "## Section %1\n\nRevenue grew in the quarter while margins held; the thesis "
+                  "stands on **pricing** and the backlog.\n\n- point one\n- point two\n\n")
+                  .arg(i);
+    QGuiApplication::clipboard()->setText(body);
+    press(editor);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    settle();
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    settle();
+    if (editor->text().size() < static_cast<size_t>(body.size())) {
+      state.SkipWithError("the long body was not pasted");
+      return;
+    }
+    static const char* const kWords[] = {" market", " growth", " income", " energy"};
+    Totals totals;
+    size_t next = 0;
+    for (auto _ : state) {
+      double wall = 0;
+      for (char ch : std::string(kWords[next++ % std::size(kWords)])) {
+        const Busy b = act("a key in a long note", [&] { QTest::keyClick(editor, ch); });
+        if (!b.settled) {
+          state.SkipWithError("a key in the note did not settle");
+          return;
+        }
+        wall += b.wall_ms;
+        totals.add(b);
+      }
+      state.SetIterationTime(wall / 1e3);
+    }
+    totals.report(state);
+    report_goal(state, seed);
+  });
+}
+
+// From one security's page to the next by the palette, three holdings in turn, so each page
+// after the first three is a second or third visit; the headline is until the first screen
+// shows the new security.
+void BM_SecurityRevisitToIdle(benchmark::State& state, testing::Seed seed) {
+  in_window(state, seed, [&](testing::Running& app) {
+    const state::AppState& s = app.state();
+    std::vector<std::string> tickers;
+    for (const state::HoldingRow& row : s.portfolio.holding_rows.get_untracked())
+      if (!row.ticker.empty() && std::find(tickers.begin(), tickers.end(), row.ticker) == tickers.end())
+        tickers.push_back(row.ticker);
+    if (tickers.size() < 3) {
+      state.SkipWithError("fewer than three holdings have a ticker");
+      return;
+    }
+    tickers.resize(3);
+    auto visit = [&](const std::string& ticker, Busy& b) {
+      if (!palette_typed(app, QString::fromStdString(ticker))) return false;
+      b = act(
+          "Return in the palette on a security's page",
+          [&] { QTest::keyClick(palette_editor(app), Qt::Key_Return); },
+          [&] { return security_shown(app, ticker); });
+      return b.settled && security_shown(app, ticker);
+    };
+    Busy b;
+    if (!visit(tickers[0], b)) {
+      state.SkipWithError("the first security's page did not show");
+      return;
+    }
+    settle();
+    Totals totals;
+    size_t next = 1;
+    for (auto _ : state) {
+      if (!visit(tickers[next++ % tickers.size()], b)) {
+        state.SkipWithError("Return did not settle on the security's page");
+        return;
+      }
+      state.SetIterationTime(shown_s(b));
+      totals.add(b);
+      settle();
+    }
+    totals.report(state);
+    report_goal(state, seed);
+  });
+}
+
+// The Settings page's sections pressed in turn in its list, each to idle.
+void BM_SettingsSectionsToIdle(benchmark::State& state, testing::Seed seed) {
+  in_window(state, seed, [&](testing::Running& app) {
+    if (!on_page_at_rest(state, app, kSettings)) return;
+    std::vector<QString> sections;
+    for (QWidget* w : app.window().findChildren<QWidget*>())
+      if (w->isVisible() && w->objectName().startsWith(QStringLiteral("settings-nav-")) &&
+          w->objectName() != QStringLiteral("settings-nav-dot") &&
+          w->objectName() != QStringLiteral("settings-nav-list") &&
+          std::find(sections.begin(), sections.end(), w->objectName()) == sections.end())
+        sections.push_back(w->objectName());
+    if (sections.size() < 2) {
+      state.SkipWithError("the settings' sections were not listed");
+      return;
+    }
+    Totals totals;
+    size_t next = 1;
+    for (auto _ : state) {
+      QWidget* item = shown_named(app.window(), sections[next++ % sections.size()]);
+      if (!item) {
+        state.SkipWithError("a settings section went from the list");
+        return;
+      }
+      const Busy b = act("a settings section", [&] { press(item); });
+      if (!b.settled) {
+        state.SkipWithError("a settings section did not settle");
+        return;
+      }
+      state.SetIterationTime(b.wall_ms / 1e3);
+      totals.add(b);
+    }
+    totals.report(state);
+    report_goal(state, seed);
+    state.counters["sections"] = static_cast<double>(sections.size());
+  });
+}
+
+// The drawings of the chart's first pane.
+std::vector<vek::core::Drawing> first_pane_drawings(const state::AppState& s) {
+  const auto id = s.chart.current_workspace.get_untracked();
+  if (!id) return {};
+  return s.chart.workspaces.with_untracked(
+      [&](const std::map<vek::core::WorkspaceId, vek::core::ChartWorkspace>& map) {
+        const auto it = map.find(*id);
+        return it == map.end() || it->second.panes.empty() ? std::vector<vek::core::Drawing>{}
+                                                           : it->second.panes[0].drawings;
+      });
+}
+
+// The shown pane overlay once its plot is laid out over loaded bars.
+vek::app::ui::chart::DrawingOverlay* ready_overlay(QWidget& window) {
+  for (auto* o : window.findChildren<vek::app::ui::chart::DrawingOverlay*>(QStringLiteral("pane-drawings"))) {
+    if (!o->isVisible()) continue;
+    const auto spec = o->overlay().spec.get_untracked();
+    if (o->overlay().transform.get_untracked() && spec && !spec->series.empty() && spec->series[0].points &&
+        spec->series[0].points->size() > 20)
+      return o;
+  }
+  return nullptr;
+}
+
+// A trend line drawn on a held security's chart (unmeasured); then each iteration the line
+// pressed to select it, Delete, and the undo key, the two keys each to idle: the headline is
+// until the pane's drawings read so.
+void BM_DrawingDeleteUndoToIdle(benchmark::State& state, testing::Seed seed) {
+  in_window(state, seed, [&](testing::Running& app) {
+    const state::AppState& s = app.state();
+    const auto rows = s.portfolio.holding_rows.get_untracked();
+    if (rows.empty() || !on_page_at_rest(state, app, kOverview)) return;
+    const std::string ticker = rows.front().ticker;
+    const auto at = Clock::now();
+    chord(app, Qt::Key_G, Qt::Key_C);
+    settle_after_chord(at);
+    s.chart.symbol_request.set(ticker);
+    if (!app.wait_until([&] { return ready_overlay(app.window()) != nullptr; }, kWait)) {
+      state.SkipWithError("the chart did not show the security");
+      return;
+    }
+    settle();
+    // The trend-line tool, as its key sets it, and two presses on the plot.
+    s.chart.drawing_tool.set(1);
+    settle();
+    auto* overlay = ready_overlay(app.window());
+    auto* chart =
+        overlay ? overlay->parentWidget()->findChild<QWidget*>(QStringLiteral("pane-chart")) : nullptr;
+    if (!chart) {
+      state.SkipWithError("no pane chart");
+      return;
+    }
+    const auto t = *overlay->overlay().transform.get_untracked();
+    const QPoint a(static_cast<int>(t.left + (t.right - t.left) * 0.3),
+                   static_cast<int>(t.top + (t.bottom - t.top) * 0.4));
+    const QPoint b(static_cast<int>(t.left + (t.right - t.left) * 0.6),
+                   static_cast<int>(t.top + (t.bottom - t.top) * 0.6));
+    const size_t before = first_pane_drawings(s).size();
+    QTest::mouseClick(chart, Qt::LeftButton, Qt::NoModifier, a);
+    QTest::mouseClick(chart, Qt::LeftButton, Qt::NoModifier, b);
+    if (!app.wait_until([&] { return first_pane_drawings(s).size() == before + 1; }, kWait)) {
+      state.SkipWithError("the line was not drawn");
+      return;
+    }
+    s.chart.drawing_tool.set(0);
+    settle();
+    const QPoint mid((a.x() + b.x()) / 2, (a.y() + b.y()) / 2);
+    Totals totals;
+    for (auto _ : state) {
+      overlay = ready_overlay(app.window());
+      if (!overlay) {
+        state.SkipWithError("the pane went away");
+        return;
+      }
+      QTest::mouseClick(overlay, Qt::LeftButton, Qt::NoModifier, mid);
+      settle();
+      const Busy gone = act(
+          "Delete on a selected drawing", [&] { QTest::keyClick(&app.window(), Qt::Key_Delete); },
+          [&] { return first_pane_drawings(s).size() == before; });
+      const Busy back = act(
+          "the undo key", [&] { QTest::keyClick(&app.window(), Qt::Key_Z, Qt::ControlModifier); },
+          [&] { return first_pane_drawings(s).size() == before + 1; });
+      if (!gone.settled || gone.ready_ms < 0 || !back.settled || back.ready_ms < 0) {
+        state.SkipWithError("the drawing was not deleted and brought back");
+        return;
+      }
+      state.SetIterationTime(shown_s(gone) + shown_s(back));
+      totals.add(gone);
+      totals.add(back);
+    }
+    totals.report(state);
+    report_goal(state, seed);
+  });
+}
+
+// Keys typed into the palette, each to idle, then Escape unmeasured; each iteration one query.
+void BM_PaletteSearchKeysToIdle(benchmark::State& state, testing::Seed seed) {
+  in_window(state, seed, [&](testing::Running& app) {
+    if (!on_page_at_rest(state, app, kHoldings)) return;
+    static const char* const kQueries[] = {"apple", "settings", "energy", ">theme", "note", "base"};
+    Totals totals;
+    size_t next = 0;
+    for (auto _ : state) {
+      if (!palette_typed(app, QString())) {
+        state.SkipWithError("the palette did not open");
+        return;
+      }
+      double wall = 0;
+      for (char ch : std::string(kQueries[next++ % std::size(kQueries)])) {
+        const Busy b = act("a key in the palette", [&] { QTest::keyClick(palette_editor(app), ch); });
+        if (!b.settled) {
+          state.SkipWithError("a key in the palette did not settle");
+          return;
+        }
+        wall += b.wall_ms;
+        totals.add(b);
+      }
+      state.SetIterationTime(wall / 1e3);
+      QTest::keyClick(palette_editor(app), Qt::Key_Escape);
+      settle();
+    }
+    totals.report(state);
+    report_goal(state, seed);
+  });
+}
+
+#define VEK_WINDOW_BENCH(fn, name, iterations, ...) \
+  BENCHMARK_CAPTURE(fn, name, __VA_ARGS__)          \
+      ->UseManualTime()                             \
+      ->Unit(benchmark::kMillisecond)               \
+      ->Iterations(iterations)
+
+VEK_WINDOW_BENCH(BM_FirstSwitchToIdle, Transactions_M, 3, testing::Seed::M, kTransactions);
+VEK_WINDOW_BENCH(BM_FirstSwitchToIdle, Transactions_L, 3, testing::Seed::L, kTransactions);
+VEK_WINDOW_BENCH(BM_SwitchAgainToIdle, Transactions_M, 8, testing::Seed::M, kTransactions);
+VEK_WINDOW_BENCH(BM_SwitchAgainToIdle, Transactions_L, 8, testing::Seed::L, kTransactions);
+VEK_WINDOW_BENCH(BM_TableSortToIdle, Transactions_M, 16, testing::Seed::M, kTransactions,
+                 "transactions-page");
+VEK_WINDOW_BENCH(BM_TableSortToIdle, Transactions_L, 16, testing::Seed::L, kTransactions,
+                 "transactions-page");
+VEK_WINDOW_BENCH(BM_TransactionsSearchKeysToIdle, M, 4, testing::Seed::M);
+VEK_WINDOW_BENCH(BM_TransactionsSearchKeysToIdle, L, 4, testing::Seed::L);
+VEK_WINDOW_BENCH(BM_PressesToIdle, TransactionsLayout_M, 8, testing::Seed::M, kTransactionsLayout);
+VEK_WINDOW_BENCH(BM_PressesToIdle, TransactionsLayout_L, 8, testing::Seed::L, kTransactionsLayout);
+VEK_WINDOW_BENCH(BM_TableSortToIdle, Holdings_M, 16, testing::Seed::M, kHoldings, "holdings-page");
+VEK_WINDOW_BENCH(BM_TableSortToIdle, Holdings_L, 16, testing::Seed::L, kHoldings, "holdings-page");
+VEK_WINDOW_BENCH(BM_PressesToIdle, HoldingsLayout_M, 6, testing::Seed::M, kHoldingsLayout);
+VEK_WINDOW_BENCH(BM_PressesToIdle, HoldingsLayout_L, 6, testing::Seed::L, kHoldingsLayout);
+VEK_WINDOW_BENCH(BM_HoldingsDrawerToIdle, M, 6, testing::Seed::M);
+VEK_WINDOW_BENCH(BM_HoldingsDrawerToIdle, L, 6, testing::Seed::L);
+VEK_WINDOW_BENCH(BM_FirstSwitchToIdle, Accounts_M, 3, testing::Seed::M, kAccounts);
+VEK_WINDOW_BENCH(BM_FirstSwitchToIdle, Accounts_L, 3, testing::Seed::L, kAccounts);
+VEK_WINDOW_BENCH(BM_SwitchAgainToIdle, Accounts_M, 8, testing::Seed::M, kAccounts);
+VEK_WINDOW_BENCH(BM_SwitchAgainToIdle, Accounts_L, 8, testing::Seed::L, kAccounts);
+VEK_WINDOW_BENCH(BM_PressesToIdle, AllocationViews_M, 8, testing::Seed::M, kAllocationViews);
+VEK_WINDOW_BENCH(BM_PressesToIdle, AllocationViews_L, 8, testing::Seed::L, kAllocationViews);
+VEK_WINDOW_BENCH(BM_FirstSwitchToIdle, Notes_M, 3, testing::Seed::M, kNotes);
+VEK_WINDOW_BENCH(BM_FirstSwitchToIdle, Notes_L, 3, testing::Seed::L, kNotes);
+VEK_WINDOW_BENCH(BM_NoteOpenToIdle, M, 6, testing::Seed::M);
+VEK_WINDOW_BENCH(BM_NoteOpenToIdle, L, 6, testing::Seed::L);
+VEK_WINDOW_BENCH(BM_LongNoteTypingToIdle, M, 3, testing::Seed::M);
+VEK_WINDOW_BENCH(BM_LongNoteTypingToIdle, L, 3, testing::Seed::L);
+VEK_WINDOW_BENCH(BM_SecurityRevisitToIdle, M, 6, testing::Seed::M);
+VEK_WINDOW_BENCH(BM_SecurityRevisitToIdle, L, 6, testing::Seed::L);
+VEK_WINDOW_BENCH(BM_PressesToIdle, SecurityChoices_M, 14, testing::Seed::M, kSecurityChoices);
+VEK_WINDOW_BENCH(BM_PressesToIdle, SecurityChoices_L, 14, testing::Seed::L, kSecurityChoices);
+VEK_WINDOW_BENCH(BM_FirstSwitchToIdle, Settings_M, 3, testing::Seed::M, kSettings);
+VEK_WINDOW_BENCH(BM_FirstSwitchToIdle, Settings_L, 3, testing::Seed::L, kSettings);
+VEK_WINDOW_BENCH(BM_SettingsSectionsToIdle, M, 10, testing::Seed::M);
+VEK_WINDOW_BENCH(BM_SettingsSectionsToIdle, L, 10, testing::Seed::L);
+VEK_WINDOW_BENCH(BM_OverviewAgainToIdle, M, 6, testing::Seed::M);
+VEK_WINDOW_BENCH(BM_OverviewAgainToIdle, L, 6, testing::Seed::L);
+VEK_WINDOW_BENCH(BM_PressesToIdle, OverviewPresets_M, 9, testing::Seed::M, kOverviewPresets);
+VEK_WINDOW_BENCH(BM_PressesToIdle, OverviewPresets_L, 9, testing::Seed::L, kOverviewPresets);
+VEK_WINDOW_BENCH(BM_DrawingDeleteUndoToIdle, M, 6, testing::Seed::M);
+VEK_WINDOW_BENCH(BM_DrawingDeleteUndoToIdle, L, 6, testing::Seed::L);
+VEK_WINDOW_BENCH(BM_PaletteSearchKeysToIdle, M, 4, testing::Seed::M);
+VEK_WINDOW_BENCH(BM_PaletteSearchKeysToIdle, L, 4, testing::Seed::L);
 
 }  // namespace
