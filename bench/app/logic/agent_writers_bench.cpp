@@ -56,9 +56,9 @@ Bed& bed() {
     host.repo = out.repo;
     host.refresh_notes = app::window::refresh_notes;
     auto cache = std::make_shared<vek::data::history::SparklineCache>();
-    host.rebuild_snapshot = [cache](
-                                const vek::data::SqliteRepository& repo,
-                                vek::core::Currency base) -> std::optional<app::state::PortfolioSnapshot> {
+    host.rebuild_snapshot =
+        [cache](const vek::data::SqliteRepository& repo, vek::core::Currency base,
+                const app::window::MailboxHandle&) -> std::optional<app::state::PortfolioSnapshot> {
       auto built = app::services::snapshot::rebuild_portfolio_snapshot(repo, *cache, "SPY", base);
       if (!built) return std::nullopt;
       return std::move(built).value();
