@@ -95,20 +95,25 @@ std::vector<Decimal> written_values(std::span<const Decimal> values, Currency ba
   return out;
 }
 
+std::optional<std::vector<Decimal>> shared_weights(std::span<const Decimal> percents,
+                                                   std::optional<size_t> settled,
+                                                   std::optional<Decimal> whole) {
+  Decimal sum;
+  for (const Decimal& p : percents) {
+    if (p.is_negative()) return std::nullopt;
+    const std::optional<Decimal> next = sum.checked_add(p);
+    if (!next) return std::nullopt;
+    sum = *next;
+  }
+  if (!sum.is_positive()) return std::nullopt;
+  money_shares::Sharing sharing;
+  sharing.settled = settled;
+  if (whole) sharing.total = *whole;
+  return money_shares::shared_amounts(percents, 1, sharing);
+}
+
 WrittenWeights written_weights(std::span<const Decimal> percents, std::optional<size_t> settled) {
-  const auto shared = [&](std::optional<size_t> settle) -> std::optional<std::vector<Decimal>> {
-    Decimal sum;
-    for (const Decimal& p : percents) {
-      if (p.is_negative()) return std::nullopt;
-      const std::optional<Decimal> next = sum.checked_add(p);
-      if (!next) return std::nullopt;
-      sum = *next;
-    }
-    if (!sum.is_positive()) return std::nullopt;
-    money_shares::Sharing sharing;
-    sharing.settled = settle;
-    return money_shares::shared_amounts(percents, 1, sharing);
-  };
+  const auto shared = [&](std::optional<size_t> settle) { return shared_weights(percents, settle); };
   std::optional<std::vector<Decimal>> whole = shared(settled);
   if (!whole && settled) whole = shared(std::nullopt);
   WrittenWeights out;

@@ -73,6 +73,14 @@ std::optional<RegionParts> region_parts(AssetClass asset_class, const Decimal& v
 std::vector<Decimal> written_values(std::span<const Decimal> values, Currency base,
                                     std::optional<size_t> settled = std::nullopt);
 
+// Weights in percent shared at one place so that they add up to `whole` (their own sum
+// rounded when none is given), the `settled` one keeping its own rounding
+// (money_shares::shared_amounts); none when they make no whole (a share below zero, none
+// above it) or cannot be shared.
+std::optional<std::vector<Decimal>> shared_weights(std::span<const Decimal> percents,
+                                                   std::optional<size_t> settled = std::nullopt,
+                                                   std::optional<Decimal> whole = std::nullopt);
+
 // The slices' weights (in percent) as the Allocation page writes them, at one place: shared
 // so that they add up to their whole as written, the `settled` row keeping its own rounding
 // (money_shares::shared_amounts); each cut toward zero on its own when they make no whole (a

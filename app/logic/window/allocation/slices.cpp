@@ -254,18 +254,8 @@ std::vector<std::string> texts_of(const std::vector<int64_t>& tenths) {
 std::optional<std::vector<int64_t>> shared_tenths(const std::vector<Decimal>& percents,
                                                   std::optional<size_t> settled,
                                                   std::optional<int64_t> whole) {
-  Decimal sum;
-  for (const Decimal& p : percents) {
-    if (p.is_negative()) return std::nullopt;
-    const std::optional<Decimal> next = sum.checked_add(p);
-    if (!next) return std::nullopt;
-    sum = *next;
-  }
-  if (!sum.is_positive()) return std::nullopt;
-  core::money_shares::Sharing sharing;
-  sharing.settled = settled;
-  if (whole) sharing.total = Decimal(*whole) / 10;
-  const std::optional<std::vector<Decimal>> shared = core::money_shares::shared_amounts(percents, 1, sharing);
+  const std::optional<std::vector<Decimal>> shared = core::allocation::shared_weights(
+      percents, settled, whole ? std::optional<Decimal>(Decimal(*whole) / 10) : std::nullopt);
   if (!shared) return std::nullopt;
   std::vector<int64_t> tenths;
   tenths.reserve(shared->size());
