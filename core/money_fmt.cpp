@@ -91,7 +91,10 @@ std::string signed_pct_2dp(const Decimal& fraction) {
 }
 
 std::optional<Decimal> shown_percent(const Decimal& percent, uint32_t places, RoundingMode mode) {
-  return percent.round_dp(places, mode).rescale(places);
+  const std::optional<Decimal> shown = percent.round_dp(places, mode).rescale(places);
+  // A change that rounds to nothing has no sign: never "-0.00".
+  if (shown && shown->is_zero()) return shown->abs();
+  return shown;
 }
 
 namespace {

@@ -33,18 +33,19 @@ std::string pct_2dp(const Decimal& fraction);
 // The same with its sign: 0.0425 gives +4.25%, -0.001 gives 0%.
 std::string signed_pct_2dp(const Decimal& fraction);
 
+// The places of every return, drawdown and risk percent on the tiles that show them side by
+// side (the Performance page's, the overview's metric, performance and risk tiles).
+inline constexpr uint32_t kReturnPlaces = 1;
+// The value a percent text writes: rounded once to `places` as signed_percent rounds it, at
+// exactly that many places, a zero unsigned; none beyond the decimal range.
+std::optional<Decimal> shown_percent(const Decimal& percent, uint32_t places,
+                                     RoundingMode mode = RoundingMode::HalfEven);
+
 // A change in percent (4.25 means 4.25 %) as every page writes it: rounded to `places`
 // (half to even unless the caller asks otherwise), "+" or "-" before it, and a change that
 // rounds to zero bare and flat, so "+0.00%" and "-0.00%" never show. `sign` is that of the
 // written value (-1, 0, 1): the gain, loss or neutral colour goes by it, not by the raw
 // value. A double that is not finite, or too large for a decimal, reads "—" and is flat.
-// The places of every return, drawdown and risk percent on the tiles that show them side by
-// side (the Performance page's, the overview's metric, performance and risk tiles).
-inline constexpr uint32_t kReturnPlaces = 1;
-// The value a percent text writes: rounded once to `places` as signed_percent rounds it, at
-// exactly that many places; none beyond the decimal range.
-std::optional<Decimal> shown_percent(const Decimal& percent, uint32_t places,
-                                     RoundingMode mode = RoundingMode::HalfEven);
 struct SignedPercent {
   std::string text;
   int sign = 0;

@@ -88,9 +88,7 @@ AgentResult<dto::PortfolioSummaryDto> summary_part(const PortfolioSource& source
     // In percent, as the Overview writes it, rounded once to its two places; with nothing
     // worth anything before, unknown, not 0.
     if (const auto pct = vek::core::holding::day_change_percent(totals))
-      if ((out.day_change_pct = vek::core::money_fmt::shown_percent(*pct, 2)) &&
-          out.day_change_pct->is_zero())
-        out.day_change_pct = out.day_change_pct->abs();
+      out.day_change_pct = vek::core::money_fmt::shown_percent(*pct, 2);
     // Nothing priced has a day's move (statement prices alone): unknown, not a flat day.
     if (!vek::core::holding::day_change_known(totals)) out.day_change = out.day_change_pct = std::nullopt;
     out.cash = written(totals.cash);

@@ -40,8 +40,7 @@ std::optional<std::string> float_text(double value) {
 
 std::optional<std::string> percent_text(const vek::core::Decimal& percent, uint32_t places) {
   const std::optional<vek::core::Decimal> shown = vek::core::money_fmt::shown_percent(percent, places);
-  if (!shown) return std::nullopt;
-  return shown->is_zero() ? shown->abs().to_string() : shown->to_string();
+  return shown ? std::optional(shown->to_string()) : std::nullopt;
 }
 
 std::optional<std::string> percent_text(double percent, uint32_t places) {
