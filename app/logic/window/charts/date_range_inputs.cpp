@@ -22,14 +22,6 @@
 namespace vek::app::date_range_inputs {
 
 namespace {
-core::Date months_back(core::Date today, int months) {
-  const std::chrono::year_month ym =
-      std::chrono::year_month(today.year(), today.month()) - std::chrono::months(months);
-  const std::chrono::day last =
-      std::chrono::year_month_day_last(ym.year(), std::chrono::month_day_last(ym.month())).day();
-  return core::Date(ym.year(), ym.month(), std::min(today.day(), last));
-}
-
 // The Unicode white space a pasted date may carry around it, as UTF-8.
 constexpr std::array<std::string_view, 20> kWideSpaces = {
     "\u0085", "\u00a0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006",
@@ -175,8 +167,9 @@ Bounds effective_bounds(const core::TimeRange& range, core::Date today, std::opt
   const auto [first, last] = range_start_date(range, today);
   if (first) return {*first, last};
   if (all_from && *all_from <= last) return {*all_from, last};
-  // Sixty months back always forms a date for a today the calendar holds.
-  return {months_back(today, 60), last};
+  // The 5Y window's first day, which forms a date for any today the calendar holds.
+  return {core::time_range::first_day(core::TimeRange{core::TimeRange::Kind::Year5}, today).value_or(today),
+          last};
 }
 
 std::optional<core::Date> first_plotted_day(const charts::ChartSpec& spec) {
