@@ -152,23 +152,17 @@ services::SnapshotRebuild snapshot_rebuild(const StartupContext& ctx) {
        report](const std::string& benchmark, core::Currency base) -> std::optional<state::PortfolioSnapshot> {
         auto repo = weak.lock();
         if (!repo) return std::nullopt;
-        services::snapshot::BuildEnvironment env = services::snapshot::BuildEnvironment::current();
-        env.tag_writes = tag_writes;
-        auto built = services::snapshot::rebuild_portfolio_snapshot(*repo, *sparklines, benchmark, base, env);
         window::MailboxHandle mailbox;
         mailbox.ui = ui.lock();
         mailbox.sync = sync.lock();
         mailbox.waker = waker.lock();
-        // None reaches the window, which keeps what it shows and says why.
-        if (!built) {
-          report->failed(mailbox, built.error());
-          return std::nullopt;
-        }
-        report->succeeded(mailbox);
+        auto built = services::snapshot::reported_rebuild(*repo, *sparklines, benchmark, base, tag_writes,
+                                                          *report, mailbox);
+        if (!built) return std::nullopt;
         // Whatever wrote (a demo load, an import that made accounts, an account edit), the
         // accounts lists follow the new snapshot.
         if (mailbox.ui && mailbox.sync) snaptrade_flow::post_connections_state(*repo, mailbox);
-        return std::move(built).value();
+        return built;
       };
 }
 

@@ -223,17 +223,9 @@ SnapshotRebuild reported_snapshot_rebuild(std::shared_ptr<data::history::Sparkli
                                           std::shared_ptr<services::snapshot::BuildReport> report) {
   return [sparklines = std::move(sparklines), benchmark = std::move(benchmark),
           tag_writes = std::move(tag_writes), report = std::move(report)](
-             const data::SqliteRepository& repo, core::Currency base,
-             const window::MailboxHandle& mailbox) -> std::optional<state::PortfolioSnapshot> {
-    services::snapshot::BuildEnvironment env = services::snapshot::BuildEnvironment::current();
-    env.tag_writes = tag_writes;
-    auto built = services::snapshot::rebuild_portfolio_snapshot(repo, *sparklines, benchmark, base, env);
-    if (!built) {
-      report->failed(mailbox, built.error());
-      return std::nullopt;
-    }
-    report->succeeded(mailbox);
-    return std::move(built).value();
+             const data::SqliteRepository& repo, core::Currency base, const window::MailboxHandle& mailbox) {
+    return services::snapshot::reported_rebuild(repo, *sparklines, benchmark, base, tag_writes, *report,
+                                                mailbox);
   };
 }
 

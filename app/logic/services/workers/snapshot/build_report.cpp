@@ -47,4 +47,22 @@ void BuildReport::succeeded(const window::MailboxHandle& mailbox) {
       [](window::UiMailbox& m) { m.finished_work.push_back([] { toast::withdraw(kBuildFailedSubject); }); });
 }
 
+std::optional<state::PortfolioSnapshot> reported_rebuild(const data::SqliteRepository& repo,
+                                                         data::history::SparklineCache& sparklines,
+                                                         std::string_view benchmark, core::Currency base,
+                                                         std::shared_ptr<const state::TagWrites> tag_writes,
+                                                         BuildReport& report,
+                                                         const window::MailboxHandle& mailbox) {
+  BuildEnvironment env = BuildEnvironment::current();
+  env.tag_writes = std::move(tag_writes);
+  auto built = rebuild_portfolio_snapshot(repo, sparklines, benchmark, base, env);
+  // None reaches the window, which keeps what it shows and says why.
+  if (!built) {
+    report.failed(mailbox, built.error());
+    return std::nullopt;
+  }
+  report.succeeded(mailbox);
+  return std::move(built).value();
+}
+
 }  // namespace vek::app::services::snapshot

@@ -3,12 +3,16 @@
 // with what it shows (nothing is posted) and says why in a toast that stays, once per
 // reason; the next build that succeeds withdraws it.
 
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "app/logic/services/workers/snapshot/rebuild.h"
 #include "app/logic/window/mailbox/snapshot_notice.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "data/history/return_series.h"
 
 namespace vek::app::services::snapshot {
@@ -31,5 +35,14 @@ class BuildReport {
   std::mutex mu_;
   std::string told_;  // the reason the window holds, empty when none
 };
+
+// A rebuild (rebuild_portfolio_snapshot over the window's tag writes) whose failure is told
+// through `report` and whose success withdraws one; none when it failed.
+std::optional<state::PortfolioSnapshot> reported_rebuild(const data::SqliteRepository& repo,
+                                                         data::history::SparklineCache& sparklines,
+                                                         std::string_view benchmark, core::Currency base,
+                                                         std::shared_ptr<const state::TagWrites> tag_writes,
+                                                         BuildReport& report,
+                                                         const window::MailboxHandle& mailbox);
 
 }  // namespace vek::app::services::snapshot
