@@ -340,7 +340,6 @@ class WriterBehind {
     if (thread_.joinable()) thread_.join();
     return err_;
   }
-  uint64_t written() const { return written_; }
 
  private:
   static constexpr size_t kHeld = 4;
@@ -382,15 +381,15 @@ class WriterBehind {
   std::vector<std::vector<uint8_t>> spare_;
   bool closing_ = false;
   int err_ = 0;
-  uint64_t written_ = 0;  // the writer's own until it is joined
+  uint64_t written_ = 0;  // the writer's own
   std::thread thread_;
 };
 
 // The temporary copy, this seal's alone and locked while it runs. A part that no seal holds
 // is what a stopped one left, and goes; one that another seal holds fails this one, which
-// then changes nothing. A .bak the rotation is about to drop is taken over, locked before it
-// is renamed, so no other seal takes it for a stopped part.
-Result<UniqueFd, DataError> claim_temp(const SealPlan& plan, const std::filesystem::path& tmp) {
+// then changes nothing. It is a new file: the .bak the rotation drops stays whole until the
+// new copy is in place, so a stop at any step leaves every copy there was.
+Result<UniqueFd, DataError> claim_temp(const std::filesystem::path& tmp) {
   const auto busy = [&] {
     return text_error("another process is writing an encrypted copy at " + held_folder::shown(tmp) +
                       ", so this one was not written");
@@ -405,17 +404,7 @@ Result<UniqueFd, DataError> claim_temp(const SealPlan& plan, const std::filesyst
                   {{"path", held_folder::shown(tmp)}});
     }
   }
-  const auto bak = backup_path(plan.blob);
-  UniqueFd out;
-  if (plan.previous == Previous::KeepAsBackup && plan.replaces && identity_of(plan.blob) == plan.replaces) {
-    UniqueFd dropped = private_file::overwrite_private(bak);
-    if (dropped.is_open() && flock_retrying(dropped.get(), LOCK_EX | LOCK_NB) == 0 &&
-        names_file(bak, dropped.get()) && !names_file(plan.blob, dropped.get()) &&
-        ::renameat2(AT_FDCWD, bak.c_str(), AT_FDCWD, tmp.c_str(), RENAME_NOREPLACE) == 0)
-      out = std::move(dropped);
-  }
-  if (out.is_open()) return out;
-  out = private_file::create_new_private(tmp);
+  UniqueFd out = private_file::create_new_private(tmp);
   if (!out.is_open())
     return Err(text_error("failed to create tmp blob " + held_folder::shown(tmp) + ": " +
                           private_file::os_error(errno)));
@@ -1009,7 +998,7 @@ Result<Unit, DataError> seal_copy(const SealPlan& plan, const AtRestKey& key) {
   const UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (!in.is_open()) return Err(read_failed(errno));
   const auto sealed_from = identity_of(in.get());
-  VEK_TRY(UniqueFd out, claim_temp(plan, tmp));
+  VEK_TRY(UniqueFd out, claim_temp(tmp));
   if (plan.hook) plan.hook(SealPoint::Claimed);
   std::optional<DataError> io;
   auto plaintext = [&](std::span<uint8_t> into) -> age::AgeResult<size_t> {
@@ -1018,7 +1007,6 @@ Result<Unit, DataError> seal_copy(const SealPlan& plan, const AtRestKey& key) {
     io = read_failed(errno);
     return Err(age::Error{age::Error::Kind::Encrypt, io->fmt()});
   };
-  uint64_t written = 0;
   Result<Unit, DataError> sealed = Unit{};
   {
     WriterBehind writer(out.get());
@@ -1028,10 +1016,7 @@ Result<Unit, DataError> seal_copy(const SealPlan& plan, const AtRestKey& key) {
     };
     sealed = encrypt(plaintext, key, sink, plan.ahead);
     if (const int err = writer.finish(); err != 0) io = write_failed(err);
-    written = writer.written();
   }
-  // Past the end of this copy lies the rest of the one written over.
-  if (sealed && !io && ::ftruncate(out.get(), static_cast<off_t>(written)) != 0) io = write_failed(errno);
   if (sealed && !io && ::fsync(out.get()) != 0) io = write_failed(errno);
   if (!sealed || io) {
     if (names_file(tmp, out.get())) ::unlink(tmp.c_str());

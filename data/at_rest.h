@@ -238,11 +238,10 @@ struct SealPlan {
 // the new copy is written whole and flushed under `<blob>.tmp`, locked while this seal holds
 // it (a part no seal holds is a stopped one's, and is removed; one another seal holds fails
 // this one). It then takes the blob's name in one step, and the copy it replaced, locked
-// meanwhile, becomes the .bak: some readable copy is there at every moment. A blob other than
-// the planned one fails the seal with nothing replaced. The source goes last, and only when
-// it is still what was sealed. A .bak that the rotation drops is written over as the new
-// copy: freeing a copy's worth of blocks costs about a quarter of writing it where the disk
-// discards what is freed.
+// meanwhile, becomes the .bak: some readable copy is there at every moment. The .bak the
+// rotation drops is replaced only then, so a stop at any step loses no copy there was. A blob
+// other than the planned one fails the seal with nothing replaced. The source goes last, and
+// only when it is still what was sealed.
 Result<Unit, DataError> seal_copy(const SealPlan& plan, const AtRestKey& key);
 
 // seal_copy replacing whatever blob is there now: for copies made outside a run.

@@ -111,8 +111,6 @@ UniqueFd create_new_private(const std::filesystem::path& path) {
   return open_private(path, O_CREAT | O_EXCL);
 }
 
-UniqueFd overwrite_private(const std::filesystem::path& path) { return open_private(path, 0); }
-
 bool write_all(int fd, std::span<const uint8_t> bytes) { return write_fully(fd, bytes.data(), bytes.size()); }
 
 ssize_t read_up_to(int fd, std::span<uint8_t> into) {

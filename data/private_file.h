@@ -59,10 +59,6 @@ Result<Unit, OsError> write_flushed(const std::filesystem::path& path, std::span
 UniqueFd create_private(const std::filesystem::path& path);
 // As create_private, but only a file that does not exist yet (errno EEXIST otherwise).
 UniqueFd create_new_private(const std::filesystem::path& path);
-// An existing file opened to be written over from its start, as create_private opens it
-// but not truncated: the blocks it holds are written again rather than freed and allocated.
-// The writer truncates it to what it wrote.
-UniqueFd overwrite_private(const std::filesystem::path& path);
 [[nodiscard]] bool write_all(int fd, std::span<const uint8_t> bytes);
 ssize_t read_up_to(int fd, std::span<uint8_t> into);
 // Starts writing a range of a file to the disk without waiting for it, so that the flush

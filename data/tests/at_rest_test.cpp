@@ -673,11 +673,10 @@ TEST_F(AtRestFixture, AnExitStoppedWhileItSealedIsALeftoverCheckedAgainstTheBack
   }
 }
 
-// The seal rotates the copies (the blob becomes the .bak) and writes the new blob over the
-// blocks of the .bak it drops, not into new ones: the dropped copy is neither freed nor
-// allocated again. A dropped copy longer than the new one, or open to others, leaves
-// nothing of that behind.
-TEST_F(AtRestFixture, TheSealWritesOverTheBackupItDropsAndKeepsTheCopyItReplaces) {
+// The seal rotates the copies (the blob becomes the .bak) and writes the new blob into a
+// file of its own: the .bak it drops is never written over, so a dropped copy longer than
+// the new one, or open to others, leaves nothing of that behind.
+TEST_F(AtRestFixture, TheSealKeepsTheBackupItDropsWholeAndKeepsTheCopyItReplaces) {
   auto inode = [](const std::filesystem::path& p) {
     struct stat st {};
     EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
@@ -703,7 +702,7 @@ TEST_F(AtRestFixture, TheSealWritesOverTheBackupItDropsAndKeepsTheCopyItReplaces
 
   EXPECT_EQ(blob_marker(blob(), key, scratch), "edits of this run");
   EXPECT_EQ(testing::read_bytes(bak()), current);
-  EXPECT_EQ(inode(blob()), dropped) << "the dropped copy's blocks were freed and new ones taken";
+  EXPECT_NE(inode(blob()), dropped) << "the new copy was written over the .bak it drops";
   EXPECT_EQ(mode_of(blob()), 0600u);
   EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"vek.db.age", "vek.db.age.bak", "vek.db.lock"}));
 }
@@ -711,7 +710,7 @@ TEST_F(AtRestFixture, TheSealWritesOverTheBackupItDropsAndKeepsTheCopyItReplaces
 // A stop while the new copy is written leaves the blob as it was beside the working
 // database and a part of the new copy: the next start checks its key against the blob and
 // tells; its exit rotates as usual and leaves no part behind.
-TEST_F(AtRestFixture, AnExitStoppedWhileItWroteOverTheBackupLeavesTheBlobToCheckAgainst) {
+TEST_F(AtRestFixture, AnExitStoppedWhileItWroteTheNewCopyLeavesTheBlobToCheckAgainst) {
   const AtRestKey right{PassphraseKey{Secret("right")}};
   const AtRestKey typo{PassphraseKey{Secret("rihgt")}};
   seed_blob_under("current", right);
@@ -1283,9 +1282,24 @@ TEST_F(AtRestFixture, AWriteDuringTheSealKeepsTheDatabase) {
 
 // A quit stopped at any step of its seal, then the next start and quit: the data is whole in
 // a copy the key opens, and so is the .bak.
+// A kill at any step of the exit's seal leaves every copy there was whole: the previous
+// generation (.bak) stands until the new copy is in place, where the seal once wrote the new
+// copy over it and a kill left one sealed copy.
 TEST_F(AtRestFixture, ASealStoppedAtAnyStepLeavesAReadableCopyForTheNextRun) {
   if (!have_age_tool()) GTEST_SKIP() << "age tool not installed";
-  for (SealPoint stop : {SealPoint::Claimed, SealPoint::Written, SealPoint::Placed}) {
+  struct Stop {
+    SealPoint at;
+    const char* blob;  // what each copy holds after the kill
+    const char* bak;
+    const char* tmp;  // none: a part, or no file
+  };
+  const Stop stops[] = {
+      {SealPoint::Claimed, "previous", "oldest", nullptr},
+      {SealPoint::Written, "previous", "oldest", "the stopped run"},
+      {SealPoint::Placed, "the stopped run", "oldest", "previous"},
+  };
+  for (const Stop& s : stops) {
+    const SealPoint stop = s.at;
     SCOPED_TRACE(static_cast<int>(stop));
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
       std::filesystem::remove_all(e.path());
@@ -1303,11 +1317,12 @@ TEST_F(AtRestFixture, ASealStoppedAtAnyStepLeavesAReadableCopyForTheNextRun) {
           std::exit(3);
         },
         ::testing::KilledBySignal(SIGKILL), "");
-    for (const char* copy : {"vek.db.age", "vek.db.age.bak"}) {
-      if (path_exists(dir / copy)) {
-        EXPECT_NE(tool_marker(dir / copy, key, scratch).front(), '<') << copy;
-      }
+    EXPECT_EQ(tool_marker(blob(), key, scratch), s.blob);
+    EXPECT_EQ(tool_marker(bak(), key, scratch), s.bak);
+    if (s.tmp) {
+      EXPECT_EQ(tool_marker(dir / "vek.db.age.tmp", key, scratch), s.tmp);
     }
+    EXPECT_EQ(marker_of(db()), "the stopped run");
     auto next = prepare(dir.path(), resolver());
     ASSERT_TRUE(next.ok()) << next.error().fmt();
     EXPECT_EQ(marker_of(db()), "the stopped run");
