@@ -10,7 +10,9 @@
 
 #include "app/logic/services/workers/outside_writes.h"
 #include "app/logic/tests/doors_fixture.h"
+#include "app/logic/window/frame/window_publish.h"
 #include "data/tests/book_rows.h"
+#include "reactive/reactive.h"
 
 namespace vek::app::services::snapshot {
 namespace {
@@ -131,6 +133,93 @@ TEST_F(OutsideWrites, NoCommitOrOnlyVeksOwnRebuildsNothing) {
   tick();
   EXPECT_EQ(rebuilds, before);
   EXPECT_FALSE(posted().has_value());
+}
+
+// A script that changes the agent's switches is obeyed by the running window and its agent
+// server, where both kept the switches read at start until a restart.
+struct OutsideAgentSwitches : OutsideWrites {
+  reactive::Scope scope;
+  state::AgentState agent;
+
+  void SetUp() override {
+    OutsideWrites::SetUp();
+    scope = reactive::Scope::root().child();
+    scope.run([&] {
+      agent.enabled = reactive::create_signal(true);
+      agent.cap_read_portfolio = reactive::create_signal(true);
+      agent.cap_research = reactive::create_signal(true);
+      agent.cap_notes = reactive::create_signal(true);
+      agent.cap_tags = reactive::create_signal(false);
+      agent.cap_app = reactive::create_signal(false);
+    });
+    for (const char* key : {"enabled", "cap.read_portfolio", "cap.research", "cap.notes"})
+      exec(std::string("INSERT OR REPLACE INTO settings(key, value) VALUES ('agent.") + key + "', 'true')");
+    for (const char* key : {"cap.tags", "cap.app"})
+      exec(std::string("INSERT OR REPLACE INTO settings(key, value) VALUES ('agent.") + key + "', 'false')");
+    tick = outside_writes_follower(OutsideWritesInputs{.repo = held,
+                                                       .rebuild = {},
+                                                       .benchmark_symbol = nullptr,
+                                                       .base_currency = nullptr,
+                                                       .mailbox = mailbox,
+                                                       .agent = agent});
+    tick();
+  }
+  void TearDown() override {
+    scope.dispose();
+    OutsideWrites::TearDown();
+  }
+
+  // What the window's drain runs on its thread.
+  void drain() {
+    std::vector<std::function<void()>> work;
+    {
+      std::lock_guard lock(mailbox.ui->mu);
+      work = std::exchange(mailbox.ui->value.finished_work, {});
+    }
+    for (auto& apply : work) apply();
+  }
+};
+
+TEST_F(OutsideAgentSwitches, AScriptsSwitchesReachTheWindowAndTheServer) {
+  using agent::Capability;
+  write_elsewhere(
+      "UPDATE settings SET value = 'false' WHERE key = 'agent.cap.notes';"
+      "UPDATE settings SET value = 'true' WHERE key IN ('agent.cap.tags', 'agent.cap.app')");
+  tick();
+  drain();
+  EXPECT_TRUE(agent.enabled.get_untracked());
+  EXPECT_FALSE(agent.cap_notes.get_untracked());
+  EXPECT_TRUE(agent.cap_tags.get_untracked());
+  EXPECT_TRUE(agent.cap_app.get_untracked());
+  // What the window publishes to the server's capability gate.
+  const agent::CapabilitySet published = window::published_capabilities(agent);
+  EXPECT_FALSE(published.has(Capability::Notes));
+  EXPECT_TRUE(published.has(Capability::Tags));
+  EXPECT_TRUE(published.has(Capability::App));
+
+  // Access taken away; a capability row deleted reads off, as it does at start.
+  write_elsewhere(
+      "UPDATE settings SET value = 'false' WHERE key = 'agent.enabled';"
+      "DELETE FROM settings WHERE key = 'agent.cap.tags'");
+  tick();
+  drain();
+  EXPECT_FALSE(agent.enabled.get_untracked());
+  EXPECT_FALSE(agent.cap_tags.get_untracked());
+  EXPECT_TRUE(agent.cap_read_portfolio.get_untracked());
+}
+
+TEST_F(OutsideAgentSwitches, OnlyAnotherProgramsCommitWithCapabilitiesStoredMovesThem) {
+  // Vek's own write (the page's switch) is the window's already.
+  exec("UPDATE settings SET value = 'false' WHERE key = 'agent.cap.research'");
+  tick();
+  drain();
+  EXPECT_TRUE(agent.cap_research.get_untracked());
+  // No capability stored at all: the first grant stores the defaults, the switches stay.
+  write_elsewhere("DELETE FROM settings WHERE key LIKE 'agent.cap.%'");
+  tick();
+  drain();
+  EXPECT_TRUE(agent.cap_read_portfolio.get_untracked());
+  EXPECT_TRUE(agent.cap_notes.get_untracked());
 }
 
 TEST(CommittedElsewhere, TellsAnotherProgramsCommitFromVeksOwn) {

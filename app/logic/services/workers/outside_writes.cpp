@@ -1,12 +1,17 @@
 #include "app/logic/services/workers/outside_writes.h"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
+#include "app/logic/services/jobs/startup_reads.h"
+#include "app/logic/window/effects/service_effects.h"
 #include "data/repo/ledger_positions.h"
 #include "data/repo/repository.h"
+#include "data/repo/settings.h"
 #include "data/sql.h"
 #include "log/log.h"
+#include "reactive/reactive.h"
 
 namespace vek::app::services {
 
@@ -16,7 +21,37 @@ bool committed_elsewhere(const FileLook& before, const FileLook& now) {
   return before.version->data_version != now.version->data_version && before.own_commits == now.own_commits;
 }
 
+std::optional<StoredAgentSwitches> read_stored_agent_switches(const data::SqliteRepository& repo) {
+  std::array<std::optional<std::string>, jobs::kAgentSettingKeys.size()> texts;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    auto read = data::repo::get_setting(repo, jobs::kAgentSettingKeys[i]);
+    if (!read) return std::nullopt;
+    texts[i] = std::move(*read);
+  }
+  if (std::none_of(texts.begin() + 1, texts.end(), [](const auto& t) { return t.has_value(); }))
+    return std::nullopt;
+  StoredAgentSwitches out;
+  out.enabled = texts[0] == "true";
+  for (size_t i = 0; i < out.capabilities.size(); ++i) out.capabilities[i] = texts[i + 1] == "true";
+  return out;
+}
+
 namespace {
+
+// Sets the window's switches to the stored ones, on the window's thread; a switch that already
+// shows its stored value is left alone, so nothing downstream runs for it.
+std::function<void()> apply_agent_switches(const state::AgentState& agent,
+                                           const StoredAgentSwitches& stored) {
+  return [agent, stored] {
+    if (!agent.enabled.is_alive()) return;
+    const auto caps = window::agent_capability_signals(agent);
+    reactive::batch([&] {
+      if (agent.enabled.get_untracked() != stored.enabled) agent.enabled.set(stored.enabled);
+      for (size_t i = 0; i < caps.size(); ++i)
+        if (caps[i].get_untracked() != stored.capabilities[i]) caps[i].set(stored.capabilities[i]);
+    });
+  };
+}
 
 template <class T>
 T read_locked(const std::shared_ptr<window::Locked<T>>& cell, T fallback) {
@@ -36,6 +71,7 @@ struct Follower {
   std::weak_ptr<window::Locked<window::SyncMailbox>> sync;
   std::weak_ptr<platform::UiWaker> waker;
   std::shared_ptr<window::LatestSnapshot::FollowedBase> snapshot_base;
+  std::optional<state::AgentState> agent;
   std::string file;  // as the pool's connections name it
   std::optional<FileLook> last;
   std::optional<int64_t> ledger_seen;  // the file's count of ledger changes the holdings follow
@@ -98,6 +134,10 @@ struct Follower {
     // The follow's own commit is no other program's: the next look starts after it.
     if (followed)
       if (FileLook after = look(*db); after.version) last = after;
+    if (elsewhere && agent)
+      if (auto stored = read_stored_agent_switches(*db))
+        mailbox.write(
+            [&](window::UiMailbox& m) { m.finished_work.push_back(apply_agent_switches(*agent, *stored)); });
     if ((!elsewhere && !followed) || !rebuild) return;
     vek::log::info("vek", "another program changed the database; reading the portfolio again");
     std::optional<state::PortfolioSnapshot> snapshot = rebuild(
@@ -117,6 +157,7 @@ std::function<void()> outside_writes_follower(OutsideWritesInputs inputs) {
                                                       inputs.mailbox.sync,
                                                       inputs.mailbox.waker,
                                                       inputs.mailbox.snapshot_base,
+                                                      std::move(inputs.agent),
                                                       {},
                                                       {},
                                                       {},

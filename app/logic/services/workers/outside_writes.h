@@ -12,7 +12,12 @@
 //
 // Vek's own writes are left to the rebuilds their writers post. A commit of another program
 // in the same few seconds as one of Vek's is shown by the next rebuild, whoever makes it.
+//
+// The agent's access and capability switches are read again too: the window's switches drive
+// the agent server, so a script that turns a capability off is obeyed at once, and the
+// Settings page shows what is stored.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -21,6 +26,7 @@
 
 #include "app/logic/services/workers/ui_bridge.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
+#include "app/logic/window/state/agent_state.h"
 #include "core/currency.h"
 #include "data/repo/read_cache.h"
 #include "data/runtime.h"
@@ -50,7 +56,19 @@ struct OutsideWritesInputs {
   std::shared_ptr<window::Locked<std::string>> benchmark_symbol;  // kept current by the window
   std::shared_ptr<window::Locked<core::Currency>> base_currency;  // kept current by the window
   window::MailboxHandle mailbox;
+  // The window's agent switches, set on its thread from what is stored (none: not followed).
+  std::optional<state::AgentState> agent{};
 };
+
+// The stored agent switches as the window reads them at start (only the exact text "true" is
+// on), in the order access, then the five capabilities of kAgentCapabilityDefaults. None when
+// a read failed, or when no capability is stored (the first grant stores the defaults then):
+// the window keeps what it shows.
+struct StoredAgentSwitches {
+  bool enabled = false;
+  std::array<bool, 5> capabilities{};
+};
+std::optional<StoredAgentSwitches> read_stored_agent_switches(const data::SqliteRepository& repo);
 
 // One look per call: the first only notes the file; a later one that finds another
 // program's commit rebuilds and posts the snapshot.
