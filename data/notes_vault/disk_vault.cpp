@@ -1,6 +1,7 @@
 #include "data/notes_vault/disk_vault.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
@@ -439,6 +440,87 @@ bool file_changed_since(NotesVault& vault, const core::UserEventId& id, std::str
   if (!relative) return false;
   const auto text = read_whole_file(vault.root() / *relative);
   return text && sha256_hex(*text) != digest;
+}
+
+namespace {
+
+bool writer_running(int64_t pid) {
+  if (pid <= 0 || pid == ::getpid()) return pid > 0;  // this process's own may be in flight
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// Whether the stored note holds what the leftover would have written: the file of this save,
+// or of an earlier one than the stored.
+bool note_holds(const core::NoteFile& file, const std::map<std::string, core::UserEvent>& notes) {
+  if (!file.id) return false;
+  const auto it = notes.find(*file.id);
+  if (it == notes.end()) return false;
+  const core::UserEvent& note = it->second;
+  if (file.title == note.title && file.body == note.body.value_or("")) return true;
+  return file.updated && note.updated_at >= *file.updated;
+}
+
+void collect_leftovers(const fs::path& folder, int depth, std::vector<fs::path>& out) {
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return;
+  for (const fs::directory_entry& entry : it) {
+    const std::string name = entry.path().filename().string();
+    std::error_code type_ec;
+    const fs::file_status st = entry.symlink_status(type_ec);
+    if (type_ec) continue;
+    if (fs::is_regular_file(st) && write_temporary_writer(name)) {
+      out.push_back(entry.path());
+    } else if (fs::is_directory(st) && !name.starts_with(".") && depth < 32) {
+      collect_leftovers(entry.path(), depth + 1, out);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> settle_write_leftovers(NotesVault& vault,
+                                                const std::map<std::string, core::UserEvent>& notes) {
+  std::vector<fs::path> found;
+  collect_leftovers(vault.root(), 0, found);
+  std::vector<std::string> kept;
+  for (const fs::path& path : found) {
+    const std::string name = path.filename().string();
+    if (writer_running(*write_temporary_writer(name))) continue;
+    const auto text = read_whole_file(path);
+    if (!text) continue;
+    const auto relative_folder = fs::relative(path.parent_path(), vault.root());
+    const core::NoteFile file = core::note_file::parse(core::unicode::to_valid_utf8(*text), "", core::Date{});
+    std::error_code ec;
+    if (text->empty() || note_holds(file, notes)) {
+      fs::remove(path, ec);
+      log::info(kLogTarget, "removed what a stopped note write left; the note holds it",
+                {{"path", held_folder::shown(path)}});
+      continue;
+    }
+    // Named as the note's unsaved text is, in the folder the write was in.
+    std::string stem = "Unsaved text recovered " + name.substr(11, name.size() - 15);
+    if (file.id)
+      if (const auto it = notes.find(*file.id); it != notes.end())
+        stem = file_stem(unsaved_copy_path(vault, it->second));
+    if (stem.ends_with(".txt")) stem.resize(stem.size() - 4);
+    for (int n = 1; n < 1000; ++n) {
+      const std::string candidate = stem + (n == 1 ? "" : " " + std::to_string(n)) + ".txt";
+      auto placed = rename_no_replace(path, path.parent_path() / candidate);
+      if (placed && *placed == Placed::Taken) continue;
+      if (placed && *placed == Placed::Done) {
+        const std::string relative = (relative_folder / candidate).lexically_normal().generic_string();
+        log::warn(kLogTarget, "kept the text a stopped write left, which no note holds",
+                  {{"path", held_folder::shown(path.parent_path() / candidate)}});
+        kept.push_back(relative);
+      } else {
+        log::warn(kLogTarget, "could not keep the text a stopped write left under a visible name; it stays",
+                  {{"path", held_folder::shown(path)}, {"error", placed ? "" : placed.error().fmt()}});
+      }
+      break;
+    }
+  }
+  return kept;
 }
 
 std::string unsaved_copy_path(NotesVault& vault, const core::UserEvent& note) {

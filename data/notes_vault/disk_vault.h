@@ -4,6 +4,7 @@
 // the vault currently open.
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -77,6 +78,16 @@ std::optional<std::string> recorded_file_digest(NotesVault& vault, const core::U
 // Whether the note's recorded file now holds other text than the one of `digest`: another
 // program edited it since. A file gone or unreadable is no edit to keep.
 bool file_changed_since(NotesVault& vault, const core::UserEventId& id, std::string_view digest);
+
+// What writes stopped between their temporary file and its rename left below the vault's
+// root (write_temporary_name, of a process no longer running; the folders notes live in, no
+// hidden ones). One whose text a note in `notes` (the database's, by id) holds, as the same
+// save or an earlier one than the stored, goes. Any other may be typed work that reached no
+// note: it is kept in its folder under a name no pass takes in, "<note> (unsaved in Vek).txt"
+// for a note's file, else "Unsaved text recovered <pid>-<counter>.txt". Gives the kept files'
+// vault-relative paths; nothing else is touched.
+std::vector<std::string> settle_write_leftovers(NotesVault& vault,
+                                                const std::map<std::string, core::UserEvent>& notes);
 
 // Where the application keeps the text a person had not saved when the note's file changed
 // outside it: beside the note's file ("<name> (unsaved in Vek).txt"), or at the vault's top

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -62,8 +63,7 @@ vek::Result<std::filesystem::path, DataError> NotesVault::write_temporary(const 
   fs::create_directories(folder, ec);
   if (ec) return Err(DataError::io(ec.message()));
   const uint64_t n = write_counter_.fetch_add(1, std::memory_order_relaxed);
-  const fs::path tmp =
-      folder / (".vek-write-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp");
+  const fs::path tmp = folder / write_temporary_name(::getpid(), n);
   std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
   if (!out) return Err(DataError::io("cannot create " + tmp.string() + ": " + std::strerror(errno)));
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -74,6 +74,26 @@ vek::Result<std::filesystem::path, DataError> NotesVault::write_temporary(const 
     return Err(DataError::io("cannot write " + tmp.string()));
   }
   return tmp;
+}
+
+std::string write_temporary_name(int64_t pid, uint64_t counter) {
+  return ".vek-write-" + std::to_string(pid) + "-" + std::to_string(counter) + ".tmp";
+}
+
+std::optional<int64_t> write_temporary_writer(std::string_view name) {
+  constexpr std::string_view kHead = ".vek-write-", kTail = ".tmp";
+  if (!name.starts_with(kHead) || !name.ends_with(kTail)) return std::nullopt;
+  name.remove_prefix(kHead.size());
+  name.remove_suffix(kTail.size());
+  const size_t dash = name.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  const std::string_view pid = name.substr(0, dash), counter = name.substr(dash + 1);
+  const auto digits = [](std::string_view t) {
+    return !t.empty() && t.size() <= 19 &&
+           std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(pid) || !digits(counter)) return std::nullopt;
+  return std::stoll(std::string(pid));
 }
 
 vek::Result<vek::Unit, DataError> NotesVault::write_atomic(std::string_view relative, std::string_view text) {

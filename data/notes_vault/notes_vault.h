@@ -79,7 +79,7 @@ class NotesVault {
   // target without write permission.
   vek::Result<vek::Unit, DataError> write_atomic(std::string_view relative, std::string_view text);
   // The text in a new temporary file of that folder (created when missing), for the
-  // caller to rename into place.
+  // caller to rename into place. Its name is write_temporary_name's.
   vek::Result<std::filesystem::path, DataError> write_temporary(const std::filesystem::path& folder,
                                                                 std::string_view text);
 
@@ -115,6 +115,11 @@ class NotesVault {
   VaultMeta meta_;
   std::atomic<uint64_t> write_counter_{0};
 };
+
+// ".vek-write-<pid>-<counter>.tmp", and the writing process's id read back from a name of
+// exactly that shape (none for any other name).
+std::string write_temporary_name(int64_t pid, uint64_t counter);
+std::optional<int64_t> write_temporary_writer(std::string_view name);
 
 // Appends the .md files (any letter case) below `folder`, recursing into sub-folders.
 // Names beginning with "." are skipped, so are symbolic links and, at depth 0, the

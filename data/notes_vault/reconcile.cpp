@@ -204,6 +204,7 @@ std::optional<std::string> vault_key(const fs::path& root, const fs::path& path)
 vek::Result<ReconcileReport, DataError> reconcile(DiskVault& vault, const SqliteRepository& repo,
                                                   const BeforeOverwrite& before_overwrite) {
   VEK_TRY(const VaultSnapshot snap, load_db_snapshot(repo));
+  (void)settle_write_leftovers(vault, snap.notes);
   std::vector<fs::path> files;
   collect_markdown_files(vault.root(), 0, files);
   ReconcileReport report;

@@ -43,7 +43,8 @@ std::optional<std::string> vault_key(const std::filesystem::path& root, const st
 // tests change the file there, as an editor saving at that moment would.
 using BeforeOverwrite = std::function<void(const std::filesystem::path&)>;
 
-// The full pass. Fails only when the database cannot be read.
+// The full pass, after what stopped writes left is settled (settle_write_leftovers). Fails
+// only when the database cannot be read.
 vek::Result<ReconcileReport, DataError> reconcile(DiskVault& vault, const SqliteRepository& repo,
                                                   const BeforeOverwrite& before_overwrite = {});
 // The vault's .md entries no pass takes in for not being regular files (symbolic links,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -96,6 +98,55 @@ TEST_F(VaultReconcile, ExportThenSkipAndTheSecondRule) {
   vault->meta().digests.clear();
   EXPECT_EQ(pass(), (ReconcileReport{.imported = 2}));
   EXPECT_EQ(pass(), (ReconcileReport{.skipped = 2}));
+}
+
+// A kill between a write's temporary file and its rename left a hidden leftover in the
+// vault for good. The pass now removes one whose text the stored note holds and keeps any
+// other under a visible name: typed work is never dropped, and no other file is touched.
+TEST_F(VaultReconcile, WhatAStoppedWriteLeftGoesOnlyWhenTheNoteHoldsIt) {
+  save(note("ue-1", "Alpha", "2024-03-05T09:00:00Z"));
+  EXPECT_EQ(pass(), (ReconcileReport{.exported = 1}));
+  const std::string stored_file = read_text(root / "Alpha.md");
+  // A process that has ended, as the killed one has.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  const auto left = [&](uint64_t n) { return write_temporary_name(child, n); };
+
+  std::string newer = stored_file;
+  newer.replace(newer.find("Row body"), 8, "Typed later, never stored");
+  newer.replace(newer.find("updated: 2024-03-05T09:00:00Z"), 29, "updated: 2024-03-05T11:00:00Z");
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string text;
+    std::optional<std::string> kept_as;  // none: removed
+  };
+  const Case cases[] = {
+      {"the stored note's own file", left(1), stored_file, std::nullopt},
+      {"nothing written yet", left(2), "", std::nullopt},
+      {"a note file newer than the stored note", left(3), newer, "Alpha (unsaved in Vek).txt"},
+      {"typed text that is no note file", left(4), "half a thought\n",
+       "Unsaved text recovered " + std::to_string(child) + "-4.txt"},
+  };
+  for (const Case& c : cases) write_bytes(root / c.name, c.text);
+  // Not of the shape the writer gives its files, or of a writer still running: left alone.
+  const std::vector<std::string> others = {".vek-write-x-1.tmp", "vek-write-1-2.tmp",
+                                           ".vek-write-1-2.tmp.bak", write_temporary_name(::getpid(), 7)};
+  for (const std::string& name : others) write_bytes(root / name, "mine\n");
+
+  pass();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(fs::exists(root / c.name));
+    if (c.kept_as) {
+      EXPECT_EQ(read_text(root / *c.kept_as), c.text);
+    }
+  }
+  for (const std::string& name : others) EXPECT_EQ(read_text(root / name), "mine\n") << name;
+  EXPECT_EQ(body_of("ue-1"), "Row body\n");
+  EXPECT_EQ(pass(), (ReconcileReport{.skipped = 1}));
 }
 
 TEST_F(VaultReconcile, NewFilesEmptyFilesAndFailures) {
