@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "app/logic/pages/security/page_header.h"
+#include "app/logic/pages/security/snapshots.h"
+#include "app/logic/services/jobs/security_reads.h"
 #include "app/logic/services/workers/outside_writes.h"
 #include "app/logic/tests/doors_fixture.h"
 #include "app/logic/window/frame/window_publish.h"
@@ -220,6 +223,107 @@ TEST_F(OutsideAgentSwitches, OnlyAnotherProgramsCommitWithCapabilitiesStoredMove
   drain();
   EXPECT_TRUE(agent.cap_read_portfolio.get_untracked());
   EXPECT_TRUE(agent.cap_notes.get_untracked());
+}
+
+// The open security page after another program's price write: its price came from the quote
+// and bars read when it opened while its position's value followed the new quote. One drain
+// now gives both from the stored prices.
+struct OutsidePriceOnOpenPage : OutsideWrites {
+  reactive::Scope scope;
+  reactive::Signal<std::shared_ptr<const state::SecurityResearch>> research;
+
+  void SetUp() override {
+    OutsideWrites::SetUp();
+    exec(
+        "INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) VALUES "
+        "('AAPL', '2026-06-26T21:00:00Z', '140', '140', '140', '140', 0, 'yahoo'), "
+        "('AAPL', '2026-06-29T21:00:00Z', '150', '150', '150', '150', 0, 'yahoo')");
+    // The page as its open read it.
+    state::SecurityResearch opened;
+    opened.symbol = "AAPL";
+    core::CompanyOverview overview;
+    overview.symbol = "AAPL";
+    overview.name = "Apple";
+    opened.overview = std::move(overview);
+    opened.prices = read_price_history(*repo, "AAPL");
+    opened.quote = read_live_quote(*repo, "AAPL");
+    scope = reactive::Scope::root().child();
+    scope.run([&] {
+      research = reactive::create_signal(std::make_shared<const state::SecurityResearch>(std::move(opened)));
+    });
+    {
+      std::lock_guard lock(mailbox.ui->mu);
+      mailbox.ui->value.research_asked = "AAPL";
+    }
+    tick = outside_writes_follower(OutsideWritesInputs{
+        .repo = held,
+        .rebuild = [this](const std::string&, core::Currency base) { return std::optional(window(base)); },
+        .benchmark_symbol = nullptr,
+        .base_currency = nullptr,
+        .mailbox = mailbox,
+        .research = research});
+    tick();
+  }
+  void TearDown() override {
+    scope.dispose();
+    OutsideWrites::TearDown();
+  }
+  void drain() {
+    std::vector<std::function<void()>> work;
+    {
+      std::lock_guard lock(mailbox.ui->mu);
+      work = std::exchange(mailbox.ui->value.finished_work, {});
+    }
+    for (auto& apply : work) apply();
+  }
+  // The header's price and the strip's value, as the page derives them.
+  std::pair<std::string, core::Decimal> page(const state::PortfolioSnapshot& snapshot) {
+    const security::SecurityRef ref{"AAPL", "Apple", std::nullopt};
+    const auto header = security::header_snapshot(ref, research.get_untracked().get(), snapshot.positions, {},
+                                                  core::Currency::USD, false);
+    core::Decimal value;
+    for (const state::PositionRow& row : header.held_rows) value = value + row.value;
+    return {security::header_price_text(header), value};
+  }
+};
+
+TEST_F(OutsidePriceOnOpenPage, ThePriceAndTheValueShownComeFromOneReading) {
+  struct Case {
+    const char* what;
+    std::string sql;
+    std::string price;
+    core::Decimal value;  // the 10 shares'
+    size_t bars;
+  };
+  const Case cases[] = {
+      {"the quote moved", "UPDATE quotes_live SET last = '200', ts = '2026-06-30T20:00:00Z'", "$200.00",
+       dec("2000"), 2},
+      {"the last day's bar written again and a later one added",
+       "UPDATE prices SET close = '195' WHERE ts = '2026-06-29T21:00:00Z';"
+       "INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) VALUES "
+       "('AAPL', '2026-06-30T21:00:00Z', '210', '210', '210', '210', 0, 'yahoo')",
+       "$210.00", dec("2100"), 3},
+  };
+  std::optional<state::PortfolioSnapshot> shown;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_elsewhere(c.sql);
+    tick();
+    // A build that changes nothing the window shows is not posted.
+    if (auto snapshot = posted()) shown = std::move(snapshot);
+    ASSERT_TRUE(shown.has_value());
+    drain();
+    const auto [price, value] = page(*shown);
+    EXPECT_EQ(price, c.price);
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(research.get_untracked()->prices.size(), c.bars);
+  }
+  // The page left (or another security shown): nothing is put back.
+  research.set(nullptr);
+  write_elsewhere("UPDATE quotes_live SET last = '220'");
+  tick();
+  drain();
+  EXPECT_EQ(research.get_untracked(), nullptr);
 }
 
 TEST(CommittedElsewhere, TellsAnotherProgramsCommitFromVeksOwn) {

@@ -69,6 +69,29 @@ std::optional<core::Quote> read_live_quote(const data::SqliteRepository& repo, s
   return std::nullopt;
 }
 
+StoredPrices read_stored_prices(const data::SqliteRepository& repo, std::string_view symbol) {
+  return {core::unicode::ascii_upper(symbol), read_live_quote(repo, symbol),
+          read_price_history(repo, symbol)};
+}
+
+std::optional<state::SecurityResearch> rebind_stored_prices(const state::SecurityResearch& shown,
+                                                            const StoredPrices& now) {
+  if (shown.symbol != now.symbol) return std::nullopt;
+  state::SecurityResearch out = shown;
+  out.quote = now.quote;
+  if (out.prices.empty()) {
+    out.prices = now.bars;
+  } else {
+    const core::Instant last = out.prices.back().ts;
+    auto from = std::lower_bound(now.bars.begin(), now.bars.end(), last,
+                                 [](const core::PriceBar& b, core::Instant t) { return b.ts < t; });
+    if (from != now.bars.end() && from->ts == last) out.prices.pop_back();
+    out.prices.insert(out.prices.end(), from, now.bars.end());
+  }
+  if (out == shown) return std::nullopt;
+  return out;
+}
+
 core::split_adjust::Splits read_splits(const data::SqliteRepository& repo, std::string_view symbol) {
   const std::optional<core::SecurityId> id = security_of(repo, symbol);
   if (!id) return {};

@@ -1,6 +1,7 @@
 #pragma once
 // The stored rows the security page's loaders start from: a symbol's fundamental periods
-// in one dated list, its stored daily history, live quote and splits; and the subject of a ticker the
+// in one dated list, its stored daily history, live quote and splits, and the page's prices
+// rebound to them after another program's commit; and the subject of a ticker the
 // database does not know. The reads never fail: what cannot be read is left out.
 
 #include <optional>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/window/state/market_data.h"
 #include "core/fundamentals/period.h"
 #include "core/records.h"
 #include "core/split_adjust.h"
@@ -32,6 +34,20 @@ std::optional<core::Quote> read_live_quote(const data::SqliteRepository& repo, s
 // The ledger's splits of that same security, which its history's returns and chart read
 // across; none without a match or a read.
 core::split_adjust::Splits read_splits(const data::SqliteRepository& repo, std::string_view symbol);
+
+// What the store holds now of the prices the security page shows, read again after another
+// program's commit.
+struct StoredPrices {
+  std::string symbol;  // upper case, as the research names it
+  std::optional<core::Quote> quote;
+  std::vector<core::PriceBar> bars;  // oldest first
+};
+StoredPrices read_stored_prices(const data::SqliteRepository& repo, std::string_view symbol);
+// The research shown, rebound to those prices: the stored quote, and the stored bars from the
+// day of its last bar on (that day's taking its place, later ones added; fetched history
+// before it stays). None when it is another security's, or nothing it holds moved.
+std::optional<state::SecurityResearch> rebind_stored_prices(const state::SecurityResearch& shown,
+                                                            const StoredPrices& now);
 
 // The security a page is asked to show.
 struct SecuritySubject {

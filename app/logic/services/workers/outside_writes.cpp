@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include "app/logic/services/jobs/security_reads.h"
 #include "app/logic/services/jobs/startup_reads.h"
 #include "app/logic/window/effects/service_effects.h"
 #include "data/repo/ledger_positions.h"
@@ -53,6 +54,19 @@ std::function<void()> apply_agent_switches(const state::AgentState& agent,
   };
 }
 
+// The page's research with the stored prices, on the window's thread; the research of a page
+// left since, or of another security, is left alone.
+std::function<void()> rebind_research(
+    const state::Signal<std::shared_ptr<const state::SecurityResearch>>& research, StoredPrices now) {
+  return [research, now = std::move(now)] {
+    if (!research.is_alive()) return;
+    const std::shared_ptr<const state::SecurityResearch> shown = research.get_untracked();
+    if (!shown) return;
+    if (auto rebound = rebind_stored_prices(*shown, now))
+      research.set(std::make_shared<const state::SecurityResearch>(std::move(*rebound)));
+  };
+}
+
 template <class T>
 T read_locked(const std::shared_ptr<window::Locked<T>>& cell, T fallback) {
   if (!cell) return fallback;
@@ -72,6 +86,7 @@ struct Follower {
   std::weak_ptr<platform::UiWaker> waker;
   std::shared_ptr<window::LatestSnapshot::FollowedBase> snapshot_base;
   std::optional<state::AgentState> agent;
+  std::optional<state::Signal<std::shared_ptr<const state::SecurityResearch>>> research;
   std::string file;  // as the pool's connections name it
   std::optional<FileLook> last;
   std::optional<int64_t> ledger_seen;  // the file's count of ledger changes the holdings follow
@@ -138,11 +153,26 @@ struct Follower {
       if (auto stored = read_stored_agent_switches(*db))
         mailbox.write(
             [&](window::UiMailbox& m) { m.finished_work.push_back(apply_agent_switches(*agent, *stored)); });
-    if ((!elsewhere && !followed) || !rebuild) return;
-    vek::log::info("vek", "another program changed the database; reading the portfolio again");
-    std::optional<state::PortfolioSnapshot> snapshot = rebuild(
-        read_locked(benchmark_symbol, std::string()), read_locked(base_currency, core::Currency::USD));
-    if (snapshot) mailbox.post_snapshot(std::move(*snapshot));
+    std::optional<StoredPrices> prices;
+    if (elsewhere && research) {
+      std::string asked;
+      {
+        std::lock_guard lock(mailbox.ui->mu);
+        asked = mailbox.ui->value.research_asked;
+      }
+      if (!asked.empty()) prices = read_stored_prices(*db, asked);
+    }
+    if ((elsewhere || followed) && rebuild) {
+      vek::log::info("vek", "another program changed the database; reading the portfolio again");
+      std::optional<state::PortfolioSnapshot> snapshot = rebuild(
+          read_locked(benchmark_symbol, std::string()), read_locked(base_currency, core::Currency::USD));
+      if (snapshot) mailbox.post_snapshot(std::move(*snapshot));
+    }
+    // After the snapshot: one drain takes both, so the price and the value shown agree.
+    if (prices)
+      mailbox.write([&](window::UiMailbox& m) {
+        m.finished_work.push_back(rebind_research(*research, std::move(*prices)));
+      });
   }
 };
 
@@ -158,6 +188,7 @@ std::function<void()> outside_writes_follower(OutsideWritesInputs inputs) {
                                                       inputs.mailbox.waker,
                                                       inputs.mailbox.snapshot_base,
                                                       std::move(inputs.agent),
+                                                      std::move(inputs.research),
                                                       {},
                                                       {},
                                                       {},

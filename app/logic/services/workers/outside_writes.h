@@ -15,7 +15,8 @@
 //
 // The agent's access and capability switches are read again too: the window's switches drive
 // the agent server, so a script that turns a capability off is obeyed at once, and the
-// Settings page shows what is stored.
+// Settings page shows what is stored. So are the open security page's stored quote and bars,
+// so its price shows the quote its position's value is taken at.
 
 #include <array>
 #include <chrono>
@@ -27,6 +28,7 @@
 #include "app/logic/services/workers/ui_bridge.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
 #include "app/logic/window/state/agent_state.h"
+#include "app/logic/window/state/market_data.h"
 #include "core/currency.h"
 #include "data/repo/read_cache.h"
 #include "data/runtime.h"
@@ -58,6 +60,8 @@ struct OutsideWritesInputs {
   window::MailboxHandle mailbox;
   // The window's agent switches, set on its thread from what is stored (none: not followed).
   std::optional<state::AgentState> agent{};
+  // The security page's research, rebound on the window's thread (none: not followed).
+  std::optional<state::Signal<std::shared_ptr<const state::SecurityResearch>>> research{};
 };
 
 // The stored agent switches as the window reads them at start (only the exact text "true" is
