@@ -211,18 +211,33 @@ TEST_F(OutsideAgentSwitches, AScriptsSwitchesReachTheWindowAndTheServer) {
   EXPECT_TRUE(agent.cap_read_portfolio.get_untracked());
 }
 
-TEST_F(OutsideAgentSwitches, OnlyAnotherProgramsCommitWithCapabilitiesStoredMovesThem) {
-  // Vek's own write (the page's switch) is the window's already.
-  exec("UPDATE settings SET value = 'false' WHERE key = 'agent.cap.research'");
+// The real window found the script's switch missed whenever Vek committed in the same few
+// seconds (its quote cycle, an audit row): what moved in the file is followed whoever else
+// wrote, and what did not move leaves the window's switch as the person set it.
+TEST_F(OutsideAgentSwitches, WhatMovedInTheFileIsFollowedAndNothingElse) {
+  write_elsewhere("UPDATE settings SET value = 'false' WHERE key = 'agent.cap.notes'");
+  exec("UPDATE quotes_live SET last = '160' WHERE security_id = 'AAPL'");  // Vek's own, at once
   tick();
   drain();
-  EXPECT_TRUE(agent.cap_research.get_untracked());
+  EXPECT_FALSE(agent.cap_notes.get_untracked());
+
+  // The person's click, its write still on the way: Vek's other commits leave it alone.
+  agent.cap_tags.set(true);
+  exec("UPDATE quotes_live SET last = '170' WHERE security_id = 'AAPL'");
+  tick();
+  drain();
+  EXPECT_TRUE(agent.cap_tags.get_untracked());
+  exec("UPDATE settings SET value = 'true' WHERE key = 'agent.cap.tags'");  // the write lands
+  tick();
+  drain();
+  EXPECT_TRUE(agent.cap_tags.get_untracked());
+
   // No capability stored at all: the first grant stores the defaults, the switches stay.
   write_elsewhere("DELETE FROM settings WHERE key LIKE 'agent.cap.%'");
   tick();
   drain();
   EXPECT_TRUE(agent.cap_read_portfolio.get_untracked());
-  EXPECT_TRUE(agent.cap_notes.get_untracked());
+  EXPECT_TRUE(agent.cap_tags.get_untracked());
 }
 
 // The open security page after another program's price write: its price came from the quote

@@ -23,33 +23,42 @@ bool committed_elsewhere(const FileLook& before, const FileLook& now) {
 }
 
 std::optional<StoredAgentSwitches> read_stored_agent_switches(const data::SqliteRepository& repo) {
-  std::array<std::optional<std::string>, jobs::kAgentSettingKeys.size()> texts;
+  StoredAgentSwitches texts;
+  static_assert(std::tuple_size_v<StoredAgentSwitches> == jobs::kAgentSettingKeys.size());
   for (size_t i = 0; i < texts.size(); ++i) {
     auto read = data::repo::get_setting(repo, jobs::kAgentSettingKeys[i]);
     if (!read) return std::nullopt;
     texts[i] = std::move(*read);
   }
-  if (std::none_of(texts.begin() + 1, texts.end(), [](const auto& t) { return t.has_value(); }))
-    return std::nullopt;
-  StoredAgentSwitches out;
-  out.enabled = texts[0] == "true";
-  for (size_t i = 0; i < out.capabilities.size(); ++i) out.capabilities[i] = texts[i + 1] == "true";
-  return out;
+  return texts;
+}
+
+std::vector<std::pair<size_t, bool>> moved_agent_switches(const StoredAgentSwitches& before,
+                                                          const StoredAgentSwitches& now) {
+  const bool caps_stored = std::any_of(now.begin() + 1, now.end(),
+                                       [](const std::optional<std::string>& t) { return t.has_value(); });
+  std::vector<std::pair<size_t, bool>> moved;
+  for (size_t i = 0; i < now.size(); ++i) {
+    if (i > 0 && !caps_stored) break;
+    if (before[i] != now[i]) moved.emplace_back(i, now[i] == "true");
+  }
+  return moved;
 }
 
 namespace {
 
-// Sets the window's switches to the stored ones, on the window's thread; a switch that already
-// shows its stored value is left alone, so nothing downstream runs for it.
+// Sets the switches that moved in the file, on the window's thread; one that already shows
+// that state is left alone, so nothing downstream runs for it.
 std::function<void()> apply_agent_switches(const state::AgentState& agent,
-                                           const StoredAgentSwitches& stored) {
-  return [agent, stored] {
+                                           std::vector<std::pair<size_t, bool>> moved) {
+  return [agent, moved = std::move(moved)] {
     if (!agent.enabled.is_alive()) return;
     const auto caps = window::agent_capability_signals(agent);
     reactive::batch([&] {
-      if (agent.enabled.get_untracked() != stored.enabled) agent.enabled.set(stored.enabled);
-      for (size_t i = 0; i < caps.size(); ++i)
-        if (caps[i].get_untracked() != stored.capabilities[i]) caps[i].set(stored.capabilities[i]);
+      for (const auto& [index, on] : moved) {
+        const state::Signal<bool>& signal = index == 0 ? agent.enabled : caps[index - 1];
+        if (signal.get_untracked() != on) signal.set(on);
+      }
     });
   };
 }
@@ -87,7 +96,8 @@ struct Follower {
   std::shared_ptr<window::LatestSnapshot::FollowedBase> snapshot_base;
   std::optional<state::AgentState> agent;
   std::optional<state::Signal<std::shared_ptr<const state::SecurityResearch>>> research;
-  std::string file;  // as the pool's connections name it
+  std::optional<StoredAgentSwitches> agent_seen;  // as the last look read them
+  std::string file;                               // as the pool's connections name it
   std::optional<FileLook> last;
   std::optional<int64_t> ledger_seen;  // the file's count of ledger changes the holdings follow
   bool ledger_due = false;             // another program's commit whose follow has not been made
@@ -129,6 +139,18 @@ struct Follower {
     return moved;
   }
 
+  void follow_agent_switches(const data::SqliteRepository& db, const window::MailboxHandle& mailbox) {
+    auto now = read_stored_agent_switches(db);
+    if (!now) return;
+    const std::optional<StoredAgentSwitches> before = std::exchange(agent_seen, *now);
+    if (!before) return;  // the first read is what the window started from
+    auto changes = moved_agent_switches(*before, *now);
+    if (changes.empty()) return;
+    mailbox.write([&](window::UiMailbox& m) {
+      m.finished_work.push_back(apply_agent_switches(*agent, std::move(changes)));
+    });
+  }
+
   void tick() {
     const auto db = repo.lock();
     window::MailboxHandle mailbox;
@@ -139,6 +161,8 @@ struct Follower {
     if (!db || !mailbox.ui || !mailbox.sync) return;
     FileLook now = look(*db);
     const bool elsewhere = last && committed_elsewhere(*last, now);
+    const bool first = !last;
+    const bool moved = first || (last->version && now.version && last->version != now.version);
     if (now.version) last = now;
     if (!ledger_seen) {
       if (auto count = data::repo::ledger_change_count(*db)) ledger_seen = *count;
@@ -149,12 +173,9 @@ struct Follower {
     // The follow's own commit is no other program's: the next look starts after it.
     if (followed)
       if (FileLook after = look(*db); after.version) last = after;
-    if (elsewhere && agent)
-      if (auto stored = read_stored_agent_switches(*db))
-        mailbox.write(
-            [&](window::UiMailbox& m) { m.finished_work.push_back(apply_agent_switches(*agent, *stored)); });
+    if (moved && agent) follow_agent_switches(*db, mailbox);
     std::optional<StoredPrices> prices;
-    if (elsewhere && research) {
+    if (moved && !first && research) {
       std::string asked;
       {
         std::lock_guard lock(mailbox.ui->mu);

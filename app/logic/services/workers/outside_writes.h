@@ -24,6 +24,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/logic/services/workers/ui_bridge.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
@@ -64,18 +66,22 @@ struct OutsideWritesInputs {
   std::optional<state::Signal<std::shared_ptr<const state::SecurityResearch>>> research{};
 };
 
-// The stored agent switches as the window reads them at start (only the exact text "true" is
-// on), in the order access, then the five capabilities of kAgentCapabilityDefaults. None when
-// a read failed, or when no capability is stored (the first grant stores the defaults then):
-// the window keeps what it shows.
-struct StoredAgentSwitches {
-  bool enabled = false;
-  std::array<bool, 5> capabilities{};
-};
+// The stored texts of the agent switches, in the order access, then the five capabilities of
+// kAgentCapabilityDefaults (none: no row); none when a read failed.
+using StoredAgentSwitches = std::array<std::optional<std::string>, 6>;
 std::optional<StoredAgentSwitches> read_stored_agent_switches(const data::SqliteRepository& repo);
+// The switches whose stored text moved from `before` to `now`, each with its new state (only
+// the exact text "true" is on, as at start), by index in that order. The capabilities only
+// while one is stored: with none, the first grant stores the defaults.
+std::vector<std::pair<size_t, bool>> moved_agent_switches(const StoredAgentSwitches& before,
+                                                          const StoredAgentSwitches& now);
 
 // One look per call: the first only notes the file; a later one that finds another
-// program's commit rebuilds and posts the snapshot.
+// program's commit rebuilds and posts the snapshot. The agent switches and the open security
+// page's prices are read again whenever the file moved, whoever wrote it: another program's
+// commit in the same few seconds as one of Vek's is not told apart, and only what moved in
+// the file since the last look is set, so a switch whose own write is still on its way keeps
+// the state the person gave it.
 std::function<void()> outside_writes_follower(OutsideWritesInputs inputs);
 
 // Looks every kOutsideWritesPeriod of the runtime's clock for as long as it runs; the quit
