@@ -253,8 +253,8 @@ void start_startup_tasks(StartupContext& ctx, const Platform& p) {
   const jobs::JobEnv env = job_env(ctx, p);
   // One measurement record for the settings window's usage section and the maintenance jobs.
   auto usage = std::make_shared<services::UsageShared>();
-  services::install_job_launchers(*w.state,
-                                  services::JobLauncherInputs{ctx.runtime_handle, env, usage, reload});
+  services::install_job_launchers(
+      *w.state, services::JobLauncherInputs{ctx.runtime_handle, env, usage, reload, w.own_agent_writes});
   services::LoaderLauncherInputs loaders = loader_inputs(ctx, p, env);
   loaders.usage = usage;
   services::install_loader_launchers(*w.state, loaders);

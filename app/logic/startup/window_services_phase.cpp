@@ -89,9 +89,10 @@ void start_ui_bridge(StartupContext& ctx, services::WindowWiring& w) {
       bg.last_quote_refresh, bg.sync_running, bg.network_state, std::move(flag_rx), bg.activity,
       bg.benchmark_ticker, bg.base_currency, snapshot_rebuild(ctx), w.mailbox, nullptr, nullptr});
   services::follow_outside_writes(
-      ctx.runtime_handle, services::OutsideWritesInputs{ctx.repository, snapshot_rebuild(ctx),
-                                                        bg.benchmark_ticker, bg.base_currency, w.mailbox,
-                                                        w.state->agent, w.state->loaded.security_research});
+      ctx.runtime_handle,
+      services::OutsideWritesInputs{ctx.repository, snapshot_rebuild(ctx), bg.benchmark_ticker,
+                                    bg.base_currency, w.mailbox, w.state->agent,
+                                    w.state->loaded.security_research, w.own_agent_writes});
 }
 }  // namespace
 

@@ -143,6 +143,7 @@ TEST_F(OutsideWrites, NoCommitOrOnlyVeksOwnRebuildsNothing) {
 struct OutsideAgentSwitches : OutsideWrites {
   reactive::Scope scope;
   state::AgentState agent;
+  std::shared_ptr<OwnSettingWrites> own = std::make_shared<OwnSettingWrites>();
 
   void SetUp() override {
     OutsideWrites::SetUp();
@@ -164,7 +165,8 @@ struct OutsideAgentSwitches : OutsideWrites {
                                                        .benchmark_symbol = nullptr,
                                                        .base_currency = nullptr,
                                                        .mailbox = mailbox,
-                                                       .agent = agent});
+                                                       .agent = agent,
+                                                       .own_agent_writes = own});
     tick();
   }
   void TearDown() override {
@@ -221,23 +223,27 @@ TEST_F(OutsideAgentSwitches, WhatMovedInTheFileIsFollowedAndNothingElse) {
   drain();
   EXPECT_FALSE(agent.cap_notes.get_untracked());
 
-  // The person's click, its write still on the way: Vek's other commits leave it alone.
-  agent.cap_tags.set(true);
-  exec("UPDATE quotes_live SET last = '170' WHERE security_id = 'AAPL'");
+  // The person's clicks, on then off at once: the first write lands while the second is on
+  // its way, and the window keeps the last click.
+  auto first = own->enter("agent.cap.tags");
+  auto second = own->enter("agent.cap.tags");
+  agent.cap_tags.set(false);
+  exec("UPDATE settings SET value = 'true' WHERE key = 'agent.cap.tags'");
+  first.reset();
   tick();
   drain();
-  EXPECT_TRUE(agent.cap_tags.get_untracked());
-  exec("UPDATE settings SET value = 'true' WHERE key = 'agent.cap.tags'");  // the write lands
+  EXPECT_FALSE(agent.cap_tags.get_untracked());
+  exec("UPDATE settings SET value = 'false' WHERE key = 'agent.cap.tags'");
+  second.reset();
   tick();
   drain();
-  EXPECT_TRUE(agent.cap_tags.get_untracked());
-
+  EXPECT_FALSE(agent.cap_tags.get_untracked());
   // No capability stored at all: the first grant stores the defaults, the switches stay.
   write_elsewhere("DELETE FROM settings WHERE key LIKE 'agent.cap.%'");
   tick();
   drain();
   EXPECT_TRUE(agent.cap_read_portfolio.get_untracked());
-  EXPECT_TRUE(agent.cap_tags.get_untracked());
+  EXPECT_FALSE(agent.cap_notes.get_untracked());
 }
 
 // The open security page after another program's price write: its price came from the quote

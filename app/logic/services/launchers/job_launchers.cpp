@@ -89,8 +89,10 @@ void install_setting_launchers(state::CallbackSlots& c, const JobLauncherInputs&
     });
   }
   j.persist_agent_setting = launcher<void(const std::string&, const std::string&)>(
-      [strands, env](const std::string& key, const std::string& value) {
-        strands->post(key, env.write([env, key, value] { jobs::agent_setting_save_job(env, key, value); }));
+      [strands, env, own = in.own_agent_writes](const std::string& key, const std::string& value) {
+        auto ticket = own ? own->enter(key) : nullptr;
+        strands->post(
+            key, env.write([env, key, value, ticket] { jobs::agent_setting_save_job(env, key, value); }));
       });
   j.persist_onboarding_progress =
       launcher<void(const std::string&, bool)>([rt, env](const std::string& step, bool completed) {

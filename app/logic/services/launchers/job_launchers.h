@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/logic/services/jobs/job_env.h"
+#include "app/logic/services/workers/pending_writes.h"
 #include "app/logic/services/workers/ui_bridge.h"
 #include "app/logic/services/workers/usage.h"
 #include "app/logic/window/state/callback_slots.h"
@@ -26,6 +27,8 @@ struct JobLauncherInputs {
   UsageHandle usage;  // null: no usage measurement
   // Runs the start-up tasks from the given start instant; empty: their provider is absent.
   std::function<void(std::chrono::steady_clock::time_point)> startup_tasks;
+  // Told of each agent setting the window writes (null: nobody).
+  std::shared_ptr<OwnSettingWrites> own_agent_writes{};
 };
 
 // Installs the list savers, the preference, settings, saved-view and note launchers, and the

@@ -86,6 +86,9 @@ struct WindowWiring {
   // No capability row existed and start-up did not switch them on: the first enabling
   // stores the defaults.
   bool agent_caps_armed = false;
+  // The agent settings the window writes, which the follower of other programs' commits leaves
+  // to those writes.
+  std::shared_ptr<OwnSettingWrites> own_agent_writes = std::make_shared<OwnSettingWrites>();
   // The loop's interval and market-hours cells, which the network settings follow.
   std::shared_ptr<window::SyncLoopCells> sync_cells;
   // Notified on the main thread each time a producer wakes the window; the mailbox effect

@@ -96,6 +96,7 @@ struct Follower {
   std::shared_ptr<window::LatestSnapshot::FollowedBase> snapshot_base;
   std::optional<state::AgentState> agent;
   std::optional<state::Signal<std::shared_ptr<const state::SecurityResearch>>> research;
+  std::shared_ptr<OwnSettingWrites> own_agent_writes;
   std::optional<StoredAgentSwitches> agent_seen;  // as the last look read them
   std::string file;                               // as the pool's connections name it
   std::optional<FileLook> last;
@@ -140,11 +141,17 @@ struct Follower {
   }
 
   void follow_agent_switches(const data::SqliteRepository& db, const window::MailboxHandle& mailbox) {
+    // Taken before the read: a write that lands after it is one of these or the next look's.
+    const std::set<std::string> own =
+        own_agent_writes ? own_agent_writes->take_touched() : std::set<std::string>{};
     auto now = read_stored_agent_switches(db);
     if (!now) return;
     const std::optional<StoredAgentSwitches> before = std::exchange(agent_seen, *now);
     if (!before) return;  // the first read is what the window started from
     auto changes = moved_agent_switches(*before, *now);
+    std::erase_if(changes, [&](const std::pair<size_t, bool>& c) {
+      return own.contains(std::string(jobs::kAgentSettingKeys[c.first]));
+    });
     if (changes.empty()) return;
     mailbox.write([&](window::UiMailbox& m) {
       m.finished_work.push_back(apply_agent_switches(*agent, std::move(changes)));
@@ -210,6 +217,7 @@ std::function<void()> outside_writes_follower(OutsideWritesInputs inputs) {
                                                       inputs.mailbox.snapshot_base,
                                                       std::move(inputs.agent),
                                                       std::move(inputs.research),
+                                                      std::move(inputs.own_agent_writes),
                                                       {},
                                                       {},
                                                       {},

@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/services/workers/pending_writes.h"
 #include "app/logic/services/workers/ui_bridge.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
 #include "app/logic/window/state/agent_state.h"
@@ -64,6 +65,8 @@ struct OutsideWritesInputs {
   std::optional<state::AgentState> agent{};
   // The security page's research, rebound on the window's thread (none: not followed).
   std::optional<state::Signal<std::shared_ptr<const state::SecurityResearch>>> research{};
+  // The agent settings the window writes itself, left to those writes (null: none counted).
+  std::shared_ptr<OwnSettingWrites> own_agent_writes{};
 };
 
 // The stored texts of the agent switches, in the order access, then the five capabilities of
@@ -79,9 +82,9 @@ std::vector<std::pair<size_t, bool>> moved_agent_switches(const StoredAgentSwitc
 // One look per call: the first only notes the file; a later one that finds another
 // program's commit rebuilds and posts the snapshot. The agent switches and the open security
 // page's prices are read again whenever the file moved, whoever wrote it: another program's
-// commit in the same few seconds as one of Vek's is not told apart, and only what moved in
-// the file since the last look is set, so a switch whose own write is still on its way keeps
-// the state the person gave it.
+// commit in the same few seconds as one of Vek's is not told apart. Only a switch whose
+// stored text moved since the last look is set, and none that the window wrote itself in
+// the meantime or still writes, so a click whose write is on its way keeps its state.
 std::function<void()> outside_writes_follower(OutsideWritesInputs inputs);
 
 // Looks every kOutsideWritesPeriod of the runtime's clock for as long as it runs; the quit

@@ -15,6 +15,26 @@ PendingWrites::Ticket PendingWrites::enter() {
   });
 }
 
+PendingWrites::Ticket OwnSettingWrites::enter(const std::string& key) {
+  {
+    std::lock_guard lock(state_->mu);
+    ++state_->pending[key];
+    state_->touched.insert(key);
+  }
+  return PendingWrites::Ticket(nullptr, [state = state_, key](void*) {
+    std::lock_guard lock(state->mu);
+    if (auto it = state->pending.find(key); it != state->pending.end() && --it->second == 0)
+      state->pending.erase(it);
+  });
+}
+
+std::set<std::string> OwnSettingWrites::take_touched() {
+  std::lock_guard lock(state_->mu);
+  std::set<std::string> out = std::exchange(state_->touched, {});
+  for (const auto& [key, count] : state_->pending) out.insert(key);
+  return out;
+}
+
 bool PendingWrites::wait_idle(std::chrono::milliseconds limit) {
   std::unique_lock lock(state_->mu);
   return state_->idle.wait_for(lock, limit, [&] { return state_->count == 0; });

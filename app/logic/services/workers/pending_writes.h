@@ -7,8 +7,11 @@
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "data/stored/error.h"
@@ -38,6 +41,24 @@ class PendingWrites {
   std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 using PendingWritesHandle = std::shared_ptr<PendingWrites>;
+
+// Vek's own writes of settings keys, each from the moment the window asks for it until it has
+// run (or was dropped unrun): a follower of other programs' commits leaves such a key to them.
+class OwnSettingWrites {
+ public:
+  // Counts one write of `key` while the ticket (or a copy of it) lives.
+  PendingWrites::Ticket enter(const std::string& key);
+  // The keys asked for since the last call, with those still on their way.
+  std::set<std::string> take_touched();
+
+ private:
+  struct State {
+    std::mutex mu;
+    std::map<std::string, size_t> pending;
+    std::set<std::string> touched;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
 
 // `job` counted from now until it has run, or until it is dropped unrun (a stopped runtime
 // drops its queue). Null `writes`: `job` as it is.
