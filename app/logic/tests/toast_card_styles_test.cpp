@@ -118,10 +118,10 @@ TEST(ToastCardPlace, TakesTheSlotUnlessADrawerOverTheBarLeavesTooLittleOfIt) {
   const Case cases[] = {
       {"no drawer: the slot's right end", left, std::nullopt, {1040, 24, 480, 40}},
       {"a drawer leaving enough of the slot: cut 16 clear of it", left, 1400, {1026, 24, 358, 40}},
-      {"a drawer over most of the slot: the left room", left, 1120, {110, 24, 454, 40}},
+      {"a drawer over most of the slot: the left room", left, 1120, {118, 24, 446, 40}},
       {"no left room: what the drawer leaves", std::nullopt, 1120, {1026, 24, 78, 40}},
       {"a left room narrower still: the slot", SlotRoom{110, 30, 60, 28}, 1120, {1026, 24, 78, 40}},
-      {"a drawer over the search field too: the left room cut by it", left, 400, {110, 24, 258, 40}},
+      {"a drawer over the search field too: the left room cut by it", left, 400, {118, 24, 250, 40}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -132,7 +132,7 @@ TEST(ToastCardPlace, TakesTheSlotUnlessADrawerOverTheBarLeavesTooLittleOfIt) {
     }
   }
   // Grown for a long reason from the same top, in either room.
-  EXPECT_EQ(toast_card_place(slot, left, 1120, 130), (SlotPlace{110, 24, 454, 130}));
+  EXPECT_EQ(toast_card_place(slot, left, 1120, 130), (SlotPlace{118, 24, 446, 130}));
   EXPECT_EQ(toast_card_place(slot, left, std::nullopt, 130), (SlotPlace{1040, 24, 480, 130}));
 }
 

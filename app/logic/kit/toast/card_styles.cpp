@@ -176,9 +176,10 @@ SlotPlace toast_card_place(const SlotRoom& slot, const std::optional<SlotRoom>& 
   if (!covered_from || card_width_in(right) >= kSlotCardMinWidth || !left) return in_slot;
   const SlotRoom other = clipped_at(*left, covered_from);
   if (!(card_width_in(other) > card_width_in(right))) return in_slot;
-  // Mirrored: the card at the room's left end, after the bar's buttons.
-  SlotPlace p = slot_card_place(other.x, other.y, other.width, other.height, content_height);
-  p.x = other.x;
+  // Mirrored: the card at the room's left end, a little clear of the bar's buttons.
+  SlotPlace p = slot_card_place(other.x + kSlotButtonsGap, other.y, other.width - kSlotButtonsGap,
+                                other.height, content_height);
+  p.x = other.x + kSlotButtonsGap;
   return p;
 }
 

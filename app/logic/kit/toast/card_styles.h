@@ -77,10 +77,13 @@ struct SlotRoom {
 };
 // The narrowest room a card still says something in, beside its icon and close button.
 inline constexpr double kSlotCardMinWidth = 280;
+// The card's clearance from the bar's left buttons when it takes the room beside them.
+inline constexpr double kSlotButtonsGap = 8;
 // The card among the bar's rooms: the slot right of the search field, as slot_card_place
 // places it there, unless a panel over the bar's right part (a drawer, its left edge at
 // `covered_from`) leaves less than kSlotCardMinWidth of it; then the room left of the search
-// field, after the bar's own buttons, the card at its left end and 16 clear of the field,
+// field, after the bar's own buttons, the card at its left end (8 clear of them) and 16 clear
+// of the field,
 // when that is wider. A card never lies under such a panel, whose title it would cover.
 SlotPlace toast_card_place(const SlotRoom& slot, const std::optional<SlotRoom>& left,
                            std::optional<double> covered_from, double content_height = 0);
