@@ -18,6 +18,7 @@
 #include "app/logic/window/mailbox/ui_mailbox.h"
 #include "app/logic/window/state/app_state.h"
 #include "data/tests/fake_env.h"
+#include "data/tests/short_busy_wait.h"
 
 namespace vek::app::jobs {
 namespace {
@@ -119,6 +120,30 @@ TEST_F(TagMutationJob, ACreateTheDatabaseRefusesSaysWhyAndAnInvalidOneIsOnlyLogg
   EXPECT_EQ(shown[0].title, "Couldn't create tag");
   EXPECT_EQ(shown[0].body, "A tag named 'income' already exists. The change wasn't saved.");
   EXPECT_EQ(resyncs, 1) << "the taken name; the window never showed the invalid one";
+}
+
+// Another program holding the database refuses a create: the toast says so and what to do, where it said only
+// that the change was not saved and the reason was in the log.
+class LockedTagMutationJob : public TagMutationJob {
+ protected:
+  data::testing::ShortBusyWait short_wait;
+};
+
+TEST_F(LockedTagMutationJob, ACreateAnotherProgramsLockRefusesSaysWhy) {
+  auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok()) << other.error().message;
+  ASSERT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
+  run(edit::Create{"Dividends", std::nullopt});
+  ASSERT_TRUE(other->execute_batch("COMMIT").ok());
+  const auto shown = toasts_shown();
+  ASSERT_EQ(shown.size(), 1u);
+  for (const auto& t : shown) {
+    SCOPED_TRACE(t.title);
+    ASSERT_TRUE(t.body.has_value());
+    EXPECT_NE(t.body->find("nother program held the database"), std::string::npos) << *t.body;
+    EXPECT_NE(t.body->find("try again once it lets go"), std::string::npos) << *t.body;
+  }
+  EXPECT_EQ(lines("SELECT COUNT(*) FROM tags WHERE name = 'Dividends'"), std::vector<std::string>{"0"});
 }
 
 TEST_F(TagMutationJob, ReorderNumbersTheListAndAuditsEvenAnEmptyOne) {

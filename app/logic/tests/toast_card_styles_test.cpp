@@ -104,5 +104,45 @@ TEST_F(ToastCardStyles, StatusNoticesHideUnlessTheyHaveSomethingToSay) {
   EXPECT_EQ(status::entry_message_style(true).color, theme::color(ThemeToken::TextNegative));
 }
 
+// The rooms of a 1600-wide bar, 48 high from y 20: the slot right of the search field, the
+// room left of it after the bar's buttons.
+TEST(ToastCardPlace, TakesTheSlotUnlessADrawerOverTheBarLeavesTooLittleOfIt) {
+  const SlotRoom slot{1010, 30, 510, 28};
+  const SlotRoom left{110, 30, 470, 28};
+  struct Case {
+    const char* what;
+    std::optional<SlotRoom> left;
+    std::optional<double> covered_from;
+    SlotPlace expected;
+  };
+  const Case cases[] = {
+      {"no drawer: the slot's right end", left, std::nullopt, {1040, 24, 480, 40}},
+      {"a drawer leaving enough of the slot: cut 16 clear of it", left, 1400, {1026, 24, 358, 40}},
+      {"a drawer over most of the slot: the left room", left, 1120, {118, 24, 446, 40}},
+      {"no left room: what the drawer leaves", std::nullopt, 1120, {1026, 24, 78, 40}},
+      {"a left room narrower still: the slot", SlotRoom{110, 30, 60, 28}, 1120, {1026, 24, 78, 40}},
+      {"a drawer over the search field too: the left room cut by it", left, 400, {118, 24, 250, 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SlotPlace p = toast_card_place(slot, c.left, c.covered_from);
+    EXPECT_EQ(p, c.expected) << p.x << "," << p.y << " " << p.width << "x" << p.height;
+    if (c.covered_from && c.left) {
+      EXPECT_LE(p.x + p.width, *c.covered_from) << "never under the drawer";
+    }
+  }
+  // Grown for a long reason from the same top, in either room.
+  EXPECT_EQ(toast_card_place(slot, left, 1120, 130), (SlotPlace{118, 24, 446, 130}));
+  EXPECT_EQ(toast_card_place(slot, left, std::nullopt, 130), (SlotPlace{1040, 24, 480, 130}));
+}
+
+TEST(ToastCardPlace, TheRoomBelowTheBarIsWhatAGrownCardReachesPastIt) {
+  const double bar_bottom = 68;
+  EXPECT_EQ(slot_room_below({1040, 24, 480, 40}, bar_bottom), 0) << "a card of two lines fits the bar";
+  EXPECT_EQ(slot_room_below({1040, 24, 480, 41}, bar_bottom), 1);
+  EXPECT_EQ(slot_room_below({1040, 24, 480, 130}, bar_bottom), 90);
+  EXPECT_EQ(slot_room_below({}, bar_bottom), 0) << "no card shown";
+}
+
 }  // namespace
 }  // namespace vek::app::toast

@@ -45,6 +45,8 @@ bool is_control(QWidget* w) {
 std::string described(const QWidget* w) {
   std::string out = w->metaObject()->className();
   if (!w->objectName().isEmpty()) out += " " + w->objectName().toStdString();
+  if (const auto* label = qobject_cast<const ui::toolkit::TextLabel*>(w))
+    return out + " \"" + label->text().toStdString() + "\"";
   for (const auto* label : w->findChildren<const ui::toolkit::TextLabel*>())
     if (label->isVisible()) return out + " \"" + label->text().toStdString() + "\"";
   return out;
@@ -212,6 +214,89 @@ TEST(NoticesEndToEnd, AToastNeitherCoversNorMovesAControlOnAnyPage) {
       ASSERT_EQ(slot_card(app), nullptr);
       walk.settle(300);
       expect_none_moved(before, control_places(window), "after they went");
+    }
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+// Each shown control or text of the window, other than a toast's own and the status bar's,
+// that `card` lies over: a page's header controls and titles, a drawer's title.
+void expect_covers_nothing(QWidget* card, QWidget* window) {
+  const QRect at = shown_rect(card, window);
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    const auto* label = qobject_cast<const ui::toolkit::TextLabel*>(w);
+    const bool text = label && !label->text().trimmed().isEmpty();
+    if (!w->isVisible() || !(is_control(w) || text) || in_toast(w) || in_status_bar(w)) continue;
+    const QRect r = shown_rect(w, window);
+    if (!r.isEmpty() && r.intersects(at)) ADD_FAILURE() << "covers " << described(w);
+  }
+}
+
+// A reason much longer than the card's two lines, as a refused write words it.
+constexpr const char* kLongReason =
+    "tag name contains text direction characters (U+202E), which would show the name in another order "
+    "than it was typed; type the name again without them, or paste it from a plain text editor that "
+    "shows such characters, then press Return to create the tag. A name that reads like another tag's "
+    "(letter case, width) is refused too, with the tag it clashes with, so two tags never read alike";
+
+// A toast grown for a long reason and one shown while a drawer is open cover neither the page's
+// header (the open note's controls and path) nor the drawer's title and close button: the
+// long card takes room below the bar, the page moving down for it, and with a drawer over the
+// bar's right end the card takes the bar's left room.
+TEST(NoticesEndToEnd, ALongToastOrOneOverADrawerCoversNoControlNorTitle) {
+  const Ended end = run_with_the_key_notice([](Running& app, WindowWalk& walk, QWidget* window) {
+    const state::AppState& s = app.state();
+    const auto notes = s.subject.notes.get_untracked();
+    ASSERT_FALSE(notes.empty());
+    s.notes.selected_note.set(notes.front().id);
+    app.open(state::View::Notes);
+    walk.settle(600);
+    close_passing_toasts(app, walk);
+    toast::push(toast::ToastKind::Error, "Tag not created", kLongReason);
+    ASSERT_TRUE(app.wait_until([&] { return slot_card(app) != nullptr; }));
+    walk.settle(400);
+    QWidget* card = slot_card(app);
+    ASSERT_NE(card, nullptr);
+    EXPECT_GT(card->height(), 60) << "grown for its lines";
+    {
+      SCOPED_TRACE("a long toast over the notes page");
+      expect_covers_nothing(card, window);
+    }
+    close_passing_toasts(app, walk);
+    walk.settle(300);
+    QWidget* room = window->findChild<QWidget*>(QStringLiteral("toast-room"));
+    EXPECT_TRUE(!room || !room->isVisible()) << "the page takes its place again once the toast went";
+
+    app.open(state::View::Holdings);
+    walk.settle(600);
+    close_passing_toasts(app, walk);
+    const auto rows = s.portfolio.holding_rows.get_untracked();
+    ASSERT_FALSE(rows.empty());
+    const state::HoldingRow& row = rows.front();
+    s.overlays.security_drawer_target.set(
+        state::SecurityTarget{row.security_id, row.ticker, row.name.value_or("")});
+    QWidget* drawer = window->findChild<QWidget*>(QStringLiteral("security-drawer"));
+    ASSERT_NE(drawer, nullptr);
+    ASSERT_TRUE(app.wait_until([&] {
+      return drawer->isVisible() && shown_rect(drawer, window).right() == window->width() - 1 &&
+             drawer->width() > 0 && shown_rect(drawer, window).width() == drawer->width();
+    }));
+    walk.settle(400);
+    for (const bool long_reason : {false, true}) {
+      SCOPED_TRACE(long_reason ? "a long toast over the drawer" : "a short toast over the drawer");
+      if (long_reason) {
+        toast::push(toast::ToastKind::Error, "Tag not created", kLongReason);
+      } else {
+        toast::push(toast::ToastKind::Warning, toast::offline_title(std::nullopt, seeded_today()));
+      }
+      ASSERT_TRUE(app.wait_until([&] { return slot_card(app) != nullptr; }));
+      walk.settle(400);
+      QWidget* shown = slot_card(app);
+      ASSERT_NE(shown, nullptr);
+      EXPECT_FALSE(shown_rect(shown, window).intersects(shown_rect(drawer, window))) << "under the drawer";
+      EXPECT_GE(shown->width(), 200) << "room to say it";
+      expect_covers_nothing(shown, window);
+      close_passing_toasts(app, walk);
     }
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;

@@ -123,7 +123,12 @@ class Notices : public test_support::WidgetSuite {
     else
       column->addStretch(1);
     settle();
-    scope.run([&] { layer_ = notices::toast_slot_layer(window_, slot_, entries, std::move(handler), 1100); });
+    scope.run([&] {
+      notices::SlotRooms rooms;
+      rooms.slot = slot_;
+      rooms.bar = bar;
+      layer_ = notices::toast_slot_layer(window_, std::move(rooms), entries, std::move(handler), 1100);
+    });
     settle();
     return strip;
   }

@@ -158,6 +158,37 @@ SlotPlace slot_card_place(double x, double y, double width, double height, doubl
 }
 
 namespace {
+// `room` cut at `edge` less the gap kept from it; an empty room when nothing is left.
+SlotRoom clipped_at(SlotRoom room, std::optional<double> edge) {
+  if (!edge) return room;
+  room.width = std::max(0.0, std::min(room.x + room.width, *edge - kSlotGap) - room.x);
+  return room;
+}
+
+// The card's width in `room`, 16 clear of the search field on one side.
+double card_width_in(const SlotRoom& room) { return std::min(room.width - kSlotGap, kSlotCardMaxWidth); }
+}  // namespace
+
+SlotPlace toast_card_place(const SlotRoom& slot, const std::optional<SlotRoom>& left,
+                           std::optional<double> covered_from, double content_height) {
+  const SlotRoom right = clipped_at(slot, covered_from);
+  const SlotPlace in_slot = slot_card_place(right.x, right.y, right.width, right.height, content_height);
+  if (!covered_from || card_width_in(right) >= kSlotCardMinWidth || !left) return in_slot;
+  const SlotRoom other = clipped_at(*left, covered_from);
+  if (!(card_width_in(other) > card_width_in(right))) return in_slot;
+  // Mirrored: the card at the room's left end, a little clear of the bar's buttons.
+  SlotPlace p = slot_card_place(other.x + kSlotButtonsGap, other.y, other.width - kSlotButtonsGap,
+                                other.height, content_height);
+  p.x = other.x + kSlotButtonsGap;
+  return p;
+}
+
+double slot_room_below(const SlotPlace& card, double bar_bottom) {
+  if (!(card.width > 0)) return 0;
+  return std::max(0.0, card.y + card.height + kSlotCardInset - bar_bottom);
+}
+
+namespace {
 // One line of the slot card, cut with an ellipsis.
 StyleRecord slot_line(StyleRecord s) {
   s.width = theme::Length::automatic();

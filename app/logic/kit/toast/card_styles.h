@@ -3,6 +3,7 @@
 // card. Every colour's alpha is scaled by the card's presence (0 hidden, 1 shown), so the
 // whole card fades in and out together.
 
+#include <optional>
 #include <string_view>
 
 #include "app/logic/kit/theme/style_record.h"
@@ -48,11 +49,14 @@ inline constexpr double kStackInset = 16;
 // as wide as the slot allows (at most 480), 16 clear of the search field. The slot holds no
 // control and keeps its size whatever shows in it, so a toast covers nothing and moves
 // nothing. A warning's or an error's text longer than the card's two lines grows the card
-// down from the same top, over the page's edge below the bar, until it holds every word (it
-// still moves nothing): its reason is read whole. A passing note keeps a line each.
+// down from the same top until it holds every word, its reason read whole: the window makes
+// room for it below the bar (slot_room_below), so it covers none of the page's controls or
+// titles. A passing note keeps a line each.
 inline constexpr double kSlotCardHeight = 40;
 inline constexpr double kSlotCardMaxWidth = 480;
 inline constexpr double kSlotGap = 16;
+// The card's clearance from the edges of the bar (and of the room made below it).
+inline constexpr double kSlotCardInset = 4;
 struct SlotPlace {
   double x = 0;
   double y = 0;
@@ -63,6 +67,29 @@ struct SlotPlace {
 // The card within a slot at (x, y) of that size, as tall as its content needs at that
 // width when that is more than 40; an empty place when no room is left.
 SlotPlace slot_card_place(double x, double y, double width, double height, double content_height = 0);
+
+// A room of the command bar a card may take, in the window's coordinates.
+struct SlotRoom {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+};
+// The narrowest room a card still says something in, beside its icon and close button.
+inline constexpr double kSlotCardMinWidth = 280;
+// The card's clearance from the bar's left buttons when it takes the room beside them.
+inline constexpr double kSlotButtonsGap = 8;
+// The card among the bar's rooms: the slot right of the search field, as slot_card_place
+// places it there, unless a panel over the bar's right part (a drawer, its left edge at
+// `covered_from`) leaves less than kSlotCardMinWidth of it; then the room left of the search
+// field, after the bar's own buttons, the card at its left end (8 clear of them) and 16 clear
+// of the field,
+// when that is wider. A card never lies under such a panel, whose title it would cover.
+SlotPlace toast_card_place(const SlotRoom& slot, const std::optional<SlotRoom>& left,
+                           std::optional<double> covered_from, double content_height = 0);
+// How far below the bar's bottom edge (`bar_bottom`) the card reaches, 4 clear of the room
+// it lies on: the room the window makes under the bar, so a grown card covers nothing.
+double slot_room_below(const SlotPlace& card, double bar_bottom);
 // Whether a card says its title and body whole, on as many lines as they take: a warning,
 // an error, and any card that shows an action.
 bool slot_card_wraps(ToastKind kind, bool action_shown);

@@ -23,13 +23,15 @@ struct Run {
 
   // Each edit answers whether the stored tags now differ from the window's. A name the
   // database refused (`named`: another process took it since the window looked) is the
-  // person's to mend: the toast says which.
+  // person's to mend: the toast says which. Another program's hold on the database is theirs
+  // to wait out: the toast says so too.
   bool failed(std::string_view title, std::string_view label, const data::stored::Error& error,
               bool named = false) const {
     std::optional<std::string> reason;
     if (named && error.kind == data::stored::Error::Kind::Domain &&
         error.error.is<core::CoreError::InvalidInput>())
       reason = error.fmt();
+    if (error.held_elsewhere()) reason = data::stored::held_elsewhere_text(error);
     if (env.toasts)
       toast::report_tag_change_failure(*env.toasts, title, label, write_failure(error), reason);
     else

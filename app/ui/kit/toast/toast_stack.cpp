@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "app/logic/kit/animation/presence.h"
@@ -296,43 +297,89 @@ std::string action_key_text() {
       .value_or(std::string());
 }
 
-// Keeps the layer over the card's place in the slot whenever the slot or the window changes.
+toast::SlotRoom room_of(const QWidget* w, QWidget* window) {
+  const QPoint at = w->mapTo(window, QPoint(0, 0));
+  return {static_cast<double>(at.x()), static_cast<double>(at.y()), static_cast<double>(w->width()),
+          static_cast<double>(w->height())};
+}
+
+QRect rounded(const toast::SlotPlace& p) {
+  return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)),
+          static_cast<int>(std::lround(p.width)), static_cast<int>(std::lround(p.height))};
+}
+
+// Keeps the layer over the card's place whenever the rooms, the window or a panel over the
+// bar change, and the room below the bar what the card needs there.
 class SlotPlacer final : public QObject {
  public:
-  SlotPlacer(QWidget* window, QWidget* slot, QWidget* layer)
-      : QObject(layer), window_(window), slot_(slot), layer_(layer) {
-    window->installEventFilter(this);
-    slot->installEventFilter(this);
-    layer->installEventFilter(this);
+  SlotPlacer(QWidget* window, SlotRooms rooms, QWidget* layer)
+      : QObject(layer), window_(window), rooms_(std::move(rooms)), layer_(layer) {
+    watch(window);
+    watch(rooms_.slot);
+    watch(rooms_.left);
+    watch(layer);
+    for (const QPointer<QWidget>& cover : rooms_.covers) watch(cover);
   }
 
   void place() {
-    if (!window_ || !slot_ || !layer_) return;
-    const QRect r(slot_->mapTo(window_, QPoint(0, 0)), slot_->size());
+    if (!window_ || !rooms_.slot || !layer_) return;
+    const toast::SlotRoom slot = room_of(rooms_.slot, window_);
+    std::optional<toast::SlotRoom> left;
+    if (rooms_.left) left = room_of(rooms_.left, window_);
+    const std::optional<double> covered = covered_from(slot);
     // The card's height for the width it gets: a long text wraps onto more lines.
-    const toast::SlotPlace first = toast::slot_card_place(r.x(), r.y(), r.width(), r.height());
+    const toast::SlotPlace first = toast::toast_card_place(slot, left, covered);
     const int across = static_cast<int>(std::lround(first.width));
     const int tall = across > 0 && layer_->hasHeightForWidth() ? layer_->heightForWidth(across) : 0;
-    const toast::SlotPlace p = toast::slot_card_place(r.x(), r.y(), r.width(), r.height(), tall);
-    const QRect at(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)),
-                   static_cast<int>(std::lround(p.width)), static_cast<int>(std::lround(p.height)));
+    const toast::SlotPlace p = toast::toast_card_place(slot, left, covered, tall);
+    const QRect at = rounded(p);
     if (layer_->geometry() != at) layer_->setGeometry(at);
+    if (rooms_.room_below.is_alive()) {
+      const double bar_bottom =
+          rooms_.bar ? rooms_.bar->mapTo(window_, QPoint(0, rooms_.bar->height())).y() : slot.y + slot.height;
+      const double below = layer_->isVisibleTo(window_) ? toast::slot_room_below(p, bar_bottom) : 0;
+      if (rooms_.room_below.get_untracked() != below) rooms_.room_below.set(below);
+    }
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const auto type = event->type();
-    // A new card asks for a layout: its text may take more lines than the last one's.
+    const bool cover = std::any_of(rooms_.covers.begin(), rooms_.covers.end(),
+                                   [&](const QPointer<QWidget>& c) { return c == watched; });
+    // A new card asks for a layout: its text may take more lines than the last one's. A
+    // drawer sliding in or out moves.
     if ((watched == window_ && type == QEvent::Resize) ||
-        (watched == slot_ && (type == QEvent::Resize || type == QEvent::Move)) ||
-        (watched == layer_ && (type == QEvent::Show || type == QEvent::LayoutRequest)))
+        ((watched == rooms_.slot || watched == rooms_.left) &&
+         (type == QEvent::Resize || type == QEvent::Move)) ||
+        (watched == layer_ &&
+         (type == QEvent::Show || type == QEvent::Hide || type == QEvent::LayoutRequest)) ||
+        (cover &&
+         (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide)))
       place();
     return QObject::eventFilter(watched, event);
   }
 
  private:
+  void watch(QWidget* w) {
+    if (w) w->installEventFilter(this);
+  }
+  // The left edge of the leftmost shown panel over the bar's band, if any.
+  std::optional<double> covered_from(const toast::SlotRoom& slot) const {
+    std::optional<double> edge;
+    const QRect band(0, static_cast<int>(slot.y), window_->width(),
+                     std::max(1, static_cast<int>(slot.height)));
+    for (const QPointer<QWidget>& cover : rooms_.covers) {
+      if (!cover || !cover->isVisibleTo(window_)) continue;
+      const QRect r(cover->mapTo(window_, QPoint(0, 0)), cover->size());
+      if (!r.intersects(band) || r.left() >= window_->width()) continue;
+      edge = edge ? std::min(*edge, static_cast<double>(r.left())) : r.left();
+    }
+    return edge;
+  }
+
   QPointer<QWidget> window_;
-  QPointer<QWidget> slot_;
+  SlotRooms rooms_;
   QPointer<QWidget> layer_;
 };
 
@@ -393,7 +440,7 @@ QWidget* slot_card(toast::EntryList entries, const toast::ToastEntry& entry,
   return card;
 }
 
-toolkit::View* toast_slot_layer(QWidget* window, QWidget* slot, toast::EntryList entries,
+toolkit::View* toast_slot_layer(QWidget* window, SlotRooms rooms, toast::EntryList entries,
                                 std::shared_ptr<const toast::ActionHandler> handler, int z) {
   auto* layer = new toolkit::View(toolkit::Axis::Row);
   layer->setObjectName(QStringLiteral("toast-slot-layer"));
@@ -405,7 +452,7 @@ toolkit::View* toast_slot_layer(QWidget* window, QWidget* slot, toast::EntryList
   toolkit::OverlaySpec spec;
   spec.z = z;
   toolkit::OverlayHost::of(window)->add(layer, std::move(spec));
-  auto* placer = new SlotPlacer(window, slot, layer);
+  auto* placer = new SlotPlacer(window, std::move(rooms), layer);
   const auto front = layer->scope().run([&] {
     return reactive::create_memo<std::optional<uint64_t>>([entries]() -> std::optional<uint64_t> {
       if (!entries.is_alive()) return std::nullopt;

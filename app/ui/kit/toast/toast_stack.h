@@ -5,9 +5,11 @@
 // pointer rests on them or the keyboard's focus is on them. The timers and the list belong
 // to app/logic/toast.
 
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/logic/kit/toast/stack.h"
 #include "app/ui/kit/toolkit/view.h"
@@ -37,11 +39,22 @@ toolkit::View* notice_strip(toast::EntryList entries, std::shared_ptr<const toas
 QWidget* slot_card(toast::EntryList entries, const toast::ToastEntry& entry,
                    std::shared_ptr<const toast::ActionHandler> handler);
 
-// The passing toasts over `slot`, free room of the window that no control occupies and whose
-// size no toast changes (the command bar's): an overlay of `window` at `z` holding the front
-// toast's card (toast::front_toast), placed by toast::slot_card_place (grown for a long
-// text), hidden while there is none. It takes no focus and no press beside the card.
-toolkit::View* toast_slot_layer(QWidget* window, QWidget* slot, toast::EntryList entries,
+// Where the passing toasts show: the command bar's free rooms, which no control occupies and
+// whose size no toast changes, and what may lie over them.
+struct SlotRooms {
+  QWidget* slot = nullptr;  // right of the search field
+  QWidget* left = nullptr;  // left of it, after the bar's buttons; none: the slot alone
+  QWidget* bar = nullptr;   // the bar whose bottom edge a grown card reaches past
+  // Panels over the bar's right part while shown (the drawers): a card never lies under one.
+  std::vector<QPointer<QWidget>> covers;
+  // Set to the room a grown card takes below the bar, which the window makes in its flow.
+  reactive::Signal<double> room_below;
+};
+
+// The passing toasts in those rooms: an overlay of `window` at `z` holding the front toast's
+// card (toast::front_toast), placed by toast::toast_card_place (grown for a long text), hidden
+// while there is none. It takes no focus and no press beside the card.
+toolkit::View* toast_slot_layer(QWidget* window, SlotRooms rooms, toast::EntryList entries,
                                 std::shared_ptr<const toast::ActionHandler> handler, int z);
 
 }  // namespace vek::app::ui::notices

@@ -121,6 +121,11 @@ toolkit::View* command_bar(const state::AppState& s, CommandBarInputs in) {
                                  return window::command_tooltip(window::kForwardLabel, Kind::NavigateForward,
                                                                 view.get_untracked());
                                })}));
+  // The room after the buttons, the toasts' while a drawer lies over the slot at the right.
+  auto* left_room = new toolkit::View(toolkit::Axis::Row);
+  left_room->setObjectName(QStringLiteral("toast-slot-left"));
+  toolkit::bind(left_room, window::toast_slot_style);
+  left->add(left_room);
   bar->add(left);
 
   auto* centre = new toolkit::View(toolkit::Axis::Row);

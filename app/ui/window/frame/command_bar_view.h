@@ -2,7 +2,8 @@
 // The command bar across the top of the window: Toggle Sidebar, Back and Forward on the
 // left, the palette's search box in the middle, the toasts' slot ("toast-slot", the room
 // left free between the box and the buttons) then Refresh Prices and Hide Amounts on the
-// right. Each button's tooltip names its shortcut from the current keymap.
+// right; the free room between the left buttons and the box ("toast-slot-left") takes the
+// toasts while a drawer lies over the slot. Each button's tooltip names its shortcut from the current keymap.
 
 #include <QWidget>
 #include <functional>
