@@ -4,11 +4,13 @@
 // database does not know. The reads never fail: what cannot be read is left out.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/fundamentals/period.h"
+#include "core/overview.h"
 #include "core/records.h"
 #include "core/split_adjust.h"
 #include "data/repo/repository.h"
@@ -32,6 +34,13 @@ std::optional<core::Quote> read_live_quote(const data::SqliteRepository& repo, s
 // The ledger's splits of that same security, which its history's returns and chart read
 // across; none without a match or a read.
 core::split_adjust::Splits read_splits(const data::SqliteRepository& repo, std::string_view symbol);
+
+// Each overview with the multiples the security page's key statistics show for it
+// (core::fundamentals::with_current_multiples), so Holdings, tags and peers read its P/E as
+// that page and the agent do: a multiple the provider states none of comes from the stored
+// statements at the symbol's newest stored bar. An overview without a stored security, bar
+// or statement stays as it is.
+void fill_current_multiples(const data::SqliteRepository& repo, std::span<core::CompanyOverview> overviews);
 
 // The security a page is asked to show.
 struct SecuritySubject {
