@@ -1,5 +1,6 @@
 #include "core/allocation.h"
 
+#include "core/money_fmt.h"
 #include "core/money_shares.h"
 
 namespace vek::core::allocation {
@@ -124,10 +125,7 @@ WrittenWeights written_weights(std::span<const Decimal> percents, std::optional<
     return out;
   }
   out.weights.reserve(percents.size());
-  for (const Decimal& p : percents) {
-    const std::optional<Decimal> cut = p.abs().rescale(1, RoundingMode::TowardZero);
-    out.weights.push_back(cut ? (p.is_negative() ? -*cut : *cut) : p);
-  }
+  for (const Decimal& p : percents) out.weights.push_back(money_fmt::shown_percent(p, 1).value_or(p));
   return out;
 }
 

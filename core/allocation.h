@@ -83,9 +83,10 @@ std::optional<std::vector<Decimal>> shared_weights(std::span<const Decimal> perc
 
 // The slices' weights (in percent) as the Allocation page writes them, at one place: shared
 // so that they add up to their whole as written, the `settled` row keeping its own rounding
-// (money_shares::shared_amounts); each cut toward zero on its own when they make no whole (a
-// share below zero, none above it) or cannot be shared, and then `shared` is false. In the
-// order given, as for written_values.
+// (money_shares::shared_amounts); each rounded once on its own, as every percent is shown
+// (money_fmt::shown_percent: half to even, a zero unsigned), when they make no whole (a share
+// below zero, none above it) or cannot be shared, and then `shared` is false. In the order
+// given, as for written_values.
 struct WrittenWeights {
   std::vector<Decimal> weights;
   bool shared = false;

@@ -97,6 +97,11 @@ std::optional<Decimal> shown_percent(const Decimal& percent, uint32_t places, Ro
   return shown;
 }
 
+std::string weight_text(const Decimal& percent) {
+  const std::optional<Decimal> shown = shown_percent(percent, kWeightPlaces);
+  return shown ? shown->to_string() + "%" : std::string("\u2014");
+}
+
 namespace {
 SignedPercent signed_text(const Decimal& value, uint32_t places, RoundingMode mode, std::string_view unit) {
   const std::optional<Decimal> shown = shown_percent(value, places, mode);

@@ -41,6 +41,12 @@ inline constexpr uint32_t kReturnPlaces = 1;
 std::optional<Decimal> shown_percent(const Decimal& percent, uint32_t places,
                                      RoundingMode mode = RoundingMode::HalfEven);
 
+// A holding's weight in percent (12.345 gives "12.3%") wherever it shows, its Holdings row
+// and its security page alike: shown_percent at kWeightPlaces, then "%"; "—" beyond the
+// decimal range.
+inline constexpr uint32_t kWeightPlaces = 1;
+std::string weight_text(const Decimal& percent);
+
 // A change in percent (4.25 means 4.25 %) as every page writes it: rounded to `places`
 // (half to even unless the caller asks otherwise), "+" or "-" before it, and a change that
 // rounds to zero bare and flat, so "+0.00%" and "-0.00%" never show. `sign` is that of the

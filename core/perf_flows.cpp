@@ -41,17 +41,19 @@ bool in_span(const FlowSpan& span, Date trade_date) {
   return (!span.from || at >= *span.from) && (!span.to || at <= *span.to);
 }
 
-FlowSpan flow_span(std::span<const DatedPoint> values, std::optional<double> start) {
-  const auto first = start ? std::find_if(values.begin(), values.end(),
-                                          [&](const DatedPoint& p) { return double(p.time) >= *start; })
-                           : values.begin();
-  if (first == values.end()) {
+FlowSpan flow_span(std::span<const DatedPoint> values, std::optional<double> start,
+                   std::optional<double> opens_before) {
+  const size_t open = time_range::opening_index(
+      values.size(), [&](size_t i) { return values[i].time; }, start, opens_before);
+  if (open == values.size()) {
     if (!start) return {};
     return {std::floor(*start / 86400.0) * 86400.0, std::nullopt};
   }
-  // The last value holds the rows dated after it: the span runs on past it.
+  // The last value holds the rows dated after it: the span runs on past it. A first value
+  // standing from before the start holds what came before it, as a later one does.
   FlowSpan span;
-  if (first != values.begin()) span.from = double(first->time);
+  const auto first = static_cast<double>(values[open].time);
+  if (open != 0 || (start && first < *start)) span.from = first;
   return span;
 }
 

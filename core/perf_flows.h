@@ -59,8 +59,11 @@ struct FlowSpan {
 };
 bool in_span(const FlowSpan& span, Date trade_date);
 // The span of a window from `start` (none: the whole history) to the history's end over the
-// portfolio's stored values (ascending). Without values, from the start's day on.
-FlowSpan flow_span(std::span<const DatedPoint> values, std::optional<double> start);
+// portfolio's stored values (ascending), from the value the window opens at
+// (time_range::opening_index with `opens_before`, as window_metrics opens it). Without
+// values, from the start's day on.
+FlowSpan flow_span(std::span<const DatedPoint> values, std::optional<double> start,
+                   std::optional<double> opens_before = std::nullopt);
 
 // Whether the scope counts the account's rows: All every account, the others their own,
 // compared accounts together.

@@ -4,6 +4,8 @@
 #include <compare>
 #include <map>
 
+#include "core/chart/time_range.h"
+
 namespace vek::core::perf_widgets {
 
 std::vector<MonthlyFlow> monthly_flows(std::span<const CashMovement> movements, std::optional<Date> start) {
@@ -49,21 +51,18 @@ FlowTotals flow_totals(std::span<const MonthlyFlow> months) {
   return t;
 }
 
-std::vector<Mover> window_movers(std::span<const MoverInput> positions, std::optional<int64_t> start) {
+std::vector<Mover> window_movers(std::span<const MoverInput> positions, std::optional<int64_t> start,
+                                 std::optional<int64_t> opens_before) {
+  const auto as_time = [](std::optional<int64_t> t) {
+    return t ? std::optional(static_cast<double>(*t)) : std::nullopt;
+  };
   std::vector<Mover> out;
   for (const auto& p : positions) {
-    const SeriesPoint* first_pt = nullptr;
-    const SeriesPoint* last_pt = nullptr;
-    size_t kept = 0;
-    for (const auto& pt : p.series) {
-      if (start && pt.time < *start) continue;
-      if (!first_pt) first_pt = &pt;
-      last_pt = &pt;
-      ++kept;
-    }
-    if (kept < 2) continue;
-    const double first = first_pt->value;
-    const double last = last_pt->value;
+    const size_t open = time_range::opening_index(
+        p.series.size(), [&](size_t i) { return p.series[i].time; }, as_time(start), as_time(opens_before));
+    if (p.series.size() < open + 2) continue;
+    const double first = p.series[open].value;
+    const double last = p.series.back().value;
     if (!std::isfinite(first) || !(first > 0) || !std::isfinite(last)) continue;
     out.push_back({p.name, last / first - 1.0, (last - first) * p.quantity, p.currency});
   }

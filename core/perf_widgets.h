@@ -64,9 +64,12 @@ std::vector<MonthlyFlow> monthly_flows(std::span<const CashMovement> movements,
 FlowTotals flow_totals(std::span<const MonthlyFlow> months);
 
 // Input order kept; a position without two points in the window, or whose first value
-// there is not a finite positive number or whose last is not finite, is left out.
+// there is not a finite positive number or whose last is not finite, is left out. The window
+// opens as every trailing figure does (time_range::opening_index): at the last point before
+// `opens_before` (the close standing on its first day), else at its first from `start` on.
 std::vector<Mover> window_movers(std::span<const MoverInput> positions,
-                                 std::optional<int64_t> start = std::nullopt);
+                                 std::optional<int64_t> start = std::nullopt,
+                                 std::optional<int64_t> opens_before = std::nullopt);
 // Highest return first (stable; a total order, so a NaN cannot upset the sort).
 std::vector<Mover> sort_movers(std::vector<Mover> movers);
 

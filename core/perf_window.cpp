@@ -44,17 +44,22 @@ std::optional<double> earliest_activity(const FirstActivityDates& first, std::sp
   return out;
 }
 
-// The points at or after `from` (all of them without it) and, with a bound, within it.
+// The points a window reads: at or after `from` (all of them without it) and up to a bound's
+// end, from the one it opens at (time_range::opening_index): the value standing at the close
+// of the range's first day, else its first point inside it.
 DatedSeries clipped(const DatedSeries& points, std::optional<double> from, const WindowBounds& bounds) {
-  DatedSeries out;
-  out.reserve(points.size());
+  DatedSeries kept;
+  if (bounds.start && bounds.end && *bounds.end < *bounds.start) return kept;
+  kept.reserve(points.size());
   for (const DatedPoint& p : points) {
     const auto t = static_cast<double>(p.time);
-    if ((bounds.start && t < *bounds.start) || (bounds.end && t > *bounds.end)) continue;
-    if (from && t < *from) continue;
-    out.push_back(p);
+    if ((bounds.end && t > *bounds.end) || (from && t < *from)) continue;
+    kept.push_back(p);
   }
-  return out;
+  const size_t open = time_range::opening_index(
+      kept.size(), [&](size_t i) { return kept[i].time; }, bounds.start, bounds.opens_before);
+  kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(open));
+  return kept;
 }
 
 // Rounded half away from zero to the currency's smallest unit.
@@ -318,6 +323,7 @@ std::optional<double> metric_start(const AccountScope& scope, SeriesAccounts acc
 WindowBounds window_bounds(const TimeRange& range, Instant now) {
   WindowBounds w;
   w.start = time_range::start_time(range, now);
+  w.opens_before = time_range::opens_before(range, now);
   if (time_range::is_custom(range)) w.end = static_cast<double>(utc_midnight(range.to) + 86399);
   return w;
 }
@@ -346,6 +352,10 @@ WindowMetrics window_metrics(const ScopeSeries& whole, std::optional<double> fro
       if (t >= *m.start_time) break;
       if (!from || t >= *from) m.flows_from = t;
     }
+    // A value standing from before the range's first day is no start from nothing, though no
+    // point precedes it: what came before it is in it.
+    if (std::isinf(*m.flows_from) && bounds.start && *m.start_time < *bounds.start)
+      m.flows_from = m.start_time;
     m.start_value = std::isinf(*m.flows_from) ? 0.0 : in_minor_units(v.front().value, base);
     m.period_change = *m.end_value - *m.start_value;
   }

@@ -53,7 +53,7 @@ inline constexpr double kShortestAnnualDays = 90;
 // Absent fields could not be computed. Returns are fractions; the maximum drawdown alone
 // is in percent (0 or negative). The four money figures come from the window's flows.
 struct PerformanceMetrics {
-  std::optional<double> start_time;  // the window's first stored point
+  std::optional<double> start_time;  // the window's first stored point, the one it opens at
   std::optional<double> end_time;
   // What the window starts from: its first point's value, or 0 when the window starts with
   // the history, so that start + net contributions + total gain = end and every deposit
@@ -64,7 +64,9 @@ struct PerformanceMetrics {
   std::optional<double> first_value;
   // The time of the point before the window's first (the flows after it and before
   // start_time are held in the start value), or minus infinity when the window starts with
-  // the history (from nothing: every flow is the window's).
+  // the history (from nothing: every flow is the window's). A window that opens at the
+  // history's first point standing from before the range's start holds what came before
+  // it: start_time then.
   std::optional<double> flows_from;
   // Where a range of set length ends (today, or a custom range's last day), also when the
   // stored points stop before it: its yearly rates run to here. None under MAX.
@@ -137,10 +139,13 @@ std::optional<double> metric_start(const AccountScope& scope, SeriesAccounts acc
                                    const FirstActivityDates& first);
 
 // A range's window in Unix seconds: from its start (none for MAX), up to the last second
-// of a custom range's last day (none for the others).
+// of a custom range's last day (none for the others). It opens at the last point before
+// `opens_before` (time_range::opens_before), the value standing at the close of its first
+// day, else at its first point after the start.
 struct WindowBounds {
   std::optional<double> start;
   std::optional<double> end;
+  std::optional<double> opens_before;
 };
 WindowBounds window_bounds(const TimeRange& range, Instant now);
 

@@ -230,7 +230,8 @@ TEST(PerformanceViews, TheBenchmarkIsReadUnderItsSeriesIdAndFailsAlone) {
         price_row("__benchmark_SPY__", "2025-12-31", "60")},
        std::nullopt,
        "benchmark=ok",
-       {"1", "1.1", "1.2"}},
+       // From the close standing on the window's first day, 31 December's, as the portfolio's.
+       {"1", "50", "55", "60"}},
       {"symbol trimmed and upper-cased",
        {price_row("__benchmark_QQQ__", "2025-12-31", "60")},
        " qqq ",
@@ -266,8 +267,10 @@ TEST(PerformanceViews, TheBenchmarkIsReadUnderItsSeriesIdAndFailsAlone) {
       EXPECT_FALSE(point.basis);
     }
     EXPECT_EQ(values, c.values);
-    // The portfolio's year: 2025-01-02 (after its buy), 2025-07-01 and 2025-12-31.
-    ASSERT_EQ(got->benchmark->portfolio_series.size(), 3u);
+    // The portfolio's year: from the value standing on 1 January (2024-07-01's), then
+    // 2025-01-02 (after its buy), 2025-07-01 and 2025-12-31.
+    ASSERT_EQ(got->benchmark->portfolio_series.size(), 4u);
+    EXPECT_EQ(got->benchmark->portfolio_series[0].date, "2024-07-01");
     EXPECT_EQ(vek::core::Decimal::parse(got->benchmark->portfolio_series[0].value)->normalize().to_string(),
               "1");
     EXPECT_EQ(got->benchmark->benchmark_symbol, c.symbol.value_or("SPY"));
@@ -530,8 +533,10 @@ TEST(PerformanceReconstruction, AYearStartsOnTheSameDayAtEveryHour) {
                              Asked{"UTC", "2026-01-05T22:40:00Z"}, Asked{"UTC", "2026-01-05T23:59:00Z"},
                              Asked{"America/New_York", "2026-01-06T04:30:00Z"}})
     EXPECT_EQ(figures(asked), noon) << asked.zone << " " << asked.at;
-  // Past the person's midnight the year starts a day later, on the next bar.
-  EXPECT_TRUE(figures({"Asia/Tokyo", "2026-01-05T22:40:00Z"}).starts_with("2025-07-01 "));
+  // Past the person's midnight the year starts a day later, on 6 January: it opens at the
+  // close standing then, still 5 January's, which now holds the buy before it.
+  const std::string tokyo = figures({"Asia/Tokyo", "2026-01-05T22:40:00Z"});
+  EXPECT_TRUE(tokyo.starts_with("2025-01-05 ") && tokyo.ends_with(" 0.00 200.00")) << tokyo;
 }
 
 TEST(PerformanceReconstruction, TheSecuritysOwnTradesAreItsMoneyFlowsAfterTheFirstValue) {

@@ -1,6 +1,7 @@
 #include "agent/tools/performance.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "agent/readonly/reference.h"
 #include "agent/selectors/resolve.h"
 #include "agent/vocabulary.h"
+#include "core/chart/time_range.h"
 #include "core/checked_math.h"
 #include "core/cost_basis.h"
 #include "core/fx_rates.h"
@@ -301,10 +303,19 @@ AgentResult<dto::BenchmarkCompareDto> benchmark_view(const Call& c, const perf::
   VEK_TRY(const auto kept, readonly::kept_price_bars(c.source.pool, id.str(), c.bars));
   if (kept->empty())
     return Err(AgentError::not_found("no price history for benchmark '" + log_text(symbol) + "'"));
+  // Up to the window's end, from the bar it opens at as the portfolio's growth does: the
+  // close standing on the range's first day, else its first inside it.
   const PerfWindow window = window_of(c.range, c.now);
+  const auto seconds = [](vek::core::Instant t) {
+    return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
+  };
   std::vector<const vek::core::PriceBar*> bars;
   for (const auto& b : *kept)
-    if (window.contains(b.ts)) bars.push_back(&b);
+    if (!window.end || seconds(b.ts) <= *window.end) bars.push_back(&b);
+  const size_t open = vek::core::time_range::opening_index(
+      bars.size(), [&](size_t i) { return seconds(bars[i]->ts); },
+      vek::core::time_range::start_time(c.range, c.now), vek::core::time_range::opens_before(c.range, c.now));
+  bars.erase(bars.begin(), bars.begin() + static_cast<std::ptrdiff_t>(open));
   if (bars.empty())
     return Err(AgentError::not_found("no price history for benchmark '" + log_text(symbol) +
                                      "' in the selected range"));

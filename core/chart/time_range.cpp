@@ -125,6 +125,14 @@ std::optional<double> start_time(const TimeRange& range, Instant now) {
   return static_cast<double>(utc_midnight(*first));
 }
 
+std::optional<double> opens_before(const TimeRange& range, Instant now) {
+  using K = TimeRange::Kind;
+  if (range.kind == K::Day1 || range.kind == K::Day5) return std::nullopt;
+  const std::optional<double> start = start_time(range, now);
+  if (!start) return std::nullopt;
+  return *start + 86400;
+}
+
 std::optional<double> end_time(const TimeRange& range, Instant now) {
   using K = TimeRange::Kind;
   using std::chrono::days;

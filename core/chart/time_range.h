@@ -2,6 +2,7 @@
 // The time axis of a chart: the bar interval and the span of history shown, with the
 // arithmetic other pages do on a span (labels, look-back length, start instant).
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -63,6 +64,37 @@ std::optional<Date> first_day(const TimeRange& range, Date today);
 // 5 × 24 hours. None for All, and when a moved date leaves the calendar.
 std::optional<double> start_time(const TimeRange& range, Instant now);
 std::optional<double> start_time(const TimeRange& range);
+// Before when a window of the range opens: the midnight after its first day. A trailing
+// figure is measured from the value standing at the close of its first day, the last point
+// dated on or before it (as the price returns take the last close on or before it), and
+// from its first point when none is that old. None for All, and for 1D and 5D, spans of
+// hours that open at their first point inside them.
+std::optional<double> opens_before(const TimeRange& range, Instant now);
+
+// Of `count` points in time order (`time_of(i)` their times), the first a window opens at:
+// the last before `opens_before` when there is one, else the first at or after `start` (the
+// first of all without a start); `count` when none is at or after `start`, as a stale last
+// point leaves a window it does not reach empty.
+template <class TimeOf>
+size_t opening_index(size_t count, TimeOf time_of, std::optional<double> start,
+                     std::optional<double> opens_before) {
+  const auto first_not = [&](auto before) {
+    size_t lo = 0, hi = count;
+    while (lo < hi) {
+      const size_t mid = lo + (hi - lo) / 2;
+      if (before(static_cast<double>(time_of(mid))))
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    return lo;
+  };
+  const size_t inside = start ? first_not([&](double t) { return t < *start; }) : 0;
+  if (inside == count || !opens_before) return inside;
+  const size_t past = first_not([&](double t) { return t < *opens_before; });
+  return past > 0 ? past - 1 : inside;
+}
+
 // Where the range that has come ends, counted the same way: at the midnight after today, or
 // after a custom range's last day when that is earlier, so a range is a whole number of days
 // long; now for 1D and 5D. None for All.

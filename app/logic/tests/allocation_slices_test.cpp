@@ -10,6 +10,7 @@
 #include "app/logic/pages/allocation/page_state.h"
 #include "app/logic/pages/allocation/table.h"
 #include "app/logic/window/allocation/slices.h"
+#include "core/allocation.h"
 #include "core/config/config.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
@@ -82,18 +83,18 @@ class AllocationSlices : public ::testing::Test {
   reactive::Scope scope_;
 };
 
-// A weight is cut to one digit (shares of one whole are settled elsewhere); a drift is rounded
-// once from the exact points, half to even, and reads zero without a sign.
+// A weight and a drift are each rounded once to one digit, half to even, and a zero reads
+// without a sign (shares of one whole are settled elsewhere); only the drift writes a plus.
 TEST_F(AllocationSlices, TextsHaveOneDigitAndTheirSigns) {
   struct Case {
     const char* percent;
     const char* weight;
     const char* drift;
   };
-  const Case cases[] = {{"12.96", "12.9%", "+13.0%"}, {"66.6666666", "66.6%", "+66.7%"},
-                        {"0", "0.0%", "0.0%"},        {"0.07", "0.0%", "+0.1%"},
-                        {"-3.25", "-3.2%", "-3.2%"},  {"-0.04", "-0.0%", "0.0%"},
-                        {"3.3945", "3.3%", "+3.4%"},  {"100", "100.0%", "+100.0%"}};
+  const Case cases[] = {{"12.96", "13.0%", "+13.0%"}, {"66.6666666", "66.7%", "+66.7%"},
+                        {"0", "0.0%", "0.0%"},        {"0.07", "0.1%", "+0.1%"},
+                        {"-3.25", "-3.2%", "-3.2%"},  {"-0.04", "0.0%", "0.0%"},
+                        {"3.3945", "3.4%", "+3.4%"},  {"100", "100.0%", "+100.0%"}};
   for (const Case& c : cases) {
     EXPECT_EQ(weight_text(dec(c.percent)), c.weight) << c.percent;
     EXPECT_EQ(drift_text(dec(c.percent)), c.drift) << c.percent;
@@ -260,7 +261,8 @@ TEST_F(AllocationSlices, WeightsOfOneWholeAddUpToAHundred) {
        {"0.1%", "0.1%", "0.0%", "0.0%", "0.0%", "99.8%"}},
       {"exact tenths stay", {"12.5", "87.5"}, {"12.5%", "87.5%"}},
       {"zero total: nothing to share", {"0", "0"}, {"0.0%", "0.0%"}},
-      {"a negative share: each cut on its own", {"104.05", "-4.05"}, {"104.0%", "-4.0%"}},
+      {"a negative share: each rounded on its own", {"104.06", "-4.06"}, {"104.1%", "-4.1%"}},
+      {"a short row below a tenth reads an unsigned zero", {"100.04", "-0.04"}, {"100.0%", "0.0%"}},
       {"none", {}, {}},
   };
   for (const Case& c : cases) {
@@ -269,6 +271,10 @@ TEST_F(AllocationSlices, WeightsOfOneWholeAddUpToAHundred) {
     for (const char* p : c.percents) percents.push_back(dec(p));
     const std::vector<std::string> texts = whole_weight_texts(percents);
     EXPECT_EQ(texts, c.texts);
+    // The agent's weights, shared or not, are the page's.
+    const core::allocation::WrittenWeights agent = core::allocation::written_weights(percents);
+    ASSERT_EQ(agent.weights.size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(agent.weights[i].to_string() + "%", texts[i]) << i;
     core::Decimal sum, shares;
     for (size_t i = 0; i < texts.size(); ++i) {
       sum += dec(texts[i].substr(0, texts[i].size() - 1));

@@ -341,15 +341,25 @@ TEST(SeriesFrame, RangesCountBackFromNowAndRebaseToPercent) {
                          {secs(at(2024, 6, 20)), 55},
                          {secs(at(2024, 6, 29)), 45}};
   std::atomic<uint64_t> counter{0};
+  // A month back is 30 May: the line opens at the value standing then, the old point's.
   const auto month = frame::frame_for_range(pts, {core::TimeRange::Kind::Month1}, true, 4, counter, now);
-  ASSERT_EQ(month.points->size(), 3u);
-  const double expected[] = {0, 10, -10};
-  for (size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ((*month.points)[i].x, pts[i + 1].x);
+  ASSERT_EQ(month.points->size(), 4u);
+  const double expected[] = {0, -37.5, -31.25, -43.75};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ((*month.points)[i].x, pts[i].x);
     EXPECT_NEAR((*month.points)[i].y, expected[i], 1e-9);
   }
-  EXPECT_NEAR(month.y_min, -10, 1e-9);
-  EXPECT_NEAR(month.y_max, 10, 1e-9);
+  EXPECT_NEAR(month.y_min, -43.75, 1e-9);
+  EXPECT_NEAR(month.y_max, 0, 1e-9);
+  // A custom range from 20 June opens at that day's own point.
+  const auto days =
+      frame::frame_for_range(pts,
+                             {core::TimeRange::Kind::Custom, core::Date(std::chrono::year(2024) / 6 / 20),
+                              core::Date(std::chrono::year(2024) / 6 / 30)},
+                             true, 4, counter, now);
+  ASSERT_EQ(days.points->size(), 2u);
+  EXPECT_EQ(days.points->front().x, pts[2].x);
+  EXPECT_NEAR(days.points->back().y, (45.0 / 55 - 1) * 100, 1e-9);
 
   const auto all = frame::frame_for_range(pts, {core::TimeRange::Kind::All}, false, 4, counter, now);
   EXPECT_EQ(all.points->size(), 4u);

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/logic/pages/holdings/holdings_rows.h"
 #include "app/logic/pages/tags/modules/members_table.h"
 #include "app/logic/services/jobs/fundamentals_loader.h"
 #include "app/logic/services/jobs/market_loaders.h"
@@ -27,6 +28,7 @@
 #include "app/logic/window/effects/security_requests.h"
 #include "app/logic/window/mailbox/mailbox_drain.h"
 #include "app/logic/window/state/app_state.h"
+#include "core/fundamentals/fundamentals.h"
 #include "core/unicode.h"
 #include "data/repo/fundamentals.h"
 #include "data/repo/overviews.h"
@@ -51,12 +53,16 @@ struct ResearchWaker final : platform::UiWaker {
     std::lock_guard lock(mailbox->ui->mu);
     if (auto r = mailbox->ui->value.security_research.take()) seen.push_back(*r);
     if (auto f = std::exchange(mailbox->ui->value.fundamentals_overviews, std::nullopt))
-      for (auto& o : *f) overviews.push_back(o.symbol);
+      for (auto& o : *f) {
+        overviews.push_back(o.symbol);
+        if (o.overview) handed.push_back(*o.overview);
+      }
     ++wakes;
   }
   window::MailboxHandle* mailbox = nullptr;
   std::vector<std::shared_ptr<const state::SecurityResearch>> seen;
-  std::vector<std::string> overviews;  // symbols of overview pushes, in order
+  std::vector<std::string> overviews;         // symbols of overview pushes, in order
+  std::vector<core::CompanyOverview> handed;  // the overviews of those pushes
   std::atomic<int> wakes{0};
 };
 
@@ -370,6 +376,59 @@ TEST_F(FundamentalsLoad, TheCacheHandsBackOnlyWhatTheWindowDoesNotShowAsStored) 
   fundamentals_load_job(loader, both);
   EXPECT_EQ(waker->overviews, (std::vector<std::string>{"ACME", "BETA", "BETA"}));
   EXPECT_EQ(periods_pushed(), 0u);
+}
+
+// A company the provider gives no P/E for reaches the window with the P/E its security
+// page's key statistics show, from the statements at its newest bar, through the loaders
+// of Holdings and of the tags alike, so every column named P/E reads one figure; a stated
+// P/E stands as the provider gives it.
+TEST_F(FundamentalsLoad, AnOverviewWithoutTheProvidersPeReachesTheWindowWithTheSecurityPagesPe) {
+  // Nothing fetched: the stored rows alone.
+  loader.env.overview = nullptr;
+  loader.env.fundamentals = nullptr;
+  env.overview = nullptr;
+  security("ACME", "ACME");
+  bars("ACME", 3, now());
+  exec(
+      "INSERT INTO fundamental_periods (symbol, freq, period_end, fiscal_label, revenue, net_income, "
+      "shares_diluted, source, fetched_at) VALUES ('ACME', 'annual', '2000-12-31', 'FY', '5000', '40', "
+      "'100', 'edgar', '2001-01-01T00:00:00+00:00')");
+  store_overview("ACME", 1h);
+  core::CompanyOverview stated;
+  stated.symbol = "BETA";
+  stated.pe_ratio = core::Decimal::parse("21.5").value();
+  stated.fetched_at = now() - 1h;
+  ASSERT_TRUE(data::repo::store_overview(*repo, stated, {}).ok());
+  security("BETA", "BETA");
+  bars("BETA", 3, now());
+
+  const auto stored = data::repo::get_overview(*repo, "ACME");
+  ASSERT_TRUE(stored.ok() && stored->has_value());
+  ASSERT_FALSE((*stored)->pe_ratio);
+  // The key statistics' P/E: the newest close (3) × 100 shares over 40 of earnings.
+  const std::optional<core::Decimal> page =
+      core::fundamentals::with_current_multiples(**stored, services::read_price_history(*repo, "ACME"),
+                                                 services::read_fundamental_periods(*repo, "ACME"))
+          .pe_ratio;
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->normalize().to_string(), "7.5");
+
+  fundamentals_load_job(loader, state::FundamentalsRequest(std::vector<std::string>{"ACME", "BETA"}));
+  ASSERT_EQ(waker->handed.size(), 2u);
+  auto cache = std::make_shared<std::map<std::string, core::CompanyOverview>>();
+  for (const core::CompanyOverview& o : waker->handed) cache->emplace(o.symbol, o);
+  const state::OverviewCache shown = cache;
+  EXPECT_EQ(holdings::research_value(config::HoldingsColumn::Pe, "acme", shown, {}), page);
+  EXPECT_EQ(holdings::research_value(config::HoldingsColumn::Pe, "BETA", shown, {}), stated.pe_ratio);
+
+  tag_insights_job(env, *std::make_shared<FetchThrottle>(),
+                   state::TagInsightsRequest(std::vector<std::string>{"ACME", "BETA"}));
+  const auto batch = mailbox.ui->value.tag_overview_batch.take();
+  ASSERT_TRUE(batch);
+  std::map<std::string, std::optional<core::Decimal>> tags;
+  for (const core::CompanyOverview& o : *batch) tags[o.symbol] = o.pe_ratio;
+  EXPECT_EQ(tags["ACME"], page);
+  EXPECT_EQ(tags["BETA"], stated.pe_ratio);
 }
 
 // The tags pages ask for their members' periods alone, beside the tag insights that read, hand

@@ -48,7 +48,7 @@ std::vector<std::string> pr_shape(const PaletteResults& r) {
   std::vector<std::string> out;
   for (const PaletteRow& row : r.rows) {
     if (const auto* h = std::get_if<row::Header>(&row))
-      out.push_back("H:" + h->title + "(" + std::to_string(h->shown) + ")");
+      out.push_back("H:" + h->title + "(" + std::to_string(h->matches) + ")");
     if (const auto* i = std::get_if<row::Item>(&row)) out.push_back("I:" + i->scored.entry.id);
     if (const auto* s = std::get_if<row::Symbol>(&row)) out.push_back("S:" + s->symbol.symbol);
     if (const auto* m = std::get_if<row::More>(&row)) out.push_back("M:+" + std::to_string(m->count));
@@ -131,12 +131,14 @@ TEST(PaletteRank, SectionsScopesAndLimits) {
     EXPECT_EQ(item.scored.total, score_entry("Holdings", item.scored.entry.keywords, "hold")->score + 400);
   }
   {
-    // Nine symbol hits: eight under Securities and a more row of one.
+    // Nine symbol hits: the header counts the nine, eight rows list under it and a more row
+    // the one left.
     RankWorld w;
     for (int i = 0; i < 9; ++i) w.symbols.push_back({"ZZ" + std::to_string(i), "Zed", {}, {}, {}});
     const auto shape = pr_shape(w.run("zz"));
-    const auto at = std::find(shape.begin(), shape.end(), "H:Securities(8)");
+    const auto at = std::find(shape.begin(), shape.end(), "H:Securities(9)");
     ASSERT_NE(at, shape.end());
+    EXPECT_TRUE((at + 8)->starts_with("S:"));
     EXPECT_EQ(*(at + 9), "M:+1");
   }
   {
@@ -542,17 +544,18 @@ TEST(PaletteRank, TypingOnNarrowsAndOtherChangesRebuild) {
   EXPECT_EQ(via_short, pr_shape(w.run("hol")));
 }
 
-TEST(PaletteRank, MergedSymbolsKeepLocalFormsAndStopAtEight) {
+TEST(PaletteRank, MergedSymbolsKeepLocalFormsAndEveryMatch) {
   std::vector<SymbolRow> local,
       remote{{"AAPL", "Apple remote", {}, {}, {}}, {"MSFT", "Microsoft", {}, {}, {}}};
   local.push_back({"aapl", "Apple local", {}, {}, std::string("AAPL")});
   auto merged = merge_symbol_rows("ap", local, remote);
   ASSERT_EQ(merged.size(), 2u);
   EXPECT_EQ(merged[0].name, "Apple local");
+  // Past the eight the section lists: the header counts them all.
   for (int i = 0; i < 8; ++i) local.push_back({"L" + std::to_string(i), "", {}, {}, {}});
   merged = merge_symbol_rows("ap", local, remote);
-  EXPECT_EQ(merged.size(), 8u);
-  EXPECT_EQ(merged.back().symbol, "L6");
+  EXPECT_EQ(merged.size(), 10u);
+  EXPECT_EQ(merged.back().symbol, "MSFT");
   EXPECT_TRUE(merge_symbol_rows("   ", local, remote).empty());
 }
 
@@ -967,15 +970,16 @@ TEST(PaletteSymbols, StaleFailedOfflineAndFullLocal) {
     EXPECT_EQ(w.model.status.get_untracked(), kSymbolSearchOffline);
   }
   {
-    // Nine local hits: eight rows, none remote.
+    // Nine local hits: all nine, before the remote one; the section lists eight and counts
+    // every one.
     SymbolWorld w;
     w.local_hits = 9;
     w.query.set("apple");
     w.pause();
     EXPECT_EQ(w.remote->asked.size(), 1u);
     const auto rows = w.model.merged.get_untracked();
-    ASSERT_EQ(rows.size(), 8u);
-    for (const SymbolRow& r : rows) EXPECT_TRUE(r.security_id.has_value());
+    ASSERT_EQ(rows.size(), 10u);
+    for (size_t i = 0; i < 9; ++i) EXPECT_TRUE(rows[i].security_id.has_value()) << i;
   }
 }
 

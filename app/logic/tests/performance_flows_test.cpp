@@ -318,16 +318,17 @@ TEST(PerformanceFlows, TheWindowsFiguresAddUp) {
        "500",
        "+€2,000.00",
        "Value Change Since First Deposit"},
-      {"1Y inside the data, the withdrawal held in its start",
+      // A year back is day 135: the value standing then is day 100's, the withdrawal after it.
+      {"1Y inside the data, from the value standing on its first day",
        {core::TimeRange::Kind::Year1},
-       1700,
-       "0",
-       "300",
-       "+€300.00"},
-      {"a window with a withdrawal", custom(50, 300), 2100, "-500", "100", "-€400.00"},
-      {"a window with no flows", custom(300, 500), 1900, "0", "100", "+€100.00"},
+       2100,
+       "-500",
+       "400",
+       "-€100.00"},
+      {"a window with a deposit and a withdrawal", custom(50, 300), 990, "500", "210", "+€710.00"},
+      {"a window with no flows", custom(400, 500), 1900, "0", "100", "+€100.00"},
       // 1900.004 and 2000.006 read €1,900.00 and €2,000.01: the change is their difference.
-      {"ends between cents", custom(300, 500), 1900, "0", "100.01", "+€100.01", "Value Change", 0.004, 0.006},
+      {"ends between cents", custom(400, 500), 1900, "0", "100.01", "+€100.01", "Value Change", 0.004, 0.006},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

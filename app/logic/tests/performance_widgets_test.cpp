@@ -145,43 +145,53 @@ TEST(PerformanceWidgets, FlowsCountTransfersFromTheWindowStart) {
 // The Contributions widget's net and the Net Contributions card count the same days over one
 // range: a deposit on the range's first day, before that day's close, is held in the first
 // value and in neither net; one before the history's first value counts under MAX in both.
+// Over closes on weekdays alone, 1Y's first day (a Saturday) has no close: the range opens at
+// Friday's, and the Saturday's deposit after it is in both nets.
 TEST(PerformanceWidgets, TheWidgetsNetIsNetContributionsOverTheSameRange) {
-  const auto eur = core::Currency::EUR;
-  const core::Instant now = at(day(2024, 12, 30));
-  state::PortfolioSnapshot snap;
-  snap.base_currency = eur;
-  snap.series_accounts = {{"a1", "First"}};
-  // Closes at 21:00 every day from 2023-01-02 to 2024-12-30.
-  for (int64_t n = 0; n < 729; ++n) {
-    const int64_t t = secs(day(2023, 1, 2)) + n * 86400 + 75600;
-    snap.series["total"].push_back({t, 1000.0 + double(n)});
-    snap.series["__investment__"].push_back({t, 1.0 + double(n) / 1000});
+  for (const bool weekdays_only : {false, true}) {
+    SCOPED_TRACE(weekdays_only ? "closes on weekdays" : "closes every day");
+    const auto eur = core::Currency::EUR;
+    const core::Instant now = at(day(2024, 12, 30));
+    state::PortfolioSnapshot snap;
+    snap.base_currency = eur;
+    snap.series_accounts = {{"a1", "First"}};
+    // Closes at 21:00 every day (or every weekday) from 2023-01-02 to 2024-12-30.
+    for (int64_t n = 0; n < 729; ++n) {
+      const int64_t t = secs(day(2023, 1, 2)) + n * 86400 + 75600;
+      if (weekdays_only && n % 7 >= 5) continue;  // 2023-01-02 is a Monday
+      snap.series["total"].push_back({t, 1000.0 + double(n)});
+      snap.series["__investment__"].push_back({t, 1.0 + double(n) / 1000});
+    }
+    const std::vector<state::TransactionRow> rows = {
+        row(T::Transfer, day(2023, 1, 1), "-1000"),   // before the first value
+        row(T::Transfer, day(2023, 12, 30), "-400"),  // the first day of 1Y
+        row(T::Transfer, day(2024, 9, 30), "-250"),   // the first day of 3M
+        row(T::Transfer, day(2024, 10, 3), "90"),     // a withdrawal
+        row(T::Buy, day(2024, 11, 5), "500"),         // untracked: money put in
+        row(T::Transfer, day(2024, 12, 2), "-30"),
+    };
+    core::ledger_cash::OutsideMoney untracked;
+    untracked.accounts = {"a1"};
+    snap.outside_money = std::make_shared<const core::ledger_cash::OutsideMoney>(untracked);
+    for (const TF tf : {TF::Month1, TF::Month3, TF::Month6, TF::Ytd, TF::Year1, TF::Max}) {
+      SCOPED_TRACE(timeframe_label(tf));
+      const std::vector<MonthFlow> months =
+          compute_flows(rows, {}, tf, now, untracked, eur, snap.series["total"]);
+      performance::ReportOptions options;
+      options.range = time_range_of(tf);
+      options.base = eur;
+      const performance::OverviewWindowSummary card = performance::overview_window_summary(
+          snap, performance::CacheHandle{}, rows, options, core::theme::Theme{}, now);
+      ASSERT_TRUE(card.metrics.net_contributions);
+      EXPECT_EQ(core::perf_widgets::flow_totals(months).net, *card.metrics.net_contributions);
+      if (tf == TF::Year1) {
+        ASSERT_FALSE(months.empty());
+        EXPECT_EQ(month_texts(months).front(), weekdays_only ? "2023-12 400/0" : "2024-9 250/0");
+      }
+    }
+    // Without the stored values the window is counted from its first day.
+    EXPECT_EQ(month_texts(compute_flows(rows, {}, TF::Year1, now, untracked, eur)).front(), "2023-12 400/0");
   }
-  const std::vector<state::TransactionRow> rows = {
-      row(T::Transfer, day(2023, 1, 1), "-1000"),   // before the first value
-      row(T::Transfer, day(2023, 12, 30), "-400"),  // the first day of 1Y
-      row(T::Transfer, day(2024, 9, 30), "-250"),   // the first day of 3M
-      row(T::Transfer, day(2024, 10, 3), "90"),     // a withdrawal
-      row(T::Buy, day(2024, 11, 5), "500"),         // untracked: money put in
-      row(T::Transfer, day(2024, 12, 2), "-30"),
-  };
-  core::ledger_cash::OutsideMoney untracked;
-  untracked.accounts = {"a1"};
-  snap.outside_money = std::make_shared<const core::ledger_cash::OutsideMoney>(untracked);
-  for (const TF tf : {TF::Month1, TF::Month3, TF::Month6, TF::Ytd, TF::Year1, TF::Max}) {
-    SCOPED_TRACE(timeframe_label(tf));
-    const std::vector<MonthFlow> months =
-        compute_flows(rows, {}, tf, now, untracked, eur, snap.series["total"]);
-    performance::ReportOptions options;
-    options.range = time_range_of(tf);
-    options.base = eur;
-    const performance::OverviewWindowSummary card = performance::overview_window_summary(
-        snap, performance::CacheHandle{}, rows, options, core::theme::Theme{}, now);
-    ASSERT_TRUE(card.metrics.net_contributions);
-    EXPECT_EQ(core::perf_widgets::flow_totals(months).net, *card.metrics.net_contributions);
-  }
-  // Without the stored values the window is counted from its first day.
-  EXPECT_EQ(month_texts(compute_flows(rows, {}, TF::Year1, now, untracked, eur)).front(), "2023-12 400/0");
 }
 
 // A flow's base amount is money that moved, in whole cents as its row shows it: the

@@ -416,7 +416,7 @@ TEST_F(SecurityPositionStrip, TwoAccountsSumAndSortByValue) {
   ASSERT_TRUE(stats);
   EXPECT_EQ(strip_texts_of(*stats),
             (std::vector<std::string>{"Held=15 sh", "Value=$1,500.00", "Avg cost=$83.33", "Cost=$1,250.00",
-                                      "Gain=+$250.00 (+20.00%)", "Weight=16.80%",
+                                      "Gain=+$250.00 (+20.00%)", "Weight=16.8%",
                                       "Accounts=2 · Brokerage ($1,000.00) · IRA ($500.00)"}));
   EXPECT_EQ((*stats)[4].colour, ThemeToken::TextPositive);
   // A gain that reads zero is neutral, a loss under half a cent too.
@@ -442,35 +442,35 @@ TEST_F(SecurityPositionStrip, EdgeCases) {
       {"equal values keep snapshot order",
        {position_row("X", "Zed", "1", "$100.00", "$100.00", "1%"),
         position_row("X", "Alpha", "1", "$100.00", "$100.00", "1%")},
-       {"Held=2 sh", "Value=$200.00", "Avg cost=$100.00", "Cost=$200.00", "Gain=$0.00 (0.00%)",
-        "Weight=2.00%", "Accounts=2 · Zed ($100.00) · Alpha ($100.00)"}},
+       {"Held=2 sh", "Value=$200.00", "Avg cost=$100.00", "Cost=$200.00", "Gain=$0.00 (0.00%)", "Weight=2.0%",
+        "Accounts=2 · Zed ($100.00) · Alpha ($100.00)"}},
       // No rate for its cost's currency: unknown, not a cost of 0 and the whole value gained.
       {"a cost not known",
        {position_row("X", "A", "3", "$30.00", "", "")},
-       {"Held=3 sh", "Value=$30.00", "Avg cost=\u2014", "Cost=\u2014", "Gain=\u2014", "Weight=0.00%"}},
+       {"Held=3 sh", "Value=$30.00", "Avg cost=\u2014", "Cost=\u2014", "Gain=\u2014", "Weight=0.0%"}},
       {"quantities summing to zero",
        {position_row("X", "A", "0", "$0.00", "$5.00", "")},
-       {"Held=0 sh", "Value=$0.00", "Avg cost=—", "Cost=$5.00", "Gain=-$5.00 (-100.00%)", "Weight=0.00%"}},
+       {"Held=0 sh", "Value=$0.00", "Avg cost=—", "Cost=$5.00", "Gain=-$5.00 (-100.00%)", "Weight=0.0%"}},
       {"fractional shares read at the places they carry, the weight rounded once",
        {position_row("X", "A", "2.123456", "$1.00", "$1.00", "12.3456%")},
        {"Held=2.123456 sh", "Value=$1.00", "Avg cost=$0.4709", "Cost=$1.00", "Gain=$0.00 (0.00%)",
-        "Weight=12.35%"}},
+        "Weight=12.3%"}},
       {"whole shares read whole however the ledger stored them",
        {position_row("X", "A", "959.5000", "$95,000.00", "$90,000.00", "1.0%"),
         position_row("X", "B", "0.50", "$50.00", "$50.00", "")},
        {"Held=960 sh", "Value=$95,050.00", "Avg cost=$93.80", "Cost=$90,050.00", "Gain=+$5,000.00 (+5.55%)",
-        "Weight=1.00%", "Accounts=2 · A ($95,000.00) · B ($50.00)"}},
+        "Weight=1.0%", "Accounts=2 · A ($95,000.00) · B ($50.00)"}},
       {"a loss",
        {position_row("X", "A", "10", "$950.00", "$1,000.00", "1.0%")},
        {"Held=10 sh", "Value=$950.00", "Avg cost=$100.00", "Cost=$1,000.00", "Gain=-$50.00 (-5.00%)",
-        "Weight=1.00%"}},
+        "Weight=1.0%"}},
       {"the gain is rounded once from the exact gain, and each account reads its own value",
        {position_row("X", "A", "1", "$100.007", "$50.003", ""),
         position_row("X", "B", "1", "$200.007", "$50.003", "")},
        // 300.014 − 100.006 = 200.008, though $300.01 less $100.01 is $200.00; the accounts read
        // as Holdings writes them, a cent over the value beside them.
        {"Held=2 sh", "Value=$300.01", "Avg cost=$50.00", "Cost=$100.01", "Gain=+$200.01 (+200.00%)",
-        "Weight=0.00%", "Accounts=2 · B ($200.01) · A ($100.01)"}},
+        "Weight=0.0%", "Accounts=2 · B ($200.01) · A ($100.01)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -519,7 +519,8 @@ TEST_F(SecurityPositionStrip, EdgeCases) {
   EXPECT_EQ(strip_texts_of(*position_stats(usd, "X", core::Currency::EUR)).at(2), "Avg cost=\u20ac90.00");
 }
 
-// The rows show one decimal; the header adds what they stand for.
+// The rows show one decimal and so does the header, one weight at one rounding: rounded once
+// from the sum of the exact weights, not added up from the rows' texts.
 TEST_F(SecurityPositionStrip, WeightIsTheSumOfExactWeightsNotOfTheirTexts) {
   struct Case {
     const char* what;
@@ -527,12 +528,14 @@ TEST_F(SecurityPositionStrip, WeightIsTheSumOfExactWeightsNotOfTheirTexts) {
     const char* expected;
   };
   const Case cases[] = {
-      // Nine rows of 0.4277…% write "0.4%" each: 3.60 from the texts, 3.85 exactly.
+      // Nine rows of 0.4277…% write "0.4%" each: 3.6 from the texts, 3.85002 exactly.
       {"rounded down nine times",
        {"0.42778", "0.42778", "0.42778", "0.42778", "0.42778", "0.42778", "0.42778", "0.42778", "0.42778"},
-       "Weight=3.85%"},
-      {"rounded up", {"0.46", "0.46", "0.46"}, "Weight=1.38%"},
-      {"too small for one decimal", {"0.04", "0.04", "0.04", "0.04"}, "Weight=0.16%"},
+       "Weight=3.9%"},
+      {"rounded up", {"0.46", "0.46", "0.46"}, "Weight=1.4%"},
+      {"too small for one decimal", {"0.04", "0.04", "0.04", "0.04"}, "Weight=0.2%"},
+      // One account: the row's own text, which the Holdings table shows.
+      {"one row", {"12.35"}, "Weight=12.4%"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -540,11 +543,14 @@ TEST_F(SecurityPositionStrip, WeightIsTheSumOfExactWeightsNotOfTheirTexts) {
     for (const char* pct : c.exact) {
       rows.push_back(position_row("X", "A", "1", "$1.00", "$1.00", ""));
       rows.back().weight_pct = dec(pct);
-      rows.back().weight_text = core::money_fmt::share_percent(dec(pct), 1);
+      rows.back().weight_text = core::money_fmt::weight_text(dec(pct));
     }
     const auto stats = position_stats(rows, "X", core::Currency::USD);
     ASSERT_TRUE(stats);
     EXPECT_EQ(strip_texts_of(*stats).at(5), c.expected);
+    if (rows.size() == 1) {
+      EXPECT_EQ("Weight=" + rows.front().weight_text, c.expected);
+    }
   }
 }
 
@@ -573,7 +579,7 @@ TEST_F(SecurityPositionStrip, HidingAmountsMasksByKindAndFollowsTheFlag) {
   });
   EXPECT_EQ(seen[0], "15 sh");
   hidden.set(true);
-  EXPECT_EQ(seen, (std::vector<std::string>{"•••••", "•••••", "•••••", "•••••", "••••• (+20.00%)", "16.80%",
+  EXPECT_EQ(seen, (std::vector<std::string>{"•••••", "•••••", "•••••", "•••••", "••••• (+20.00%)", "16.8%",
                                             "2 · Brokerage (•••••) · IRA (•••••)"}));
   hidden.set(false);
   EXPECT_EQ(seen[1], "$1,500.00");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "agent/tools/perf_range.h"
+#include "app/logic/kit/charts/frame.h"
 #include "app/logic/pages/chart/chart_calendar_overlay.h"
 #include "app/logic/pages/overview_grid/performance_widget.h"
 #include "app/logic/pages/performance/widgets/computations.h"
@@ -21,6 +23,8 @@
 #include "app/logic/services/workers/snapshot/gains.h"
 #include "app/logic/window/charts/date_range_inputs.h"
 #include "core/chart/time_range.h"
+#include "core/perf_widgets.h"
+#include "core/perf_window.h"
 #include "core/returns.h"
 #include "core/split_adjust.h"
 #include "core/tests/time_helpers.h"
@@ -159,6 +163,85 @@ TEST(TrailingWindow, PriceReturnsRunBackFromTodayOverAStaleLastClose) {
     EXPECT_EQ(text(r->returns.ytd), want(c.ytd)) << core::format_date(c.today);
     EXPECT_EQ(text(r->returns.one_year), want(c.one_year)) << core::format_date(c.today);
   }
+}
+
+// A held security's trailing return on the Performance page (its figures, its chart, its
+// movers) and the agent's opens where its price tile does: at the close standing on the
+// range's first day, a Friday's for a Saturday, the year before's last for YTD. The history
+// holds no dividend or trade here, so every door gives the one figure.
+TEST(TrailingWindow, AHoldingsReturnOpensAtTheCloseItsPriceTileOpensAt) {
+  const core::time_testing::ZoneForTest utc("UTC");
+  const std::vector<core::PriceBar> bars = {
+      close_on(ymd(2021, 7, 2), "50"),   close_on(ymd(2024, 1, 3), "75"),  close_on(ymd(2025, 12, 31), "90"),
+      close_on(ymd(2026, 1, 2), "100"),  close_on(ymd(2026, 1, 5), "104"), close_on(ymd(2026, 3, 2), "110"),
+      close_on(ymd(2026, 6, 30), "120"),
+  };
+  core::DatedSeries closes;
+  std::vector<charts::Point> chart;
+  core::perf_widgets::MoverInput held{"HELD", {}, 10, core::Currency::USD};
+  for (const core::PriceBar& b : bars) {
+    const int64_t t = std::chrono::duration_cast<std::chrono::seconds>(b.ts.time_since_epoch()).count();
+    closes.push_back({t, b.close.to_double()});
+    chart.push_back({static_cast<double>(t), b.close.to_double()});
+    held.series.push_back({t, b.close.to_double()});
+  }
+  const core::performance::ScopeSeries whole{closes, closes};
+  struct Case {
+    K range;
+    Date today;
+    Date opens;  // the day of the close the figures start from
+  };
+  const Case cases[] = {
+      {K::Year1, ymd(2027, 1, 3), ymd(2026, 1, 2)},   // a Saturday: the Friday's close
+      {K::Year1, ymd(2027, 1, 5), ymd(2026, 1, 5)},   // a trading day: its own close
+      {K::Ytd, ymd(2026, 6, 30), ymd(2025, 12, 31)},  // the year before's last
+      {K::Month6, ymd(2026, 7, 4), ymd(2026, 1, 2)},  // 4 January, a Sunday
+      {K::Year3, ymd(2027, 1, 3), ymd(2024, 1, 3)},   // a Wednesday
+      {K::Year5, ymd(2026, 7, 4), ymd(2021, 7, 2)},   // 4 July, a Sunday
+  };
+  for (const Case& c : cases) {
+    const std::string at = std::string(core::time_range::name(c.range)) + " on " + core::format_date(c.today);
+    const core::Instant now{std::chrono::sys_days(c.today) + std::chrono::hours(12)};
+    const core::TimeRange range{c.range};
+    const auto w =
+        core::performance::window_metrics(whole, std::nullopt, range, now, core::Currency::USD, {}, {});
+    ASSERT_FALSE(w.growth.empty()) << at;
+    EXPECT_EQ(day_of_seconds(w.growth.front().time), c.opens) << at;
+    ASSERT_TRUE(w.metrics.total_return) << at;
+    const double page = *w.metrics.total_return * 100;
+
+    const auto tiles = core::split_adjust::price_returns(bars, {}, c.today);
+    ASSERT_TRUE(tiles) << at;
+    const std::optional<core::Decimal>& tile = c.range == K::Ytd     ? tiles->returns.ytd
+                                               : c.range == K::Year1 ? tiles->returns.one_year
+                                               : c.range == K::Year3 ? tiles->returns.three_year
+                                               : c.range == K::Year5 ? tiles->returns.five_year
+                                                                     : std::nullopt;
+    if (c.range != K::Month6) {
+      ASSERT_TRUE(tile) << at;
+      EXPECT_NEAR(page, tile->to_double(), 1e-9) << at;
+    }
+    std::atomic<uint64_t> ids{0};
+    const auto frame = charts::frame::frame_for_range(chart, range, true, 4, ids, now);
+    ASSERT_TRUE(frame.points && !frame.points->empty()) << at;
+    EXPECT_EQ(day_of_seconds(static_cast<int64_t>(frame.points->front().x)), c.opens) << at;
+    EXPECT_NEAR(frame.points->back().y, page, 1e-9) << at;
+
+    const std::optional<double> open = core::time_range::opens_before(range, now);
+    const auto start = core::time_range::start_time(range, now);
+    const auto movers = core::perf_widgets::window_movers(
+        std::span(&held, 1), start ? std::optional(static_cast<int64_t>(*start)) : std::nullopt,
+        open ? std::optional(static_cast<int64_t>(*open)) : std::nullopt);
+    ASSERT_EQ(movers.size(), 1u) << at;
+    EXPECT_NEAR(movers[0].window_return * 100, page, 1e-9) << at;
+  }
+  // A history that begins inside the window opens at its first point, as before.
+  const core::DatedSeries late(closes.begin() + 4, closes.end());
+  const core::Instant now{std::chrono::sys_days(ymd(2027, 1, 3)) + std::chrono::hours(12)};
+  const auto w = core::performance::window_metrics({late, late}, std::nullopt, core::TimeRange{K::Year1}, now,
+                                                   core::Currency::USD, {}, {});
+  ASSERT_FALSE(w.growth.empty());
+  EXPECT_EQ(day_of_seconds(w.growth.front().time), ymd(2026, 1, 5));
 }
 
 // The income of the trailing year, the Performance page's "Trailing 12M" tile and the

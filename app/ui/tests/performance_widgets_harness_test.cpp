@@ -155,7 +155,8 @@ std::pair<core::Decimal, core::Decimal> flows_of(const Expected& e, const state:
       app::performance::widgets::window_start_seconds(app::performance::widgets::WidgetTimeframe::Year1, now);
   const app::performance::FlowSpan span = app::performance::flow_span(
       total == snapshot.series.end() ? std::span<const state::DatedPoint>{} : total->second,
-      start ? std::optional<double>(double(*start)) : std::nullopt);
+      start ? std::optional<double>(double(*start)) : std::nullopt,
+      core::time_range::opens_before(core::TimeRange{core::TimeRange::Kind::Year1}, now));
   core::Decimal in, out;
   for (const app::performance::FlowRow& r : app::performance::flow_rows(
            e.transactions, state::outside_money_of(snapshot), snapshot.base_currency)) {

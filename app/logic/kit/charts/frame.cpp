@@ -20,8 +20,10 @@ SeriesFrame frame_for_range(std::span<const Point> pts, const core::TimeRange& r
             : std::lower_bound(pts.begin(), pts.end(), x, [](const Point& p, double v) { return p.x < v; });
     return static_cast<size_t>(it - pts.begin());
   };
-  size_t begin = 0;
-  if (auto start = core::time_range::start_time(range, now)) begin = count_before(*start, false);
+  // From the point the range's figures open at, so a line rebased to percent reads them.
+  size_t begin = core::time_range::opening_index(
+      pts.size(), [&](size_t i) { return pts[i].x; }, core::time_range::start_time(range, now),
+      core::time_range::opens_before(range, now));
   size_t end = pts.size();
   if (core::time_range::is_custom(range)) {
     const auto days = std::chrono::sys_days(range.to).time_since_epoch().count();

@@ -22,7 +22,9 @@ struct SeriesFrame {
   uint64_t id = 0;
 };
 
-// The points of `range` (a custom range includes the whole of its last day, UTC). More than
+// The points of `range` (a custom range includes the whole of its last day, UTC), from the
+// one its figures open at (core::time_range::opening_index): the value standing at the close
+// of its first day, else its first point inside it. More than
 // 128 × `budget` points are thinned to 64 × `budget`. Each call takes the next id from
 // `counter`; `now` anchors the ranges that count back from today.
 SeriesFrame frame_for_range(std::span<const Point> points, const core::TimeRange& range,

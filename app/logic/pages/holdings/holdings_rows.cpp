@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/fundamentals/comps.h"
+#include "core/money_fmt.h"
 #include "core/overview.h"
 #include "core/unicode.h"
 #include "reactive/set_if_changed.h"
@@ -29,10 +30,12 @@ std::optional<core::Decimal> percent_of(const core::Decimal& part, const core::D
   return scaled ? scaled->checked_div(whole) : std::nullopt;
 }
 
-// With one decimal place; empty when it could not be computed.
+// As every weight is written (core::money_fmt::weight_text); empty when it could not be
+// computed.
 std::string percent_text(const std::optional<core::Decimal>& ratio) {
-  const std::optional<core::Decimal> fixed = ratio ? ratio->rescale(1) : std::nullopt;
-  return fixed ? fixed->to_string() + "%" : std::string();
+  const std::optional<core::Decimal> shown =
+      ratio ? core::money_fmt::shown_percent(*ratio, core::money_fmt::kWeightPlaces) : std::nullopt;
+  return shown ? shown->to_string() + "%" : std::string();
 }
 }  // namespace
 

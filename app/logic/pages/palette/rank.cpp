@@ -305,10 +305,8 @@ std::vector<SymbolRow> merge_symbol_rows(std::string_view query, std::span<const
   if (core::unicode::trim(query).empty()) return out;
   std::set<std::string> taken;
   for (std::span<const SymbolRow> list : {local, remote})
-    for (const SymbolRow& r : list) {
-      if (out.size() == 8) return out;
+    for (const SymbolRow& r : list)
       if (taken.insert(core::unicode::ascii_upper(r.symbol)).second) out.push_back(r);
-    }
   return out;
 }
 
@@ -446,8 +444,9 @@ PaletteResults rank(const RankInput& in, RankCache& cache) {
     });
     const size_t limit = limit_of(g);
     const size_t shown = std::min(limit, members.size());
+    // The header counts what matched; the rows list the first `limit`, a more row the rest.
     out.rows.push_back(row::Header{
-        g, g == Group::Context ? context_label(in.context) : std::string(group_header(g)), shown});
+        g, g == Group::Context ? context_label(in.context) : std::string(group_header(g)), members.size()});
     for (size_t i = 0; i < shown; ++i) {
       if (members[i].symbol)
         out.rows.push_back(std::move(*members[i].symbol));

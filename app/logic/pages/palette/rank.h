@@ -43,8 +43,8 @@ struct Candidate {
 enum class NameMatch : uint8_t { Other, Words, WordPrefix, Prefix, Exact };
 NameMatch name_match(std::string_view title, std::string_view text, std::string_view keywords = {});
 
-// Local rows first, then remote, a symbol (ASCII upper case) once, at most 8; none for a
-// blank query.
+// Local rows first, then remote, a symbol (ASCII upper case) once; none for a blank query.
+// Every one is a match the Securities header counts; the section lists the first eight.
 std::vector<SymbolRow> merge_symbol_rows(std::string_view query, std::span<const SymbolRow> local,
                                          std::span<const SymbolRow> remote);
 

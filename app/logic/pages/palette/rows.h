@@ -39,8 +39,8 @@ struct ScoredEntry {
 namespace row {
 struct Header {
   PaletteGroup group = PaletteGroup::App;
-  std::string title;  // as shown: the group's, or the subject's label for Context
-  size_t shown = 0;   // items under it
+  std::string title;   // as shown: the group's, or the subject's label for Context
+  size_t matches = 0;  // the section's matches, also those past its listed rows
 };
 struct Item {
   ScoredEntry scored;

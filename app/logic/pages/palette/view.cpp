@@ -242,7 +242,7 @@ RowLive row_live(const PaletteRow& row) {
   RowLive out;
   out.ordinal = ordinal_of(row);
   if (const auto* item = std::get_if<row::Item>(&row)) out.positions = item->scored.positions;
-  if (const auto* header = std::get_if<row::Header>(&row)) out.count = header->shown;
+  if (const auto* header = std::get_if<row::Header>(&row)) out.count = header->matches;
   if (const auto* more = std::get_if<row::More>(&row)) out.count = more->count;
   return out;
 }

@@ -98,10 +98,9 @@ std::optional<std::vector<PositionStat>> position_stats(std::span<const state::P
   if (p.shares_without_basis && p.shares_without_basis->is_positive() && !p.no_basis)
     out.push_back(
         {"No cost basis", held_text(p.shares_without_basis), ThemeToken::TextSecondary, StatMask::Whole});
-  out.push_back(
-      {"Weight",
-       w.value ? core::money_fmt::share_percent(*w.value, 2) : std::string(core::num_fmt::kNoFigure),
-       ThemeToken::TextPrimary, StatMask::None});
+  out.push_back({"Weight",
+                 w.value ? core::money_fmt::weight_text(*w.value) : std::string(core::num_fmt::kNoFigure),
+                 ThemeToken::TextPrimary, StatMask::None});
   if (accounts.size() >= 2) {
     // The unknown values last.
     std::stable_sort(accounts.begin(), accounts.end(), [](const auto& a, const auto& b) {

@@ -88,6 +88,7 @@ void fundamentals_load_job(const FundamentalsLoader& loader, const state::Fundam
   Results results;
   // The cache's rows the window already holds are left out; fetched ones always go.
   const ShownByWindow shown = shown_by_window(env.mailbox);
+  std::vector<std::pair<std::string, core::CompanyOverview>> stored_overviews;
   for (const std::string& symbol : symbols) {
     add_periods(env, results, symbol, shown);
     auto m = meta.find(symbol);
@@ -115,10 +116,17 @@ void fundamentals_load_job(const FundamentalsLoader& loader, const state::Fundam
     } else {
       const auto age = std::chrono::duration_cast<std::chrono::seconds>(now - (*stored)->fetched_at);
       if (age >= std::chrono::seconds(86400)) need_overview.push_back(symbol);
-      if (!already_shown(shown.overviews, (*stored)->symbol, **stored))
-        results.overviews.push_back({symbol, std::move(**stored)});
+      stored_overviews.emplace_back(symbol, std::move(**stored));
     }
   }
+  // With the multiples the security page shows, as every table that shows them reads them.
+  std::vector<core::CompanyOverview> filled;
+  filled.reserve(stored_overviews.size());
+  for (auto& [symbol, overview] : stored_overviews) filled.push_back(std::move(overview));
+  services::fill_current_multiples(*env.repo, filled);
+  for (size_t i = 0; i < filled.size(); ++i)
+    if (!already_shown(shown.overviews, filled[i].symbol, filled[i]))
+      results.overviews.push_back({stored_overviews[i].first, std::move(filled[i])});
   push_fundamentals(env.mailbox, results);
   record_since(perf::stage(perf::PerfStage::FundamentalsFromCache), clock, start);
 
@@ -165,6 +173,7 @@ void fundamentals_load_job(const FundamentalsLoader& loader, const state::Fundam
                      {{"symbol", symbol}});
         } else {
           (void)data::repo::store_overview(*env.repo, *fetched, {});
+          services::fill_current_multiples(*env.repo, std::span(&*fetched, 1));
           results.overviews.push_back({symbol, std::move(*fetched)});
         }
       }

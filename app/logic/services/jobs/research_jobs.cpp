@@ -149,8 +149,11 @@ void tag_overviews(const LoaderEnv& env, FetchThrottle& attempts, const std::vec
     if (env.stopped()) return;
     auto stored = stored_overview(env, ticker);
     if (!stored || !fresh(env, *stored)) stale.push_back(ticker);
-    if (stored && !already_shown(shown, stored->symbol, *stored)) found.push_back(std::move(*stored));
+    if (stored) found.push_back(std::move(*stored));
   }
+  // With the multiples the security page shows, as the tables and cards read them.
+  services::fill_current_multiples(*env.repo, found);
+  std::erase_if(found, [&](const core::CompanyOverview& o) { return already_shown(shown, o.symbol, o); });
   hand_over_overviews(env, std::move(found));
   if (!env.overview) return;
   std::vector<core::CompanyOverview> fetched;
@@ -162,6 +165,7 @@ void tag_overviews(const LoaderEnv& env, FetchThrottle& attempts, const std::vec
     if (auto overview = fetch_and_store(env, ticker, "tag insights overview fetch failed: "))
       fetched.push_back(std::move(*overview));
   }
+  services::fill_current_multiples(*env.repo, fetched);
   hand_over_overviews(env, std::move(fetched));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/fundamentals/fundamentals.h"
 #include "core/unicode.h"
 #include "data/repo/fundamentals.h"
 #include "data/repo/prices.h"
@@ -13,19 +14,24 @@ namespace vek::app::services {
 
 namespace {
 
-// The first stored security whose ticker matches, ASCII case ignored; a series the store
+// The first of the securities whose ticker matches, ASCII case ignored; a series the store
 // keeps under a row of its own (the benchmark's) only when no security has the ticker.
-std::optional<core::SecurityId> security_of(const data::SqliteRepository& repo, std::string_view symbol) {
-  auto securities = data::repo::list_securities(repo);
-  if (!securities) return std::nullopt;
+std::optional<core::SecurityId> security_among(std::span<const core::Security> securities,
+                                               std::string_view symbol) {
   const std::string wanted = core::unicode::ascii_lower(symbol);
   std::optional<core::SecurityId> kept;
-  for (const core::Security& s : *securities) {
+  for (const core::Security& s : securities) {
     if (!s.ticker || core::unicode::ascii_lower(*s.ticker) != wanted) continue;
     if (!data::repo::is_store_series_id(s.id.str())) return s.id;
     if (!kept) kept = s.id;
   }
   return kept;
+}
+
+std::optional<core::SecurityId> security_of(const data::SqliteRepository& repo, std::string_view symbol) {
+  auto securities = data::repo::list_securities(repo);
+  if (!securities) return std::nullopt;
+  return security_among(*securities, symbol);
 }
 
 }  // namespace
@@ -99,6 +105,35 @@ core::split_adjust::Splits read_splits(const data::SqliteRepository& repo, std::
   if (!days) return {};
   auto it = days->find(*id);
   return it == days->end() ? core::split_adjust::Splits{} : std::move(it->second);
+}
+
+void fill_current_multiples(const data::SqliteRepository& repo, std::span<core::CompanyOverview> overviews) {
+  // Only an overview that lacks one of the multiples reads anything more.
+  std::vector<std::pair<core::CompanyOverview*, core::SecurityId>> lacking;
+  std::optional<std::vector<core::Security>> securities;
+  for (core::CompanyOverview& o : overviews) {
+    if (o.pe_ratio && o.ev_to_ebitda && o.price_to_sales) continue;
+    if (!securities) {
+      auto listed = data::repo::list_securities(repo);
+      if (!listed) return;
+      securities = std::move(*listed);
+    }
+    if (auto id = security_among(*securities, o.symbol)) lacking.emplace_back(&o, std::move(*id));
+  }
+  if (lacking.empty()) return;
+  std::vector<core::SecurityId> ids;
+  ids.reserve(lacking.size());
+  for (const auto& [o, id] : lacking) ids.push_back(id);
+  // The multiples are taken at the newest bar alone, as the agent takes them.
+  auto newest = data::repo::load_price_series(repo, ids, 1);
+  if (!newest) return;
+  for (const auto& [o, id] : lacking) {
+    auto series = newest->find(id);
+    if (series == newest->end()) continue;
+    const std::vector<core::PriceBar> bars = core::split_adjust::series_bars(id, series->second);
+    const std::vector<core::FundamentalPeriod> periods = read_fundamental_periods(repo, o->symbol);
+    *o = core::fundamentals::with_current_multiples(std::move(*o), bars, periods);
+  }
 }
 
 }  // namespace vek::app::services

@@ -5,12 +5,14 @@
 // database does not know. The reads never fail: what cannot be read is left out.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/logic/window/state/market_data.h"
 #include "core/fundamentals/period.h"
+#include "core/overview.h"
 #include "core/records.h"
 #include "core/split_adjust.h"
 #include "data/repo/repository.h"
@@ -48,6 +50,13 @@ StoredPrices read_stored_prices(const data::SqliteRepository& repo, std::string_
 // before it stays). None when it is another security's, or nothing it holds moved.
 std::optional<state::SecurityResearch> rebind_stored_prices(const state::SecurityResearch& shown,
                                                             const StoredPrices& now);
+
+// Each overview with the multiples the security page's key statistics show for it
+// (core::fundamentals::with_current_multiples), so Holdings, tags and peers read its P/E as
+// that page and the agent do: a multiple the provider states none of comes from the stored
+// statements at the symbol's newest stored bar. An overview without a stored security, bar
+// or statement stays as it is.
+void fill_current_multiples(const data::SqliteRepository& repo, std::span<core::CompanyOverview> overviews);
 
 // The security a page is asked to show.
 struct SecuritySubject {

@@ -225,25 +225,17 @@ std::pair<std::string, std::string> group_of(const AllocationHolding& row, Alloc
   return {"unknown", "Unknown"};
 }
 
-// One fraction digit, cut toward zero; the sign comes from the value itself, so a negative
-// value of less than 0.1 reads "-0.0".
-std::optional<std::string> cut_text(const Decimal& percent) {
-  auto cut = percent.abs().rescale(1, core::RoundingMode::TowardZero);
-  if (!cut) return std::nullopt;
-  return (percent.is_negative() ? "-" : "") + cut->to_string() + "%";
-}
-
-std::vector<std::string> each_cut(const std::vector<Decimal>& percents) {
-  std::vector<std::string> out;
-  out.reserve(percents.size());
-  for (const Decimal& p : percents) out.push_back(cut_text(p).value_or(""));
-  return out;
+// One fraction digit, rounded once as every percent is shown (half to even, a zero unsigned).
+std::optional<std::string> rounded_text(const Decimal& percent) {
+  const std::optional<Decimal> shown = core::money_fmt::shown_percent(percent, 1);
+  if (!shown) return std::nullopt;
+  return shown->to_string() + "%";
 }
 
 std::vector<std::string> texts_of(const std::vector<int64_t>& tenths) {
   std::vector<std::string> out;
   out.reserve(tenths.size());
-  for (int64_t t : tenths) out.push_back(cut_text(Decimal(t) / 10).value_or(""));
+  for (int64_t t : tenths) out.push_back(rounded_text(Decimal(t) / 10).value_or(""));
   return out;
 }
 
@@ -268,7 +260,7 @@ std::optional<std::vector<int64_t>> shared_tenths(const std::vector<Decimal>& pe
 }
 
 // The members' weights of a slice shown at `shown` tenths: their shares of the whole,
-// rounded together so they add up to the slice's own weight text; each cut on its own when
+// rounded together so they add up to the slice's own weight text; each rounded on its own when
 // they cannot (a negative member, as short cash).
 void share_members(AllocationSlice& slice, int64_t shown) {
   if (slice.holdings.empty()) return;
@@ -284,7 +276,7 @@ void share_members(AllocationSlice& slice, int64_t shown) {
   const std::optional<std::vector<int64_t>> tenths = shared_tenths(percents, std::nullopt, shown);
   if (!tenths) return;
   for (size_t i = 0; i < slice.holdings.size(); ++i)
-    if (std::optional<std::string> text = cut_text(Decimal((*tenths)[i]) / 10))
+    if (std::optional<std::string> text = rounded_text(Decimal((*tenths)[i]) / 10))
       slice.holdings[i].weight = std::move(*text);
 }
 // The slices' values written as core::allocation::written_values shares them, the agent's
@@ -324,7 +316,7 @@ AssetClass asset_class_of(uint8_t code) {
   return code < kAssetClassCount ? static_cast<AssetClass>(code) : AssetClass::Other;
 }
 
-std::optional<std::string> weight_text(const core::Decimal& percent) { return cut_text(percent); }
+std::optional<std::string> weight_text(const core::Decimal& percent) { return rounded_text(percent); }
 
 std::optional<std::string> drift_text(const core::Decimal& percent) {
   // Rounded once from the exact drift, as every percent a person reads.
@@ -334,27 +326,35 @@ std::optional<std::string> drift_text(const core::Decimal& percent) {
 }
 
 namespace {
-// The weights shared as core::allocation::written_weights shares them, the agent's too, in
-// tenths; none when they are each cut on their own.
-std::optional<std::vector<int64_t>> whole_tenths(const std::vector<Decimal>& percents,
-                                                 std::optional<size_t> settled) {
-  const core::allocation::WrittenWeights written = core::allocation::written_weights(percents, settled);
-  if (!written.shared) return std::nullopt;
+// The weights as core::allocation::written_weights writes them, the agent's too, in tenths,
+// and whether they were shared; none when a weight cannot be written in tenths.
+struct WrittenTenths {
   std::vector<int64_t> tenths;
-  tenths.reserve(written.weights.size());
+  bool shared = false;
+};
+std::optional<WrittenTenths> written_tenths(const std::vector<Decimal>& percents,
+                                            std::optional<size_t> settled) {
+  const core::allocation::WrittenWeights written = core::allocation::written_weights(percents, settled);
+  WrittenTenths out;
+  out.shared = written.shared;
+  out.tenths.reserve(written.weights.size());
   for (const Decimal& w : written.weights) {
     const std::optional<int64_t> n = (w * Decimal(10)).round_dp(0).to_i64();
     if (!n) return std::nullopt;
-    tenths.push_back(*n);
+    out.tenths.push_back(*n);
   }
-  return tenths;
+  return out;
 }
 }  // namespace
 
 std::vector<std::string> whole_weight_texts(const std::vector<core::Decimal>& percents,
                                             std::optional<size_t> settled) {
-  const std::optional<std::vector<int64_t>> tenths = whole_tenths(percents, settled);
-  return tenths ? texts_of(*tenths) : each_cut(percents);
+  const std::optional<WrittenTenths> written = written_tenths(percents, settled);
+  if (written) return texts_of(written->tenths);
+  std::vector<std::string> out;
+  out.reserve(percents.size());
+  for (const Decimal& p : percents) out.push_back(rounded_text(p).value_or(""));
+  return out;
 }
 
 void share_one_whole(std::vector<AllocationSlice>& slices, core::Currency base,
@@ -363,18 +363,13 @@ void share_one_whole(std::vector<AllocationSlice>& slices, core::Currency base,
   std::vector<core::Decimal> percents;
   percents.reserve(slices.size());
   for (const AllocationSlice& s : slices) percents.push_back(s.weight);
-  const std::optional<std::vector<int64_t>> tenths = whole_tenths(percents, settled);
-  if (!tenths) {
-    std::vector<std::string> texts = each_cut(percents);
-    for (size_t i = 0; i < slices.size(); ++i)
-      if (!texts[i].empty()) slices[i].weight_text = std::move(texts[i]);
-    return;
-  }
-  for (size_t i = 0; i < slices.size(); ++i) {
-    if (std::optional<std::string> text = weight_text(core::Decimal((*tenths)[i]) / 10))
-      slices[i].weight_text = std::move(*text);
-    share_members(slices[i], (*tenths)[i]);
-  }
+  const std::vector<std::string> texts = whole_weight_texts(percents, settled);
+  for (size_t i = 0; i < slices.size(); ++i)
+    if (!texts[i].empty()) slices[i].weight_text = texts[i];
+  // The members share their slice's weight only where the slices shared the whole.
+  const std::optional<WrittenTenths> written = written_tenths(percents, settled);
+  if (!written || !written->shared) return;
+  for (size_t i = 0; i < slices.size(); ++i) share_members(slices[i], written->tenths[i]);
 }
 
 std::vector<AllocationSlice> asset_class_slices(const std::vector<AllocationHolding>& holdings,

@@ -9,7 +9,7 @@
 // list are shares of one whole: their weights are rounded so that they add up to 100.0%
 // (largest remainder), and their values so that they add up to the total as written, the
 // cash row first on its own so it reads alike in every scheme; the members of a slice add
-// up to the slice's weight. A drift is cut (not rounded) and adds an explicit
+// up to the slice's weight. A drift is rounded once and adds an explicit
 // sign; "—" stands for no target. A fund's share that its sector or region profile leaves out counts as
 // "Unclassified" or "Unknown", so every scheme adds up to the same total. A slice's value,
 // weight and drift also travel as numbers, which sums and sizes read.
@@ -132,9 +132,9 @@ DrillStep drill_step_for(AllocationScheme scheme, std::string_view label);
 // The key of a sector as the Holdings filter knows it ("financial_services").
 std::string_view sector_filter_key(core::Sector sector);
 
-// Texts: the percentage cut to one fraction digit ("-3.2%"), and a drift rounded to one
-// with its sign unless it reads zero ("+2.5%", "0.0%"); none when the value cannot be written
-// at one digit.
+// Texts: the percentage rounded once to one fraction digit, half to even, a zero unsigned
+// ("-3.2%", "0.0%" for -0.04), and a drift rounded so with its sign unless it reads zero
+// ("+2.5%", "0.0%"); none when the value cannot be written at one digit.
 std::optional<std::string> weight_text(const core::Decimal& percent);
 std::optional<std::string> drift_text(const core::Decimal& percent);
 
@@ -145,13 +145,13 @@ std::optional<std::string> drift_text(const core::Decimal& percent);
 // takes what no whole tie could. A `settled` share is rounded half to even on its own first and the others
 // share what it leaves, so a row every table of a page has (cash) reads the same in each of them whatever the
 // other rows are; where that cannot make the whole, it is shared as the rest. Shares that make no whole (a
-// negative one, or none above zero) are each cut on their own; so is a share that cannot be written at one
-// digit ("" then).
+// negative one, or none above zero) are each rounded once on its own, as the agent writes them
+// (core::allocation::written_weights); a share that cannot be written at one digit is "".
 std::vector<std::string> whole_weight_texts(const std::vector<core::Decimal>& percents,
                                             std::optional<size_t> settled = std::nullopt);
 // The slices' weight texts from their weights, as whole_weight_texts writes them; then each
 // slice's members, as shares of the same whole, rounded together so that they add up to
-// their slice's weight text (each cut on its own when they cannot: a negative member). The
+// their slice's weight text (each rounded on its own when they cannot: a negative member). The
 // value texts likewise add up to the slices' total as the money formatter writes it
 // (core::money_shares::shared_amounts in the currency's smallest units), the settled share
 // keeping its own rounding.

@@ -110,8 +110,9 @@ PeersState build_comparison(std::string_view subject, const state::PeerSetChoice
   const core::CompanyOverview* own = overview_of(in, out.subject);
   if (!own) return out;
 
-  // The subject's multiples are the ones its header and valuation module show; a peer has
-  // no bars here, so only its provider figures show, as in the module's related median.
+  // The subject's multiples are the ones its header and valuation module show; a peer's are
+  // its overview's as the loaders hand it over, already filled from its statements where the
+  // provider states none (services::fill_current_multiples), as its own page shows them.
   std::vector<core::PeerCompany> companies;
   const std::span<const core::FundamentalPeriod> own_periods = periods_of(in.periods, out.subject);
   companies.emplace_back(out.subject, core::fundamentals::with_current_multiples(

@@ -322,8 +322,10 @@ PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const
   report.metrics = std::move(w.metrics);
   report.headline = growth ? growth_headline(w.growth) : value_headline(report.metrics, options.base);
   // Whole days, from the start's midnight to the midnight after the end: the axis does not
-  // move with the clock between two computations of the same data.
-  const auto start = core::time_range::start_time(options.range, now);
+  // move with the clock between two computations of the same data. It reaches back to the
+  // close the window opens at, which may stand on a day before its first.
+  auto start = core::time_range::start_time(options.range, now);
+  if (start && !w.growth.empty()) start = std::min(*start, static_cast<double>(w.growth.front().time));
   if (start && w.range_end && *start < *w.range_end)
     report.time_span = charts::Range{std::floor(*start / kDay) * kDay, std::ceil(*w.range_end / kDay) * kDay};
   return report;

@@ -75,7 +75,8 @@ struct PerformanceReport {
   std::vector<charts::ChartSeries> series;  // the scope's lines, then the benchmark's
   PerformanceHeadline headline;
   std::string_view range_label;  // "1D" … "MAX", "Custom"
-  // The days the range asks for, from its start's midnight to the midnight after now (a
+  // The days the range asks for, from its start's midnight (the midnight of the close it
+  // opens at, when that stands on an earlier day) to the midnight after now (a
   // custom range's last day), which the chart's time axis covers even where the stored
   // points end sooner; none for MAX, whose axis fits the points.
   std::optional<charts::Range> time_span;

@@ -107,7 +107,8 @@ std::vector<MonthFlow> compute_flows(std::span<const state::TransactionRow> rows
                                      core::Currency base, std::span<const state::DatedPoint> values) {
   const std::optional<int64_t> start = window_start_seconds(timeframe, now);
   const performance::FlowSpan span =
-      performance::flow_span(values, start ? std::optional(double(*start)) : std::nullopt);
+      performance::flow_span(values, start ? std::optional(double(*start)) : std::nullopt,
+                             core::time_range::opens_before(time_range_of(timeframe), now));
   std::vector<core::perf_widgets::CashMovement> flows;
   for (const performance::FlowRow& row : performance::flow_rows(rows, outside, base)) {
     if (row.kind != core::TransactionKind::Transfer || !row.amount_in_base) continue;
@@ -132,6 +133,9 @@ MoversData compute_movers(const state::SeriesCache& cache, WidgetTimeframe timef
     if (fresh) positions.emplace_back(&row, 0.0);
     positions[it->second].second += quantity_of(row.quantity);
   }
+  const std::optional<double> open = core::time_range::opens_before(time_range_of(timeframe), now);
+  const std::optional<int64_t> opens_before =
+      open ? std::optional(static_cast<int64_t>(std::floor(*open))) : std::nullopt;
   std::vector<core::perf_widgets::MoverInput> inputs;
   for (const auto& [row, quantity] : positions) {
     const state::PackedPoints* points = cached_points(cache, row->security_id);
@@ -142,7 +146,7 @@ MoversData compute_movers(const state::SeriesCache& cache, WidgetTimeframe timef
     inputs.push_back(std::move(in));
   }
   std::vector<Mover> movers = core::perf_widgets::sort_movers(
-      core::perf_widgets::window_movers(inputs, window_start_seconds(timeframe, now)));
+      core::perf_widgets::window_movers(inputs, window_start_seconds(timeframe, now), opens_before));
   const auto split =
       std::find_if(movers.begin(), movers.end(), [](const Mover& m) { return m.window_return < 0; });
   MoversData out;

@@ -41,11 +41,6 @@ std::optional<Decimal> percent_of(const Decimal& amount, const Decimal& whole) {
   return ratio->checked_mul(kHundred);
 }
 
-std::string fixed_text(const Decimal& value, uint32_t places) {
-  auto r = value.rescale(places);
-  return r ? r->to_string() : value.to_string();
-}
-
 std::string money_text(const Decimal& amount, Currency currency) {
   return core::Money{amount, currency}.fmt();
 }
@@ -81,7 +76,7 @@ void set_weights(std::vector<state::PositionRow>& rows, const Decimal& whole) {
     }
     if (auto pct = percent_of(row.value, whole)) {
       row.weight_pct = *pct;
-      row.weight_text = fixed_text(*pct, 1) + "%";
+      row.weight_text = core::money_fmt::weight_text(*pct);
     }
   }
 }
