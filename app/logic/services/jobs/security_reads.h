@@ -1,8 +1,9 @@
 #pragma once
 // The stored rows the security page's loaders start from: a symbol's fundamental periods
 // in one dated list, its stored daily history, live quote and splits, and the page's prices
-// rebound to them after another program's commit; and the subject of a ticker the
-// database does not know. The reads never fail: what cannot be read is left out.
+// rebound to them after another program's commit; overviews with the page's multiples;
+// and the subject of a ticker the database does not know. The reads never fail: what cannot
+// be read is left out.
 
 #include <optional>
 #include <span>
