@@ -418,7 +418,18 @@ RepoResult<core::valuation::SeriesMap> load_price_series(const SqliteRepository&
   for (const auto& id : ids)
     if (done.insert(id.str()).second) unique.push_back(id);
   std::vector<std::optional<core::valuation::PriceSeries>> scanned(unique.size());
-  if (unique.size() >= series_detail::kScanFrom) {
+  // Fewer securities go by one pass too when their newest `limit` rows may be as many as
+  // the table holds, as a history of every stored security asks: the pass reads no more
+  // rows than the reads through the key would, and finds none of them by a search.
+  bool scan = unique.size() >= series_detail::kScanFrom;
+  if (!scan) {
+    VEK_TRY(auto span_row,
+            conn->query_row("SELECT (SELECT min(rowid) FROM prices), (SELECT max(rowid) FROM prices)"));
+    const int64_t* low = span_row ? span_row->at(0).integer() : nullptr;
+    const int64_t* high = span_row ? span_row->at(1).integer() : nullptr;
+    scan = low && high && static_cast<uint64_t>(*high - *low) < uint64_t{limit} * unique.size();
+  }
+  if (scan) {
     VEK_TRY(scanned, series_detail::scan_series(repo, *conn, unique, limit, stop));
   }
   for (size_t i = 0; i < unique.size(); ++i) {
