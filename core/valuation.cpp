@@ -931,14 +931,42 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
                            ? 1
                            : std::clamp<size_t>(instants.size() / kDaysPerPart, 1,
                                                 std::clamp<size_t>(available_processors(), 1, kMostParts));
-  const size_t step = (instants.size() + parts - 1) / std::max<size_t>(parts, 1);
+  // The parts' bounds in days back from the newest, each part about as much work as the
+  // others: a day steps every security's bars and sums the positions held then, and a
+  // position is counted from its first row on (every day when it has none). Parts of equal
+  // days left the newest, where the most is held, the longest by far.
+  std::vector<size_t> bounds(parts + 1, instants.size());
+  bounds[0] = 0;
+  if (parts > 1) {
+    std::vector<Date> firsts;
+    uint64_t always = 0;
+    for (const Walk& w : walks) {
+      if (w.done) continue;
+      for (const Position& p : w.positions) {
+        if (p.transactions.empty())
+          ++always;
+        else
+          firsts.push_back(p.transactions.front()->trade_date);
+      }
+    }
+    std::sort(firsts.begin(), firsts.end());
+    std::vector<uint64_t> work;  // up to and with each day, newest first
+    work.reserve(instants.size());
+    uint64_t total = 0;
+    for (auto day = instants.rbegin(); day != instants.rend(); ++day) {
+      const auto held = std::upper_bound(firsts.begin(), firsts.end(), day->first) - firsts.begin();
+      total += shared.size() + always + static_cast<uint64_t>(held);
+      work.push_back(total);
+    }
+    size_t k = 1;
+    for (size_t i = 0; i < work.size() && k < parts; ++i)
+      while (k < parts && work[i] * parts >= total * k) bounds[k++] = i + 1;
+  }
   std::vector<Part> done(parts);
   std::vector<std::exception_ptr> failed(parts);
   auto run_part = [&](size_t k, std::vector<Walk>& own_walks, std::vector<Shared>& own_shared) {
-    const auto newest =
-        std::next(instants.rbegin(), static_cast<ptrdiff_t>(std::min(instants.size(), k * step)));
-    const auto oldest =
-        std::next(instants.rbegin(), static_cast<ptrdiff_t>(std::min(instants.size(), (k + 1) * step)));
+    const auto newest = std::next(instants.rbegin(), static_cast<ptrdiff_t>(bounds[k]));
+    const auto oldest = std::next(instants.rbegin(), static_cast<ptrdiff_t>(bounds[k + 1]));
     try {
       done[k] = walk_days(newest, oldest, own_walks, own_shared);
     } catch (...) {

@@ -225,19 +225,38 @@ Value::Type RowView::type(size_t i) const {
   }
 }
 
+namespace {
+// A column's value read where SQLite holds it: one call on the statement, where text then
+// length were two, each with the statement's entry and error checks. A visit's connection
+// serves no other thread meanwhile.
+std::string_view text_of_value(sqlite3_value* value) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
+  const int len = sqlite3_value_bytes(value);
+  return p ? std::string_view(p, static_cast<size_t>(len)) : std::string_view();
+}
+}  // namespace
+
 std::string_view RowView::text(size_t i) const {
   const int col = static_cast<int>(i);
   if (column_type(col) != SQLITE_TEXT) return {};
-  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
-  const int len = sqlite3_column_bytes(stmt_, col);
-  return p ? std::string_view(p, static_cast<size_t>(len)) : std::string_view();
+  return text_of_value(sqlite3_column_value(stmt_, col));
 }
 
 std::string_view RowView::text_of_text(size_t i) const {
-  const int col = static_cast<int>(i);
-  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
-  const int len = sqlite3_column_bytes(stmt_, col);
-  return p ? std::string_view(p, static_cast<size_t>(len)) : std::string_view();
+  return text_of_value(sqlite3_column_value(stmt_, static_cast<int>(i)));
+}
+
+RowView::Cell RowView::cell(size_t i) const {
+  sqlite3_value* value = sqlite3_column_value(stmt_, static_cast<int>(i));
+  const int type = sqlite3_value_type(value);
+  if (i < types_.size()) types_[i] = static_cast<int8_t>(type);
+  switch (type) {
+    case SQLITE_INTEGER: return {Value::Type::Integer, {}};
+    case SQLITE_FLOAT: return {Value::Type::Real, {}};
+    case SQLITE_BLOB: return {Value::Type::Blob, {}};
+    case SQLITE_TEXT: return {Value::Type::Text, text_of_value(value)};
+    default: return {};
+  }
 }
 
 int64_t RowView::integer(size_t i) const { return sqlite3_column_int64(stmt_, static_cast<int>(i)); }

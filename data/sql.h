@@ -164,6 +164,13 @@ class RowView {
   std::string_view text(size_t i) const;
   // The bytes of a column whose type() the caller found Text, without asking SQLite again.
   std::string_view text_of_text(size_t i) const;
+  // A column's storage class and, when TEXT, its bytes, from one ask of SQLite: a scan of
+  // every bar reads each column once, where type, text and length were a call each.
+  struct Cell {
+    Value::Type type = Value::Type::Null;
+    std::string_view text;  // empty unless TEXT
+  };
+  Cell cell(size_t i) const;
   int64_t integer(size_t i) const;
   double real(size_t i) const;
   // The bytes of a BLOB column; empty for any other storage class.

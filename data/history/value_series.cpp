@@ -1,14 +1,18 @@
 #include "data/history/value_series.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <set>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "core/account_labels.h"
 #include "core/position_key.h"
+#include "core/processors.h"
 #include "core/returns.h"
 #include "data/history/value_series_since.h"
 
@@ -243,14 +247,34 @@ std::vector<FoundAccountSeries> account_series_since(
       earlier ? core::valuation::portfolio_value_histories(holders, securities, bars, axis, fx, base,
                                                            {earlier->bars, earlier->axis, then})
               : core::valuation::portfolio_value_histories(holders, securities, bars, axis, fx, base);
-  for (size_t k = 0; k < valued.size(); ++k) {
+  // Each account's index reads only its own history and rows: the accounts are shared out
+  // over the processors as the walk before was, where one after another they were the
+  // longest step left on one thread.
+  auto index_of = [&](size_t k) {
     FoundAccountSeries& found = out[valued[k]];
     Computed c =
         with_index(std::move(histories[k]), own[k].holdings, own[k].transactions, securities, bars, fx, base);
     found.series = account_result(*accounts[valued[k]], c);
     found.history = std::move(c.history);
     found.walked = std::move(own[k].holdings);
+  };
+  const size_t lanes =
+      std::clamp<size_t>(core::available_processors(), 1, std::max<size_t>(valued.size(), 1));
+  std::vector<std::exception_ptr> failed(lanes);
+  auto lane = [&](size_t l) {
+    try {
+      for (size_t k = l; k < valued.size(); k += lanes) index_of(k);
+    } catch (...) {
+      failed[l] = std::current_exception();
+    }
+  };
+  {
+    std::vector<std::jthread> beside;
+    for (size_t l = 1; l < lanes; ++l) beside.emplace_back(lane, l);
+    lane(0);
   }
+  for (const auto& e : failed)
+    if (e) std::rethrow_exception(e);
   return out;
 }
 

@@ -65,21 +65,22 @@ constexpr std::string_view kSeriesColumns = "ts, close, adjclose";
 // the same rules. False for a row that does not decode.
 bool series_bar(const sql::RowView& v, core::Instant& ts, core::Decimal& price, core::Decimal& close) {
   using Type = sql::Value::Type;
-  const Type adj_type = v.type(2);
-  if (v.type(0) == Type::Text && v.type(1) == Type::Text &&
+  const sql::RowView::Cell ts_cell = v.cell(0), close_cell = v.cell(1), adj_cell = v.cell(2);
+  const Type adj_type = adj_cell.type;
+  if (ts_cell.type == Type::Text && close_cell.type == Type::Text &&
       (adj_type == Type::Text || adj_type == Type::Null)) {
-    const std::string_view ts_text = v.text_of_text(0);
+    const std::string_view ts_text = ts_cell.text;
     std::optional<core::Instant> t = core::parse_stored_timestamp(ts_text);
     if (!t)
       if (auto full = core::parse_rfc3339(ts_text)) t = *full;
-    auto c = core::Decimal::parse_stored(v.text_of_text(1));
+    auto c = core::Decimal::parse_stored(close_cell.text);
     if (t && c) {
       if (adj_type == Type::Null) {
         ts = *t;
         price = close = *c;
         return true;
       }
-      if (auto adj = core::Decimal::parse_stored(v.text_of_text(2))) {
+      if (auto adj = core::Decimal::parse_stored(adj_cell.text)) {
         ts = *t;
         close = *c;
         price = *adj;
@@ -160,8 +161,9 @@ RepoResult<std::vector<Bucket>> scan_piece(sql::Connection& conn, const Slots& s
       since_asked = 0;
       if ((stopped = stop())) return false;
     }
-    if (v.type(0) != Type::Text) return true;
-    const std::string_view id = v.text_of_text(0);
+    const sql::RowView::Cell id_cell = v.cell(0);
+    if (id_cell.type != Type::Text) return true;
+    const std::string_view id = id_cell.text;
     if (!have_last || id != last_id) {
       last_id.assign(id);
       have_last = true;
@@ -170,16 +172,17 @@ RepoResult<std::vector<Bucket>> scan_piece(sql::Connection& conn, const Slots& s
     }
     if (!last || last->redo) return true;
     Bucket& b = *last;
-    const Type adj_type = v.type(3);
-    if (v.type(1) != Type::Text || v.type(2) != Type::Text ||
+    const sql::RowView::Cell ts_cell = v.cell(1), close_cell = v.cell(2), adj_cell = v.cell(3);
+    const Type adj_type = adj_cell.type;
+    if (ts_cell.type != Type::Text || close_cell.type != Type::Text ||
         (adj_type != Type::Text && adj_type != Type::Null)) {
       b.redo = true;
       return true;
     }
-    const std::optional<core::Instant> t = core::parse_stored_timestamp(v.text_of_text(1));
-    const std::optional<core::Decimal> c = core::Decimal::parse_stored(v.text_of_text(2));
+    const std::optional<core::Instant> t = core::parse_stored_timestamp(ts_cell.text);
+    const std::optional<core::Decimal> c = core::Decimal::parse_stored(close_cell.text);
     std::optional<core::Decimal> adj;
-    if (t && c && adj_type == Type::Text) adj = core::Decimal::parse_stored(v.text_of_text(3));
+    if (t && c && adj_type == Type::Text) adj = core::Decimal::parse_stored(adj_cell.text);
     if (!t || !c || (adj_type == Type::Text && !adj)) {
       b.redo = true;
       return true;
@@ -415,7 +418,18 @@ RepoResult<core::valuation::SeriesMap> load_price_series(const SqliteRepository&
   for (const auto& id : ids)
     if (done.insert(id.str()).second) unique.push_back(id);
   std::vector<std::optional<core::valuation::PriceSeries>> scanned(unique.size());
-  if (unique.size() >= series_detail::kScanFrom) {
+  // Fewer securities go by one pass too when their newest `limit` rows may be as many as
+  // the table holds, as a history of every stored security asks: the pass reads no more
+  // rows than the reads through the key would, and finds none of them by a search.
+  bool scan = unique.size() >= series_detail::kScanFrom;
+  if (!scan) {
+    VEK_TRY(auto span_row,
+            conn->query_row("SELECT (SELECT min(rowid) FROM prices), (SELECT max(rowid) FROM prices)"));
+    const int64_t* low = span_row ? span_row->at(0).integer() : nullptr;
+    const int64_t* high = span_row ? span_row->at(1).integer() : nullptr;
+    scan = low && high && static_cast<uint64_t>(*high - *low) < uint64_t{limit} * unique.size();
+  }
+  if (scan) {
     VEK_TRY(scanned, series_detail::scan_series(repo, *conn, unique, limit, stop));
   }
   for (size_t i = 0; i < unique.size(); ++i) {

@@ -51,10 +51,11 @@ std::string canonical(const std::string& path) {
 uint64_t row_hash(const sql::RowView& row, size_t columns) {
   uint64_t h = 0xcbf29ce484222325ULL;
   for (size_t c = 0; c < columns; ++c) {
-    const auto type = row.type(c);
+    const sql::RowView::Cell cell = row.cell(c);
+    const auto type = cell.type;
     uint64_t part = 0x9e3779b97f4a7c15ULL;
     switch (type) {
-      case sql::Value::Type::Text: part = std::hash<std::string_view>{}(row.text_of_text(c)); break;
+      case sql::Value::Type::Text: part = std::hash<std::string_view>{}(cell.text); break;
       case sql::Value::Type::Integer:
         part = static_cast<uint64_t>(row.integer(c)) * 0xff51afd7ed558ccdULL;
         break;

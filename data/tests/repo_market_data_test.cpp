@@ -556,6 +556,21 @@ TEST_F(PriceBars, ManySecuritiesAtOnceGetWhatEachGetsAlone) {
             << id.str() << " limit " << limit << " pieces of " << split.rows << " rows";
       }
     }
+    // A few, those with the odd rows among them, whose newest hundred may be as many rows as
+    // the table holds: read in one pass too, each as alone.
+    const std::vector<core::SecurityId> few(ids.begin(), ids.begin() + 6);
+    log::Capture capture;
+    auto together = load_price_series(*repo, few, 100);
+    ASSERT_TRUE(together.ok()) << together.error().fmt();
+    ASSERT_EQ(capture.count("skipped corrupt price rows in batch read"), 1u);
+    for (const auto& id : few) {
+      auto alone = load_price_series(*repo, std::vector{id}, 100);
+      ASSERT_TRUE(alone.ok());
+      ASSERT_EQ(together->contains(id), alone->contains(id)) << id.str();
+      if (alone->contains(id)) {
+        EXPECT_EQ(together->at(id), alone->at(id)) << id.str() << " pieces of " << split.rows << " rows";
+      }
+    }
   }
   // With every other connection lent, the pieces follow on the reader's own connection
   // instead of waiting for one another read may be holding.
@@ -604,11 +619,19 @@ TEST_F(PriceBars, AReadToldToStopEndsEarlyAndKeepsNothing) {
   // Says stop from its `at`-th question on.
   const auto stop_at = [&](int at) -> StopRead { return [&asked, at] { return ++asked >= at; }; };
 
-  // One security at a time: the third question ends it, two read and three never asked for.
-  auto stopped = load_price_series(*repo, few, 100, stop_at(3));
+  // One security at a time, their newest two rows far fewer than the table holds: the third
+  // question ends it, two read and three never asked for.
+  auto stopped = load_price_series(*repo, few, 2, stop_at(3));
   ASSERT_FALSE(stopped.ok());
   EXPECT_EQ(stopped.error(), read_stopped());
   EXPECT_EQ(asked.load(), 3);
+  // The same few when their newest rows may be as many as the table holds: one pass, asked
+  // once at its start.
+  asked = 0;
+  auto passed = load_price_series(*repo, few, 100, stop_at(3));
+  ASSERT_TRUE(passed.ok()) << passed.error().fmt();
+  EXPECT_EQ(asked.load(), 1);
+  EXPECT_EQ(passed->size(), few.size());
 
   // A scan in four pieces asks at each piece's start: stopped at once, no piece reads on.
   pin_series_pieces(40, 4);

@@ -50,19 +50,22 @@ TEST(Sql, ValuesRoundTripByStorageClass) {
 }
 
 // A visit's view gives each row's own storage classes: a column's class changes from row to
-// row, in the columns whose types the view keeps for a row and in one past them.
+// row, in the columns whose types the view keeps for a row and in one past them. A cell read
+// first gives the same class and text as the calls after it.
 TEST(Sql, AVisitedRowHasItsOwnColumnTypes) {
   DbDir dir;
   auto c = Connection::open(dir.file("t.db"), OpenMode::ReadWriteCreate);
   ASSERT_TRUE(c.ok());
   ASSERT_TRUE(c->execute("CREATE TABLE t (n INTEGER PRIMARY KEY, v)").ok());
-  const std::vector<Value> values = {Value(int64_t{7}), Value(std::string("7")), Value(),
-                                     Value(2.5),        Value(Blob{0, 9}),       Value(std::string(""))};
+  const std::vector<Value> values = {
+      Value(int64_t{7}),      Value(std::string("7")),      Value(), Value(2.5), Value(Blob{0, 9}),
+      Value(std::string("")), Value(std::string("a\0b", 3))};
   for (size_t i = 0; i < values.size(); ++i)
     ASSERT_TRUE(c->execute("INSERT INTO t VALUES (?, ?)", {static_cast<int64_t>(i), values[i]}).ok());
-  // The value at column 0 and again at column 20, its type asked twice before it is read.
-  std::string columns = "v";
-  for (int k = 1; k < 20; ++k) columns += ", n";
+  // The value at columns 0 and 1 and again at column 20, past the types the view keeps: at
+  // 0 and 20 its type asked twice before it is read, at 1 its cell read first.
+  std::string columns = "v, v";
+  for (int k = 2; k < 20; ++k) columns += ", n";
   auto st = c->cached("SELECT " + columns + ", v FROM t ORDER BY n");
   ASSERT_TRUE(st.ok());
   size_t row = 0;
@@ -70,13 +73,21 @@ TEST(Sql, AVisitedRowHasItsOwnColumnTypes) {
                   ->visit({},
                           [&](const RowView& v) {
                             const Value& want = values[row++];
-                            for (size_t col : {size_t{0}, size_t{20}}) {
+                            const std::string* text = want.text();
+                            const std::string_view want_text =
+                                text ? std::string_view(*text) : std::string_view();
+                            auto check_cell = [&](size_t col) {
+                              const RowView::Cell cell = v.cell(col);
+                              EXPECT_EQ(cell.type, want.type()) << row << " " << col;
+                              EXPECT_EQ(cell.text, want_text) << row << " " << col;
+                            };
+                            for (size_t col : {size_t{0}, size_t{1}, size_t{20}}) {
+                              if (col == 1) check_cell(col);
                               EXPECT_EQ(v.type(col), want.type()) << row << " " << col;
                               EXPECT_EQ(v.type(col), want.type()) << row << " " << col;
-                              const std::string* text = want.text();
-                              EXPECT_EQ(v.text(col), text ? std::string_view(*text) : std::string_view())
-                                  << row << " " << col;
+                              EXPECT_EQ(v.text(col), want_text) << row << " " << col;
                               EXPECT_EQ(v.row().at(col), want) << row << " " << col;
+                              check_cell(col);
                             }
                             return true;
                           })
