@@ -138,15 +138,34 @@ TEST_F(OutsideWrites, NoCommitOrOnlyVeksOwnRebuildsNothing) {
   EXPECT_FALSE(posted().has_value());
 }
 
+// The follower with the window's state in a scope of its own, and the window's drain.
+struct OutsideWritesOnTheWindow : OutsideWrites {
+  reactive::Scope scope;
+
+  void TearDown() override {
+    scope.dispose();
+    OutsideWrites::TearDown();
+  }
+
+  // What the window's drain runs on its thread.
+  void drain() {
+    std::vector<std::function<void()>> work;
+    {
+      std::lock_guard lock(mailbox.ui->mu);
+      work = std::exchange(mailbox.ui->value.finished_work, {});
+    }
+    for (auto& apply : work) apply();
+  }
+};
+
 // A script that changes the agent's switches is obeyed by the running window and its agent
 // server, where both kept the switches read at start until a restart.
-struct OutsideAgentSwitches : OutsideWrites {
-  reactive::Scope scope;
+struct OutsideAgentSwitches : OutsideWritesOnTheWindow {
   state::AgentState agent;
   std::shared_ptr<OwnSettingWrites> own = std::make_shared<OwnSettingWrites>();
 
   void SetUp() override {
-    OutsideWrites::SetUp();
+    OutsideWritesOnTheWindow::SetUp();
     scope = reactive::Scope::root().child();
     scope.run([&] {
       agent.enabled = reactive::create_signal(true);
@@ -168,20 +187,6 @@ struct OutsideAgentSwitches : OutsideWrites {
                                                        .agent = agent,
                                                        .own_agent_writes = own});
     tick();
-  }
-  void TearDown() override {
-    scope.dispose();
-    OutsideWrites::TearDown();
-  }
-
-  // What the window's drain runs on its thread.
-  void drain() {
-    std::vector<std::function<void()>> work;
-    {
-      std::lock_guard lock(mailbox.ui->mu);
-      work = std::exchange(mailbox.ui->value.finished_work, {});
-    }
-    for (auto& apply : work) apply();
   }
 };
 
@@ -249,12 +254,11 @@ TEST_F(OutsideAgentSwitches, WhatMovedInTheFileIsFollowedAndNothingElse) {
 // The open security page after another program's price write: its price came from the quote
 // and bars read when it opened while its position's value followed the new quote. One drain
 // now gives both from the stored prices.
-struct OutsidePriceOnOpenPage : OutsideWrites {
-  reactive::Scope scope;
+struct OutsidePriceOnOpenPage : OutsideWritesOnTheWindow {
   reactive::Signal<std::shared_ptr<const state::SecurityResearch>> research;
 
   void SetUp() override {
-    OutsideWrites::SetUp();
+    OutsideWritesOnTheWindow::SetUp();
     exec(
         "INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) VALUES "
         "('AAPL', '2026-06-26T21:00:00Z', '140', '140', '140', '140', 0, 'yahoo'), "
@@ -284,18 +288,6 @@ struct OutsidePriceOnOpenPage : OutsideWrites {
         .mailbox = mailbox,
         .research = research});
     tick();
-  }
-  void TearDown() override {
-    scope.dispose();
-    OutsideWrites::TearDown();
-  }
-  void drain() {
-    std::vector<std::function<void()>> work;
-    {
-      std::lock_guard lock(mailbox.ui->mu);
-      work = std::exchange(mailbox.ui->value.finished_work, {});
-    }
-    for (auto& apply : work) apply();
   }
   // The header's price and the strip's value, as the page derives them.
   std::pair<std::string, core::Decimal> page(const state::PortfolioSnapshot& snapshot) {
