@@ -175,7 +175,7 @@ class LockedRecordJobs : public RecordJobs {
 
 // A script holds the database past the save's wait: the editor and one toast for the spell say
 // another program holds it and that the text is kept, where they said "database is locked";
-// nothing is half-written, and the retry after it lets go stores the note.
+// nothing is half-written, and the retry after it lets go stores the note and ends the toast.
 TEST_F(LockedRecordJobs, ANoteSaveAnotherProgramsLockEndsSaysTheTextWaitsAndIsStoredAfter) {
   env.failed_notes = std::make_shared<FailedNoteSaves>();
   auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
@@ -202,10 +202,14 @@ TEST_F(LockedRecordJobs, ANoteSaveAnotherProgramsLockEndsSaysTheTextWaitsAndIsSt
   ASSERT_TRUE(other->execute_batch("COMMIT").ok());
   EXPECT_TRUE(lines("SELECT id FROM user_events").empty());
   EXPECT_TRUE(audit().empty());
+  EXPECT_TRUE(toasts->take_withdrawn().empty()) << "still waiting: the word stands";
   note_save_job(env, n);
   EXPECT_EQ(lines("SELECT id FROM user_events"), std::vector<std::string>{"ue-1"});
   EXPECT_EQ(box().note_saves.back().error, std::nullopt);
   EXPECT_TRUE(env.failed_notes->failed_copies().empty());
+  // Stored: "Note not saved yet" goes with it, where it stood beside the editor's "Saved".
+  EXPECT_EQ(toasts->take_withdrawn(), std::vector<std::string>{shown[0].subject});
+  EXPECT_FALSE(shown[0].subject.empty());
 }
 
 // While the save waits for another program's lock, the typed text is kept beside the note's

@@ -21,6 +21,21 @@ void JobEnv::toast(toast::ToastKind kind, std::string_view title,
     toast::push(kind, title, body);
 }
 
+void JobEnv::toast_about(std::string_view subject, toast::ToastKind kind, std::string_view title,
+                         std::optional<std::string_view> body) const {
+  if (toasts)
+    toasts->push_about(subject, kind, title, body);
+  else
+    toast::push_about(subject, kind, title, body);
+}
+
+void JobEnv::withdraw_toasts(std::string_view subject) const {
+  if (toasts)
+    toasts->withdraw(subject);
+  else
+    toast::withdraw(subject);
+}
+
 void JobEnv::toast_throttled(std::string_view key, uint64_t min_seconds, toast::ToastKind kind,
                              std::string_view title, std::optional<std::string_view> body) const {
   if (toasts)

@@ -53,6 +53,10 @@ struct JobEnv {
 
   const data::Clock& clock_ref() const { return clock ? *clock : *data::SystemClock::shared(); }
   void toast(toast::ToastKind kind, std::string_view title, std::optional<std::string_view> body) const;
+  // A toast about `subject`, which a later withdrawal of it drops, shown or waiting.
+  void toast_about(std::string_view subject, toast::ToastKind kind, std::string_view title,
+                   std::optional<std::string_view> body) const;
+  void withdraw_toasts(std::string_view subject) const;
   void toast_throttled(std::string_view key, uint64_t min_seconds, toast::ToastKind kind,
                        std::string_view title, std::optional<std::string_view> body) const;
 };

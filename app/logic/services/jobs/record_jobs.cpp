@@ -84,6 +84,8 @@ void saved_view_star_job(const JobEnv& env, const std::string& id) {
 }
 
 void note_save_job(const JobEnv& env, const core::UserEvent& note) {
+  // What a failed save told the person is over once a save of the note lands.
+  const std::string told_about = "note-save:" + note.id.str();
   // Whether this failure starts a spell of them (the others are retries the person was told of).
   const auto report_failure = [&](const std::string& why) {
     bool first = true;
@@ -137,7 +139,7 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note) {
     log::error(kLogTarget, "user event save failed: " + r.error().fmt());
     if (!r.error().held_elsewhere) {
       if (report_failure(r.error().fmt()))
-        env.toast(toast::ToastKind::Error, "Note save failed", r.error().fmt());
+        env.toast_about(told_about, toast::ToastKind::Error, "Note save failed", r.error().fmt());
       return;
     }
     // A script or another tool holding the file: the text is tried again, so the person
@@ -147,14 +149,15 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note) {
     if (const auto vault = env.repo->vault(); vault && env.failed_notes && env.failed_notes->newest(note))
       if (auto copy = startup::keep_while_waiting(*vault, note)) env.failed_notes->kept_aside(note.id, *copy);
     if (first)
-      env.toast(toast::ToastKind::Warning, "Note not saved yet",
-                "Another program holds the database. Your text is kept, and Vek saves it once the "
-                "database is free.");
+      env.toast_about(told_about, toast::ToastKind::Warning, "Note not saved yet",
+                      "Another program holds the database. Your text is kept, and Vek saves it once the "
+                      "database is free.");
     return;
   }
   if (env.failed_notes)
     if (const auto waiting = env.failed_notes->stored(note); waiting && env.repo->vault())
       startup::forget_kept_copy(*env.repo->vault(), *waiting, true);
+  env.withdraw_toasts(told_about);
   auto update = window::refresh_notes(*env.repo);
   env.mailbox.write([&](window::UiMailbox& m) {
     m.notes.put(std::move(update));
