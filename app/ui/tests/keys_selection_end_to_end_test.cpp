@@ -198,8 +198,12 @@ TEST(KeysSelectionEndToEnd, TheRefreshButtonAndTheKeyItNamesRunTheWindowsPriceRe
       pointer_click(window, centre_in_window(button));
     }
     EXPECT_EQ(refreshed, 1) << "the button";
-    QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus ? focus : &app.window(), Qt::Key_R, Qt::ControlModifier);
+    // The key meets the same rule: a refresh under way (the quote cycle's) takes no other.
+    for (int attempt = 0; attempt < 5 && refreshed == 1; ++attempt) {
+      ASSERT_TRUE(app.wait_until([&] { return !view->states().disabled; }));
+      QWidget* focus = QApplication::focusWidget();
+      QTest::keyClick(focus ? focus : &app.window(), Qt::Key_R, Qt::ControlModifier);
+    }
     EXPECT_EQ(refreshed, 2) << "Ctrl+R, which the button's tooltip names";
     slot = installed;
   });
