@@ -83,18 +83,23 @@ StoredPrices read_stored_prices(const data::SqliteRepository& repo, std::string_
 std::optional<state::SecurityResearch> rebind_stored_prices(const state::SecurityResearch& shown,
                                                             const StoredPrices& now) {
   if (shown.symbol != now.symbol) return std::nullopt;
+  // The stored bars from the day of the page's last bar on take that day's place.
+  auto from = now.bars.begin();
+  size_t kept = 0;  // of the page's bars, those before them
+  if (!shown.prices.empty()) {
+    const core::Instant last = shown.prices.back().ts;
+    from = std::lower_bound(now.bars.begin(), now.bars.end(), last,
+                            [](const core::PriceBar& b, core::Instant t) { return b.ts < t; });
+    kept = shown.prices.size() - (from != now.bars.end() && from->ts == last ? 1 : 0);
+  }
+  // Checked before the copy: it runs on the window's thread at each move of the file.
+  const auto stays = shown.prices.begin() + static_cast<std::ptrdiff_t>(kept);
+  if (shown.quote == now.quote && std::equal(from, now.bars.end(), stays, shown.prices.end()))
+    return std::nullopt;
   state::SecurityResearch out = shown;
   out.quote = now.quote;
-  if (out.prices.empty()) {
-    out.prices = now.bars;
-  } else {
-    const core::Instant last = out.prices.back().ts;
-    auto from = std::lower_bound(now.bars.begin(), now.bars.end(), last,
-                                 [](const core::PriceBar& b, core::Instant t) { return b.ts < t; });
-    if (from != now.bars.end() && from->ts == last) out.prices.pop_back();
-    out.prices.insert(out.prices.end(), from, now.bars.end());
-  }
-  if (out == shown) return std::nullopt;
+  out.prices.erase(out.prices.begin() + static_cast<std::ptrdiff_t>(kept), out.prices.end());
+  out.prices.insert(out.prices.end(), from, now.bars.end());
   return out;
 }
 
