@@ -499,7 +499,7 @@ std::vector<std::string> settle_write_leftovers(NotesVault& vault,
       continue;
     }
     // Named as the note's unsaved text is, in the folder the write was in.
-    std::string stem = "Unsaved text recovered " + name.substr(11, name.size() - 15);
+    std::string stem = "Unsaved text recovered " + std::string(*write_temporary_tag(name));
     if (file.id)
       if (const auto it = notes.find(*file.id); it != notes.end())
         stem = file_stem(unsaved_copy_path(vault, it->second));

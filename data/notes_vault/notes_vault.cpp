@@ -76,15 +76,24 @@ vek::Result<std::filesystem::path, DataError> NotesVault::write_temporary(const 
   return tmp;
 }
 
+namespace {
+constexpr std::string_view kWriteHead = ".vek-write-", kWriteTail = ".tmp";
+}  // namespace
+
 std::string write_temporary_name(int64_t pid, uint64_t counter) {
-  return ".vek-write-" + std::to_string(pid) + "-" + std::to_string(counter) + ".tmp";
+  return std::string(kWriteHead) + std::to_string(pid) + "-" + std::to_string(counter) +
+         std::string(kWriteTail);
+}
+
+std::optional<std::string_view> write_temporary_tag(std::string_view name) {
+  if (!write_temporary_writer(name)) return std::nullopt;
+  return name.substr(kWriteHead.size(), name.size() - kWriteHead.size() - kWriteTail.size());
 }
 
 std::optional<int64_t> write_temporary_writer(std::string_view name) {
-  constexpr std::string_view kHead = ".vek-write-", kTail = ".tmp";
-  if (!name.starts_with(kHead) || !name.ends_with(kTail)) return std::nullopt;
-  name.remove_prefix(kHead.size());
-  name.remove_suffix(kTail.size());
+  if (!name.starts_with(kWriteHead) || !name.ends_with(kWriteTail)) return std::nullopt;
+  name.remove_prefix(kWriteHead.size());
+  name.remove_suffix(kWriteTail.size());
   const size_t dash = name.find('-');
   if (dash == std::string_view::npos) return std::nullopt;
   const std::string_view pid = name.substr(0, dash), counter = name.substr(dash + 1);

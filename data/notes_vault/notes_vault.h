@@ -120,6 +120,8 @@ class NotesVault {
 // exactly that shape (none for any other name).
 std::string write_temporary_name(int64_t pid, uint64_t counter);
 std::optional<int64_t> write_temporary_writer(std::string_view name);
+// The "<pid>-<counter>" of such a name (none for any other name).
+std::optional<std::string_view> write_temporary_tag(std::string_view name);
 
 // Appends the .md files (any letter case) below `folder`, recursing into sub-folders.
 // Names beginning with "." are skipped, so are symbolic links and, at depth 0, the
