@@ -61,7 +61,8 @@ int count_commit(void* watch) {
 int settle_commit(sqlite3* db, int rc) {
   if (!commit_on_its_way || commit_on_its_way->db != db) return rc;
   const CommitWatch* watch = std::exchange(commit_on_its_way, nullptr);
-  if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) watch->count->fetch_add(1, std::memory_order_relaxed);
+  if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW)
+    watch->count->fetch_add(1, std::memory_order_relaxed);
   return rc;
 }
 

@@ -267,7 +267,9 @@ sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
 const sqlite3_io_methods kMethods = {
     3,
     [](sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); },
-    [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); },
+    [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+      return real(f)->pMethods->xRead(real(f), b, n, o);
+    },
     [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
       if (reinterpret_cast<File*>(f)->wal && on_wal_write)
         if (const int rc = std::exchange(on_wal_write, nullptr)(); rc != SQLITE_OK) return rc;
@@ -285,10 +287,14 @@ const sqlite3_io_methods kMethods = {
     [](sqlite3_file* f, int pg, int sz, int extend, void volatile** out) {
       return real(f)->pMethods->xShmMap(real(f), pg, sz, extend, out);
     },
-    [](sqlite3_file* f, int off, int n, int flags) { return real(f)->pMethods->xShmLock(real(f), off, n, flags); },
+    [](sqlite3_file* f, int off, int n, int flags) {
+      return real(f)->pMethods->xShmLock(real(f), off, n, flags);
+    },
     [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); },
     [](sqlite3_file* f, int del) { return real(f)->pMethods->xShmUnmap(real(f), del); },
-    [](sqlite3_file* f, sqlite3_int64 o, int n, void** out) { return real(f)->pMethods->xFetch(real(f), o, n, out); },
+    [](sqlite3_file* f, sqlite3_int64 o, int n, void** out) {
+      return real(f)->pMethods->xFetch(real(f), o, n, out);
+    },
     [](sqlite3_file* f, sqlite3_int64 o, void* p) { return real(f)->pMethods->xUnfetch(real(f), o, p); },
 };
 
