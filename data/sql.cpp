@@ -17,6 +17,12 @@
 
 namespace vek::data::sql {
 
+// A read-write connection's count of commits to its file, as its commit hook is handed it.
+struct CommitWatch {
+  sqlite3* db = nullptr;
+  std::atomic<uint64_t>* count = nullptr;
+};
+
 namespace {
 
 std::atomic<int>& pinned_busy_timeout() {
@@ -40,9 +46,33 @@ std::atomic<uint64_t>& commits_of(const std::string& path) {
   return *slot;
 }
 
-int count_commit(void* count) {
-  static_cast<std::atomic<uint64_t>*>(count)->fetch_add(1, std::memory_order_relaxed);
+// The commit under way on this thread. The hook runs before the commit lands, so a count
+// taken there would be seen by a look at the file that does not yet see the commit, and the
+// next look would take it for another program's: it is counted once the statement that
+// committed has returned.
+thread_local const CommitWatch* commit_on_its_way = nullptr;
+
+int count_commit(void* watch) {
+  commit_on_its_way = static_cast<const CommitWatch*>(watch);
   return 0;  // the commit goes ahead
+}
+
+// Counts the commit that the call on `db` returning `rc` made, if it made one and it landed.
+int settle_commit(sqlite3* db, int rc) {
+  if (!commit_on_its_way || commit_on_its_way->db != db) return rc;
+  const CommitWatch* watch = std::exchange(commit_on_its_way, nullptr);
+  if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW)
+    watch->count->fetch_add(1, std::memory_order_relaxed);
+  return rc;
+}
+
+// A statement commits when it ends (a write outside a transaction, or COMMIT), which may be
+// at its last step, its reset or its finalize.
+int step_settled(sqlite3_stmt* stmt) { return settle_commit(sqlite3_db_handle(stmt), sqlite3_step(stmt)); }
+int reset_settled(sqlite3_stmt* stmt) { return settle_commit(sqlite3_db_handle(stmt), sqlite3_reset(stmt)); }
+void finalize_settled(sqlite3_stmt* stmt) {
+  sqlite3* db = stmt ? sqlite3_db_handle(stmt) : nullptr;
+  settle_commit(db, sqlite3_finalize(stmt));
 }
 
 }  // namespace
@@ -157,7 +187,7 @@ Statement::Statement(Statement&& o) noexcept : db_(o.db_), stmt_(o.stmt_), names
 
 Statement& Statement::operator=(Statement&& o) noexcept {
   if (this != &o) {
-    if (stmt_) sqlite3_finalize(stmt_);
+    if (stmt_) finalize_settled(stmt_);
     db_ = o.db_;
     stmt_ = o.stmt_;
     names_ = std::move(o.names_);
@@ -168,13 +198,13 @@ Statement& Statement::operator=(Statement&& o) noexcept {
 }
 
 Statement::~Statement() {
-  if (stmt_) sqlite3_finalize(stmt_);
+  if (stmt_) finalize_settled(stmt_);
 }
 
 Error Statement::error(int rc) const { return error_of(db_, rc); }
 
 SqlResult<vek::Unit> Statement::start(const Params& params) {
-  sqlite3_reset(stmt_);
+  reset_settled(stmt_);
   sqlite3_clear_bindings(stmt_);
   const int expected = sqlite3_bind_parameter_count(stmt_);
   if (static_cast<size_t>(expected) != params.size())
@@ -298,7 +328,7 @@ Row RowView::row() const {
 }
 
 SqlResult<std::optional<Row>> Statement::step() {
-  const int rc = sqlite3_step(stmt_);
+  const int rc = step_settled(stmt_);
   if (rc == SQLITE_DONE) return std::optional<Row>{};
   if (rc != SQLITE_ROW) return Err(error(rc));
   return std::optional<Row>{RowView(stmt_, names_).row()};
@@ -309,7 +339,7 @@ SqlResult<vek::Unit> Statement::visit_rows(const Params& params, bool (*fn)(void
   VEK_TRY(start(params));
   const RowView view(stmt_, names_);
   for (;;) {
-    const int rc = sqlite3_step(stmt_);
+    const int rc = step_settled(stmt_);
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) {
       Error e = error(rc);
@@ -324,7 +354,7 @@ SqlResult<vek::Unit> Statement::visit_rows(const Params& params, bool (*fn)(void
 }
 
 void Statement::finish() {
-  sqlite3_reset(stmt_);
+  reset_settled(stmt_);
   sqlite3_clear_bindings(stmt_);
 }
 
@@ -406,19 +436,25 @@ SqlResult<Connection> Connection::open(const std::string& path, OpenMode mode) {
   c.db_ = db;
   if (mode == OpenMode::ReadOnly) VEK_TRY(c.execute_batch("PRAGMA query_only=ON"));
   if (mode != OpenMode::ReadOnly) {
-    if (const std::string file = c.path(); !file.empty())
-      sqlite3_commit_hook(db, count_commit, &commits_of(file));
+    if (const std::string file = c.path(); !file.empty()) {
+      c.commits_ = std::make_unique<CommitWatch>(CommitWatch{db, &commits_of(file)});
+      sqlite3_commit_hook(db, count_commit, c.commits_.get());
+    }
   }
   return c;
 }
 
-Connection::Connection(Connection&& o) noexcept : db_(o.db_), cache_(std::move(o.cache_)) { o.db_ = nullptr; }
+Connection::Connection(Connection&& o) noexcept
+    : db_(o.db_), cache_(std::move(o.cache_)), commits_(std::move(o.commits_)) {
+  o.db_ = nullptr;
+}
 
 Connection& Connection::operator=(Connection&& o) noexcept {
   if (this != &o) {
     close();
     db_ = o.db_;
     cache_ = std::move(o.cache_);
+    commits_ = std::move(o.commits_);
     o.db_ = nullptr;
   }
   return *this;
@@ -428,8 +464,11 @@ Connection::~Connection() { close(); }
 
 void Connection::close() {
   cache_.reset();  // its statements are finalized before the handle closes
+  if (db_ && commits_) sqlite3_commit_hook(db_, nullptr, nullptr);
+  if (commit_on_its_way == commits_.get()) commit_on_its_way = nullptr;
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
+  commits_.reset();
 }
 
 SqlResult<Statement> Connection::prepare(std::string_view sql) { return prepare_with(sql, 0); }
@@ -441,7 +480,7 @@ SqlResult<Statement> Connection::prepare_with(std::string_view sql, unsigned int
   const int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), flags, &stmt, &tail);
   if (rc != SQLITE_OK) {
     Error e = error_of(db_, rc);
-    sqlite3_finalize(stmt);
+    finalize_settled(stmt);
     return Err(std::move(e));
   }
   if (!stmt) return Err(Error{SQLITE_MISUSE, "empty statement"});
@@ -452,8 +491,8 @@ SqlResult<Statement> Connection::prepare_with(std::string_view sql, unsigned int
     sqlite3_stmt* next = nullptr;
     sqlite3_prepare_v2(db_, tail, static_cast<int>(end - tail), &next, nullptr);
     if (next) {
-      sqlite3_finalize(next);
-      sqlite3_finalize(stmt);
+      finalize_settled(next);
+      finalize_settled(stmt);
       return Err(Error{SQLITE_MISUSE, "more than one statement; use execute_batch"});
     }
   }
@@ -502,18 +541,18 @@ SqlResult<vek::Unit> Connection::execute_batch(std::string_view sql) {
     int rc = sqlite3_prepare_v2(db_, p, static_cast<int>(end - p), &stmt, &tail);
     if (rc != SQLITE_OK) {
       Error e = error_of(db_, rc);
-      sqlite3_finalize(stmt);
+      finalize_settled(stmt);
       return Err(std::move(e));
     }
     if (!stmt) break;  // only white space or comments left
-    do rc = sqlite3_step(stmt);
+    do rc = step_settled(stmt);
     while (rc == SQLITE_ROW);
     if (rc != SQLITE_DONE) {
       Error e = error_of(db_, rc);
-      sqlite3_finalize(stmt);
+      finalize_settled(stmt);
       return Err(std::move(e));
     }
-    sqlite3_finalize(stmt);
+    finalize_settled(stmt);
     p = tail;
   }
   return vek::Unit{};

@@ -152,6 +152,7 @@ class Row {
 };
 
 class Connection;
+struct CommitWatch;
 
 // One result row in place while a visit runs: its columns by position, texts read where
 // SQLite holds them. Valid only inside the visitor's call.
@@ -302,10 +303,13 @@ class Connection {
   void close();
   sqlite3* db_ = nullptr;
   std::unique_ptr<Cache> cache_;
+  std::unique_ptr<CommitWatch> commits_;  // a read-write connection's
 };
 
 // How many commits this process's own connections made to the file `path` names (as
-// Connection::path() gives it): a commit another program made to it is not among them.
+// Connection::path() gives it), each counted once it landed, so that a look that reads this
+// before the file's data version never counts a commit the version does not show yet: a
+// commit another program made to it is not among them.
 uint64_t own_commits(const std::string& path);
 
 // An open transaction on a connection; rolls back when dropped without commit. The

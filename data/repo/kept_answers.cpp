@@ -13,17 +13,17 @@ std::string built_stamp(std::string_view stamp) { return build_identity() + "/" 
 
 std::optional<ChangeCounts> change_counts(const SqliteRepository& repo) {
   auto rows = pooled_query(repo,
-                           "SELECT l.count, k.prices, k.holdings, k.securities, k.fx_rates "
+                           "SELECT l.count, k.prices, k.holdings, k.securities, k.fx_rates, k.quotes "
                            "FROM ledger_changes AS l, kept_changes AS k WHERE l.id = 1 AND k.id = 1");
   if (!rows || rows->size() != 1) return std::nullopt;
   const auto& row = rows->front();
-  int64_t counts[5];
-  for (size_t i = 0; i < 5; ++i) {
+  int64_t counts[6];
+  for (size_t i = 0; i < 6; ++i) {
     const int64_t* count = row.at(i).integer();
     if (!count) return std::nullopt;
     counts[i] = *count;
   }
-  return ChangeCounts{counts[0], counts[1], counts[2], counts[3], counts[4]};
+  return ChangeCounts{counts[0], counts[1], counts[2], counts[3], counts[4], counts[5]};
 }
 
 RepoResult<std::optional<std::vector<uint8_t>>> load_kept_answer(const SqliteRepository& repo,

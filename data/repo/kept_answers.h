@@ -24,6 +24,7 @@ struct ChangeCounts {
   int64_t holdings = 0;
   int64_t securities = 0;
   int64_t fx_rates = 0;
+  int64_t quotes = 0;  // the live quotes', which no kept answer is built from
   friend bool operator==(const ChangeCounts&, const ChangeCounts&) = default;
 };
 // None when the file has no counts (then nothing is kept or taken).

@@ -175,22 +175,39 @@ RepoResult<core::Quote> quote_from_row(const sql::Row& row) {
   return q;
 }
 
+namespace {
+
+RepoResult<std::shared_ptr<const core::split_day::SplitDays>> kept_split_days(const SqliteRepository& repo) {
+  return repo.read_cache().get<core::split_day::SplitDays>("split_days", CountedTable::Ledger,
+                                                           [&]() -> RepoResult<core::split_day::SplitDays> {
+                                                             VEK_TRY(const auto rows, list_splits(repo));
+                                                             return core::split_day::split_days(rows);
+                                                           });
+}
+
+}  // namespace
+
 RepoResult<core::split_day::SplitDays> list_split_days(const SqliteRepository& repo) {
-  VEK_TRY(const auto rows, list_splits(repo));
-  return core::split_day::split_days(rows);
+  VEK_TRY(const auto days, kept_split_days(repo));
+  return *days;
 }
 
 RepoResult<std::vector<core::Quote>> list_live_quotes(const SqliteRepository& repo) {
-  return cached_copy(repo, "live_quotes", [&]() -> RepoResult<std::vector<core::Quote>> {
-    VEK_TRY(auto rows,
-            pooled_query(repo,
-                         "SELECT security_id, ts, last, bid, ask, day_change, source, previous_close "
-                         "FROM quotes_live WHERE ts != ''"));
-    VEK_TRY(auto quotes, decode_rows(rows, quote_from_row));
-    VEK_TRY(const auto splits, list_split_days(repo));
-    for (core::Quote& q : quotes) q = core::split_day::on_split_day(std::move(q), splits);
-    return quotes;
-  });
+  // The rows and the splits are each kept while their table is unchanged: the kept answers,
+  // audit rows and settings the start writes read neither again.
+  VEK_TRY(
+      auto quotes,
+      cached_copy(repo, "live_quotes", CountedTable::Quotes, [&]() -> RepoResult<std::vector<core::Quote>> {
+        VEK_TRY(auto rows, pooled_query(repo,
+                                        "SELECT security_id, ts, last, bid, ask, "
+                                        "day_change, source, previous_close "
+                                        "FROM quotes_live WHERE ts != ''"));
+        return decode_rows(rows, quote_from_row);
+      }));
+  VEK_TRY(const auto splits, kept_split_days(repo));
+  if (!splits->empty())
+    for (core::Quote& q : quotes) q = core::split_day::on_split_day(std::move(q), *splits);
+  return quotes;
 }
 
 }  // namespace vek::data::repo

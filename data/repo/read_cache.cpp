@@ -159,9 +159,11 @@ std::optional<int64_t> ReadCache::ledger_changes() {
 }
 
 std::optional<int64_t> ReadCache::table_changes(CountedTable table) {
+  if (table == CountedTable::Ledger) return ledger_changes();
   std::string_view sql = "SELECT holdings FROM kept_changes WHERE id = 1";
   if (table == CountedTable::Securities) sql = "SELECT securities FROM kept_changes WHERE id = 1";
   if (table == CountedTable::FxRates) sql = "SELECT fx_rates FROM kept_changes WHERE id = 1";
+  if (table == CountedTable::Quotes) sql = "SELECT quotes FROM kept_changes WHERE id = 1";
   std::lock_guard lock(mu_);
   if (!watch_) return std::nullopt;
   auto st = watch_->conn.cached(sql);

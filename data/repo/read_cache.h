@@ -17,9 +17,10 @@
 // wrote are read again. The bars of the last two lists asked for are kept, so the window
 // and the agent, each asking for its own, do not read every bar again after the other.
 //
-// The holdings, the securities and the exchange rates follow their tables' own counts of
-// changes (moved by triggers as the ledger's is) as well: a commit that leaves the table
-// alone, an audit row or a quote, reads it no more.
+// The holdings, the securities, the exchange rates and the live quotes follow their tables'
+// own counts of changes (moved by triggers as the ledger's is) as well, and a read of the
+// ledger's rows alone its count: a commit that leaves the table alone, an audit row or a kept
+// answer, reads it no more.
 //
 // A read is shared: a caller that finds the same read already under way waits for it
 // and takes what it kept, so a start that fills the cache and the first call arriving
@@ -63,7 +64,7 @@ struct LedgerOrigin {
 };
 
 // The tables whose reads outlast commits to other tables.
-enum class CountedTable : uint8_t { Holdings, Securities, FxRates };
+enum class CountedTable : uint8_t { Holdings, Securities, FxRates, Quotes, Ledger };
 
 class ReadCache {
  public:

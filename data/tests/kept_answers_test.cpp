@@ -67,10 +67,14 @@ TEST_F(KeptAnswers, EachTablesChangesMoveItsOwnCountAlone) {
         "trade_date, source) VALUES ('t', 'a', 'S', 'buy', '1', '{}', '{}', '2025-01-02', 'manual')",
         "UPDATE transactions SET quantity = '2'", "DELETE FROM transactions"},
        &ChangeCounts::ledger},
-      {"a quote and a setting",
+      {"a quote",
        {"INSERT INTO quotes_live (security_id, ts, last, day_change, source) VALUES "
         "('S', '2025-01-02T21:00:00Z', '1', '0', 'test')",
-        "INSERT INTO settings (key, value) VALUES ('k', 'v')"},
+        "UPDATE quotes_live SET last = '2'", "DELETE FROM quotes_live"},
+       &ChangeCounts::quotes},
+      {"a setting and a kept answer",
+       {"INSERT INTO settings (key, value) VALUES ('k', 'v')",
+        "INSERT INTO kept_answers (key, stamp, payload) VALUES ('k', '1', x'01')"},
        nullptr},
   };
   for (const Case& c : cases) {

@@ -19,6 +19,7 @@
 #include "data/repo/audit.h"
 #include "data/repo/fx_rates.h"
 #include "data/repo/holdings.h"
+#include "data/repo/kept_answers.h"
 #include "data/repo/prices.h"
 #include "data/repo/quotes.h"
 #include "data/repo/read_cache.h"
@@ -76,6 +77,8 @@ struct ReadCacheTest : import_testing::ImportFixture {
     q.security_id = core::SecurityId("AAPL");
     q.ts = core::now_utc();
     q.last = dec("12.5");
+    q.previous_close = dec("25");
+    q.day_change = dec("-12.5");
     q.source = "yahoo";
     ASSERT_TRUE(upsert_quote(*repo, q).ok());
   }
@@ -219,7 +222,8 @@ TEST_F(ReadCacheTest, EveryWriteOfATransactionIsSeenAndOtherCommitsReadNoRow) {
 // The holdings, the securities and the exchange rates outlast the commits that leave their
 // table alone (an agent's connect writes an audit row, a refresh a quote) and are read
 // again, once, after any write to it, by the window's stores or by plain SQL.
-TEST_F(ReadCacheTest, TheHoldingsSecuritiesAndRatesOutlastCommitsToOtherTables) {
+TEST_F(ReadCacheTest, TheHoldingsSecuritiesRatesAndQuotesOutlastCommitsToOtherTables) {
+  store_quote();
   exec(
       "INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) "
       "VALUES ('EUR', '2024-01-02', '1.10', '2024-01-02T00:00:00Z')");
@@ -257,6 +261,14 @@ TEST_F(ReadCacheTest, TheHoldingsSecuritiesAndRatesOutlastCommitsToOtherTables) 
                   r.usd_per_unit.to_string();
          });
        }},
+      // Measured across a split on its day, which the ledger records.
+      {"live_quotes",
+       [&] {
+         return written(list_live_quotes(agent), [](const core::Quote& q) {
+           return q.security_id.str() + " " + q.last.to_string() + " " +
+                  (q.previous_close ? q.previous_close->to_string() : "-") + " " + q.day_change.to_string();
+         });
+       }},
   };
   auto reads_of = [&](const char* key) {
     const auto reads = agent.read_cache().reads().values_by_key;
@@ -281,7 +293,32 @@ TEST_F(ReadCacheTest, TheHoldingsSecuritiesAndRatesOutlastCommitsToOtherTables) 
       {"a transaction",
        [&] { ASSERT_TRUE(upsert_transaction(*repo, cache_trade("t300", day(2024, 3, 1), "4")).ok()); },
        "holdings"},
-      {"a quote", [&] { store_quote(); }, nullptr},
+      {"a kept answer",
+       [&] {
+         ASSERT_TRUE(store_kept_answer(*repo, "probe", "1", {1, 2}).ok());
+       },
+       nullptr},
+      {"a quote", [&] { store_quote(); }, "live_quotes"},
+      {"a quote deleted by hand", [&] { exec("DELETE FROM quotes_live WHERE security_id = 'AAPL'"); },
+       "live_quotes"},
+      {"a quote written by hand",
+       [&] {
+         exec(
+             "INSERT INTO quotes_live (security_id, ts, last, day_change, source, previous_close) "
+             "VALUES ('AAPL', '" +
+             core::format_rfc3339_z(core::now_utc()) + "', '12.5', '-12.5', 'yahoo', '25')");
+       },
+       "live_quotes"},
+      // The quote is read no more, and its day's move is measured across the split.
+      {"a split on the quote's day",
+       [&] {
+         core::Transaction split = cache_trade("t301", core::utc_date(core::now_utc()), "0");
+         split.kind = core::TransactionKind::Split;
+         split.quantity = dec("2");
+         auto stored = upsert_transaction(*repo, split);
+         ASSERT_TRUE(stored.ok()) << stored.error().fmt();
+       },
+       "holdings"},
       {"an account renamed by hand", [&] { exec("UPDATE accounts SET nickname = 'Kept' WHERE id = 'A'"); },
        nullptr},
       {"a holding stored", [&] { seed_holding("A", "MSFT", "manual"); }, "holdings"},

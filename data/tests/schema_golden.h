@@ -138,6 +138,7 @@ table kept_changes
   holdings INTEGER NN
   securities INTEGER NN
   fx_rates INTEGER NN
+  quotes INTEGER NN default=0
 
 table kept_answers
   key TEXT NN pk1

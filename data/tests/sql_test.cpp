@@ -4,8 +4,11 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sqlite3.h>
@@ -245,6 +248,120 @@ TEST(Sql, OwnCommitsAreCountedPerFileAndAnotherProgramsAreNot) {
   sqlite3_close(elsewhere);
   EXPECT_EQ(own_commits(file), before + 2);
   EXPECT_EQ(c->query("SELECT a FROM t")->size(), 3u);
+}
+
+// A file layer that lets a test act while a commit writes its log: that is after the
+// commit was announced and before any other connection can see it.
+namespace wal_pause {
+
+struct File {
+  sqlite3_file base;
+  sqlite3_file* real;
+  bool wal;
+};
+std::function<int()> on_wal_write;  // what a write to a log does instead, when set
+sqlite3_vfs* real_vfs = nullptr;
+
+sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+const sqlite3_io_methods kMethods = {
+    3,
+    [](sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); },
+    [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+      return real(f)->pMethods->xRead(real(f), b, n, o);
+    },
+    [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+      if (reinterpret_cast<File*>(f)->wal && on_wal_write)
+        if (const int rc = std::exchange(on_wal_write, nullptr)(); rc != SQLITE_OK) return rc;
+      return real(f)->pMethods->xWrite(real(f), b, n, o);
+    },
+    [](sqlite3_file* f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); },
+    [](sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); },
+    [](sqlite3_file* f, sqlite3_int64* n) { return real(f)->pMethods->xFileSize(real(f), n); },
+    [](sqlite3_file* f, int l) { return real(f)->pMethods->xLock(real(f), l); },
+    [](sqlite3_file* f, int l) { return real(f)->pMethods->xUnlock(real(f), l); },
+    [](sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); },
+    [](sqlite3_file* f, int op, void* arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); },
+    [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); },
+    [](sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); },
+    [](sqlite3_file* f, int pg, int sz, int extend, void volatile** out) {
+      return real(f)->pMethods->xShmMap(real(f), pg, sz, extend, out);
+    },
+    [](sqlite3_file* f, int off, int n, int flags) {
+      return real(f)->pMethods->xShmLock(real(f), off, n, flags);
+    },
+    [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); },
+    [](sqlite3_file* f, int del) { return real(f)->pMethods->xShmUnmap(real(f), del); },
+    [](sqlite3_file* f, sqlite3_int64 o, int n, void** out) {
+      return real(f)->pMethods->xFetch(real(f), o, n, out);
+    },
+    [](sqlite3_file* f, sqlite3_int64 o, void* p) { return real(f)->pMethods->xUnfetch(real(f), o, p); },
+};
+
+// Made the default file layer while it lives, so Connection::open goes through it.
+struct Installed {
+  sqlite3_vfs vfs{};
+  Installed() {
+    real_vfs = sqlite3_vfs_find(nullptr);
+    vfs = *real_vfs;
+    vfs.zName = "wal-pause";
+    vfs.pNext = nullptr;
+    vfs.szOsFile = static_cast<int>(sizeof(File)) + real_vfs->szOsFile;
+    vfs.xOpen = [](sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out) {
+      auto* mine = reinterpret_cast<File*>(f);
+      mine->real = reinterpret_cast<sqlite3_file*>(mine + 1);
+      mine->wal = (flags & SQLITE_OPEN_WAL) != 0;
+      const int rc = real_vfs->xOpen(real_vfs, name, mine->real, flags, out);
+      mine->base.pMethods = rc == SQLITE_OK && mine->real->pMethods ? &kMethods : nullptr;
+      return rc;
+    };
+    sqlite3_vfs_register(&vfs, 1);
+  }
+  ~Installed() {
+    on_wal_write = nullptr;
+    sqlite3_vfs_unregister(&vfs);
+    sqlite3_vfs_register(real_vfs, 1);
+  }
+};
+
+}  // namespace wal_pause
+
+// A commit is counted only once it shows to other connections: a look at the file taken
+// while it is on its way sees neither the commit nor a count of it (else the next look,
+// seeing the commit, would take it for another program's), and a commit that fails is not
+// counted at all.
+TEST(Sql, OwnCommitIsCountedOnceItLandsAndNotWhenItFails) {
+  struct Case {
+    const char* what;
+    int write_result;
+    uint64_t counted;
+  };
+  for (const Case& c : {Case{"landed", SQLITE_OK, 1}, Case{"failed writing", SQLITE_IOERR_WRITE, 0}}) {
+    SCOPED_TRACE(c.what);
+    DbDir dir;
+    wal_pause::Installed installed;
+    auto writer = Connection::open(dir.file("t.db"), OpenMode::ReadWriteCreate);
+    ASSERT_TRUE(writer.ok());
+    ASSERT_TRUE(writer->execute_batch("PRAGMA journal_mode=WAL; CREATE TABLE t (a)").ok());
+    const std::string file = writer->path();
+    auto reader = Connection::open(file, OpenMode::ReadOnly);
+    ASSERT_TRUE(reader.ok());
+
+    const uint64_t before = own_commits(file);
+    std::optional<uint64_t> counted_on_its_way;
+    std::optional<int64_t> rows_seen_on_its_way;
+    wal_pause::on_wal_write = [&] {
+      counted_on_its_way = own_commits(file);
+      auto rows = reader->query_row("SELECT count(*) FROM t");
+      if (rows.ok() && *rows) rows_seen_on_its_way = *(**rows).at(0).integer();
+      return c.write_result;
+    };
+    EXPECT_EQ(writer->execute("INSERT INTO t VALUES (1)").ok(), c.write_result == SQLITE_OK);
+    ASSERT_TRUE(counted_on_its_way.has_value()) << "the commit wrote no log";
+    EXPECT_EQ(rows_seen_on_its_way, 0);
+    EXPECT_EQ(*counted_on_its_way, before);
+    EXPECT_EQ(own_commits(file), before + c.counted);
+  }
 }
 
 PoolOptions small_pool(const std::string& path, size_t max) {

@@ -14,6 +14,8 @@
 #include "app/logic/services/workers/outside_writes.h"
 #include "app/logic/tests/doors_fixture.h"
 #include "app/logic/window/frame/window_publish.h"
+#include "data/repo/kept_answers.h"
+#include "data/repo/prices.h"
 #include "data/tests/book_rows.h"
 #include "reactive/reactive.h"
 
@@ -114,6 +116,27 @@ TEST_F(OutsideWrites, AnotherProgramsTradesMoveTheLedgerAccountsHoldings) {
   const int before = rebuilds;
   tick();
   EXPECT_EQ(rebuilds, before);
+}
+
+// The holdings follow only the transactions written after the start: another program's commit
+// that leaves the ledger alone moves no holding, where the first one after the start had every
+// account whose transactions ever changed follow its ledger.
+TEST_F(OutsideWrites, AScriptsCommitThatLeavesTheLedgerAloneMovesNoHolding) {
+  namespace rows = data::book_rows;
+  // Stored before this start: the holding stands apart from the row, as its own write left it.
+  exec(rows::trade("t1", "a1", "AAPL", "buy", "2025-01-02", "3", "300", "USD"));
+  tick = outside_writes_follower(OutsideWritesInputs{
+      .repo = held,
+      .rebuild = [this](const std::string&, core::Currency base) { return std::optional(window(base)); },
+      .benchmark_symbol = nullptr,
+      .base_currency = nullptr,
+      .mailbox = mailbox});
+  tick();
+  write_elsewhere("INSERT OR REPLACE INTO settings (key, value) VALUES ('ui.theme', 'dark')");
+  tick();
+  const auto stored = query("SELECT quantity FROM holdings WHERE id = 'a1-AAPL'");
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(*stored.front().get<std::string>("quantity"), "10");
 }
 
 TEST_F(OutsideWrites, NoCommitOrOnlyVeksOwnRebuildsNothing) {
@@ -337,6 +360,53 @@ TEST_F(OutsidePriceOnOpenPage, ThePriceAndTheValueShownComeFromOneReading) {
   tick();
   drain();
   EXPECT_EQ(research.get_untracked(), nullptr);
+}
+
+// A commit that leaves the page's prices alone (another program's setting, Vek's own note or
+// kept answer) reads no bars and hands the window nothing, where each move of the file read
+// the page's quote and history again and put a comparison of them on the window's thread.
+// A price write after them is still followed.
+TEST_F(OutsidePriceOnOpenPage, ACommitThatLeavesThePricesAloneReadsNoneOfThem) {
+  namespace rows = data::book_rows;
+  exec(rows::security("MSFT", "USD", "Microsoft"));
+  write_elsewhere("UPDATE quotes_live SET last = '160', ts = '2026-06-30T20:00:00Z'");
+  tick();
+  drain();  // the page follows those writes: its prices are read at their counts
+  // The window's and the agent's own lists of bars since, as a rebuild and a call ask for them.
+  const core::SecurityId msft[] = {core::SecurityId("MSFT")};
+  const core::SecurityId both[] = {core::SecurityId("AAPL"), core::SecurityId("MSFT")};
+  ASSERT_TRUE(data::repo::load_price_series(*repo, msft, kPriceHistoryLimit).ok());
+  ASSERT_TRUE(data::repo::load_price_series(*repo, both, 1).ok());
+  struct Write {
+    const char* what;
+    std::function<void()> write;
+    bool rebuilds;  // another program's: the snapshot's rebuild reads bars of its own
+  };
+  const Write unrelated[] = {
+      {"another program's setting",
+       [&] { write_elsewhere("INSERT OR REPLACE INTO settings (key, value) VALUES ('ui.theme', 'dark')"); },
+       true},
+      {"Vek's own setting",
+       [&] { exec("INSERT OR REPLACE INTO settings (key, value) VALUES ('ui.density', 'compact')"); }, false},
+      {"Vek's own kept answer",
+       [&] { ASSERT_TRUE(data::repo::store_kept_answer(*repo, "probe", "1", {1}).ok()); }, false},
+  };
+  for (const Write& w : unrelated) {
+    SCOPED_TRACE(w.what);
+    const uint64_t series = repo->read_cache().reads().series;
+    w.write();
+    tick();
+    if (!w.rebuilds) {
+      EXPECT_EQ(repo->read_cache().reads().series, series);
+    }
+    std::lock_guard lock(mailbox.ui->mu);
+    EXPECT_TRUE(mailbox.ui->value.finished_work.empty());
+  }
+  write_elsewhere("UPDATE quotes_live SET last = '170'");
+  tick();
+  drain();
+  ASSERT_TRUE(research.get_untracked()->quote.has_value());
+  EXPECT_EQ(research.get_untracked()->quote->last, dec("170"));
 }
 
 TEST(CommittedElsewhere, TellsAnotherProgramsCommitFromVeksOwn) {

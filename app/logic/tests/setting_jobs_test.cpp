@@ -3,6 +3,7 @@
 // agent and onboarding switches.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -166,43 +167,65 @@ TEST_F(HeldSettingJobs, ASwitchAnotherProgramHoldsTheDatabaseAgainstIsStoredOnce
       {"agent", [](const JobEnv& e) { agent_setting_save_job(e, "agent.enabled", "true"); },
        "agent.enabled|true", "AI agent setting"},
   };
-  const auto titles = [&] {
-    std::vector<std::pair<ToastKind, std::string>> out;
-    for (auto& t : toasts_shown()) out.emplace_back(t.kind, t.title);
-    return out;
-  };
+  using Said = std::vector<std::pair<ToastKind, std::string>>;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    exec("DELETE FROM settings");
     auto other =
         data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
     ASSERT_TRUE(other.ok()) << other.error().message;
+    // The flip while another program holds the database, whose toasts are taken meanwhile as
+    // the window's intake takes them; the hold ends once the wait was told when `lets_go`,
+    // else after the flip gave up. What was said, and the subject of the word of the wait.
+    const auto flip_held = [&](bool lets_go) {
+      exec("DELETE FROM settings");
+      EXPECT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
+      std::vector<toast::Toast> taken;
+      std::atomic<bool> flipped{false};
+      std::thread intake([&] {
+        const auto told = [&] {
+          for (const auto& t : taken)
+            if (t.kind == ToastKind::Warning) return true;
+          return false;
+        };
+        while (!flipped && !(lets_go && told())) {
+          for (auto& t : toasts->take()) taken.push_back(std::move(t));
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (lets_go) (void)other->execute_batch("COMMIT");
+      });
+      c.flip(env);
+      flipped = true;
+      intake.join();
+      if (!lets_go) {
+        EXPECT_TRUE(other->execute_batch("COMMIT").ok());
+      }
+      for (auto& t : toasts->take()) taken.push_back(std::move(t));
+      std::pair<Said, std::string> out;
+      for (const auto& t : taken) {
+        out.first.emplace_back(t.kind, t.title);
+        if (t.kind == ToastKind::Warning) out.second = t.subject;
+      }
+      return out;
+    };
 
     // Let go of after a moment: stored, and said so.
     env.held_retry_for = std::chrono::seconds(10);
-    ASSERT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
-    std::thread release([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      (void)other->execute_batch("COMMIT");
-    });
-    c.flip(env);
-    release.join();
+    const auto [saved, saved_wait] = flip_held(true);
     EXPECT_EQ(settings(), std::vector<std::string>{c.stored});
-    using Said = std::vector<std::pair<ToastKind, std::string>>;
-    const Said saved = {{ToastKind::Warning, c.label + " not saved yet"},
-                        {ToastKind::Success, c.label + " saved"}};
-    EXPECT_EQ(titles(), saved);
+    EXPECT_EQ(saved, (Said{{ToastKind::Warning, c.label + " not saved yet"},
+                           {ToastKind::Success, c.label + " saved"}}));
+    // The word of the wait goes once it is over, where it stood beside "saved" until its time
+    // ran out.
+    EXPECT_FALSE(saved_wait.empty());
+    EXPECT_EQ(toasts->take_withdrawn(), std::vector<std::string>{saved_wait});
 
     // Held past the wait: nothing stored, and said so.
-    exec("DELETE FROM settings");
     env.held_retry_for = std::chrono::milliseconds(600);
-    ASSERT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
-    c.flip(env);
-    ASSERT_TRUE(other->execute_batch("COMMIT").ok());
+    const auto [refused, refused_wait] = flip_held(false);
     EXPECT_TRUE(settings().empty());
-    const Said refused = {{ToastKind::Warning, c.label + " not saved yet"},
-                          {ToastKind::Error, c.label + " not saved"}};
-    EXPECT_EQ(titles(), refused);
+    EXPECT_EQ(refused, (Said{{ToastKind::Warning, c.label + " not saved yet"},
+                             {ToastKind::Error, c.label + " not saved"}}));
+    EXPECT_EQ(toasts->take_withdrawn(), std::vector<std::string>{refused_wait});
   }
 }
 

@@ -48,12 +48,16 @@ data::stored::Result<vek::Unit> write_setting_through_holds(
     const JobEnv& env, std::string_view label,
     const std::function<data::stored::Result<vek::Unit>()>& write) {
   const std::string what(label);
+  // The wait's word ends with it: a "not saved yet" left standing beside "saved" says the
+  // change is still not stored.
+  const std::string waiting = "setting-save:" + what;
   bool told = false;
   auto done = services::write_through_holds(env.held_retry_for, write, [&] {
     told = true;
-    env.toast(toast::ToastKind::Warning, what + " not saved yet",
-              "Another program holds the database. Vek saves the change once it is free.");
+    env.toast_about(waiting, toast::ToastKind::Warning, what + " not saved yet",
+                    "Another program holds the database. Vek saves the change once it is free.");
   });
+  if (told) env.withdraw_toasts(waiting);
   if (done) {
     if (told) env.toast(toast::ToastKind::Success, what + " saved", std::nullopt);
   } else if (done.error().held_elsewhere()) {

@@ -7,6 +7,7 @@
 #include "app/logic/services/jobs/security_reads.h"
 #include "app/logic/services/jobs/startup_reads.h"
 #include "app/logic/window/effects/service_effects.h"
+#include "data/repo/kept_answers.h"
 #include "data/repo/ledger_positions.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"
@@ -83,6 +84,12 @@ T read_locked(const std::shared_ptr<window::Locked<T>>& cell, T fallback) {
   return cell->value;
 }
 
+// Whether the tables the page's prices are read from stand as they did: the quotes, the bars,
+// the securities (which row the ticker is) and the ledger (its splits move a quote's day).
+bool same_price_inputs(const data::repo::ChangeCounts& a, const data::repo::ChangeCounts& b) {
+  return a.quotes == b.quotes && a.prices == b.prices && a.securities == b.securities && a.ledger == b.ledger;
+}
+
 // Holds the repository and the window's mailbox weakly: the runtime keeps the tick until it
 // stops, and a strong hold would keep the database and the window alive after the quit.
 struct Follower {
@@ -97,12 +104,14 @@ struct Follower {
   std::optional<state::AgentState> agent;
   std::optional<state::Signal<std::shared_ptr<const state::SecurityResearch>>> research;
   std::shared_ptr<OwnSettingWrites> own_agent_writes;
-  std::optional<StoredAgentSwitches> agent_seen;  // as the last look read them
-  std::string file;                               // as the pool's connections name it
-  std::optional<FileLook> last;
-  std::optional<int64_t> ledger_seen;  // the file's count of ledger changes the holdings follow
-  bool ledger_due = false;             // another program's commit whose follow has not been made
-  bool ledger_warned = false;          // the follow's failure is in the log once a spell
+  std::optional<StoredAgentSwitches> agent_seen{};  // as the last look read them
+  std::string file{};                               // as the pool's connections name it
+  std::optional<FileLook> last{};
+  std::optional<int64_t> ledger_seen{};  // the file's count of ledger changes the holdings follow
+  bool ledger_due = false;               // another program's commit whose follow has not been made
+  bool ledger_warned = false;            // the follow's failure is in the log once a spell
+  // The open page's symbol and the file's counts of changes when its prices were read last.
+  std::optional<std::pair<std::string, data::repo::ChangeCounts>> prices_read{};
 
   FileLook look(data::SqliteRepository& db) {
     if (file.empty()) {
@@ -158,6 +167,22 @@ struct Follower {
     });
   }
 
+  // The page's stored prices when a table they are read from changed since the last read of
+  // them (or another security is shown); none when none did, so a commit that leaves them
+  // alone (a note, a setting, a kept answer) reads no bars and gives the window nothing to do.
+  std::optional<StoredPrices> prices_if_moved(const data::SqliteRepository& db, const std::string& asked) {
+    // Read before the prices: a write that lands between is read again at the next look.
+    const std::optional<data::repo::ChangeCounts> counts = data::repo::change_counts(db);
+    if (counts && prices_read && prices_read->first == asked &&
+        same_price_inputs(prices_read->second, *counts))
+      return std::nullopt;
+    if (counts)
+      prices_read.emplace(asked, *counts);
+    else
+      prices_read.reset();
+    return read_stored_prices(db, asked);
+  }
+
   void tick() {
     const auto db = repo.lock();
     window::MailboxHandle mailbox;
@@ -188,7 +213,7 @@ struct Follower {
         std::lock_guard lock(mailbox.ui->mu);
         asked = mailbox.ui->value.research_asked;
       }
-      if (!asked.empty()) prices = read_stored_prices(*db, asked);
+      if (!asked.empty()) prices = prices_if_moved(*db, asked);
     }
     if ((elsewhere || followed) && rebuild) {
       vek::log::info("vek", "another program changed the database; reading the portfolio again");
@@ -207,22 +232,19 @@ struct Follower {
 }  // namespace
 
 std::function<void()> outside_writes_follower(OutsideWritesInputs inputs) {
-  auto follower = std::make_shared<Follower>(Follower{inputs.repo,
-                                                      std::move(inputs.rebuild),
-                                                      std::move(inputs.benchmark_symbol),
-                                                      std::move(inputs.base_currency),
-                                                      inputs.mailbox.ui,
-                                                      inputs.mailbox.sync,
-                                                      inputs.mailbox.waker,
-                                                      inputs.mailbox.snapshot_base,
-                                                      std::move(inputs.agent),
-                                                      std::move(inputs.research),
-                                                      std::move(inputs.own_agent_writes),
-                                                      {},
-                                                      {},
-                                                      {},
-                                                      false,
-                                                      false});
+  // Named: by place, a flag's `false` lands in the ledger's count as a count of 0.
+  auto follower =
+      std::make_shared<Follower>(Follower{.repo = inputs.repo,
+                                          .rebuild = std::move(inputs.rebuild),
+                                          .benchmark_symbol = std::move(inputs.benchmark_symbol),
+                                          .base_currency = std::move(inputs.base_currency),
+                                          .ui = inputs.mailbox.ui,
+                                          .sync = inputs.mailbox.sync,
+                                          .waker = inputs.mailbox.waker,
+                                          .snapshot_base = inputs.mailbox.snapshot_base,
+                                          .agent = std::move(inputs.agent),
+                                          .research = std::move(inputs.research),
+                                          .own_agent_writes = std::move(inputs.own_agent_writes)});
   return [follower] { follower->tick(); };
 }
 

@@ -80,9 +80,10 @@ std::vector<std::pair<size_t, bool>> moved_agent_switches(const StoredAgentSwitc
                                                           const StoredAgentSwitches& now);
 
 // One look per call: the first only notes the file; a later one that finds another
-// program's commit rebuilds and posts the snapshot. The agent switches and the open security
-// page's prices are read again whenever the file moved, whoever wrote it: another program's
-// commit in the same few seconds as one of Vek's is not told apart. Only a switch whose
+// program's commit rebuilds and posts the snapshot. The agent switches are read again whenever
+// the file moved, whoever wrote it, and the open security page's prices whenever a table they
+// come from changed (its count of changes moved), whoever wrote it: another program's commit
+// in the same few seconds as one of Vek's is not told apart. Only a switch whose
 // stored text moved since the last look is set, and none that the window wrote itself in
 // the meantime or still writes, so a click whose write is on its way keeps its state.
 std::function<void()> outside_writes_follower(OutsideWritesInputs inputs);
