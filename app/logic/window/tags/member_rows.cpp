@@ -102,8 +102,9 @@ MemberRow held_row(const std::string& id, const Accumulator& a, core::Currency b
   r.market_value = held_figure(a.market_value, [base](const Decimal& v) {
     return core::Money{v, base}.fmt();
   });
-  // A share of the portfolio, not a move: no sign, as the summary writes it.
-  r.weight = held_figure(a.weight, [](const Decimal& w) { return core::money_fmt::share_percent(w, 2); });
+  // A share of the portfolio, not a move: no sign, and at the places and rounding of the
+  // position's Holdings row and its security page.
+  r.weight = held_figure(a.weight, [](const Decimal& w) { return core::money_fmt::weight_text(w); });
   r.weight_pct = a.weight;
   return r;
 }
@@ -238,7 +239,7 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
   } else {
     out.day_change_pct = std::string(kNoFigure);
   }
-  out.weight = weight ? core::money_fmt::share_percent(*weight, 2) : std::string(kNoFigure);
+  out.weight = weight ? core::money_fmt::weight_text(*weight) : std::string(kNoFigure);
   std::sort(unconverted.begin(), unconverted.end());
   if ((out.rates_wait = core::fx::unknown_reason(unconverted, converted, base))) {
     out.market_value = out.day_change = out.day_change_pct = out.weight = std::string(kNoFigure);
