@@ -37,6 +37,8 @@ TEST(TagCardTexts, MemberLine) {
   EXPECT_EQ(member_count_text(summary_of(5, 3, "12.4%")),
             "5 members \u00b7 3 held \u00b7 12.4% of portfolio");
   EXPECT_EQ(member_count_text(summary_of(5, 3, "")), "5 members \u00b7 3 held");
+  // A weight that is not known names no part of the portfolio.
+  EXPECT_EQ(member_count_text(summary_of(5, 3, "\u2014")), "5 members \u00b7 3 held");
 }
 
 TEST(TagCardTexts, Chips) {

@@ -308,18 +308,18 @@ TEST(TagMemberSummary, EdgesOfTheSums) {
        {"$0.00", dash, dash, "0.0%", std::nullopt, std::nullopt, 1, 0, 1, true, true, std::nullopt, Decimal{},
         std::nullopt}},
       {"previous value zero: a move against nothing has no percentage",
-       {held("A", "$50.00", "$50.00", true, "")},
-       {"$50.00", "+$50.00", dash, "0.0%", std::nullopt, std::nullopt, 1, 1, 0, true, false, std::nullopt,
-        Decimal{}, std::nullopt}},
+       {held("A", "$50.00", "$50.00", true, "", "1.5%")},
+       {"$50.00", "+$50.00", dash, "1.5%", std::nullopt, std::nullopt, 1, 1, 0, true, false, std::nullopt,
+        core::dec("1.5"), std::nullopt}},
       {"equal moves keep the earlier row; no day change amount is known",
-       {held("Abb", "$1.00", "", true, "+2.00%"), held("abc", "$1.00", "", true, "+2.00%")},
-       {"$2.00", dash, dash, "0.0%", MemberMove{"Abb", "+2.00%", core::dec("2")},
-        MemberMove{"Abb", "+2.00%", core::dec("2")}, 2, 2, 0, true, true, std::nullopt, Decimal{},
+       {held("Abb", "$1.00", "", true, "+2.00%", "1.0%"), held("abc", "$1.00", "", true, "+2.00%", "1.0%")},
+       {"$2.00", dash, dash, "2.0%", MemberMove{"Abb", "+2.00%", core::dec("2")},
+        MemberMove{"Abb", "+2.00%", core::dec("2")}, 2, 2, 0, true, true, std::nullopt, core::dec("2"),
         std::nullopt}},
       {"a value in parentheses is negative",
-       {held("A", "(1,234.00)", "", true, ""), held("B", "$2,000.00", "", true, "")},
-       {"$766.00", dash, dash, "0.0%", std::nullopt, std::nullopt, 2, 2, 0, true, true, std::nullopt,
-        Decimal{}, std::nullopt}},
+       {held("A", "(1,234.00)", "", true, "", "-1.0%"), held("B", "$2,000.00", "", true, "", "2.0%")},
+       {"$766.00", dash, dash, "1.0%", std::nullopt, std::nullopt, 2, 2, 0, true, true, std::nullopt,
+        core::dec("1"), std::nullopt}},
   };
   for (const Case& c : cases) EXPECT_EQ(rows_summary(c.rows, Currency::USD), c.want) << c.what;
   // One member's move known: the tag's is the known ones' sum.
@@ -328,6 +328,30 @@ TEST(TagMemberSummary, EdgesOfTheSums) {
   EXPECT_EQ(one.day_change, "+$2.00");
   EXPECT_EQ(one.day_change_pct, "+1.35%");
   EXPECT_FALSE(one.day_flat);
+}
+
+// A position without a price has no weight ("—" in Holdings): the member's weight is unknown,
+// not the other positions' share or nothing, and so is the tag's.
+TEST(TagMemberSummary, AnUnknownWeightLeavesTheMembersAndTheTagsUnknown) {
+  PositionRow priced = position("A", "1", "$100.00", "2.0%");
+  PositionRow unpriced = position("A", "1", "$0.00", "");
+  unpriced.weight_text = std::string(kNoFigure);
+  const PositionRow other = position("B", "1", "$100.00", "3.0%");
+  const std::vector<PositionRow> positions = {priced, unpriced, other};
+  const auto rows =
+      merge_rows_by_key(core::TagId("t"), members_of("t", {"A", "B"}), positions, {}, Currency::USD);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].weight, "\u2014") << "one of its positions has none";
+  EXPECT_EQ(rows[0].weight_pct, std::nullopt);
+  EXPECT_EQ(rows[1].weight, "3.0%");
+  const MemberSummary s = rows_summary(rows, Currency::USD);
+  EXPECT_EQ(s.weight, "\u2014") << "not B's 3.0% alone";
+  EXPECT_EQ(s.weight_percent, std::nullopt);
+  // Every weight known: the tag's is their sum.
+  const std::vector<PositionRow> all_known = {priced, other};
+  const auto known =
+      merge_rows_by_key(core::TagId("t"), members_of("t", {"A", "B"}), all_known, {}, Currency::USD);
+  EXPECT_EQ(rows_summary(known, Currency::USD).weight, "5.0%");
 }
 
 TEST(TagMemberSummary, AFigureOutOfRangeShowsADash) {
