@@ -367,4 +367,10 @@ WindowMetrics window_metrics(const ScopeSeries& whole, std::optional<double> fro
   return out;
 }
 
+std::optional<double> line_change(const PerformanceMetrics& m, Currency base) {
+  using namespace perf_window_detail;
+  if (!m.end_value || !m.first_value) return std::nullopt;
+  return *m.end_value - in_minor_units(*m.first_value, base);
+}
+
 }  // namespace vek::core::performance

@@ -163,4 +163,10 @@ WindowMetrics window_metrics(const ScopeSeries& whole, std::optional<double> fro
                              Instant now, Currency base, const RiskSettings& risk,
                              const DatedSeries& benchmark);
 
+// The change the window's value line shows, from its first point to its last, in whole minor
+// units of `base` as the window's ends are: the period change, except for a window that
+// starts with the history, whose figures count from nothing while its line starts at the
+// first point's value. None without a point.
+std::optional<double> line_change(const PerformanceMetrics& m, Currency base);
+
 }  // namespace vek::core::performance

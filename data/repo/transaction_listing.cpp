@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 
 #include "core/unicode.h"
 #include "data/repo/row_reader.h"
 #include "data/repo/transactions.h"
+#include "data/stored/values.h"
 
 namespace vek::data::repo {
 
@@ -54,7 +56,7 @@ std::string_view sort_expression(TransactionSort sort) {
 
 // The rows of a quantity or price sort that show no figure (zero, or no stored value), which
 // follow every row that shows one in either direction; written exactly as the sort indexes
-// are. None for the other sorts.
+// are. None for the other sorts: the amount sort reads its two runs apart.
 std::optional<std::string_view> no_figure_expression(TransactionSort sort) {
   if (sort == TransactionSort::Quantity) return "CAST(t.quantity AS REAL) = 0";
   if (sort == TransactionSort::Price)
@@ -62,6 +64,24 @@ std::optional<std::string_view> no_figure_expression(TransactionSort sort) {
            "0) "
            "= 0";
   return std::nullopt;
+}
+
+// The rows whose amount the table shows as none ("—"): a split, which moves no cash, and a
+// transfer of shares of a security whose units are not cash (core::performance::
+// moves_held_shares), whose stored amount is the cost they carry, not money. A security
+// missing from its table is taken as cash there too. Which securities are cash is not on
+// the transaction's row, so no index holds this: the amount sort reads the rows that show
+// an amount along its index, and these few after them along the date or kind index.
+void push_amount_none(QueryBuilder& q, std::span<const std::string> cash_like_ids) {
+  q.push(
+      "(t.kind = 'split' OR (t.kind = 'transfer' AND CAST(t.quantity AS REAL) <> 0 AND t.security_id IN "
+      "(SELECT id FROM securities)");
+  if (!cash_like_ids.empty()) {
+    q.push(" AND t.security_id NOT IN (");
+    q.push_bind_list(cash_like_ids, [](const std::string& id) { return sql::Value(id); });
+    q.push(")");
+  }
+  q.push("))");
 }
 
 // The account, symbol and name sorts order by another table's text, which no index on the
@@ -244,7 +264,8 @@ void push_transaction_filters(QueryBuilder& q, const core::TransactionFilter& f)
   if (f.hide_sweeps) q.push(" AND NOT (t.kind = 'other' AND UPPER(COALESCE(t.subtype,'')) LIKE '%SWEEP%')");
 }
 
-QueryBuilder transaction_page_query(const TransactionQuery& query, bool along_date_index) {
+QueryBuilder transaction_page_query(const TransactionQuery& query, bool along_date_index,
+                                    std::span<const std::string> cash_like_ids) {
   const uint64_t limit = query.limit == 0 ? 1 : std::min(query.limit, kMaxTransactionPage);
   const uint64_t max_offset = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
   const int64_t offset = static_cast<int64_t>(std::min(query.offset, max_offset));
@@ -255,6 +276,10 @@ QueryBuilder transaction_page_query(const TransactionQuery& query, bool along_da
                            : " INDEXED BY idx_transactions_trade_date_asc");
   q.push(" LEFT JOIN securities s ON s.id = t.security_id LEFT JOIN accounts a ON a.id = t.account_id");
   push_transaction_filters(q, query.filter);
+  if (query.sort == TransactionSort::Amount) {
+    q.push(" AND NOT ");
+    push_amount_none(q, cash_like_ids);
+  }
   const std::string_view direction = query.sort_desc ? " DESC" : " ASC";
   q.push(" ORDER BY ");
   if (query.sort == TransactionSort::Amount) q.push(kAmountCurrency).push(direction).push(", ");
@@ -268,6 +293,43 @@ QueryBuilder transaction_page_query(const TransactionQuery& query, bool along_da
   return q;
 }
 
+QueryBuilder amount_none_page_query(const TransactionQuery& query,
+                                    std::span<const std::string> cash_like_ids) {
+  const uint64_t limit = query.limit == 0 ? 1 : std::min(query.limit, kMaxTransactionPage);
+  const uint64_t max_offset = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  QueryBuilder q{std::string(kPageColumns)};
+  push_transaction_filters(q, query.filter);
+  q.push(" AND ");
+  push_amount_none(q, cash_like_ids);
+  q.push(" ORDER BY t.trade_date DESC, t.id DESC LIMIT ").push_bind(static_cast<int64_t>(limit));
+  q.push(" OFFSET ").push_bind(static_cast<int64_t>(std::min(query.offset, max_offset)));
+  return q;
+}
+
+QueryBuilder amount_none_count_query(const core::TransactionFilter& filter,
+                                     std::span<const std::string> cash_like_ids) {
+  QueryBuilder q = transaction_count_query(filter);
+  q.push(" AND ");
+  push_amount_none(q, cash_like_ids);
+  return q;
+}
+
+RepoResult<std::vector<std::string>> cash_like_security_ids(const SqliteRepository& repo) {
+  VEK_TRY(const auto rows, pooled_query(repo, "SELECT id, security_type, ticker, name FROM securities"));
+  std::vector<std::string> out;
+  for (const auto& row : rows) {
+    RowReader r(row, "securities");
+    std::string id = r.text("id");
+    core::Security security;
+    security.security_type = stored::parse_security_type(r.text("security_type"));
+    security.ticker = r.optional_text("ticker");
+    security.name = r.text("name");
+    VEK_TRY(r.status());
+    if (core::sweep::is_cash_like_security(security)) out.push_back(std::move(id));
+  }
+  return out;
+}
+
 QueryBuilder transaction_count_query(const core::TransactionFilter& filter) {
   // No join: the filters read the transactions alone, and a join on the securities' key
   // neither adds nor drops a row but costs a lookup per row.
@@ -278,13 +340,41 @@ QueryBuilder transaction_count_query(const core::TransactionFilter& filter) {
 
 namespace {
 
-RepoResult<uint64_t> count_matches(const SqliteRepository& repo, const core::TransactionFilter& filter) {
-  const QueryBuilder count_q = transaction_count_query(filter);
+RepoResult<uint64_t> count_of(const SqliteRepository& repo, const QueryBuilder& count_q) {
   VEK_TRY(auto count, pooled_query(repo, count_q.sql(), count_q.params()));
   if (count.empty() || count.front().size() == 0 || !count.front().at(0).integer())
     return Err(stored::Error::decode("transaction count is not an integer"));
   const int64_t n = *count.front().at(0).integer();
   return n < 0 ? uint64_t{0} : static_cast<uint64_t>(n);
+}
+
+RepoResult<uint64_t> count_matches(const SqliteRepository& repo, const core::TransactionFilter& filter) {
+  return count_of(repo, transaction_count_query(filter));
+}
+
+// An amount sort's page: the rows that show an amount, then those that show none, the
+// page's bounds running across the two.
+RepoResult<std::vector<core::Transaction>> amount_page(const SqliteRepository& repo,
+                                                       const TransactionQuery& query, uint64_t total) {
+  VEK_TRY(const auto cash_like, cash_like_security_ids(repo));
+  VEK_TRY(const uint64_t none, count_of(repo, amount_none_count_query(query.filter, cash_like)));
+  const uint64_t shown = total > none ? total - none : 0;
+  const uint64_t limit = query.limit == 0 ? 1 : std::min(query.limit, kMaxTransactionPage);
+  std::vector<core::Transaction> out;
+  VEK_TRY(auto conn, repo.connection());
+  if (query.offset < shown) {
+    const QueryBuilder q = transaction_page_query(query, false, cash_like);
+    VEK_TRY(out, decode_transactions_on(*conn, q.sql(), q.params()));
+  }
+  if (out.size() < limit && none > 0 && query.offset < total) {
+    TransactionQuery rest = query;
+    rest.offset = query.offset > shown ? query.offset - shown : 0;
+    rest.limit = limit - out.size();
+    const QueryBuilder q = amount_none_page_query(rest, cash_like);
+    VEK_TRY(auto tail, decode_transactions_on(*conn, q.sql(), q.params()));
+    for (auto& t : tail) out.push_back(std::move(t));
+  }
+  return out;
 }
 
 // All matches of each account on the page, in the order the accounts first appear. A page
@@ -330,6 +420,9 @@ RepoResult<TransactionPage> list_transactions_page(const SqliteRepository& repo,
     if (query.offset >= page.total_count) return page;
     const uint64_t limit = query.limit == 0 ? 1 : std::min(query.limit, kMaxTransactionPage);
     VEK_TRY(auto rows, page_by_groups(repo, query, *g, limit, query.offset));
+    page.rows = std::move(rows);
+  } else if (query.sort == TransactionSort::Amount) {
+    VEK_TRY(auto rows, amount_page(repo, query, page.total_count));
     page.rows = std::move(rows);
   } else {
     const QueryBuilder rows_q =

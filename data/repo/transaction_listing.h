@@ -4,6 +4,7 @@
 // count and the page's totals query, so all three apply the same conditions.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@ namespace vek::data::repo {
 
 // The sort column. Every order ends with the newest trade date, then the descending id.
 // Amount orders by the amount's currency code first, both in the sort's direction, so an
-// amount is ranked among its own currency's only.
+// amount is ranked among its own currency's only. The quantity, price and amount sorts put
+// the rows that show no figure ("—") after every row that shows one, in either direction.
 enum class TransactionSort : uint8_t { Date, Account, Kind, Symbol, Name, Quantity, Price, Amount };
 
 struct TransactionQuery {
@@ -54,8 +56,21 @@ void push_transaction_filters(QueryBuilder& q, const core::TransactionFilter& fi
 // number of all rows the filter keeps. `along_date_index` reads a date sort's page along
 // the index in its order, testing each row against the filter, instead of leaving SQLite
 // to gather the matching rows through a filter's index and sort them; the rows are the same.
-QueryBuilder transaction_page_query(const TransactionQuery& query, bool along_date_index = false);
+// An amount sort's page reads two runs, each along its own order: the rows that show an
+// amount (this query, in the amount's order), then those that show none, newest first
+// (amount_none_page_query). A row shows none when it is a split, or a transfer of shares
+// of a security whose units are not cash: one of the securities table, `cash_like_ids`
+// excepted (core::sweep::is_cash_like_security; a transfer of those moves money).
+QueryBuilder transaction_page_query(const TransactionQuery& query, bool along_date_index = false,
+                                    std::span<const std::string> cash_like_ids = {});
+QueryBuilder amount_none_page_query(const TransactionQuery& query,
+                                    std::span<const std::string> cash_like_ids);
+QueryBuilder amount_none_count_query(const core::TransactionFilter& filter,
+                                     std::span<const std::string> cash_like_ids);
 QueryBuilder transaction_count_query(const core::TransactionFilter& filter);
+
+// The ids of the securities whose units are cash (core::sweep::is_cash_like_security).
+RepoResult<std::vector<std::string>> cash_like_security_ids(const SqliteRepository& repo);
 
 // The page and the count, two statements on the pool. Present but empty security ids
 // match nothing and run no statement.

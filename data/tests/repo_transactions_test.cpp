@@ -9,6 +9,7 @@
 #include <random>
 #include <tuple>
 
+#include "core/perf_flows.h"
 #include "core/unicode.h"
 #include "data/repo/transaction_listing.h"
 #include "data/repo/transactions.h"
@@ -365,10 +366,11 @@ class BruteForce {
     if (per_account)
       for (const Listed* l : kept) ++(*per_account)[l->t.account_id.str()];
     std::sort(kept.begin(), kept.end(), [&](const Listed* a, const Listed* b) {
-      // A row that shows no figure follows every row that shows one, in either direction.
+      // A row that shows no figure follows every row that shows one, in either direction;
+      // those rows are newest first.
       const bool a_none = no_figure(*a, q.sort), b_none = no_figure(*b, q.sort);
       if (a_none != b_none) return b_none;
-      const int c = compare(*a, *b, q.sort);
+      const int c = a_none ? 0 : compare(*a, *b, q.sort);
       if (c != 0) return q.sort_desc ? c > 0 : c < 0;
       if (a->t.trade_date != b->t.trade_date) return a->t.trade_date > b->t.trade_date;
       return a->t.id.str() > b->t.id.str();
@@ -416,6 +418,14 @@ class BruteForce {
   static bool no_figure(const Listed& l, TransactionSort sort) {
     if (sort == TransactionSort::Quantity) return l.t.quantity.is_zero();
     if (sort == TransactionSort::Price) return l.t.price.amount.is_zero();
+    if (sort == TransactionSort::Amount) {
+      // As the table shows it: a split, or shares of a known security that is not cash moved.
+      if (l.t.kind == TransactionKind::Split) return true;
+      core::Security security;
+      if (!l.ticker.empty()) security.ticker = l.ticker;
+      security.name = l.name;
+      return core::performance::moves_held_shares(l.t, l.security_row ? &security : nullptr);
+    }
     return false;
   }
   static int compare(const Listed& a, const Listed& b, TransactionSort sort) {
@@ -650,6 +660,62 @@ TEST_F(TransactionListing, TheAmountSortRanksAnAmountAmongItsOwnCurrencys) {
   EXPECT_EQ(order(false), (std::vector<std::string>{"euros", "yen", "more-dollars", "dollars"}));
 }
 
+// A row whose Amount shows "—" (a split; shares moved in or out) follows every amount in
+// either direction, newest first, as a quantity or price sort's rows without one do: the
+// cost shares carry in, stored as money in, ranked them above every real amount. Units of
+// a cash-like holding, or of a security not on its table, are money and rank by it.
+TEST_F(TransactionListing, TheAmountSortPutsTheRowsThatShowNoAmountLast) {
+  exec("DELETE FROM transactions");
+  all.clear();
+  const auto add = [&](const char* id, TransactionKind kind, const char* security, const char* quantity,
+                       const char* amount, int day) {
+    core::Transaction t = txn(id, "upload", kind, amount);
+    t.account_id = core::AccountId("acc-a");
+    t.security_id = core::SecurityId(security);
+    t.quantity = dec(quantity);
+    t.trade_date = core::Date(std::chrono::sys_days(year{2024} / 1 / 1) + std::chrono::days(day));
+    auto c = conn();
+    db_testing::exec(*c, "PRAGMA foreign_keys=OFF");
+    ASSERT_TRUE(upsert_transaction_on(*c, t, t.id.str()).ok());
+    db_testing::exec(*c, "PRAGMA foreign_keys=ON");
+    const bool known = std::string_view(security) != "GONE";
+    all.push_back({t, known ? security : "", known ? security : "", "alpha", known});
+  };
+  add("buy", TransactionKind::Buy, "AAPL", "1", "100", 1);
+  add("sell", TransactionKind::Sell, "AAPL", "1", "50", 2);
+  add("split", TransactionKind::Split, "AAPL", "2", "999", 3);
+  add("shares-in", TransactionKind::Transfer, "AAPL", "10", "-5000", 4);
+  add("shares-out", TransactionKind::Transfer, "MSFT", "-3", "900", 5);
+  add("cash-units-in", TransactionKind::Transfer, "SPAXX", "100", "-100", 6);
+  add("unknown-in", TransactionKind::Transfer, "GONE", "5", "-70", 7);
+  add("deposit", TransactionKind::Transfer, "AAPL", "0", "-300", 8);
+  all[5].name = "Cash Sweep";
+  const auto order = [&](bool desc, uint64_t limit) {
+    TransactionQuery q;
+    q.sort = TransactionSort::Amount;
+    q.sort_desc = desc;
+    q.limit = limit;
+    std::vector<std::string> ids;
+    for (q.offset = 0; q.offset < 9; q.offset += limit) {
+      expect_same(q, std::string(desc ? "desc" : "asc") + " offset " + std::to_string(q.offset));
+      const auto page = list_transactions_page(*repo, q);
+      EXPECT_TRUE(page.ok());
+      if (page.ok())
+        for (const auto& t : page->rows) ids.push_back(t.id.str());
+    }
+    return ids;
+  };
+  const std::vector<std::string> none = {"shares-out", "shares-in", "split"};
+  std::vector<std::string> desc = {"deposit", "cash-units-in", "unknown-in", "sell", "buy"};
+  std::vector<std::string> asc(desc.rbegin(), desc.rend());
+  desc.insert(desc.end(), none.begin(), none.end());
+  asc.insert(asc.end(), none.begin(), none.end());
+  for (uint64_t limit : {100, 3, 1}) {
+    EXPECT_EQ(order(true, limit), desc) << limit;
+    EXPECT_EQ(order(false, limit), asc) << limit;
+  }
+}
+
 TEST_F(TransactionListing, PagesTileTheWholeResult) {
   TransactionQuery q;
   q.sort = TransactionSort::Amount;
@@ -882,6 +948,19 @@ TEST_F(TransactionListing, SortsAndFiltersReadTheirIndexes) {
     const std::string page = plan(transaction_page_query(q)), count = plan(transaction_count_query(f));
     EXPECT_FALSE(reads_the_table(page)) << what << "\n" << page;
     EXPECT_EQ(count.find("SCAN t"), std::string::npos) << what << "\n" << count;
+  }
+  // The amount sort's rows without an amount are a split or a transfer: read through those
+  // kinds' index, or along the date index in the page's order, never by sorting the table.
+  const std::vector<std::string> cash_like = {"SPAXX"};
+  for (bool desc : {true, false}) {
+    TransactionQuery q;
+    q.sort = TransactionSort::Amount;
+    q.sort_desc = desc;
+    q.limit = 100;
+    const std::string none = plan(amount_none_page_query(q, cash_like));
+    const std::string counted = plan(amount_none_count_query(q.filter, cash_like));
+    EXPECT_FALSE(reads_the_table(none)) << none;
+    EXPECT_FALSE(reads_the_table(counted)) << counted;
   }
 }
 

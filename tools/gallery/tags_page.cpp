@@ -56,6 +56,7 @@ app::state::PositionRow position(const std::string& ticker, const std::string& q
   r.value_text = value;
   r.value = core::money_fmt::parse_number_text(value);
   r.weight_text = weight;
+  r.weight_pct = core::money_fmt::parse_number_text(weight);
   r.day_change_text = change;
   if (!change.empty()) r.day_change = core::money_fmt::parse_number_text(change);
   r.price_text = "$100.00";

@@ -202,6 +202,10 @@ TEST(ChartAxis, MoneyTicksThatWouldRepeatTakeMoreDigits) {
       {core::Currency::USD, {0, 2.5, 5}, {"$0.00", "$2.50", "$5.00"}},
       {core::Currency::USD, {0, 20e6, 40e6}, {"$0", "$20M", "$40M"}},
       {core::Currency::USD, {500, 1000}, {"$500", "$1,000"}},
+      // A currency without cents writes its zero tick without them: its scaled ticks still
+      // drop the zero places, as a dollar axis's do.
+      {core::Currency::JPY, {0, 20e6, 40e6}, {"\u00a50", "\u00a520M", "\u00a540M"}},
+      {core::Currency::JPY, {0, 1500, 3000}, {"\u00a50", "\u00a51.50K", "\u00a53.00K"}},
   };
   // A plot tall enough that no two of these labels lie on each other.
   ChartScale tall = scale();

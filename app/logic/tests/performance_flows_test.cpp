@@ -276,9 +276,10 @@ TEST(PerformanceFlows, TheOverviewSummaryChainsSeriesFlowsGainAndRate) {
 }
 
 // The figures a person checks against each other on one screen: start + net contributions
-// + total gain = end, the headline is the period change, and a window that starts with the
-// history starts from nothing (every deposit from the first counts, before the first
-// stored price too). Values close at 21:00; a flow is at 00:00 of its day.
+// + total gain = end, and a window that starts with the history starts from nothing (every
+// deposit from the first counts, before the first stored price too); the headline is the
+// change of the line drawn, the period change inside the history. Values close at 21:00; a
+// flow is at 00:00 of its day.
 TEST(PerformanceFlows, TheWindowsFiguresAddUp) {
   const auto close = [](int64_t n) { return static_cast<int64_t>(flow_time(n)) + 75600; };
   state::PortfolioSnapshot snap;
@@ -310,13 +311,14 @@ TEST(PerformanceFlows, TheWindowsFiguresAddUp) {
     double end_fraction = 0;
   };
   const std::vector<Case> cases = {
-      // The whole value over a line that starts at €990: the label says from when.
+      // Its figures count from nothing; its line starts at €990, and the headline reads the
+      // line's change, not the whole value: the label says from when.
       {"MAX from nothing",
        {core::TimeRange::Kind::All},
        0,
        "1500",
        "500",
-       "+€2,000.00",
+       "+€1,010.00",
        "Value Change Since First Deposit"},
       // A year back is day 135: the value standing then is day 100's, the withdrawal after it.
       {"1Y inside the data, from the value standing on its first day",
@@ -352,7 +354,7 @@ TEST(PerformanceFlows, TheWindowsFiguresAddUp) {
     EXPECT_EQ(gain->round_dp(2), dec(c.gain));
     EXPECT_EQ(*Decimal::from_double_exact(*m.start_value) + flows.net_contributions + *gain,
               *Decimal::from_double_exact(*m.end_value));
-    EXPECT_EQ(report.headline.text, c.headline) << "the headline is the period change";
+    EXPECT_EQ(report.headline.text, c.headline) << "the change of the line drawn";
     EXPECT_EQ(report.headline.label, c.label);
   }
 }

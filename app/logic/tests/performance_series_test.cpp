@@ -155,11 +155,11 @@ TEST(PerformanceReport, ScopesDrawTheirLinesInTheirAccountsColours) {
       EXPECT_EQ(r.series[i].style, c.styles[i]);
     }
     if (c.scope.kind == Kind::All || c.scope.ids[0] == "zz") {
-      EXPECT_EQ(r.headline.text, "+$330.00") << "the whole portfolio, from nothing";
+      EXPECT_EQ(r.headline.text, "+$30.00") << "the whole portfolio's line, from its first value";
       EXPECT_EQ(r.metrics.end_value, 330.0);
     }
     if (c.scope.kind == Kind::Separate) {
-      EXPECT_EQ(r.headline.text, "+$220.00") << "the compared accounts together, not the portfolio";
+      EXPECT_EQ(r.headline.text, "+$20.00") << "the compared accounts together, not the portfolio";
       EXPECT_EQ(r.metrics.end_value, 220.0);
     }
   }
@@ -177,7 +177,7 @@ TEST(PerformanceReport, AnAggregateAddsPointsOfTheSameSecond) {
   ASSERT_EQ(r.series.size(), 1u);
   EXPECT_EQ(*r.series[0].points,
             (PointList{{double(day(0)), 100}, {double(day(1)), 160}, {double(day(2)), 70}}));
-  EXPECT_EQ(r.headline.text, "+$70.00") << "from nothing";
+  EXPECT_EQ(r.headline.text, "-$30.00") << "the line's fall from 100 to 70, not 70 from nothing";
   EXPECT_EQ(r.metrics.start_value, 0.0);
   EXPECT_EQ(r.metrics.first_value, 100.0);
   EXPECT_EQ(r.metrics.end_value, 70.0);
@@ -433,14 +433,14 @@ TEST(PerformanceReport, ACustomRangeKeepsItsLastDayToTheLastSecond) {
   f.options.range = {TimeRange::Kind::Custom, date_of(0), date_of(4)};
   const PerformanceReport r = f.run();
   EXPECT_EQ(r.range_label, "Custom");
-  EXPECT_EQ(r.headline.text, "+$120.00");
+  EXPECT_EQ(r.headline.text, "+$20.00");
   EXPECT_EQ(r.metrics.end_time, double(day(5) - 1));
   ASSERT_EQ(r.series.size(), 1u);
   EXPECT_EQ(r.series[0].points->back().x, double(day(5) - 1));
 }
 
-// Before the first activity there is nothing of the person's: the window starts from
-// nothing there, and the headline is the same change as the figures'.
+// Before the first activity there is nothing of the person's: the window's figures start
+// from nothing there, and the headline is the change of the line drawn from it.
 TEST(PerformanceReport, LinesFiguresAndHeadlineStartAtTheFirstActivity) {
   Fixture f;
   f.account("a1", "First");
@@ -450,7 +450,8 @@ TEST(PerformanceReport, LinesFiguresAndHeadlineStartAtTheFirstActivity) {
   f.now = instant_of(365);  // one year back is day -1
   f.options.range = {TimeRange::Kind::Year1};
   const PerformanceReport r = f.run();
-  EXPECT_EQ(r.headline.text, "+$130.00");
+  EXPECT_EQ(r.headline.text, "+$30.00");
+  EXPECT_EQ(r.headline.label, "Value Change Since First Deposit");
   EXPECT_EQ(r.metrics.start_time, double(day(30)));
   EXPECT_EQ(r.metrics.start_value, 0.0);
   EXPECT_EQ(r.metrics.period_change, 130.0);
@@ -480,7 +481,7 @@ TEST(PerformanceReport, HeadlineSignsAndTexts) {
       {{100}, false, "$0.00", 0},
       {{}, false, "—", 0},
       {{0, 5}, true, "—", 0},
-      {{100, 87.66}, false, "+$87.66", 1, true},
+      {{100, 87.66}, false, "-$12.34", -1, true},  // a fall from the first value, not 87.66 from nothing
       {{100, 87.66}, true, "-12.3%", -1, true},
   };
   for (const Case& c : cases) {

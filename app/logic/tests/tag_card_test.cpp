@@ -31,12 +31,14 @@ MemberSummary summary_of(uint64_t members, uint64_t held, std::string weight) {
 }
 
 TEST(TagCardTexts, MemberLine) {
-  EXPECT_EQ(member_count_text(summary_of(1, 0, "0.00%")), "1 member \u00b7 0 held");
+  EXPECT_EQ(member_count_text(summary_of(1, 0, "0.0%")), "1 member \u00b7 0 held");
   EXPECT_EQ(member_count_text(summary_of(0, 0, "")), "0 members \u00b7 0 held");
-  EXPECT_EQ(member_count_text(summary_of(3, 0, "12.40%")), "3 members \u00b7 0 held");
-  EXPECT_EQ(member_count_text(summary_of(5, 3, "12.40%")),
-            "5 members \u00b7 3 held \u00b7 12.40% of portfolio");
+  EXPECT_EQ(member_count_text(summary_of(3, 0, "12.4%")), "3 members \u00b7 0 held");
+  EXPECT_EQ(member_count_text(summary_of(5, 3, "12.4%")),
+            "5 members \u00b7 3 held \u00b7 12.4% of portfolio");
   EXPECT_EQ(member_count_text(summary_of(5, 3, "")), "5 members \u00b7 3 held");
+  // A weight that is not known names no part of the portfolio.
+  EXPECT_EQ(member_count_text(summary_of(5, 3, "\u2014")), "5 members \u00b7 3 held");
 }
 
 TEST(TagCardTexts, Chips) {
@@ -149,7 +151,8 @@ TEST(TagListSections, CardDataFromThePortfolio) {
   const CardsById cards = cached_cards(cache, 1, {tag}, {"t"}, source);
   ASSERT_EQ(cards.size(), 1u);
   const TagCardData& card = *cards.at("t");
-  EXPECT_EQ(member_count_text(card.summary), "2 members \u00b7 1 held \u00b7 3.00% of portfolio");
+  EXPECT_EQ(member_count_text(card.summary), "2 members \u00b7 1 held \u00b7 3.0% of portfolio")
+      << "the weight its one position's Holdings row shows";
   EXPECT_EQ(card.next_earnings, (MemberEarnings{"AAPL", 2, *soon.next_earnings_date}));
   EXPECT_EQ(card.median_pe, dec("20"));
   // The card keeps no rows; expanded, it reads them, held first.

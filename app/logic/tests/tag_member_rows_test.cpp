@@ -82,7 +82,7 @@ TEST(TagMemberRows, PositionsOfOneSecurityMergeIntoOneRow) {
   EXPECT_TRUE(r.held);
   EXPECT_EQ(r.quantity, "1012.5");  // as stored, as the holdings table writes it
   EXPECT_EQ(r.market_value, "$101,250.00");
-  EXPECT_EQ(r.weight, "62.75%");
+  EXPECT_EQ(r.weight, "62.8%");  // 62.75 at the one place Holdings writes
   // The day's move in money sums over the positions, as their value does: -$4 and +$9.
   EXPECT_EQ(r.day_change, "+$5.00");
   EXPECT_EQ(r.day_change_amount, dec("5"));
@@ -109,7 +109,7 @@ TEST(TagMemberRows, AMoveTooSmallToShowReadsZeroUnsigned) {
 }
 
 // Each position shows one decimal; the member row and the tag add the exact weights and
-// format the sum once.
+// format the sum once, at that decimal.
 TEST(TagMemberSummary, WeightsAddExactValuesNotTheirTexts) {
   auto at = [](const char* id, const char* exact) {
     PositionRow p = position(id, "1", "$1.00", "");
@@ -117,21 +117,22 @@ TEST(TagMemberSummary, WeightsAddExactValuesNotTheirTexts) {
     p.weight_text = "0.0%";  // what one decimal makes of each of these
     return p;
   };
-  const std::vector<PositionRow> positions = {at("A", "0.04"), at("A", "0.049"), at("B", "0.03"),
-                                              at("C", "0.045")};
+  const std::vector<PositionRow> positions = {at("A", "0.04"), at("A", "0.04"), at("B", "0.03"),
+                                              at("C", "0.06")};
   const auto rows =
       merge_rows_by_key(core::TagId("t"), members_of("t", {"A", "B", "C"}), positions, {}, Currency::USD);
   ASSERT_EQ(rows.size(), 3u);
-  // A's 0.089 reads 0.09 and C's 0.045 0.05, each from its own exact weight; the tag's
-  // 0.164 reads 0.16.
-  EXPECT_EQ(rows[0].weight, "0.09%");
-  EXPECT_EQ(rows[1].weight, "0.03%");
-  EXPECT_EQ(rows[2].weight, "0.05%");
-  EXPECT_EQ(rows_summary(rows, Currency::USD).weight, "0.16%");
+  // A's 0.08 reads 0.1 and C's 0.06 0.1, each from its own exact weight; the tag's 0.17
+  // reads 0.2, where the positions' texts add up to nothing.
+  EXPECT_EQ(rows[0].weight, "0.1%");
+  EXPECT_EQ(rows[1].weight, "0.0%");
+  EXPECT_EQ(rows[2].weight, "0.1%");
+  EXPECT_EQ(rows_summary(rows, Currency::USD).weight, "0.2%");
 }
 
 // Each member reads its own weight and the tag the total of the exact weights, each rounded
-// once, half away from zero: they may differ by a hundredth, and no row is moved to hide it.
+// once as a Holdings row's weight is (one place, halves to even): they may differ by a
+// tenth, and no row is moved to hide it. A member held once reads its Holdings row's text.
 TEST(TagMemberSummary, EachWeightIsItsOwnRoundedOnce) {
   struct Case {
     const char* name;
@@ -140,19 +141,19 @@ TEST(TagMemberSummary, EachWeightIsItsOwnRoundedOnce) {
     const char* tag;
   };
   const Case cases[] = {
-      {"halves go away from zero, the total a hundredth under the rows' sum",
-       {"10.005", "20.005", "30.005"},
-       {"10.01%", "20.01%", "30.01%"},
-       "60.02%"},
+      {"halves go to the even tenth, the total two tenths over the rows' sum",
+       {"10.05", "20.05", "30.05"},
+       {"10.0%", "20.0%", "30.0%"},
+       "60.2%"},
       {"a row reads its own, not a share of the total",
-       {"0.194", "0.194", "0.194"},
-       {"0.19%", "0.19%", "0.19%"},
-       "0.58%"},
-      {"equal thirds read alike",
-       {"33.3333", "33.3333", "33.3333"},
-       {"33.33%", "33.33%", "33.33%"},
-       "100.00%"},
-      {"a third place of 6 rounds up", {"11.106", "7.25"}, {"11.11%", "7.25%"}, "18.36%"},
+       {"0.14", "0.14", "0.14"},
+       {"0.1%", "0.1%", "0.1%"},
+       "0.4%"},
+      {"equal thirds read alike", {"33.3333", "33.3333", "33.3333"}, {"33.3%", "33.3%", "33.3%"}, "100.0%"},
+      {"a second place of 6 rounds up, a half of an even tenth stays",
+       {"11.16", "7.25"},
+       {"11.2%", "7.2%"},
+       "18.4%"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -168,6 +169,8 @@ TEST(TagMemberSummary, EachWeightIsItsOwnRoundedOnce) {
     std::vector<std::string> shown;
     for (const MemberRow& r : rows) shown.push_back(r.weight);
     EXPECT_EQ(shown, std::vector<std::string>(c.shown.begin(), c.shown.end()));
+    for (size_t i = 0; i < rows.size(); ++i)
+      EXPECT_EQ(rows[i].weight, core::money_fmt::weight_text(dec(c.exact[i]))) << "its Holdings row's text";
     EXPECT_EQ(rows_summary(rows, Currency::USD).weight, c.tag);
   }
 }
@@ -180,7 +183,7 @@ TEST(TagMemberRows, FiguresAreRoundedOnceFromTheExactValue) {
   ASSERT_EQ(rows.size(), 1u);
   // A share count reads as stored, as on every page; the weight and the move are rounded.
   EXPECT_EQ(rows[0].quantity, "1.23456");
-  EXPECT_EQ(rows[0].weight, "1.24%");
+  EXPECT_EQ(rows[0].weight, "1.2%");
   EXPECT_EQ(rows[0].day_change_pct, "+1.26%");
 }
 
@@ -247,7 +250,7 @@ TEST(TagMemberSummary, SumsTheHeldMembersOnly) {
   const std::vector<MemberRow> tiny = {held("A", "$100,000.00", "-$0.01", false, "0.00%", "+1.00%")};
   EXPECT_EQ(rows_summary(tiny, Currency::USD).day_change_pct, "0.00%");
   EXPECT_EQ(rows_summary(tiny, Currency::USD).day_change, "-$0.01");
-  EXPECT_EQ(s.weight, "61.25%");
+  EXPECT_EQ(s.weight, "61.2%");
   // The figures behind the texts are exact, uncut.
   EXPECT_EQ(s.weight_percent, core::dec("61.25"));
   ASSERT_TRUE(s.day_change_percent);
@@ -302,21 +305,21 @@ TEST(TagMemberSummary, EdgesOfTheSums) {
       // Nothing held moved: the day change is unknown, not a move of zero.
       {"nothing held",
        {unheld},
-       {"$0.00", dash, dash, "0.00%", std::nullopt, std::nullopt, 1, 0, 1, true, true, std::nullopt,
-        Decimal{}, std::nullopt}},
+       {"$0.00", dash, dash, "0.0%", std::nullopt, std::nullopt, 1, 0, 1, true, true, std::nullopt, Decimal{},
+        std::nullopt}},
       {"previous value zero: a move against nothing has no percentage",
-       {held("A", "$50.00", "$50.00", true, "")},
-       {"$50.00", "+$50.00", dash, "0.00%", std::nullopt, std::nullopt, 1, 1, 0, true, false, std::nullopt,
-        Decimal{}, std::nullopt}},
+       {held("A", "$50.00", "$50.00", true, "", "1.5%")},
+       {"$50.00", "+$50.00", dash, "1.5%", std::nullopt, std::nullopt, 1, 1, 0, true, false, std::nullopt,
+        core::dec("1.5"), std::nullopt}},
       {"equal moves keep the earlier row; no day change amount is known",
-       {held("Abb", "$1.00", "", true, "+2.00%"), held("abc", "$1.00", "", true, "+2.00%")},
-       {"$2.00", dash, dash, "0.00%", MemberMove{"Abb", "+2.00%", core::dec("2")},
-        MemberMove{"Abb", "+2.00%", core::dec("2")}, 2, 2, 0, true, true, std::nullopt, Decimal{},
+       {held("Abb", "$1.00", "", true, "+2.00%", "1.0%"), held("abc", "$1.00", "", true, "+2.00%", "1.0%")},
+       {"$2.00", dash, dash, "2.0%", MemberMove{"Abb", "+2.00%", core::dec("2")},
+        MemberMove{"Abb", "+2.00%", core::dec("2")}, 2, 2, 0, true, true, std::nullopt, core::dec("2"),
         std::nullopt}},
       {"a value in parentheses is negative",
-       {held("A", "(1,234.00)", "", true, ""), held("B", "$2,000.00", "", true, "")},
-       {"$766.00", dash, dash, "0.00%", std::nullopt, std::nullopt, 2, 2, 0, true, true, std::nullopt,
-        Decimal{}, std::nullopt}},
+       {held("A", "(1,234.00)", "", true, "", "-1.0%"), held("B", "$2,000.00", "", true, "", "2.0%")},
+       {"$766.00", dash, dash, "1.0%", std::nullopt, std::nullopt, 2, 2, 0, true, true, std::nullopt,
+        core::dec("1"), std::nullopt}},
   };
   for (const Case& c : cases) EXPECT_EQ(rows_summary(c.rows, Currency::USD), c.want) << c.what;
   // One member's move known: the tag's is the known ones' sum.
@@ -325,6 +328,30 @@ TEST(TagMemberSummary, EdgesOfTheSums) {
   EXPECT_EQ(one.day_change, "+$2.00");
   EXPECT_EQ(one.day_change_pct, "+1.35%");
   EXPECT_FALSE(one.day_flat);
+}
+
+// A position without a price has no weight ("—" in Holdings): the member's weight is unknown,
+// not the other positions' share or nothing, and so is the tag's.
+TEST(TagMemberSummary, AnUnknownWeightLeavesTheMembersAndTheTagsUnknown) {
+  PositionRow priced = position("A", "1", "$100.00", "2.0%");
+  PositionRow unpriced = position("A", "1", "$0.00", "");
+  unpriced.weight_text = std::string(kNoFigure);
+  const PositionRow other = position("B", "1", "$100.00", "3.0%");
+  const std::vector<PositionRow> positions = {priced, unpriced, other};
+  const auto rows =
+      merge_rows_by_key(core::TagId("t"), members_of("t", {"A", "B"}), positions, {}, Currency::USD);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].weight, "\u2014") << "one of its positions has none";
+  EXPECT_EQ(rows[0].weight_pct, std::nullopt);
+  EXPECT_EQ(rows[1].weight, "3.0%");
+  const MemberSummary s = rows_summary(rows, Currency::USD);
+  EXPECT_EQ(s.weight, "\u2014") << "not B's 3.0% alone";
+  EXPECT_EQ(s.weight_percent, std::nullopt);
+  // Every weight known: the tag's is their sum.
+  const std::vector<PositionRow> all_known = {priced, other};
+  const auto known =
+      merge_rows_by_key(core::TagId("t"), members_of("t", {"A", "B"}), all_known, {}, Currency::USD);
+  EXPECT_EQ(rows_summary(known, Currency::USD).weight, "5.0%");
 }
 
 TEST(TagMemberSummary, AFigureOutOfRangeShowsADash) {

@@ -692,6 +692,54 @@ TEST_F(TransactionsPage, RowsShowingNoQuantityOrPriceSortAfterTheOthersEitherWay
   }
 }
 
+// The amount column holds no value exactly where its cell shows "—" (a split; shares of a
+// security that is not cash moved in or out): those rows follow the amounts either way, as
+// the listing puts them, not ranked by the cost the shares carry. Units of a cash holding
+// are money and keep their place.
+TEST_F(TransactionsPage, RowsShowingNoAmountSortAfterTheAmountsEitherWay) {
+  const TransactionColumns columns = transaction_columns();
+  core::Security cash;
+  cash.id = core::SecurityId("CASH");
+  cash.name = "Cash";
+  cash.security_type = core::SecurityType::Cash;
+  core::Security acme;
+  acme.id = core::SecurityId("ACME");
+  acme.ticker = "ACME";
+  acme.name = "Acme Corp";
+  const window::SecuritiesById securities = {{"CASH", &cash}, {"ACME", &acme}};
+  const auto row = [&](const char* id, TransactionKind kind, const char* security, const char* quantity,
+                       const char* amount) {
+    core::Transaction t;
+    t.id = core::TransactionId(id);
+    t.account_id = core::AccountId("a");
+    t.security_id = core::SecurityId(security);
+    t.kind = kind;
+    t.quantity = core::dec(quantity);
+    t.amount = core::Money{core::dec(amount), core::Currency::USD};
+    t.trade_date = ymd(2024, 3, 7);
+    return window::build_transaction_row(t, {}, securities, core::FxRates{}, core::Currency::USD);
+  };
+  const std::vector<TransactionRow> rows = {
+      row("shares-in", TransactionKind::Transfer, "ACME", "10", "-5000"),
+      row("buy", TransactionKind::Buy, "ACME", "1", "100"),
+      row("split", TransactionKind::Split, "ACME", "2", "999"),
+      row("cash-in", TransactionKind::Transfer, "CASH", "300", "-300"),
+      row("sell", TransactionKind::Sell, "ACME", "1", "50")};
+  for (const TransactionRow& r : rows)
+    EXPECT_EQ(columns[7].missing(r), r.amount_text == core::num_fmt::kNoFigure) << r.id;
+  for (const bool descending : {false, true}) {
+    std::vector<std::string> order;
+    for (const auto& line : components::table::build_display_rows(
+             rows, columns, {}, false, components::table::TableSort{7, descending}))
+      if (const auto* data = std::get_if<components::table::Data<TransactionRow>>(&line))
+        order.push_back(data->row().id);
+    const std::vector<std::string> want =
+        descending ? std::vector<std::string>{"cash-in", "sell", "buy", "shares-in", "split"}
+                   : std::vector<std::string>{"buy", "sell", "cash-in", "shares-in", "split"};
+    EXPECT_EQ(order, want) << (descending ? "desc" : "asc");
+  }
+}
+
 TEST_F(TransactionsPage, ColumnsSortByTheirKeys) {
   const TransactionColumns columns = transaction_columns();
   ASSERT_EQ(columns.size(), kColumnCount);

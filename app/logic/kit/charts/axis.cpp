@@ -95,8 +95,10 @@ std::vector<std::string> value_labels(const TickSet& set, const ChartValueKind& 
   }
   // One precision down the axis: places that are all zero go together ("$0", "$5", "$10",
   // not "$5.00" beside "$0"; "$1K", "$2K", not "$1.00K"); under "$20M" the zero tick reads
-  // "$0", not "$0.00".
-  if (std::all_of(labels.begin(), labels.end(), zero_cents)) {
+  // "$0", not "$0.00". A currency without cents writes its small ticks with no places
+  // ("¥0"): they hold none to drop, and "¥20M" sits over them as "$20M" does.
+  if (std::all_of(labels.begin(), labels.end(),
+                  [](const std::string& t) { return zero_cents(t) || t.find('.') == std::string::npos; })) {
     for (std::string& text : labels) text = without_trailing_zeros(std::move(text));
     return labels;
   }

@@ -9,6 +9,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "core/money_fmt.h"
+#include "core/num_fmt.h"
 #include "core/unicode.h"
 
 namespace vek::app::tags {
@@ -18,7 +19,7 @@ using core::theme::ThemeToken;
 std::string member_count_text(const MemberSummary& s) {
   std::string text = std::to_string(s.member_count) + (s.member_count == 1 ? " member" : " members") +
                      " \u00b7 " + std::to_string(s.held_count) + " held";
-  if (s.held_count != 0 && !s.weight.empty() && !s.rates_wait)
+  if (s.held_count != 0 && !s.weight.empty() && s.weight != core::num_fmt::kNoFigure && !s.rates_wait)
     text += " \u00b7 " + s.weight + " of portfolio";
   return text;
 }

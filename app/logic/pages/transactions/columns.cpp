@@ -97,6 +97,9 @@ TransactionColumns transaction_columns() {
     return weak(signed_amount(a) <=> signed_amount(b));
   }));
   c.back().want = amount_want;
+  // A split and shares moved in or out show no amount: they follow the others, as the
+  // listing sorts them, not ranked by the cost the shares carry.
+  c.back().missing = [](const R& r) { return r.moves_shares || r.kind == core::TransactionKind::Split; };
   return c;
 }
 

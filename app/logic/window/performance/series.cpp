@@ -224,14 +224,16 @@ PerformanceHeadline growth_headline(const core::DatedSeries& growth) {
   return h;
 }
 
-// The headline in value mode: the period change, the same figure as its card. A window that
-// starts with the history counts from nothing, so the change is the whole value and says so:
-// the line it sits over starts at the first value, not at zero.
+// The headline in value mode: the change of the line it sits over, from its first point to
+// its last. A window that starts with the history counts its figures from nothing, but its
+// line starts at the first day's value: the change from nothing would be the whole value, and
+// a line that fell would read as a gain. Its label says where it counts from.
 PerformanceHeadline value_headline(const PerformanceMetrics& m, core::Currency base) {
   PerformanceHeadline h;
-  h.label = m.flows_from && std::isinf(*m.flows_from) ? kValueChangeFromNothing : "Value Change";
-  if (!m.period_change) return h;
-  const auto amount = core::Decimal::from_double_exact(*m.period_change);
+  h.label = m.flows_from && std::isinf(*m.flows_from) ? kValueChangeSinceFirstDeposit : "Value Change";
+  const std::optional<double> change = core::performance::line_change(m, base);
+  if (!change) return h;
+  const auto amount = core::Decimal::from_double_exact(*change);
   if (!amount) return h;
   h.sign = amount->round_dp(core::decimals(base)).signum();
   h.text = h.sign == 0 ? core::money_fmt::format_money(core::Decimal{}, base)

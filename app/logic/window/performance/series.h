@@ -57,12 +57,13 @@ using core::performance::kShortestAnnualDays;
 using core::performance::PerformanceMetrics;
 using core::performance::RiskSettings;
 
-// The value mode's headline over a window that starts with the history, from nothing.
-inline constexpr std::string_view kValueChangeFromNothing = "Value Change Since First Deposit";
+// The value mode's headline over a window that starts with the history: the change from the
+// first day's value.
+inline constexpr std::string_view kValueChangeSinceFirstDeposit = "Value Change Since First Deposit";
 
 struct PerformanceHeadline {
   std::string text = std::string(core::num_fmt::kNoFigure);
-  std::string_view label = "Value Change";  // or kValueChangeFromNothing, or "Time-weighted return"
+  std::string_view label = "Value Change";  // or kValueChangeSinceFirstDeposit, or "Time-weighted return"
   int sign = 0;  // of the figure as written: a change that reads zero is neither gain nor loss
   friend bool operator==(const PerformanceHeadline&, const PerformanceHeadline&) = default;
 };

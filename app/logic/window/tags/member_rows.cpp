@@ -31,7 +31,8 @@ std::string money_text(const Sum& sum, core::Currency currency) {
 struct Accumulator {
   std::string ticker, name, last, day_change_pct;
   Sum quantity = Decimal{}, market_value = Decimal{}, weight = Decimal{};
-  bool converted = false;  // some position converts into the base currency
+  bool converted = false;       // some position converts into the base currency
+  bool weight_unknown = false;  // a converted position has no weight (no price): nor has the sum
   std::optional<core::Currency> currency;
   std::optional<Sum> day_change;  // none until a position has a day change
   std::optional<Decimal> day_change_percent;
@@ -57,7 +58,10 @@ void take(Accumulator& a, const state::PositionRow& p) {
   if (p.not_converted) return;
   a.converted = true;
   add(a.market_value, p.value);
-  if (p.weight_pct) add(a.weight, *p.weight_pct);
+  if (p.weight_pct)
+    add(a.weight, *p.weight_pct);
+  else
+    a.weight_unknown = true;
   if (!p.day_change) return;
   // The amount sums over the positions.
   if (a.day_change) {
@@ -102,9 +106,15 @@ MemberRow held_row(const std::string& id, const Accumulator& a, core::Currency b
   r.market_value = held_figure(a.market_value, [base](const Decimal& v) {
     return core::Money{v, base}.fmt();
   });
-  // A share of the portfolio, not a move: no sign, as the summary writes it.
-  r.weight = held_figure(a.weight, [](const Decimal& w) { return core::money_fmt::share_percent(w, 2); });
-  r.weight_pct = a.weight;
+  // A share of the portfolio, not a move: no sign, and at the places and rounding of the
+  // position's Holdings row and its security page. A position without one ("—" in Holdings)
+  // leaves the member's unknown, not the others' share.
+  if (a.weight_unknown) {
+    r.weight = std::string(kNoFigure);
+  } else {
+    r.weight = held_figure(a.weight, [](const Decimal& w) { return core::money_fmt::weight_text(w); });
+    r.weight_pct = a.weight;
+  }
   return r;
 }
 
@@ -211,7 +221,11 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
       add(change, *r.day_change_amount);
       moved = true;
     }
-    if (r.weight_pct) add(weight, *r.weight_pct);
+    // A held member of unknown weight leaves the tag's unknown too, not short by its share.
+    if (r.weight_pct)
+      add(weight, *r.weight_pct);
+    else
+      weight.reset();
   }
   out.unheld_count = out.member_count - out.held_count;
   if (best) out.best = MemberMove{best->second->ticker, best->second->day_change_pct, best->first};
@@ -238,7 +252,7 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
   } else {
     out.day_change_pct = std::string(kNoFigure);
   }
-  out.weight = weight ? core::money_fmt::share_percent(*weight, 2) : std::string(kNoFigure);
+  out.weight = weight ? core::money_fmt::weight_text(*weight) : std::string(kNoFigure);
   std::sort(unconverted.begin(), unconverted.end());
   if ((out.rates_wait = core::fx::unknown_reason(unconverted, converted, base))) {
     out.market_value = out.day_change = out.day_change_pct = out.weight = std::string(kNoFigure);
