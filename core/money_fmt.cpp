@@ -121,12 +121,6 @@ SignedPercent signed_change(double change, uint32_t places, std::string_view uni
   return signed_text(*exact, places, RoundingMode::HalfEven, unit);
 }
 
-std::string share_percent(const Decimal& percent, uint32_t places) {
-  const std::optional<Decimal> shown = percent.round_dp(places, RoundingMode::HalfAwayFromZero)
-                                           .rescale(places, RoundingMode::HalfAwayFromZero);
-  return shown ? shown->to_string() + "%" : std::string("\u2014");
-}
-
 bool reads_zero(std::string_view text) {
   return text.find_first_of("0123456789") != std::string_view::npos &&
          text.find_first_of("123456789") == std::string_view::npos;

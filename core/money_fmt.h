@@ -63,9 +63,6 @@ SignedPercent signed_percent(double percent, uint32_t places);
 // The same rule for a change in another unit, written after the number: " pts" gives
 // "+1.2 pts", "0.0 pts" for a change that rounds to zero, "-3.1 pts".
 SignedPercent signed_change(double change, uint32_t places, std::string_view unit);
-// A share in percent (11.106 gives "11.11%"), unsigned: rounded once
-// from the exact value, half away from zero, to exactly `places`; "—" beyond the decimal.
-std::string share_percent(const Decimal& percent, uint32_t places);
 // Whether a figure's text reads zero: it has digits and all of them are 0 ("0.00%",
 // "$0.00", "0.0%/yr"). Such a figure is neither a gain nor a loss.
 bool reads_zero(std::string_view text);

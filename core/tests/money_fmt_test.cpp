@@ -329,23 +329,18 @@ TEST(MoneyDisplay, PercentMultipleAndWholeTextsRoundHalfToEven) {
   EXPECT_EQ(money_fmt::signed_percent(-0.0, 2), (money_fmt::SignedPercent{"0.00%", 0}));
   EXPECT_EQ(money_fmt::signed_percent(-0.004, 2), (money_fmt::SignedPercent{"0.00%", 0}));
 
-  // Where a page rounds a tag's figures once from the exact value, half away from zero: a
-  // share unsigned, a change signed.
+  // A change rounded once from the exact value, half away from zero.
   struct Rule {
     const char* percent;
-    const char* share;
     const char* change;
   };
   const Rule rules[] = {
-      {"11.106", "11.11%", "+11.11%"},   {"-0.967", "-0.97%", "-0.97%"}, {"0.194", "0.19%", "+0.19%"},
-      {"0.125", "0.13%", "+0.13%"},      {"-0.125", "-0.13%", "-0.13%"}, {"0.004999", "0.00%", "0.00%"},
-      {"99.995", "100.00%", "+100.00%"}, {"7", "7.00%", "+7.00%"},
+      {"11.106", "+11.11%"}, {"-0.967", "-0.97%"},  {"0.194", "+0.19%"},    {"0.125", "+0.13%"},
+      {"-0.125", "-0.13%"},  {"0.004999", "0.00%"}, {"99.995", "+100.00%"}, {"7", "+7.00%"},
   };
-  for (const Rule& r : rules) {
-    EXPECT_EQ(money_fmt::share_percent(dec(r.percent), 2), r.share) << r.percent;
+  for (const Rule& r : rules)
     EXPECT_EQ(money_fmt::signed_percent(dec(r.percent), 2, RoundingMode::HalfAwayFromZero).text, r.change)
         << r.percent;
-  }
   EXPECT_EQ(money_fmt::signed_percent(std::nan(""), 2), (money_fmt::SignedPercent{"\u2014", 0}));
   EXPECT_EQ(money_fmt::signed_percent(HUGE_VAL, 2), (money_fmt::SignedPercent{"\u2014", 0}));
   for (const char* zero : {"0.00%", "$0.00", "0.0%/yr", "-0"})
