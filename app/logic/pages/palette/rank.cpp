@@ -445,8 +445,9 @@ PaletteResults rank(const RankInput& in, RankCache& cache) {
     const size_t limit = limit_of(g);
     const size_t shown = std::min(limit, members.size());
     // The header counts what matched; the rows list the first `limit`, a more row the rest.
-    out.rows.push_back(row::Header{
-        g, g == Group::Context ? context_label(in.context) : std::string(group_header(g)), members.size()});
+    out.rows.push_back(
+        row::Header{g, g == Group::Context ? context_label(in.context) : std::string(group_header(g)),
+                    members.size(), g == Group::Securities && with_symbols && in.symbols_cut});
     for (size_t i = 0; i < shown; ++i) {
       if (members[i].symbol)
         out.rows.push_back(std::move(*members[i].symbol));
@@ -475,7 +476,7 @@ PaletteResults rank(const RankInput& in, RankCache& cache) {
 
 void rank_entries(const state::AppState& s, const PaletteSession& session, RankCache& cache,
                   const state::Signal<std::vector<SymbolRow>>& symbols,
-                  const state::Signal<uint8_t>& symbol_status) {
+                  const state::Signal<uint8_t>& symbol_status, const state::Signal<bool>& symbols_cut) {
   const std::string query = s.nav.palette_query.get();
   const PaletteContext context = session.palette.context.get();
   const std::vector<SymbolRow> hits = symbols.get();
@@ -519,6 +520,7 @@ void rank_entries(const state::AppState& s, const PaletteSession& session, RankC
   const auto favorites = s.prefs.palette_favorites.get();
   const auto recents = session.recents_snapshot.get();
   const bool offline = symbol_status.get() == 2;
+  const bool cut = symbols_cut.is_alive() && symbols_cut.get();
   std::string_view waiting;
   if (s.portfolio.portfolio_not_ready.get())
     waiting = kLoadingMessage;
@@ -539,7 +541,7 @@ void rank_entries(const state::AppState& s, const PaletteSession& session, RankC
         catalog.tag_detail_modules = tag_modules;
         catalog.import_review_available = context.import_review_available;
         return rank(
-            RankInput{query, context, catalog, securities, favorites, recents, hits, offline, waiting},
+            RankInput{query, context, catalog, securities, favorites, recents, hits, offline, waiting, cut},
             cache);
       });
     });

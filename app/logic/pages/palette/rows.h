@@ -39,8 +39,9 @@ struct ScoredEntry {
 namespace row {
 struct Header {
   PaletteGroup group = PaletteGroup::App;
-  std::string title;   // as shown: the group's, or the subject's label for Context
-  size_t matches = 0;  // the section's matches, also those past its listed rows
+  std::string title;      // as shown: the group's, or the subject's label for Context
+  size_t matches = 0;     // the section's matches, also those past its listed rows
+  bool at_least = false;  // a search stopped at its limit: more may match than `matches`
 };
 struct Item {
   ScoredEntry scored;

@@ -242,9 +242,16 @@ RowLive row_live(const PaletteRow& row) {
   RowLive out;
   out.ordinal = ordinal_of(row);
   if (const auto* item = std::get_if<row::Item>(&row)) out.positions = item->scored.positions;
-  if (const auto* header = std::get_if<row::Header>(&row)) out.count = header->matches;
+  if (const auto* header = std::get_if<row::Header>(&row)) {
+    out.count = header->matches;
+    out.at_least = header->at_least;
+  }
   if (const auto* more = std::get_if<row::More>(&row)) out.count = more->count;
   return out;
+}
+
+std::string count_text(const RowLive& live) {
+  return std::to_string(live.count) + (live.at_least ? "+" : "");
 }
 
 size_t rows_through(const PaletteResults& results, size_t ordinal) {

@@ -384,7 +384,7 @@ QWidget* header_row(const logic::row::Header& header, const Live& live) {
   row->add(title);
   row->add(toolkit::grow_spacer());
   auto* count = label("", logic::count_chip_style);
-  toolkit::bind_text(count, [live] { return std::to_string(live.get().count); });
+  toolkit::bind_text(count, [live] { return logic::count_text(live.get()); });
   row->add(count);
   return row;
 }
@@ -738,7 +738,7 @@ PaletteWindow install_palette(QWidget* window, const state::AppState& s, Palette
   // The effects come after the views that read what they publish.
   backdrop->scope().run([&] {
     h->fx = logic::install_palette_effects(
-        h->rt(), {std::make_shared<FieldFocus>(h), h->symbols.merged, h->symbols.status});
+        h->rt(), {std::make_shared<FieldFocus>(h), h->symbols.merged, h->symbols.status, h->symbols.cut});
   });
   panel->add(search_row(h));
   panel->add(breadcrumb_view(h));
