@@ -1020,11 +1020,16 @@ TEST(PaletteSymbols, ACountIsAFloorOnlyWhereASearchStoppedAtItsLimit) {
     RankInput in{"apple", r.context, catalog, {}, r.favorites, r.recents, r.symbols, false};
     in.symbols_cut = w.model.cut.get_untracked();
     const PaletteResults results = rank(in, r.cache);
-    std::string header;
-    for (const PaletteRow& row : results.rows)
+    std::string header, more;
+    for (const PaletteRow& row : results.rows) {
       if (const auto* h = std::get_if<row::Header>(&row); h && h->group == PaletteGroup::Securities)
         header = count_text(row_live(row));
+      if (std::holds_alternative<row::More>(row))
+        more = more_text(row_live(row).count, row_live(row).at_least);
+    }
     EXPECT_EQ(header, std::to_string(c.securities) + (c.cut ? "+" : ""));
+    // The eight listed, the rest said as honestly.
+    EXPECT_EQ(more, "+" + std::to_string(c.securities - 8) + (c.cut ? "+" : "") + " more, keep typing");
   }
 }
 

@@ -60,6 +60,7 @@ struct Choice {
 };
 struct More {
   size_t count = 0;
+  bool at_least = false;  // its section's count is a floor: more than `count` are left
 };
 struct Message {
   std::string text;
@@ -72,6 +73,8 @@ using PaletteRow = std::variant<row::Header, row::Item, row::Symbol, row::Choice
 std::optional<size_t> ordinal_of(const PaletteRow& row);
 // "+5 more, keep typing".
 std::string more_text(size_t count);
+// "+4+ more, keep typing" where a search stopped at its limit.
+std::string more_text(size_t count, bool at_least);
 
 // One published list: never changed after publication. Ordinals of the selectable rows
 // run 0 .. selectable - 1 in display order.

@@ -246,7 +246,10 @@ RowLive row_live(const PaletteRow& row) {
     out.count = header->matches;
     out.at_least = header->at_least;
   }
-  if (const auto* more = std::get_if<row::More>(&row)) out.count = more->count;
+  if (const auto* more = std::get_if<row::More>(&row)) {
+    out.count = more->count;
+    out.at_least = more->at_least;
+  }
   return out;
 }
 

@@ -406,7 +406,8 @@ QWidget* list_row(const Host& h, const Shown& shown, const ShownRow& shown_row) 
           return choice_row(h, row, live, shown_row.key);
         } else if constexpr (std::is_same_v<R, logic::row::More>) {
           auto* more = label("", logic::more_row_style);
-          toolkit::bind_text(more, [live] { return logic::more_text(live.get().count); });
+          toolkit::bind_text(more,
+                             [live] { return logic::more_text(live.get().count, live.get().at_least); });
           return more;
         } else {
           auto* text = label(row.text, logic::message_row_style);
