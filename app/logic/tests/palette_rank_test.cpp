@@ -13,6 +13,7 @@
 #include "app/logic/pages/palette/effects.h"
 #include "app/logic/pages/palette/rank.h"
 #include "app/logic/pages/palette/symbols.h"
+#include "app/logic/pages/palette/view.h"
 #include "app/logic/tests/counting_waker.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/display/display_text.h"
@@ -980,6 +981,55 @@ TEST(PaletteSymbols, StaleFailedOfflineAndFullLocal) {
     const auto rows = w.model.merged.get_untracked();
     ASSERT_EQ(rows.size(), 10u);
     for (size_t i = 0; i < 9; ++i) EXPECT_TRUE(rows[i].security_id.has_value()) << i;
+  }
+}
+
+// The securities' count says "12+" only where a search stopped at its limit: the index gave
+// its twelve hits (accounts and tags among them too), or the rows reached twelve; fewer are
+// counted as they are.
+TEST(PaletteSymbols, ACountIsAFloorOnlyWhereASearchStoppedAtItsLimit) {
+  const struct {
+    const char* what;
+    int securities;
+    size_t others;  // index hits that are no security
+    bool cut;
+  } cases[] = {
+      {"eleven securities", 11, 0, false},
+      {"twelve securities", 12, 0, true},
+      {"nine securities among twelve hits", 9, 3, true},
+      {"nine securities and two others", 9, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SymbolWorld w;
+    w.remote->fail = true;
+    w.local_hits = c.securities;
+    for (size_t i = 0; i < c.others; ++i) {
+      core::SearchHit other;
+      other.target = core::TagId("t" + std::to_string(i));
+      other.ticker = "T" + std::to_string(i);
+      w.other_hits.push_back(other);
+    }
+    w.query.set("apple");
+    w.pause();
+    EXPECT_EQ(w.model.cut.get_untracked(), c.cut);
+
+    RankWorld r;
+    r.symbols = w.model.merged.get_untracked();
+    CatalogInput catalog;
+    RankInput in{"apple", r.context, catalog, {}, r.favorites, r.recents, r.symbols, false};
+    in.symbols_cut = w.model.cut.get_untracked();
+    const PaletteResults results = rank(in, r.cache);
+    std::string header, more;
+    for (const PaletteRow& row : results.rows) {
+      if (const auto* h = std::get_if<row::Header>(&row); h && h->group == PaletteGroup::Securities)
+        header = count_text(row_live(row));
+      if (std::holds_alternative<row::More>(row))
+        more = more_text(row_live(row).count, row_live(row).at_least);
+    }
+    EXPECT_EQ(header, std::to_string(c.securities) + (c.cut ? "+" : ""));
+    // The eight listed, the rest said as honestly.
+    EXPECT_EQ(more, "+" + std::to_string(c.securities - 8) + (c.cut ? "+" : "") + " more, keep typing");
   }
 }
 

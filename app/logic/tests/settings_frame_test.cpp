@@ -331,6 +331,42 @@ TEST_F(SettingsFrameTest, TheShownSectionFollowsTheSearch) {
   EXPECT_EQ(f.query.get_untracked(), "snaptrade");
 }
 
+// The list's keys walk the sections the search leaves, in list order, and stop at its ends;
+// in one column the list stays shown until Enter opens the page.
+TEST_F(SettingsFrameTest, TheListKeysWalkTheListedSections) {
+  build();
+  const components::table::NavHandle keys = section_keys(f, nullptr);
+  const auto down = [&](ptrdiff_t by) { (*keys.move_by)(by); };
+  f.query.set("snaptrade");
+  ASSERT_EQ(f.section.get_untracked(), SettingsSection::Accounts);
+  down(1);
+  EXPECT_EQ(f.section.get_untracked(), SettingsSection::Sync);
+  down(1);
+  EXPECT_EQ(f.section.get_untracked(), SettingsSection::Sync) << "the last one listed stays";
+  down(-5);
+  EXPECT_EQ(f.section.get_untracked(), SettingsSection::Accounts);
+  f.query.set("");
+  (*keys.last)();
+  EXPECT_EQ(f.section.get_untracked(), SettingsSection::About);
+  (*keys.page)(-1.0);
+  EXPECT_EQ(f.section.get_untracked(), SettingsSection::Accounts) << "twelve rows up the list";
+  (*keys.first)();
+  EXPECT_EQ(f.section.get_untracked(), SettingsSection::Appearance);
+
+  f.page_open.set(false);
+  down(1);
+  EXPECT_EQ(f.section.get_untracked(), SettingsSection::Notifications);
+  EXPECT_FALSE(f.page_open.get_untracked()) << "the one-column list stays";
+  (*keys.open)();
+  EXPECT_TRUE(f.page_open.get_untracked());
+
+  // With an edit unsaved a key asks first, as a click does.
+  price.set(false);
+  down(1);
+  EXPECT_TRUE(f.dialog_open.get_untracked());
+  EXPECT_EQ(f.section.get_untracked(), SettingsSection::Notifications);
+}
+
 TEST_F(SettingsFrameTest, WidthBandsAndTheKeymapFollowingItsNames) {
   EXPECT_FALSE(is_narrow(720));
   EXPECT_TRUE(is_narrow(719));

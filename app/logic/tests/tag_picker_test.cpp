@@ -81,6 +81,12 @@ TEST(TagPickerList, RowsAndEmptyStates) {
        TagPickerEmpty{"No matches for \u201c#\u201d", "Type a name to create a new tag."}},
       {"no tags", {}, "", true, {}, TagPickerEmpty{"Type a name to create your first tag.", ""}},
       {"no target", {tag("1", "Tech")}, "", false, {}, std::nullopt},
+      {"a refused name: no create row, no offer to create",
+       {tag("1", "Tech")},
+       "Bad\u202ename",
+       true,
+       {},
+       TagPickerEmpty{"No matches for \u201cBad\u202ename\u201d", ""}},
   };
   for (const Case& c : cases) {
     TagPickerListState st;
@@ -91,6 +97,24 @@ TEST(TagPickerList, RowsAndEmptyStates) {
     const TagPickerList list = tag_picker_list(st);
     EXPECT_EQ(row_names(list.rows), c.rows) << c.what;
     EXPECT_EQ(list.empty, c.empty) << c.what;
+  }
+  // Why a name is refused, whether other tags match or not; none for a blank or a taken name.
+  const struct {
+    const char* query;
+    std::optional<std::string> refusal;
+  } refusals[] = {
+      {"Te\u202ech", "Tag name contains text direction characters (U+202E)."},
+      {"Te\u200bch", "Tag name contains invisible characters (U+200B)."},
+      {"#", std::nullopt},
+      {"  ", std::nullopt},
+      {"tech", std::nullopt},
+  };
+  for (const auto& r : refusals) {
+    TagPickerListState st;
+    st.target = kAapl;
+    st.tags = {tag("1", "Tech")};
+    st.query = r.query;
+    EXPECT_EQ(tag_picker_list(st).refusal, r.refusal) << r.query;
   }
   // An automatic colour with an empty name takes palette entry 5 (blue).
   EXPECT_EQ(window::automatic_tag_color(""), core::TagColor::Blue);
@@ -114,11 +138,17 @@ struct KeysWorld {
       k.row_count = reactive::create_signal(size_t{3});
       k.tags = reactive::create_signal(std::vector<core::Tag>{tag("t1", "Tech"), tag("t2", "Value")});
       k.memberships = reactive::create_signal(memberships("AAPL", {"t1"}));
+      // As the window does: a create it takes is listed at once; one it refuses is not.
       k.mutate = std::make_shared<const std::function<void(const state::TagMutation&)>>(
-          [this](const state::TagMutation& m) { sent.push_back(m); });
+          [this](const state::TagMutation& m) {
+            sent.push_back(m);
+            if (const auto* c = std::get_if<edit::CreateAndTag>(&m); c && !refuse_creates)
+              k.tags.update([&](std::vector<core::Tag>& all) { all.push_back(tag("new", c->name)); });
+          });
     });
   }
   ~KeysWorld() { scope.dispose(); }
+  bool refuse_creates = false;
   bool press(keymap::ToolkitKey key, bool shift = false) {
     keymap::KeyPress p;
     p.key = key;
@@ -162,6 +192,15 @@ TEST(TagPickerKeys, WrapModifiersEnterAndEscape) {
     w.k.selected.set(7);
     EXPECT_TRUE(w.press(ToolkitKey::Enter));
     EXPECT_EQ(w.sent.size(), 2u) << "past the end";
+  }
+  {
+    // A create the window refused keeps the name typed, to be mended.
+    KeysWorld w;
+    w.refuse_creates = true;
+    w.k.query.set("Mega");
+    EXPECT_TRUE(w.press(ToolkitKey::Enter));
+    EXPECT_EQ(w.sent.size(), 1u);
+    EXPECT_EQ(w.k.query.get_untracked(), "Mega");
   }
   {
     // Without a callback Enter is consumed and does nothing; Escape closes with text typed.

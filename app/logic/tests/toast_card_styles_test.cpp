@@ -136,13 +136,5 @@ TEST(ToastCardPlace, TakesTheSlotUnlessADrawerOverTheBarLeavesTooLittleOfIt) {
   EXPECT_EQ(toast_card_place(slot, left, std::nullopt, 130), (SlotPlace{1040, 24, 480, 130}));
 }
 
-TEST(ToastCardPlace, TheRoomBelowTheBarIsWhatAGrownCardReachesPastIt) {
-  const double bar_bottom = 68;
-  EXPECT_EQ(slot_room_below({1040, 24, 480, 40}, bar_bottom), 0) << "a card of two lines fits the bar";
-  EXPECT_EQ(slot_room_below({1040, 24, 480, 41}, bar_bottom), 1);
-  EXPECT_EQ(slot_room_below({1040, 24, 480, 130}, bar_bottom), 90);
-  EXPECT_EQ(slot_room_below({}, bar_bottom), 0) << "no card shown";
-}
-
 }  // namespace
 }  // namespace vek::app::toast

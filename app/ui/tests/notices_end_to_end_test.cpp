@@ -239,10 +239,11 @@ constexpr const char* kLongReason =
     "shows such characters, then press Return to create the tag. A name that reads like another tag's "
     "(letter case, width) is refused too, with the tag it clashes with, so two tags never read alike";
 
-// A toast grown for a long reason and one shown while a drawer is open cover neither the page's
-// header (the open note's controls and path) nor the drawer's title and close button: the
-// long card takes room below the bar, the page moving down for it, and with a drawer over the
-// bar's right end the card takes the bar's left room.
+// A toast with a long reason and one shown while a drawer is open cover neither the page's
+// header (the open note's controls and path) nor the drawer's title and close button, and the
+// page never moves for them: the long card keeps a line each in the bar until the pointer rests
+// on it, then grows over the page, which stays where it was; with a drawer over the bar's right
+// end the card takes the bar's left room.
 TEST(NoticesEndToEnd, ALongToastOrOneOverADrawerCoversNoControlNorTitle) {
   const Ended end = run_with_the_key_notice([](Running& app, WindowWalk& walk, QWidget* window) {
     const state::AppState& s = app.state();
@@ -252,20 +253,30 @@ TEST(NoticesEndToEnd, ALongToastOrOneOverADrawerCoversNoControlNorTitle) {
     app.open(state::View::Notes);
     walk.settle(600);
     close_passing_toasts(app, walk);
+    // The pointer rests on the page, as after a click in it.
+    const QPoint on_page(window->width() * 3 / 5, window->height() * 3 / 4);
+    walk.move_to(on_page);
+    const std::map<QWidget*, QRect> before = control_places(window);
     toast::push(toast::ToastKind::Error, "Tag not created", kLongReason);
     ASSERT_TRUE(app.wait_until([&] { return slot_card(app) != nullptr; }));
     walk.settle(400);
     QWidget* card = slot_card(app);
     ASSERT_NE(card, nullptr);
-    EXPECT_GT(card->height(), 60) << "grown for its lines";
     {
       SCOPED_TRACE("a long toast over the notes page");
+      EXPECT_LE(card->height(), 40) << "a line each until pointed at";
       expect_covers_nothing(card, window);
+      expect_none_moved(before, control_places(window), "while the long toast shows");
     }
+    walk.rest_on(card);
+    walk.settle(300);
+    EXPECT_GT(card->height(), 60) << "grown for its lines once pointed at";
+    expect_none_moved(before, control_places(window), "while the long toast is read");
+    walk.move_to(on_page);
+    walk.settle(300);
+    EXPECT_LE(card->height(), 40) << "back to its lines once the pointer left";
     close_passing_toasts(app, walk);
     walk.settle(300);
-    QWidget* room = window->findChild<QWidget*>(QStringLiteral("toast-room"));
-    EXPECT_TRUE(!room || !room->isVisible()) << "the page takes its place again once the toast went";
 
     app.open(state::View::Holdings);
     walk.settle(600);
@@ -290,6 +301,7 @@ TEST(NoticesEndToEnd, ALongToastOrOneOverADrawerCoversNoControlNorTitle) {
         toast::push(toast::ToastKind::Warning, toast::offline_title(std::nullopt, seeded_today()));
       }
       ASSERT_TRUE(app.wait_until([&] { return slot_card(app) != nullptr; }));
+      walk.move_to(on_page);
       walk.settle(400);
       QWidget* shown = slot_card(app);
       ASSERT_NE(shown, nullptr);

@@ -126,7 +126,6 @@ class Notices : public test_support::WidgetSuite {
     scope.run([&] {
       notices::SlotRooms rooms;
       rooms.slot = slot_;
-      rooms.bar = bar;
       layer_ = notices::toast_slot_layer(window_, std::move(rooms), entries, std::move(handler), 1100);
     });
     settle();
@@ -142,6 +141,12 @@ class Notices : public test_support::WidgetSuite {
     settle();
   }
   QRect slot_rect() const { return QRect(slot_->mapTo(window_, QPoint()), slot_->size()); }
+  // The pointer comes to rest on `w`, or leaves for the window's bottom left corner.
+  void rest_pointer_on(QWidget* w) {
+    ::vek::app::ui::test_support::pointer_move(
+        window_, w ? ::vek::app::ui::test_support::centre_in_window(w) : QPoint(2, window_->height() - 2));
+    settle();
+  }
   static QRect rect_in(QWidget* w, QWidget* window) { return QRect(w->mapTo(window, QPoint()), w->size()); }
   static toolkit::TextLabel* label(QWidget* w, const QString& text) {
     for (auto* l : w->findChildren<toolkit::TextLabel*>())
@@ -192,9 +197,11 @@ TEST_F(Notices, TheSlotShowsTheNewestToastAtItsRightEndAndTheNextWhenItGoes) {
   EXPECT_FALSE(layer_->isVisible());
 }
 
-// A reason longer than the card's two lines is read whole: the card keeps its top and its
-// width in the slot and grows down until every word of the title and the body shows, none
-// cut, and a one-line toast after it is 40 high again.
+// A reason longer than the card's two lines is read whole once the pointer rests on the card:
+// until then a line each in the slot, so the page neither moves nor lies under it; pointed at,
+// the card keeps its top and its width in the slot and grows down over the page until every
+// word of the title and the body shows, none cut; the pointer gone, it is 40 high again, and a
+// one-line toast after it too.
 TEST_F(Notices, ALongToastShowsItsWholeText) {
   mount_strip(nullptr);
   const QRect slot = slot_rect();
@@ -209,6 +216,9 @@ TEST_F(Notices, ALongToastShowsItsWholeText) {
   auto* body = card->findChild<toolkit::TextLabel*>(QStringLiteral("toast-body"));
   auto* title = card->findChild<toolkit::TextLabel*>(QStringLiteral("toast-title"));
   ASSERT_TRUE(body && title);
+  EXPECT_EQ(rect_in(card, window_).height(), 40) << "a line each until pointed at";
+  EXPECT_TRUE(slot_rect().contains(rect_in(card, window_)));
+  rest_pointer_on(card);
   EXPECT_FALSE(body->is_cut()) << body->shown_text().toStdString();
   EXPECT_FALSE(title->is_cut());
   EXPECT_EQ(body->shown_text().replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified().toStdString(),
@@ -220,6 +230,9 @@ TEST_F(Notices, ALongToastShowsItsWholeText) {
   EXPECT_GE(at.height(), rect_in(body, window_).bottom() - at.top()) << "the body inside the card";
   EXPECT_EQ(at.right(), slot.right());
   EXPECT_EQ(at.left(), slot.left() + 16);
+  EXPECT_EQ(slot_rect(), slot) << "nothing moved for it";
+  rest_pointer_on(nullptr);
+  EXPECT_EQ(rect_in(card, window_).height(), 40) << "the pointer gone";
 
   push(ToastKind::Success, "Copied");
   settle();
@@ -273,6 +286,7 @@ TEST_F(Notices, AFileNameInAWrappedToastIsNeverSplit) {
   ASSERT_EQ(cards().size(), 1U);
   auto* body = cards()[0]->findChild<toolkit::TextLabel*>(QStringLiteral("toast-body"));
   ASSERT_NE(body, nullptr);
+  rest_pointer_on(cards()[0]);
   const QStringList lines = body->shown_text().split(QLatin1Char('\n'));
   ASSERT_GT(lines.size(), 1) << "it wraps";
   for (const std::string& whole : {name, folder}) {
@@ -348,9 +362,11 @@ TEST_F(Notices, AToastNeitherMovesNorCoversAControl) {
 
 // A finished import with warnings offers its review: in a slot narrower than its title and
 // action side by side, the action and its key went on being cut ("Open re…", "C…") beside a
-// wrapped title. Every word of the card reads, the action under the title when it must.
-// A finished import without warnings cut its body to "statement-2025-…" beside the action:
-// a card with an action is read whole before it is acted on, whatever its kind.
+// wrapped title. Every word of the card reads once the pointer rests on it (as it does before
+// a click on the action), the action under the title when it must; until then the card keeps
+// the bar's height. A finished import without warnings cut its body to "statement-2025-…"
+// beside the action: a card with an action is read whole before it is acted on, whatever its
+// kind.
 TEST_F(Notices, AWarningCardsActionAndKeyReadWholeInANarrowSlot) {
   install_keymap(std::make_shared<const core::keymap::Keymap>(
       core::keymap::parse_toml(*core::keymap::builtin_text("default")).value()));
@@ -372,6 +388,7 @@ TEST_F(Notices, AWarningCardsActionAndKeyReadWholeInANarrowSlot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
+    rest_pointer_on(nullptr);
     sink->push(c.kind, c.title, std::string(c.body), ToastAction::OpenReview);
     app::toast::sync_queue(entries, *sink, scope);
     settle();
@@ -379,6 +396,8 @@ TEST_F(Notices, AWarningCardsActionAndKeyReadWholeInANarrowSlot) {
     ASSERT_EQ(cards().size(), 1U);
     toolkit::View* card = cards()[0];
     EXPECT_LT(card->width(), 360) << "as narrow as the slot a 1280-wide window leaves";
+    EXPECT_EQ(card->height(), 40) << "the bar's height until pointed at";
+    rest_pointer_on(card);
     EXPECT_GT(card->height(), 40) << "the card grows for its lines";
     for (const char* name : {"toast-title", "toast-action", "toast-action-key", "toast-body"}) {
       auto* l = card->findChild<toolkit::TextLabel*>(QString::fromUtf8(name));

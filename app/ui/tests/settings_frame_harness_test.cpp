@@ -28,6 +28,7 @@
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/pages/settings/settings_page_view.h"
 #include "app/ui/tests/real_pointer.h"
+#include "app/ui/tests/window_walk.h"
 #include "app/ui/window/main_window.h"
 #include "core/config/config.h"
 #include "data/keymap/keymap_store.h"
@@ -346,6 +347,64 @@ TEST(SettingsFrame, AnEditAsksBeforeLeavingAndSaveWritesItThenLeaves) {
   text << in.rdbuf();
   EXPECT_NE(text.str().find("price_refresh = false"), std::string::npos) << text.str();
   EXPECT_NE(text.str().find("keymap = [\"vim\"]"), std::string::npos) << text.str();
+}
+
+// The section list by keys alone, the pointer resting on another row all along: "/" puts the
+// keys in the search field, Down and Up choose the next and the previous section listed (across
+// a group's heading), and with an edit unsaved a key asks first as a click does.
+TEST(SettingsFrame, TheSectionListTakesTheKeysWhereverThePointerRests) {
+  Harness harness(Seed::S);
+  const Ended run = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    QWidget& window = app.window();
+    window.resize(1280, 820);
+    WindowWalk walk(app, 0);
+    walk.keys("Ctrl+,");
+    ASSERT_TRUE(
+        app.wait_until([&] { return settings_text_within(window, "settings-nav", "Tags") != nullptr; }));
+    walk.rest_on(settings_text_within(window, "settings-nav", "Tags"));
+    auto* root = dynamic_cast<ui::settings::SettingsPageView*>(window.findChild<QWidget*>("settings-page"));
+    ASSERT_NE(root, nullptr);
+    const settings::SettingsFrameSignals f = root->inputs().frame;
+    ASSERT_EQ(f.section.get_untracked(), settings::SettingsSection::Appearance);
+
+    walk.keys("/");
+    auto* search = settings_shown<ui::components::TextInput>(window, "settings-search");
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(app.wait_until([&] { return search->isAncestorOf(window.focusWidget()); }))
+        << "/ puts the keys in the search field";
+    using S = settings::SettingsSection;
+    const struct {
+      const char* keys;
+      S section;
+    } steps[] = {
+        {"Down", S::Notifications}, {"Down Down", S::Keyboard},     {"Down", S::Accounts},
+        {"Up", S::Keyboard},        {"Up Up Up Up", S::Appearance},
+    };
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.keys);
+      walk.keys(step.keys);
+      EXPECT_EQ(f.section.get_untracked(), step.section) << walk.replay_note();
+      const std::string_view label = settings::section_label(step.section);
+      EXPECT_TRUE(app.wait_until([&] {
+        return settings_shown(window, ("settings-page-" + std::string(label)).c_str()) != nullptr;
+      }));
+    }
+
+    walk.keys("Down");
+    ASSERT_TRUE(app.wait_until([&] {
+      return window.findChild<QWidget*>("settings-switch-notifications.price_refresh") != nullptr;
+    }));
+    walk.click_on(window.findChild<QWidget*>("settings-switch-notifications.price_refresh"));
+    ASSERT_TRUE(app.wait_until([&] { return app.state().nav.settings_dirty.get_untracked(); }));
+    walk.rest_on(settings_text_within(window, "settings-nav", "Tags"));
+    walk.keys("Down");
+    EXPECT_TRUE(app.wait_until([&] {
+      return settings_text_within(window, "settings-unsaved-dialog", "Keep editing") != nullptr;
+    })) << "a key asks before it leaves an edit, as a click does";
+    EXPECT_EQ(f.section.get_untracked(), S::Notifications);
+  });
+  EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
 }
 
 }  // namespace

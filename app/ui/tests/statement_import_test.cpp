@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -371,7 +372,8 @@ TEST(StatementImport, TheRawFileOfAWideFileKeepsTheWindowsWidth) {
 }
 
 // A statement whose header Vek cannot read fails with a reason that names each of its
-// columns; the error's toast says all of it, however long, and nothing of it is cut.
+// columns; the error's toast says all of it, however long, and nothing of it is cut, once
+// the pointer rests on it (until then it keeps the bar's height, so the page stays put).
 TEST(StatementImport, AFailedImportsToastSaysItsWholeReason) {
   auto file = std::make_shared<fs::path>();
   auto chooser = std::make_shared<ui::test_support::OneFileChooser>(std::shared_ptr<const fs::path>(file));
@@ -396,22 +398,33 @@ TEST(StatementImport, AFailedImportsToastSaysItsWholeReason) {
     QWidget& window = app.window();
     window.resize(1280, 800);
     run_import_command(app);
-    ui::toolkit::TextLabel* body = nullptr;
+    QPointer<ui::toolkit::TextLabel> body;
+    QPointer<QWidget> card;
     ASSERT_TRUE(app.wait_until([&] {
       QWidget* title = app.find_text(QStringLiteral("Import failed"));
-      QWidget* card = title ? title->parentWidget() : nullptr;
+      card = title ? title->parentWidget() : nullptr;
       while (card && !card->findChild<ui::toolkit::TextLabel*>(QStringLiteral("toast-body")))
         card = card->parentWidget();
       body = card ? card->findChild<ui::toolkit::TextLabel*>(QStringLiteral("toast-body")) : nullptr;
       return body != nullptr && body->isVisible();
     }));
+    // The pointer comes to the card where it is laid out now, a pixel further each time, as a
+    // person's does: a card placed after it showed may have moved from under it.
+    int nudge = 0;
+    const auto point_at_card = [&] {
+      if (card)
+        ui::test_support::pointer_move(&window,
+                                       ui::test_support::centre_in_window(card) + QPoint(nudge++ % 2, 0));
+    };
     // The card's text, and every character of it on the lines drawn (a file name longer than
     // a line wraps inside itself).
     const std::string text = body->text().toStdString();
     const auto letters = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); };
     // Once the card is laid out; a loaded machine lays it out after it shows.
-    EXPECT_TRUE(app.wait_until([&] { return letters(body->shown_text()) == letters(body->text()); }))
-        << body->shown_text().toStdString();
+    ASSERT_TRUE(app.wait_until([&] {
+      point_at_card();
+      return body && letters(body->shown_text()) == letters(body->text());
+    })) << (body ? body->shown_text().toStdString() : std::string("the card went"));
     EXPECT_FALSE(body->is_cut()) << text;
     EXPECT_GT(text.size(), 480U) << "longer than a reason was once cut at";
     EXPECT_EQ(text.find("\u2026"), std::string::npos) << text;

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/tags/tags_page.h"
 #include "app/logic/window/state/tag_mutation.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/tests/window_walk.h"
 #include "app/ui/window/main_window.h"
 #include "data/repo/repository.h"
 
@@ -169,6 +171,36 @@ TEST(TagsPageEndToEnd, ATagTheDatabaseRefusesLeavesTheWindowAsStored) {
     ASSERT_TRUE(app.wait_until([&] { return app.find_text("Couldn't create tag") != nullptr; }));
     ASSERT_TRUE(app.wait_until([&] { return !tag_named(s, "Semis"); })) << "the stored tags came back";
     EXPECT_EQ(s.subject.tags.get_untracked().size(), stored);
+  });
+  EXPECT_TRUE(run.clean()) << run.error;
+}
+
+// The card grid by keys, the pointer resting on another card: Down chooses the first card
+// shown and then the next, Enter opens the chosen card's tag (as a click on it does), never
+// the one under the pointer.
+TEST(TagsPageEndToEnd, TheCardGridTakesTheKeysWhereverThePointerRests) {
+  Harness harness(Seed::M);
+  const Ended run = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    QWidget& window = app.window();
+    window.resize(1280, 820);
+    WindowWalk walk(app, 0);
+    walk.keys("g t");
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Tags; }));
+    const std::vector<core::TagId> order = tags::card_order(s.subject.tags.get_untracked());
+    ASSERT_GE(order.size(), 3u);
+    const auto card_of = [&](const core::TagId& id) -> QWidget* {
+      for (auto* card : window.findChildren<ui::toolkit::View*>("tag-card"))
+        if (card->isVisible() && card->property("tag_id").toString().toStdString() == id.str()) return card;
+      return nullptr;
+    };
+    ASSERT_TRUE(app.wait_until([&] { return card_of(order[2]) != nullptr; }));
+    walk.rest_on(card_of(order[2]));
+    walk.keys("Down Down Enter");
+    EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Tag; }))
+        << walk.replay_note();
+    EXPECT_EQ(s.subject.selected_tag.get_untracked(), order[1]) << "the keyed card, not the pointer's";
   });
   EXPECT_TRUE(run.clean()) << run.error;
 }

@@ -183,11 +183,6 @@ SlotPlace toast_card_place(const SlotRoom& slot, const std::optional<SlotRoom>& 
   return p;
 }
 
-double slot_room_below(const SlotPlace& card, double bar_bottom) {
-  if (!(card.width > 0)) return 0;
-  return std::max(0.0, card.y + card.height + kSlotCardInset - bar_bottom);
-}
-
 namespace {
 // One line of the slot card, cut with an ellipsis.
 StyleRecord slot_line(StyleRecord s) {

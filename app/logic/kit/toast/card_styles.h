@@ -48,10 +48,11 @@ inline constexpr double kStackInset = 16;
 // middle line (the bar's, 4 clear of the bar's edges however low the slot), at its right end,
 // as wide as the slot allows (at most 480), 16 clear of the search field. The slot holds no
 // control and keeps its size whatever shows in it, so a toast covers nothing and moves
-// nothing. A warning's or an error's text longer than the card's two lines grows the card
-// down from the same top until it holds every word, its reason read whole: the window makes
-// room for it below the bar (slot_room_below), so it covers none of the page's controls or
-// titles. A passing note keeps a line each.
+// nothing. A warning's or an error's text longer than the card's two lines shows a line each
+// until the pointer rests on the card or the focus is in it; then the card grows down from
+// the same top over the page until it holds every word, its reason read whole. The page never
+// moves for a toast: a click aimed at it lands where it was aimed. A passing note keeps a line
+// each.
 inline constexpr double kSlotCardHeight = 40;
 inline constexpr double kSlotCardMaxWidth = 480;
 inline constexpr double kSlotGap = 16;
@@ -87,9 +88,6 @@ inline constexpr double kSlotButtonsGap = 8;
 // when that is wider. A card never lies under such a panel, whose title it would cover.
 SlotPlace toast_card_place(const SlotRoom& slot, const std::optional<SlotRoom>& left,
                            std::optional<double> covered_from, double content_height = 0);
-// How far below the bar's bottom edge (`bar_bottom`) the card reaches, 4 clear of the room
-// it lies on: the room the window makes under the bar, so a grown card covers nothing.
-double slot_room_below(const SlotPlace& card, double bar_bottom);
 // Whether a card says its title and body whole, on as many lines as they take: a warning,
 // an error, and any card that shows an action.
 bool slot_card_wraps(ToastKind kind, bool action_shown);

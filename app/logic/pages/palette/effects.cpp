@@ -70,11 +70,11 @@ PaletteEffects install_palette_effects(const PaletteRuntime& rt, PaletteEffectsI
   // Ranking, then keeping the highlight for what it published. Only while the palette is open:
   // closed, each portfolio arrival would rank every security and note again for no one to
   // see; opening ranks at once.
-  reactive::create_effect(
-      [app, session, cache = fx.cache, symbols = input.symbols, status = input.symbol_status] {
-        if (!app.nav.palette_open.get()) return;
-        rank_entries(app, session, *cache, symbols, status);
-      });
+  reactive::create_effect([app, session, cache = fx.cache, symbols = input.symbols,
+                           status = input.symbol_status, cut = input.symbols_cut] {
+    if (!app.nav.palette_open.get()) return;
+    rank_entries(app, session, *cache, symbols, status, cut);
+  });
   auto remembered = std::make_shared<std::optional<std::string>>();
   reactive::create_effect([app, session, remembered] {
     const SharedResults results = session.results.get();

@@ -54,6 +54,7 @@ struct PaletteEffectsInput {
   std::shared_ptr<FieldFocus> focus;  // null: focus is the view's own business
   state::Signal<std::vector<SymbolRow>> symbols;
   state::Signal<uint8_t> symbol_status;
+  state::Signal<bool> symbols_cut{};  // none: the symbol rows are all there are
 };
 
 // Installs every effect in the current scope, in the order the list needs them.

@@ -265,9 +265,13 @@ NameMatch name_match(std::string_view title, std::string_view text, std::string_
 void cap_rows(std::vector<PaletteRow>& rows) {
   if (rows.size() <= kRowCap) return;
   size_t hidden = 0;
+  bool at_least = false;  // a hidden section counted a floor
   for (size_t i = kRowCap; i < rows.size(); ++i) {
     if (std::holds_alternative<row::Item>(rows[i]) || std::holds_alternative<row::Symbol>(rows[i])) ++hidden;
-    if (const auto* more = std::get_if<row::More>(&rows[i])) hidden += more->count;
+    if (const auto* more = std::get_if<row::More>(&rows[i])) {
+      hidden += more->count;
+      at_least = at_least || more->at_least;
+    }
   }
   rows.resize(kRowCap);
   while (!rows.empty()) {
@@ -275,12 +279,13 @@ void cap_rows(std::vector<PaletteRow>& rows) {
       rows.pop_back();
     } else if (const auto* more = std::get_if<row::More>(&rows.back())) {
       hidden += more->count;
+      at_least = at_least || more->at_least;
       rows.pop_back();
     } else {
       break;
     }
   }
-  if (hidden > 0) rows.push_back(row::More{hidden});
+  if (hidden > 0) rows.push_back(row::More{hidden, at_least});
 }
 
 ScopedQuery scoped_query(std::string_view trimmed) {
@@ -445,8 +450,10 @@ PaletteResults rank(const RankInput& in, RankCache& cache) {
     const size_t limit = limit_of(g);
     const size_t shown = std::min(limit, members.size());
     // The header counts what matched; the rows list the first `limit`, a more row the rest.
-    out.rows.push_back(row::Header{
-        g, g == Group::Context ? context_label(in.context) : std::string(group_header(g)), members.size()});
+    const bool at_least = g == Group::Securities && with_symbols && in.symbols_cut;
+    out.rows.push_back(
+        row::Header{g, g == Group::Context ? context_label(in.context) : std::string(group_header(g)),
+                    members.size(), at_least});
     for (size_t i = 0; i < shown; ++i) {
       if (members[i].symbol)
         out.rows.push_back(std::move(*members[i].symbol));
@@ -457,7 +464,7 @@ PaletteResults rank(const RankInput& in, RankCache& cache) {
             ScoredEntry{c.entry, std::move(h.positions), h.total, h.candidate, h.section, c.contextual}, 0});
       }
     }
-    if (members.size() > limit) out.rows.push_back(row::More{members.size() - limit});
+    if (members.size() > limit) out.rows.push_back(row::More{members.size() - limit, at_least});
   }
   cap_rows(out.rows);
   if (!in.waiting.empty() && !trimmed.empty())
@@ -475,7 +482,7 @@ PaletteResults rank(const RankInput& in, RankCache& cache) {
 
 void rank_entries(const state::AppState& s, const PaletteSession& session, RankCache& cache,
                   const state::Signal<std::vector<SymbolRow>>& symbols,
-                  const state::Signal<uint8_t>& symbol_status) {
+                  const state::Signal<uint8_t>& symbol_status, const state::Signal<bool>& symbols_cut) {
   const std::string query = s.nav.palette_query.get();
   const PaletteContext context = session.palette.context.get();
   const std::vector<SymbolRow> hits = symbols.get();
@@ -519,6 +526,7 @@ void rank_entries(const state::AppState& s, const PaletteSession& session, RankC
   const auto favorites = s.prefs.palette_favorites.get();
   const auto recents = session.recents_snapshot.get();
   const bool offline = symbol_status.get() == 2;
+  const bool cut = symbols_cut.is_alive() && symbols_cut.get();
   std::string_view waiting;
   if (s.portfolio.portfolio_not_ready.get())
     waiting = kLoadingMessage;
@@ -539,7 +547,7 @@ void rank_entries(const state::AppState& s, const PaletteSession& session, RankC
         catalog.tag_detail_modules = tag_modules;
         catalog.import_review_available = context.import_review_available;
         return rank(
-            RankInput{query, context, catalog, securities, favorites, recents, hits, offline, waiting},
+            RankInput{query, context, catalog, securities, favorites, recents, hits, offline, waiting, cut},
             cache);
       });
     });

@@ -75,6 +75,7 @@ struct RankInput {
   // What the securities still wait for (kLoadingMessage, kIndexingMessage), said in place of
   // "No matches"; empty: nothing.
   std::string_view waiting{};
+  bool symbols_cut = false;  // the symbol search stopped at its limit: its count is a floor
 };
 
 // Under the results until the first portfolio is read, then while the symbol index is
@@ -94,6 +95,6 @@ PaletteResults rank(const RankInput& input, RankCache& cache);
 // Reads every signal it uses with subscription and publishes into the session's results.
 void rank_entries(const state::AppState& s, const PaletteSession& session, RankCache& cache,
                   const state::Signal<std::vector<SymbolRow>>& symbols,
-                  const state::Signal<uint8_t>& symbol_status);
+                  const state::Signal<uint8_t>& symbol_status, const state::Signal<bool>& symbols_cut = {});
 
 }  // namespace vek::app::palette

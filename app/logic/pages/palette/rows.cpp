@@ -22,7 +22,11 @@ std::optional<size_t> ordinal_of(const PaletteRow& row) {
   return std::nullopt;
 }
 
-std::string more_text(size_t count) { return "+" + std::to_string(count) + " more, keep typing"; }
+std::string more_text(size_t count) { return more_text(count, false); }
+
+std::string more_text(size_t count, bool at_least) {
+  return "+" + std::to_string(count) + (at_least ? "+" : "") + " more, keep typing";
+}
 
 std::optional<EntryScore> score_entry(std::string_view title, std::string_view keywords,
                                       std::string_view query) {

@@ -39,8 +39,9 @@ struct ScoredEntry {
 namespace row {
 struct Header {
   PaletteGroup group = PaletteGroup::App;
-  std::string title;   // as shown: the group's, or the subject's label for Context
-  size_t matches = 0;  // the section's matches, also those past its listed rows
+  std::string title;      // as shown: the group's, or the subject's label for Context
+  size_t matches = 0;     // the section's matches, also those past its listed rows
+  bool at_least = false;  // a search stopped at its limit: more may match than `matches`
 };
 struct Item {
   ScoredEntry scored;
@@ -59,6 +60,7 @@ struct Choice {
 };
 struct More {
   size_t count = 0;
+  bool at_least = false;  // its section's count is a floor: more than `count` are left
 };
 struct Message {
   std::string text;
@@ -71,6 +73,8 @@ using PaletteRow = std::variant<row::Header, row::Item, row::Symbol, row::Choice
 std::optional<size_t> ordinal_of(const PaletteRow& row);
 // "+5 more, keep typing".
 std::string more_text(size_t count);
+// "+4+ more, keep typing" where a search stopped at its limit.
+std::string more_text(size_t count, bool at_least);
 
 // One published list: never changed after publication. Ordinals of the selectable rows
 // run 0 .. selectable - 1 in display order.

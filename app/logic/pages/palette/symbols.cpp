@@ -104,7 +104,9 @@ SymbolSearchModel make_symbol_search(const state::StatusState& window_status,
                       reactive::create_signal(std::vector<SymbolRow>()),
                       reactive::create_signal(uint8_t{0}),
                       reactive::create_trigger(),
-                      std::make_shared<window::RemoteSearchSlot>()};
+                      std::make_shared<window::RemoteSearchSlot>(),
+                      reactive::create_signal(false),
+                      reactive::create_signal(false)};
   std::shared_ptr<platform::UiWaker> waker;
   if (services.main_thread_waker)
     waker = services.main_thread_waker([arrival = m.arrival] { arrival.try_notify(); });
@@ -122,18 +124,26 @@ SymbolSearchModel make_symbol_search(const state::StatusState& window_status,
     startup.track();
     if (!m.local.is_alive()) return;
     std::vector<SymbolRow> local;
-    if (!text.empty() && services.local)
-      for (const core::SearchHit& hit : services.local(text, kLocalSymbolHits))
+    bool index_full = false;
+    if (!text.empty() && services.local) {
+      const std::vector<core::SearchHit> hits = services.local(text, kLocalSymbolHits);
+      index_full = hits.size() >= kLocalSymbolHits;
+      for (const core::SearchHit& hit : hits)
         // The index finds accounts, the portfolio and tags too; a symbol is a security, and
         // not the benchmark's series the store keeps as one.
         if (const auto* id = std::get_if<core::SecurityId>(&hit.target);
             id && !hit.ticker.empty() && !data::repo::is_store_series_id(id->str()))
           local.push_back(row_from_hit(hit));
+    }
     if (!text.empty())
       known.with([&](const std::vector<core::Security>& list) {
         add_known_rows(text, list, kLocalSymbolHits, local);
       });
-    if (m.local.get_untracked() != local) m.local.set(std::move(local));
+    const bool cut = index_full || local.size() >= kLocalSymbolHits;
+    reactive::batch([&] {
+      if (m.local_cut.get_untracked() != cut) m.local_cut.set(cut);
+      if (m.local.get_untracked() != local) m.local.set(std::move(local));
+    });
     const uint64_t generation = m.shared->generation.fetch_add(1) + 1;
     if (text.empty()) {
       m.remote.set({});
@@ -161,8 +171,13 @@ SymbolSearchModel make_symbol_search(const state::StatusState& window_status,
 
   reactive::create_effect([m, query] {
     const std::string q = query.get();
-    auto merged = merge_symbol_rows(q, m.local.get(), m.remote.get());
-    if (m.merged.get_untracked() != merged) m.merged.set(std::move(merged));
+    const std::vector<SymbolRow> remote = m.remote.get();
+    auto merged = merge_symbol_rows(q, m.local.get(), remote);
+    const bool cut = !merged.empty() && (m.local_cut.get() || remote.size() >= kRemoteSymbolHits);
+    reactive::batch([&] {
+      if (m.cut.get_untracked() != cut) m.cut.set(cut);
+      if (m.merged.get_untracked() != merged) m.merged.set(std::move(merged));
+    });
   });
   return m;
 }

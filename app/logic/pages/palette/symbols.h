@@ -37,6 +37,10 @@ struct SymbolSearchModel {
   state::Signal<uint8_t> status;  // 2 while offline, else 0
   reactive::Trigger arrival;
   std::shared_ptr<window::RemoteSearchSlot> shared;  // what the model and its jobs share
+  // The local or the remote search stopped at its limit: more securities may match than
+  // the rows hold, so a count of them is a floor.
+  state::Signal<bool> cut;
+  state::Signal<bool> local_cut;
 };
 
 // In the current scope: the rows, the search, delivery and merge effects over the query.

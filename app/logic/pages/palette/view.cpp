@@ -242,9 +242,19 @@ RowLive row_live(const PaletteRow& row) {
   RowLive out;
   out.ordinal = ordinal_of(row);
   if (const auto* item = std::get_if<row::Item>(&row)) out.positions = item->scored.positions;
-  if (const auto* header = std::get_if<row::Header>(&row)) out.count = header->matches;
-  if (const auto* more = std::get_if<row::More>(&row)) out.count = more->count;
+  if (const auto* header = std::get_if<row::Header>(&row)) {
+    out.count = header->matches;
+    out.at_least = header->at_least;
+  }
+  if (const auto* more = std::get_if<row::More>(&row)) {
+    out.count = more->count;
+    out.at_least = more->at_least;
+  }
   return out;
+}
+
+std::string count_text(const RowLive& live) {
+  return std::to_string(live.count) + (live.at_least ? "+" : "");
 }
 
 size_t rows_through(const PaletteResults& results, size_t ordinal) {

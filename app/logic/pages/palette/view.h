@@ -35,9 +35,12 @@ struct RowLive {
   std::optional<size_t> ordinal;
   std::vector<size_t> positions;
   size_t count = 0;
+  bool at_least = false;  // the count is a floor: "12+"
   friend bool operator==(const RowLive&, const RowLive&) = default;
 };
 RowLive row_live(const PaletteRow& row);
+// A header's count as shown: "12", or "12+" when more may match than were counted.
+std::string count_text(const RowLive& live);
 
 // The window builds the rows the results area shows (420 high, a row at least 26): this
 // many at first, and as many more each time it is scrolled to within the margin of the end.

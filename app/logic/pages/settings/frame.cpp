@@ -121,6 +121,66 @@ void select_section(const SettingsFrameSignals& f, SettingsSection chosen) {
   });
 }
 
+namespace {
+// The sections the list shows for the search text, in list order.
+std::vector<SettingsSection> listed_sections(std::string_view search_text) {
+  std::vector<SettingsSection> out;
+  for (const NavGroup& g : filter_sections(search_text))
+    out.insert(out.end(), g.sections.begin(), g.sections.end());
+  return out;
+}
+
+// Chooses the listed section at `pick(listed, at)`, `at` the current one's place (none when
+// the search hides it).
+template <class Pick>
+void key_choose(const SettingsFrameSignals& f, Pick&& pick) {
+  if (!f.section.is_alive()) return;
+  const std::vector<SettingsSection> listed = listed_sections(f.query.get_untracked());
+  if (listed.empty()) return;
+  const auto found = std::find(listed.begin(), listed.end(), f.section.get_untracked());
+  const std::optional<size_t> at = found == listed.end()
+                                       ? std::nullopt
+                                       : std::optional<size_t>(static_cast<size_t>(found - listed.begin()));
+  const size_t to = pick(listed.size(), at);
+  const SettingsSection chosen = listed[std::min(to, listed.size() - 1)];
+  if (at && chosen == listed[*at]) return;
+  // A key walks the list: in one column the list stays, where a click opens the page.
+  const bool list_shown = !f.page_open.get_untracked();
+  reactive::batch([&] {
+    select_section(f, chosen);
+    if (list_shown && !f.dialog_open.get_untracked()) f.page_open.set(false);
+  });
+}
+}  // namespace
+
+components::table::NavHandle section_keys(const SettingsFrameSignals& f,
+                                          components::table::Handler<void()> focus_search) {
+  using components::table::share_handler;
+  components::table::NavHandle h;
+  const auto step = [f](ptrdiff_t by) {
+    key_choose(f, [by](size_t n, std::optional<size_t> at) -> size_t {
+      if (!at) return by >= 0 ? 0 : n - 1;
+      const ptrdiff_t to = static_cast<ptrdiff_t>(*at) + by;
+      return static_cast<size_t>(std::clamp<ptrdiff_t>(to, 0, static_cast<ptrdiff_t>(n) - 1));
+    });
+  };
+  h.move_by = share_handler<void(ptrdiff_t)>(step);
+  h.first = share_handler<void()>(
+      [f] { key_choose(f, [](size_t, std::optional<size_t>) -> size_t { return 0; }); });
+  h.last = share_handler<void()>(
+      [f] { key_choose(f, [](size_t n, std::optional<size_t>) -> size_t { return n - 1; }); });
+  h.page = share_handler<void(double)>([step](double fraction) {
+    step(static_cast<ptrdiff_t>(
+        std::lround(fraction * static_cast<double>(components::table::kDefaultPageRows))));
+  });
+  h.open = share_handler<void()>([f] {
+    if (f.section.is_alive()) select_section(f, f.section.get_untracked());
+  });
+  h.owner = components::table::next_owner_token();
+  h.focus_filter = std::move(focus_search);
+  return h;
+}
+
 std::string section_title(const SettingsFrameSignals& f) {
   return std::string(section_label(f.section.get()));
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/kit/components/table/nav.h"
 #include "app/logic/pages/settings/about.h"
 #include "app/logic/pages/settings/accounts.h"
 #include "app/logic/pages/settings/agents.h"
@@ -118,6 +119,12 @@ void store_width(const SettingsFrameSignals& f, double laid_out);
 // The navigation list's choice: the current section only opens its page; another one
 // switches at once, or with unsaved changes waits for the dialog.
 void select_section(const SettingsFrameSignals& f, SettingsSection chosen);
+// The navigation list by keys: a step, a page, the first or the last of the sections the
+// search leaves listed, each chosen as a click on its row chooses it (the unsaved-changes
+// question included); Enter opens the current one. The one-column list stays shown while
+// the keys walk it. `focus_search` puts the keys in the search field.
+components::table::NavHandle section_keys(const SettingsFrameSignals& f,
+                                          components::table::Handler<void()> focus_search);
 // The section's label, tracked (the one-column title).
 std::string section_title(const SettingsFrameSignals& f);
 // True while nothing differs from its saved value (tracked: the footer's buttons follow).

@@ -107,10 +107,10 @@ StyleRecord square(double side) {
 }
 }  // namespace
 
-theme::StyleRecord tag_card_style(double width) {
+theme::StyleRecord tag_card_style(double width, bool keyed) {
   theme::StyleRecord s;
   s.width = theme::Length::px(width);
-  s.set_border(1, theme::color(ThemeToken::BorderSubtle));
+  s.set_border(1, theme::color(keyed ? ThemeToken::BorderFocus : ThemeToken::BorderSubtle));
   s.radius = 12;
   s.background = theme::color(ThemeToken::BgSurface);
   theme::BoxShadow shadow;
@@ -119,7 +119,7 @@ theme::StyleRecord tag_card_style(double width) {
   shadow.color = theme::color(ThemeToken::ShadowSoft);
   s.shadow = shadow;
   s.row_gap = 0;
-  s.hover.edit().set_border(1, theme::color(ThemeToken::BorderDefault));
+  if (!keyed) s.hover.edit().set_border(1, theme::color(ThemeToken::BorderDefault));
   return s;
 }
 

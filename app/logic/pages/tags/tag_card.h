@@ -55,7 +55,8 @@ std::optional<core::Decimal> median_pe(const std::vector<MemberRow>& rows, const
 // The card's looks; each reads the active theme when it runs.
 // Exactly `width` wide, 1 px BorderSubtle (BorderDefault while hovered), radius 12, on
 // BgSurface with a soft shadow.
-theme::StyleRecord tag_card_style(double width);
+// `keyed`: the card the keys chose, ringed in the focus colour.
+theme::StyleRecord tag_card_style(double width, bool keyed = false);
 // The body: full width, 150 high, gap 6, padding 16, pointer.
 theme::StyleRecord tag_card_body_style();
 theme::StyleRecord tag_card_header_style();

@@ -1,5 +1,6 @@
 #include "app/logic/pages/tags/tag_picker.h"
 
+#include <algorithm>
 #include <utility>
 #include <variant>
 
@@ -7,6 +8,8 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/logic/window/tags/tag_state.h"
+#include "core/name_rule.h"
 #include "core/unicode.h"
 
 namespace vek::app::tags {
@@ -46,13 +49,18 @@ TagPickerList tag_picker_list(const TagPickerListState& st) {
   TagPickerList list;
   if (!st.target) return list;
   list.rows = match_tag_text(st.tags, st.query, member_set(st.memberships, *st.target));
+  if (!blank_tag_name(st.query)) {
+    if (auto name = core::tag::normalize_name(st.query); !name)
+      list.refusal = core::unicode::capitalize_first(name.error().fmt()) + ".";
+  }
   if (!list.rows.empty()) return list;
+  // A refused name has its reason above instead of an offer it cannot keep.
   if (st.tags.empty())
     list.empty = TagPickerEmpty{"Type a name to create your first tag.", ""};
   else
     list.empty =
         TagPickerEmpty{"No matches for \u201c" + std::string(core::unicode::trim(st.query)) + "\u201d",
-                       "Type a name to create a new tag."};
+                       list.refusal ? "" : "Type a name to create a new tag."};
   return list;
 }
 
@@ -67,6 +75,20 @@ state::TagMutation row_mutation(const TagPickerRow& row, const state::SecurityTa
     return state::tag_edit::CreateAndTag{create->name, target.security_id, target.symbol, {}};
   const auto& existing = std::get<ExistingTagRow>(row);
   return state::tag_edit::ToggleMember{existing.id, target.security_id, target.symbol};
+}
+
+void choose_picker_row(const TagPickerRow& row, const state::SecurityTarget& target,
+                       const MutationSlot& mutate, const reactive::Signal<std::vector<core::Tag>>& tags,
+                       const reactive::Signal<std::string>& query) {
+  if (!mutate || !*mutate) return;
+  (*mutate)(row_mutation(row, target));
+  const auto* create = std::get_if<CreateTagRow>(&row);
+  if (!create || !tags.is_alive() || !query.is_alive()) return;
+  const bool made = tags.with_untracked([&](const std::vector<core::Tag>& all) {
+    return std::any_of(all.begin(), all.end(),
+                       [&](const core::Tag& t) { return core::name_rule::same(t.name, create->name); });
+  });
+  if (made) query.set(std::string());
 }
 
 bool tag_picker_keys(const TagPickerKeys& k, const keymap::KeyPress& press) {
@@ -95,8 +117,7 @@ bool tag_picker_keys(const TagPickerKeys& k, const keymap::KeyPress& press) {
                          member_set(k.memberships.get_untracked(), *target));
       const size_t at = k.selected.get_untracked();
       if (at >= rows.size()) return true;
-      (*k.mutate)(row_mutation(rows[at], *target));
-      if (std::holds_alternative<CreateTagRow>(rows[at])) k.query.set(std::string());
+      choose_picker_row(rows[at], *target, k.mutate, k.tags, k.query);
       return true;
     }
     default: return false;
@@ -135,6 +156,12 @@ theme::StyleRecord member_dot_mark_style() {
 theme::StyleRecord empty_first_line_style() { return text(false, T::TextPrimary); }
 
 theme::StyleRecord empty_second_line_style() { return text(true, T::TextSecondary); }
+
+theme::StyleRecord refusal_row_style() {
+  StyleRecord s = theme::refusal_line_style();
+  s.padding = {8.0, 12.0, 4.0, 12.0};
+  return s;
+}
 
 theme::StyleRecord empty_state_style() {
   theme::StyleRecord s;

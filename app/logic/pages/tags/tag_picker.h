@@ -52,6 +52,9 @@ struct TagPickerEmpty {
 struct TagPickerList {
   std::vector<TagPickerRow> rows;
   std::optional<TagPickerEmpty> empty;  // shown while there are no rows (and a target)
+  // Why the typed name cannot be a tag (the name rule's reason), so no create row shows;
+  // none for a blank or a creatable name.
+  std::optional<std::string> refusal;
   friend bool operator==(const TagPickerList&, const TagPickerList&) = default;
 };
 
@@ -66,6 +69,12 @@ std::string create_row_text(const std::string& name);  // Create tag “{}”
 // A row choice: ToggleMember for a tag row, CreateAndTag for the create row, each with the
 // target's security id and symbol.
 state::TagMutation row_mutation(const TagPickerRow& row, const state::SecurityTarget& target);
+// A row chosen by Enter or by a click: sends its edit; after a create the field empties for
+// the next name only once the window lists a tag of that name, so a create the window
+// refused leaves what was typed to be mended.
+void choose_picker_row(const TagPickerRow& row, const state::SecurityTarget& target,
+                       const MutationSlot& mutate, const reactive::Signal<std::vector<core::Tag>>& tags,
+                       const reactive::Signal<std::string>& query);
 
 // The overlay's signals the keys read and write.
 struct TagPickerKeys {
@@ -78,7 +87,7 @@ struct TagPickerKeys {
   MutationSlot mutate;
 };
 // Key-downs without a modifier only: the arrows wrap over the row count, Escape closes,
-// Enter (always consumed) applies the selected row and clears the query after a create.
+// Enter (always consumed) chooses the selected row as choose_picker_row does.
 bool tag_picker_keys(const TagPickerKeys& k, const keymap::KeyPress& press);
 
 // The row's looks: the create row's "+", its text and "new" badge, a tag's name and mark.
@@ -89,5 +98,6 @@ theme::StyleRecord member_dot_mark_style();
 theme::StyleRecord empty_first_line_style();
 theme::StyleRecord empty_second_line_style();
 theme::StyleRecord empty_state_style();
+theme::StyleRecord refusal_row_style();
 
 }  // namespace vek::app::tags

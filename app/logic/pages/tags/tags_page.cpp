@@ -1,5 +1,8 @@
 #include "app/logic/pages/tags/tags_page.h"
 
+#include "app/logic/pages/tags/handlers.h"
+#include "app/logic/window/state/app_state.h"
+
 #include "app/logic/kit/components/mini_table.h"
 
 namespace vek::app::tags {
@@ -41,6 +44,34 @@ bool record_list_width(const TagsPageState& page, double width) {
   if (!components::width_moved(page.tag_list_width.get_untracked(), width)) return false;
   page.tag_list_width.set(width);
   return true;
+}
+
+std::vector<core::TagId> card_order(const std::vector<core::Tag>& tags) {
+  std::vector<core::TagId> out;
+  out.reserve(tags.size());
+  for (const bool pinned : {true, false})
+    for (const core::Tag& t : tags)
+      if (t.pinned == pinned) out.push_back(t.id);
+  return out;
+}
+
+std::optional<core::TagId> keyed_card_id(const std::vector<core::Tag>& tags,
+                                         components::table::Selection keyed) {
+  if (!keyed) return std::nullopt;
+  const std::vector<core::TagId> order = card_order(tags);
+  if (*keyed >= order.size()) return std::nullopt;
+  return order[*keyed];
+}
+
+components::table::NavHandle card_keys(const state::AppState& s, const TagsPageState& page) {
+  return components::table::list_nav(
+      page.keyed_card,
+      [tags = s.subject.tags] {
+        return tags.with_untracked([](const std::vector<core::Tag>& all) { return all.size(); });
+      },
+      [s](size_t at) {
+        if (auto id = keyed_card_id(s.subject.tags.get_untracked(), at)) (void)open_tag_page(s, *id);
+      });
 }
 
 }  // namespace vek::app::tags

@@ -2,10 +2,17 @@
 // The tags page's frame: its texts, the looks of its column and header, and the list
 // width it keeps.
 
+#include <optional>
 #include <string_view>
+#include <vector>
 
+#include "app/logic/kit/components/table/nav.h"
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/window/tags/tag_state.h"
+
+namespace vek::app::state {
+struct AppState;
+}
 
 namespace vek::app::tags {
 
@@ -22,5 +29,15 @@ theme::StyleRecord tags_list_area_style();
 
 // Stores the list area's laid-out width when it moved by more than 1 px; true when stored.
 bool record_list_width(const TagsPageState& page, double width);
+
+// The cards in the order the page shows them: the pinned section's, then the others', each
+// in the tag list's order.
+std::vector<core::TagId> card_order(const std::vector<core::Tag>& tags);
+// The card the keys chose; none without one or once its place is past the list.
+std::optional<core::TagId> keyed_card_id(const std::vector<core::Tag>& tags,
+                                         components::table::Selection keyed);
+// The card grid by keys: Down and Up step through the cards in the shown order, Enter opens
+// the chosen card's tag as a click on it does, Escape lets the choice go.
+components::table::NavHandle card_keys(const state::AppState& s, const TagsPageState& page);
 
 }  // namespace vek::app::tags

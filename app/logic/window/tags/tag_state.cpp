@@ -54,7 +54,8 @@ TagsPageState make_tags_page_state() {
           reactive::create_signal(std::optional<core::Tag>()),
           reactive::create_signal(std::optional<std::string>()),
           reactive::create_signal(0.0),
-          reactive::create_signal(std::set<std::string>())};
+          reactive::create_signal(std::set<std::string>()),
+          reactive::create_signal(components::table::Selection())};
 }
 
 bool matches_tag_terms(const core::SecurityId& security, const std::vector<std::string>& terms,

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/kit/components/table/selection.h"
 #include "app/logic/kit/state/view.h"
 #include "app/logic/window/state/tag_maps.h"
 #include "core/config/sections.h"
@@ -34,6 +35,8 @@ struct TagsPageState {
   reactive::Signal<std::optional<std::string>> dialog_refusal;
   reactive::Signal<double> tag_list_width;               // the card list's laid-out width
   reactive::Signal<std::set<std::string>> tag_card_set;  // tag ids of cards showing their members
+  // The card the keys chose, by its place in the shown order (tags::card_order).
+  reactive::Signal<components::table::Selection> keyed_card;
 };
 TagsPageState make_tags_page_state();
 

@@ -44,15 +44,13 @@ QWidget* slot_card(toast::EntryList entries, const toast::ToastEntry& entry,
 struct SlotRooms {
   QWidget* slot = nullptr;  // right of the search field
   QWidget* left = nullptr;  // left of it, after the bar's buttons; none: the slot alone
-  QWidget* bar = nullptr;   // the bar whose bottom edge a grown card reaches past
   // Panels over the bar's right part while shown (the drawers): a card never lies under one.
   std::vector<QPointer<QWidget>> covers;
-  // Set to the room a grown card takes below the bar, which the window makes in its flow.
-  reactive::Signal<double> room_below;
 };
 
 // The passing toasts in those rooms: an overlay of `window` at `z` holding the front toast's
-// card (toast::front_toast), placed by toast::toast_card_place (grown for a long text), hidden
+// card (toast::front_toast), placed by toast::toast_card_place (grown over the page for a long
+// text while pointed at or focused), hidden
 // while there is none. It takes no focus and no press beside the card.
 toolkit::View* toast_slot_layer(QWidget* window, SlotRooms rooms, toast::EntryList entries,
                                 std::shared_ptr<const toast::ActionHandler> handler, int z);

@@ -384,7 +384,7 @@ QWidget* header_row(const logic::row::Header& header, const Live& live) {
   row->add(title);
   row->add(toolkit::grow_spacer());
   auto* count = label("", logic::count_chip_style);
-  toolkit::bind_text(count, [live] { return std::to_string(live.get().count); });
+  toolkit::bind_text(count, [live] { return logic::count_text(live.get()); });
   row->add(count);
   return row;
 }
@@ -406,7 +406,8 @@ QWidget* list_row(const Host& h, const Shown& shown, const ShownRow& shown_row) 
           return choice_row(h, row, live, shown_row.key);
         } else if constexpr (std::is_same_v<R, logic::row::More>) {
           auto* more = label("", logic::more_row_style);
-          toolkit::bind_text(more, [live] { return logic::more_text(live.get().count); });
+          toolkit::bind_text(more,
+                             [live] { return logic::more_text(live.get().count, live.get().at_least); });
           return more;
         } else {
           auto* text = label(row.text, logic::message_row_style);
@@ -738,7 +739,7 @@ PaletteWindow install_palette(QWidget* window, const state::AppState& s, Palette
   // The effects come after the views that read what they publish.
   backdrop->scope().run([&] {
     h->fx = logic::install_palette_effects(
-        h->rt(), {std::make_shared<FieldFocus>(h), h->symbols.merged, h->symbols.status});
+        h->rt(), {std::make_shared<FieldFocus>(h), h->symbols.merged, h->symbols.status, h->symbols.cut});
   });
   panel->add(search_row(h));
   panel->add(breadcrumb_view(h));

@@ -1,6 +1,8 @@
 #include "app/ui/pages/settings/settings_page_view.h"
 
 #include <QBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <memory>
 #include <utility>
@@ -120,6 +122,19 @@ QWidget* settings_page(const state::AppState& s) {
   auto* page = settings_page(in);
   page->scope().run([&] {
     app::settings::install_frame_effects(in.frame, s.keys.keymap, app::settings::run_keymap_loader());
+  });
+  // The section list takes the list keys while the page shows, "/" the search field.
+  page->scope().run([&] {
+    QPointer<QWidget> host(page);
+    auto focus_search = app::components::table::share_handler<void()>([host] {
+      if (!host) return;
+      for (auto* input : host->findChildren<components::TextInput*>(QStringLiteral("settings-search")))
+        if (input->isVisibleTo(host) && input->editor()) input->editor()->setFocus(Qt::ShortcutFocusReason);
+    });
+    const auto registration = app::components::table::keyboard_nav(
+        s.nav.list_navigator, app::settings::section_keys(in.frame, std::move(focus_search)),
+        s.nav.current_view, state::View::Settings);
+    reactive::on_cleanup([registration] { app::components::table::release_nav(registration); });
   });
   // A quit keeps what the window shows applied, as it keeps a note's last keys.
   toolkit::before_quit(page,

@@ -14,6 +14,7 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/tags/tag_card.h"
+#include "app/logic/pages/tags/tags_page.h"
 #include "app/logic/window/display/tag_helpers.h"
 #include "app/logic/window/tags/picker_styles.h"
 #include "app/ui/kit/components/chips.h"
@@ -330,8 +331,11 @@ double collapsed_card_height(const app::tags::TagsPageState& page) {
 
 ui::toolkit::View* tag_card(const core::TagId& id, TagCardFeed feed,
                             std::shared_ptr<const TagCardContext> ctx) {
-  auto* card = toolkit::box(toolkit::Axis::Column, [page = ctx->page] {
-    return app::tags::tag_card_style(app::tags::card_width(page.tag_list_width.get()));
+  auto* card = toolkit::box(toolkit::Axis::Column, [page = ctx->page, tags = ctx->s.subject.tags, id] {
+    const bool keyed = page.keyed_card.get().has_value() && tags.with([&](const std::vector<core::Tag>& all) {
+      return app::tags::keyed_card_id(all, page.keyed_card.get_untracked()) == id;
+    });
+    return app::tags::tag_card_style(app::tags::card_width(page.tag_list_width.get()), keyed);
   });
   card->setObjectName(QStringLiteral("tag-card"));
   card->setProperty("tag_id", QString::fromStdString(id.str()));

@@ -18,8 +18,15 @@ namespace {
 using app::components::EventFlow;
 namespace toolkit = ui::toolkit;
 
-QWidget* picker_row(const app::tags::TagPickerRow& row, bool selected, bool light,
-                    const app::tags::MutationSlot& mutate, const state::SecurityTarget& target) {
+// What a row's click reads and writes: the same as Enter's.
+struct RowChoice {
+  app::tags::MutationSlot mutate;
+  reactive::Signal<std::vector<core::Tag>> tags;
+  reactive::Signal<std::string> query;
+};
+
+QWidget* picker_row(const app::tags::TagPickerRow& row, bool selected, bool light, const RowChoice& choice,
+                    const state::SecurityTarget& target) {
   auto* view = toolkit::box(toolkit::Axis::Row, [selected] { return app::tags::picker_row_style(selected); });
   view->setObjectName(QStringLiteral("tag-picker-row"));
   if (const auto* create = std::get_if<app::tags::CreateTagRow>(&row)) {
@@ -40,15 +47,15 @@ QWidget* picker_row(const app::tags::TagPickerRow& row, bool selected, bool ligh
     view->add(toolkit::grow_spacer());
     view->add(toolkit::label(tag.is_member ? "\u25cf" : "", app::tags::member_dot_mark_style));
   }
-  view->set_on_click([row, mutate, target] {
-    if (mutate && *mutate) (*mutate)(app::tags::row_mutation(row, target));
+  view->set_on_click([row, choice, target] {
+    app::tags::choose_picker_row(row, target, choice.mutate, choice.tags, choice.query);
     return EventFlow::Stop;
   });
   return view;
 }
 
 QWidget* list_view(const app::tags::TagPickerListState& st, const reactive::Signal<size_t>& row_count,
-                   const app::tags::MutationSlot& mutate) {
+                   const RowChoice& choice) {
   const app::tags::TagPickerList list = app::tags::tag_picker_list(st);
   if (row_count.get_untracked() != list.rows.size()) row_count.set(list.rows.size());
   auto* column = toolkit::box(toolkit::Axis::Column, [] {
@@ -58,16 +65,22 @@ QWidget* list_view(const app::tags::TagPickerListState& st, const reactive::Sign
   });
   column->setObjectName(QStringLiteral("tag-picker-list"));
   if (!st.target) return column;
+  if (list.refusal) {
+    auto* why = toolkit::label(*list.refusal, app::tags::refusal_row_style);
+    why->setObjectName(QStringLiteral("tag-picker-refusal"));
+    column->add(why);
+  }
   if (list.empty) {
     auto* empty = toolkit::box(toolkit::Axis::Column, app::tags::empty_state_style);
     empty->setObjectName(QStringLiteral("tag-picker-empty"));
     empty->add(toolkit::label(list.empty->first, app::tags::empty_first_line_style));
-    empty->add(toolkit::label(list.empty->second, app::tags::empty_second_line_style));
+    if (!list.empty->second.empty())
+      empty->add(toolkit::label(list.empty->second, app::tags::empty_second_line_style));
     column->add(empty);
     return column;
   }
   for (size_t i = 0; i < list.rows.size(); ++i)
-    column->add(picker_row(list.rows[i], i == st.selected, st.light, mutate, *st.target));
+    column->add(picker_row(list.rows[i], i == st.selected, st.light, choice, *st.target));
   return column;
 }
 }  // namespace
@@ -99,7 +112,8 @@ ui::toolkit::View* tag_picker(QWidget* window, const state::AppState& s) {
   field->setObjectName(QStringLiteral("tag-picker-field"));
   frame.card->add(field);
 
-  frame.card->add(picker_list([s, target, query, selected, row_count, mutate] {
+  const RowChoice choice{mutate, s.subject.tags, query};
+  frame.card->add(picker_list([s, target, query, selected, row_count, choice] {
     app::tags::TagPickerListState st;
     st.target = target.get();
     st.tags = s.subject.tags.get();
@@ -107,7 +121,7 @@ ui::toolkit::View* tag_picker(QWidget* window, const state::AppState& s) {
     st.query = query.get();
     st.selected = selected.get();
     st.light = s.prefs.theme.get().kind == core::theme::ThemeKind::Light;
-    return reactive::untrack([&] { return list_view(st, row_count, mutate); });
+    return reactive::untrack([&] { return list_view(st, row_count, choice); });
   }));
   frame.card->add(hint_row({{"\u2191\u2193", "navigate"}, {"\u21b5", "toggle"}, {"esc", "close"}}));
   return frame.backdrop;

@@ -364,6 +364,21 @@ QWidget* tags_page(const state::AppState& s, const app::tags::TagsPageState& pag
   });
   root->add(scroll);
   tag_dialog_layer(root, page, s);
+  // The cards take the list keys while the page shows; the chosen one is brought into view.
+  root->scope().run([&] {
+    const auto registration = app::components::table::keyboard_nav(
+        s.nav.list_navigator, app::tags::card_keys(s, page), s.nav.current_view, state::View::Tags);
+    reactive::on_cleanup([registration] { app::components::table::release_nav(registration); });
+    reactive::create_effect([page, tags = s.subject.tags, scroll = QPointer<QScrollArea>(scroll)] {
+      const auto id = app::tags::keyed_card_id(tags.get_untracked(), page.keyed_card.get());
+      if (!id || !scroll) return;
+      for (QWidget* card : scroll->widget()->findChildren<QWidget*>(QStringLiteral("tag-card")))
+        if (card->property("tag_id").toString().toStdString() == id->str()) {
+          scroll->ensureWidgetVisible(card, 0, 16);
+          break;
+        }
+    });
+  });
   return root;
 }
 

@@ -116,21 +116,6 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
   toolkit::bind(root, app::theme::root_style);
   QWidget* bar = command_bar_wrapper(command_bar(s, std::move(in.command_bar)));
   root->add(bar);
-  // The room a toast grown for a long reason takes below the bar: the page moves down while it
-  // shows rather than lie under it.
-  const auto toast_room = reactive::create_signal(0.0);
-  auto* room = new toolkit::View(toolkit::Axis::Row);
-  room->setObjectName(QStringLiteral("toast-room"));
-  toolkit::bind(room, [toast_room] {
-    StyleRecord st;
-    st.width = Length::percent(100);
-    st.flex_shrink = 0;
-    st.height = Length::px(toast_room.get());
-    st.background = app::theme::color(T::BgSidebar);
-    if (!(toast_room.get() > 0)) st.display = app::theme::Display::None;
-    return st;
-  });
-  root->add(room);
 
   StyleRecord body_style;
   body_style.width = Length::percent(100);
@@ -235,19 +220,17 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
   if (in.parts.calendar_layer) in.parts.calendar_layer(window, s);
   // The passing toasts over the command bar's free room, which holds no control and keeps its
   // size whatever shows there: a toast covers nothing, on every page, nor a drawer's title
-  // (the card takes the bar's left room then), and only one grown for a long reason moves the
-  // page, down by the room it takes. Tab reaches one right after the bar's buttons; its key
-  // runs its action from anywhere.
+  // (the card takes the bar's left room then), and moves nothing; one with a long reason grows
+  // over the page only while pointed at or focused. Tab reaches one right after the bar's
+  // buttons; its key runs its action from anywhere.
   if (QWidget* slot = bar->findChild<QWidget*>(QStringLiteral("toast-slot"))) {
     notices::SlotRooms rooms;
     rooms.slot = slot;
     rooms.left = bar->findChild<QWidget*>(QStringLiteral("toast-slot-left"));
-    rooms.bar = bar;
     for (QWidget* cover :
          {static_cast<QWidget*>(f.drawers.holdings), static_cast<QWidget*>(f.drawers.security),
           static_cast<QWidget*>(f.positions_drawer)})
       if (cover) rooms.covers.emplace_back(cover);
-    rooms.room_below = toast_room;
     toolkit::View* toasts =
         notices::toast_slot_layer(window, std::move(rooms), in.toasts, in.toast_action, window::kToastLayerZ);
     toolkit::read_after(toasts, bar);
