@@ -101,6 +101,27 @@ class TransactionsPage : public ::testing::Test {
     static reactive::Signal<core::theme::Theme> signal;
     return signal;
   }
+  // The securities the rows' cells read: cash, a money market sweep and a stock.
+  struct RowSecurities {
+    core::Security cash, sweep, acme;
+    RowSecurities() {
+      cash.id = core::SecurityId("CASH");
+      cash.name = "Cash";
+      cash.security_type = core::SecurityType::Cash;
+      sweep.id = core::SecurityId("SPAXX");
+      sweep.ticker = "SPAXX";
+      sweep.name = "Government Money Market";
+      acme.id = core::SecurityId("ACME");
+      acme.ticker = "ACME";
+      acme.name = "Acme Corp";
+    }
+    RowSecurities(const RowSecurities&) = delete;
+    window::SecuritiesById by_id(bool with_sweep) const {
+      window::SecuritiesById out = {{"CASH", &cash}, {"ACME", &acme}};
+      if (with_sweep) out.emplace("SPAXX", &sweep);
+      return out;
+    }
+  };
 
   void install_service() {
     s.shared->callbacks.jobs.transactions.load_transactions_page = std::make_shared<const std::function<void(
@@ -529,19 +550,8 @@ TEST_F(TransactionsPage, CellsWithoutAFigureShowADash) {
 // Shares moved in or out read as shares, not as the cost they carry; the units of a
 // cash-like holding are cash and keep their amount.
 TEST_F(TransactionsPage, SharesMovedShowNoAmountButCashLikeUnitsDo) {
-  core::Security cash;
-  cash.id = core::SecurityId("CASH");
-  cash.name = "Cash";
-  cash.security_type = core::SecurityType::Cash;
-  core::Security sweep;
-  sweep.id = core::SecurityId("SPAXX");
-  sweep.ticker = "SPAXX";
-  sweep.name = "Government Money Market";
-  core::Security acme;
-  acme.id = core::SecurityId("ACME");
-  acme.ticker = "ACME";
-  acme.name = "Acme Corp";
-  const window::SecuritiesById securities = {{"CASH", &cash}, {"SPAXX", &sweep}, {"ACME", &acme}};
+  const RowSecurities known;
+  const window::SecuritiesById securities = known.by_id(true);
   struct Case {
     const char* security;
     const char* quantity;
@@ -576,15 +586,8 @@ TEST_F(TransactionsPage, SharesMovedShowNoAmountButCashLikeUnitsDo) {
 // The memo a statement gave a row: the Name cell of a row without a security name reads it,
 // trimmed; a named row keeps its name and shows the memo in the tooltip.
 TEST_F(TransactionsPage, TheNameCellShowsTheMemoWhereTheRowHasNoName) {
-  core::Security cash;
-  cash.id = core::SecurityId("CASH");
-  cash.name = "Cash";
-  cash.security_type = core::SecurityType::Cash;
-  core::Security acme;
-  acme.id = core::SecurityId("ACME");
-  acme.ticker = "ACME";
-  acme.name = "Acme Corp";
-  const window::SecuritiesById securities = {{"CASH", &cash}, {"ACME", &acme}};
+  const RowSecurities known;
+  const window::SecuritiesById securities = known.by_id(false);
   struct Case {
     const char* security;
     std::optional<std::string> memo;
@@ -698,15 +701,8 @@ TEST_F(TransactionsPage, RowsShowingNoQuantityOrPriceSortAfterTheOthersEitherWay
 // are money and keep their place.
 TEST_F(TransactionsPage, RowsShowingNoAmountSortAfterTheAmountsEitherWay) {
   const TransactionColumns columns = transaction_columns();
-  core::Security cash;
-  cash.id = core::SecurityId("CASH");
-  cash.name = "Cash";
-  cash.security_type = core::SecurityType::Cash;
-  core::Security acme;
-  acme.id = core::SecurityId("ACME");
-  acme.ticker = "ACME";
-  acme.name = "Acme Corp";
-  const window::SecuritiesById securities = {{"CASH", &cash}, {"ACME", &acme}};
+  const RowSecurities known;
+  const window::SecuritiesById securities = known.by_id(false);
   const auto row = [&](const char* id, TransactionKind kind, const char* security, const char* quantity,
                        const char* amount) {
     core::Transaction t;
