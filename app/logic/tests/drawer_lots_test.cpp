@@ -331,6 +331,18 @@ TEST(DividendsList, RowsTotalsAndTexts) {
   EXPECT_EQ(per_share_heading(core::Currency::USD), "$/sh");
   EXPECT_EQ(per_share_heading(core::Currency::CHF), "CHF/sh");
   EXPECT_EQ(per_share_heading(core::Currency::GBX), "/sh");
+  // An amount per share reads as a price does: a few cents over many shares keeps its
+  // figure, one unit and more its currency's places.
+  struct PerShare {
+    const char* value;
+    core::Currency currency;
+    const char* text;
+  };
+  for (const PerShare& c :
+       {PerShare{"0.00317", core::Currency::EUR, "\u20ac0.0031"},
+        PerShare{"0.5", core::Currency::USD, "$0.5000"}, PerShare{"1.23456", core::Currency::USD, "$1.23"},
+        PerShare{"0.25", core::Currency::GBX, "0.2500p"}, PerShare{"0", core::Currency::USD, "$0.00"}})
+    EXPECT_EQ(per_share_amount_text(dec(c.value), c.currency), c.text) << c.value;
   EXPECT_EQ(payments_text(1), "1 payment");
   EXPECT_EQ(payments_text(2), "2 payments");
 }

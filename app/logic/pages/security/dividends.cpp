@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/logic/window/effects/drawer_effects.h"
+#include "core/money_fmt.h"
 #include "core/money_fmt_compact.h"
 #include "core/records.h"
 
@@ -88,6 +89,10 @@ std::string per_share_heading(core::Currency currency) {
   size_t start = 0;
   while (start < prefix.size() && space(static_cast<unsigned char>(prefix[start]))) ++start;
   return prefix.substr(start) + "/sh";
+}
+
+std::string per_share_amount_text(const core::Decimal& per_share, core::Currency currency) {
+  return core::money_fmt::format_money(per_share, currency);
 }
 
 std::string payments_text(size_t count) {

@@ -43,6 +43,9 @@ std::vector<DividendEntry> newest_dividends(const std::vector<DividendEntry>& en
 std::optional<core::Decimal> dividends_total(const std::vector<DividendEntry>& entries);
 // "$/sh", "CHF/sh", "/sh" for pence.
 std::string per_share_heading(core::Currency currency);
+// An amount per share, written as a price is: below one unit with four places, so a few
+// cents over many shares (€0.0031) does not read €0.00.
+std::string per_share_amount_text(const core::Decimal& per_share, core::Currency currency);
 // "1 payment", "{} payments".
 std::string payments_text(size_t count);
 
