@@ -304,8 +304,23 @@ TEST(DividendHistory, AcrossAccountsOldestFirstAndWithoutAHolding) {
   ASSERT_TRUE(h.entries);
   ASSERT_EQ(h.entries->size(), 2U);
   EXPECT_EQ((*h.entries)[0].date, ymd(2025, 3, 1));
-  EXPECT_EQ((*h.entries)[0].per_share, dec("0.2")) << "the shares of both accounts";
+  EXPECT_EQ((*h.entries)[0].per_share, dec("0.4")) << "B's dividend over B's shares, not A's as well";
   EXPECT_EQ(h.history_size, 7U);
+
+  // A 2-for-1 split is stored in each account that holds the security: each account's shares
+  // double once, not the sum of them once per account.
+  const DividendHistory split =
+      dividend_history(position({account("A", {trade(K::Buy, ymd(2025, 1, 1), "10", "-1"),
+                                               trade(K::Split, ymd(2025, 2, 1), "2", "0"),
+                                               trade(K::Dividend, ymd(2025, 3, 1), "0", "4")}),
+                                 account("B", {trade(K::Buy, ymd(2025, 1, 1), "30", "-1"),
+                                               trade(K::Split, ymd(2025, 2, 1), "2", "0"),
+                                               trade(K::Dividend, ymd(2025, 3, 1), "0", "6")})}),
+                       12);
+  ASSERT_TRUE(split.entries);
+  std::vector<Decimal> per_share;
+  for (const DividendEntry& e : *split.entries) per_share.push_back(e.per_share);
+  EXPECT_EQ(per_share, (std::vector<Decimal>{dec("0.2"), dec("0.1")}));
 
   const DividendHistory none = dividend_history(std::nullopt, 12);
   EXPECT_EQ(none.entries, std::nullopt);

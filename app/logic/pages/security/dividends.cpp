@@ -28,17 +28,24 @@ DividendHistory dividend_history(const std::optional<state::PositionDetail>& hol
   out.history_size = history_size;
   if (!holding) return out;
   out.currency = holding->currency;
-  std::vector<const core::Transaction*> order;
-  for (const state::PositionAccount& account : holding->accounts)
-    for (const core::Transaction& t : account.transactions) order.push_back(&t);
-  std::stable_sort(order.begin(), order.end(), [](const core::Transaction* a, const core::Transaction* b) {
-    if (a->trade_date != b->trade_date) return a->trade_date < b->trade_date;
-    return same_day_rank(a->kind) < same_day_rank(b->kind);
+  // Each account's shares run on their own: a split is stored once per account that holds
+  // the security, and a dividend is paid on the shares of the account it lands in.
+  struct Step {
+    const core::Transaction* t;
+    size_t account;
+  };
+  std::vector<Step> order;
+  for (size_t a = 0; a < holding->accounts.size(); ++a)
+    for (const core::Transaction& t : holding->accounts[a].transactions) order.push_back({&t, a});
+  std::stable_sort(order.begin(), order.end(), [](const Step& a, const Step& b) {
+    if (a.t->trade_date != b.t->trade_date) return a.t->trade_date < b.t->trade_date;
+    return same_day_rank(a.t->kind) < same_day_rank(b.t->kind);
   });
   std::vector<DividendEntry> entries;
-  core::Decimal shares;
+  std::vector<core::Decimal> held(holding->accounts.size());
   // A step that would leave the decimal range leaves the share count as it was.
-  for (const core::Transaction* t : order) {
+  for (const auto& [t, account] : order) {
+    core::Decimal& shares = held[account];
     switch (t->kind) {
       case K::Buy: shares = shares.checked_add(t->quantity.abs()).value_or(shares); break;
       case K::Sell:
