@@ -278,9 +278,14 @@ TEST(DividendHistory, SharesHeldOnEachPayment) {
        {trade(K::Buy, d1, "-4", "-100"), trade(K::Dividend, d2, "0", "-2")},
        {{"0.5", "2"}}},
       {"other kinds ignored",
-       {trade(K::Buy, d1, "5", "-50"), trade(K::Fee, d1, "100", "1"), trade(K::Transfer, d1, "100", "0"),
+       {trade(K::Buy, d1, "5", "-50"), trade(K::Fee, d1, "100", "1"), trade(K::Interest, d1, "100", "0"),
         trade(K::Dividend, d2, "0", "1")},
        {{"0.2", "1"}}},
+      // Shares that came in by a transfer earn the dividend; those moved out do not.
+      {"shares moved in and out",
+       {trade(K::Transfer, d1, "22", "5823.84"), trade(K::Dividend, d2, "0", "-11"),
+        trade(K::Transfer, d2, "-30", "0"), trade(K::Dividend, d3, "0", "-1")},
+       {{"0.5", "11"}, {"0", "1"}}},
   };
   for (const Case& c : cases) {
     const DividendHistory h = dividend_history(position({account("A", c.transactions)}), 12);

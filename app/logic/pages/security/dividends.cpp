@@ -55,6 +55,11 @@ DividendHistory dividend_history(const std::optional<state::PositionDetail>& hol
       case K::Split:
         if (t->quantity.is_positive()) shares = shares.checked_mul(t->quantity).value_or(shares);
         break;
+      // Shares moved in or out of the account: negative when they leave.
+      case K::Transfer:
+        shares = shares.checked_add(t->quantity).value_or(shares);
+        if (shares.is_negative()) shares = core::Decimal();
+        break;
       case K::Dividend: {
         DividendEntry e;
         e.date = t->trade_date;

@@ -31,9 +31,9 @@ struct DividendHistory {
 };
 
 // Every account's transactions in trade-date order; on one day buys, sells and splits come
-// before that day's dividends. Each account's shares run up with buys, down with sells (never
-// below zero) and multiply by its split's positive ratio; each dividend is divided by the
-// shares its own account held.
+// before that day's dividends. Each account's shares run up with buys and shares moved in,
+// down with sells and shares moved out (never below zero) and multiply by its split's
+// positive ratio; each dividend is divided by the shares its own account held.
 DividendHistory dividend_history(const std::optional<state::PositionDetail>& holding, uint32_t history_size);
 // The same with the row count read from the configuration files on each call.
 DividendHistory compute_dividends(const std::optional<state::PositionDetail>& holding);
