@@ -125,7 +125,7 @@ ReadResult<LedgerStretch> ledger_stretch(const ReadOnlyPool& pool, const vek::co
   dates.date_from = filter.date_from;
   dates.date_to = filter.date_to;
   repo::QueryBuilder edge("SELECT t.trade_date, t.id FROM transactions t");
-  repo::push_transaction_filters(edge, dates);
+  repo::push_transaction_filters(edge, dates, {});
   if (after) push_key_bound(edge, "<", *after);
   edge.push(" ORDER BY t.trade_date DESC, t.id DESC LIMIT 2 OFFSET ")
       .push_bind(bound_of(std::max<uint64_t>(window, 1) - 1));
@@ -141,7 +141,8 @@ ReadResult<LedgerStretch> ledger_stretch(const ReadOnlyPool& pool, const vek::co
   repo::QueryBuilder page(
       "SELECT t.id, t.account_id, t.security_id, t.kind, t.quantity, t.price, t.amount, t.trade_date, "
       "t.settle_date, t.source, t.fees, t.subtype, t.iso_currency_code FROM transactions t");
-  repo::push_transaction_filters(page, filter);
+  // list_transactions sets no amount bound, so no security's units need telling apart.
+  repo::push_transaction_filters(page, filter, {});
   if (after) push_key_bound(page, "<", *after);
   if (last) push_key_bound(page, ">=", *last);
   page.push(" ORDER BY t.trade_date DESC, t.id DESC LIMIT ").push_bind(bound_of(most));

@@ -124,7 +124,8 @@ constexpr std::string_view kPageColumns =
 // rows newest first, skipping whole groups by their counts up to the offset.
 RepoResult<std::vector<core::Transaction>> page_by_groups(const SqliteRepository& repo,
                                                           const TransactionQuery& query, const GroupSort& g,
-                                                          uint64_t limit, uint64_t offset) {
+                                                          uint64_t limit, uint64_t offset,
+                                                          std::span<const std::string> cash_like_ids) {
   const std::string col(g.column);
   VEK_TRY(auto keyed,
           pooled_query(repo, "WITH RECURSIVE d(x) AS (SELECT MIN(" + col +
@@ -148,7 +149,7 @@ RepoResult<std::vector<core::Transaction>> page_by_groups(const SqliteRepository
   std::unordered_map<std::string, uint64_t> counts;
   if (offset > 0) {
     QueryBuilder q("SELECT t." + col + " AS x, COUNT(*) AS n FROM transactions t");
-    push_transaction_filters(q, query.filter);
+    push_transaction_filters(q, query.filter, cash_like_ids);
     q.push(" GROUP BY t." + col);
     VEK_TRY(auto rows, pooled_query(repo, q.sql(), q.params()));
     for (const auto& row : rows) {
@@ -174,7 +175,7 @@ RepoResult<std::vector<core::Transaction>> page_by_groups(const SqliteRepository
     }
     QueryBuilder q(kPageColumns);
     q.push(" INDEXED BY ").push(g.index);
-    push_transaction_filters(q, query.filter);
+    push_transaction_filters(q, query.filter, cash_like_ids);
     q.push(" AND t." + col + " IN (");
     q.push_bind_list(ids, [](const std::string& id) { return sql::Value(id); });
     q.push(") ORDER BY t.trade_date DESC, t.id DESC LIMIT ")
@@ -206,9 +207,10 @@ std::string like_pattern(std::string_view trimmed) {
 // a page ends after about (offset + limit) * rows / matches rows; that is taken when
 // SQLite would sort and it is fewer than the matching rows the sort reads (the rows are
 // counted by the largest rowid, which is near enough). Either way the rows are the same.
-bool page_along_date_index(const SqliteRepository& repo, const TransactionQuery& query, uint64_t matches) {
+bool page_along_date_index(const SqliteRepository& repo, const TransactionQuery& query, uint64_t matches,
+                           std::span<const std::string> cash_like_ids) {
   if (query.sort != TransactionSort::Date || matches == 0 || query.filter.is_empty()) return false;
-  const QueryBuilder page = transaction_page_query(query);
+  const QueryBuilder page = transaction_page_query(query, false, cash_like_ids);
   auto plan = pooled_query(repo, "EXPLAIN QUERY PLAN " + page.sql(), page.params());
   if (!plan) return false;
   const bool sorts = std::any_of(plan->begin(), plan->end(), [](const sql::Row& row) {
@@ -227,7 +229,8 @@ bool page_along_date_index(const SqliteRepository& repo, const TransactionQuery&
 
 }  // namespace
 
-void push_transaction_filters(QueryBuilder& q, const core::TransactionFilter& f) {
+void push_transaction_filters(QueryBuilder& q, const core::TransactionFilter& f,
+                              std::span<const std::string> cash_like_ids) {
   q.push(" WHERE 1=1");
   if (!f.account_ids.empty()) {
     q.push(" AND t.account_id IN (");
@@ -259,6 +262,11 @@ void push_transaction_filters(QueryBuilder& q, const core::TransactionFilter& f)
   }
   if (f.amount_min) q.push(" AND ").push(kSignedAmount).push(" >= ").push_bind(f.amount_min->to_double());
   if (f.amount_max) q.push(" AND ").push(kSignedAmount).push(" <= ").push_bind(f.amount_max->to_double());
+  // A row that shows no amount is no amount within the bounds, whatever it was stored with.
+  if (f.amount_min || f.amount_max) {
+    q.push(" AND NOT ");
+    push_amount_none(q, cash_like_ids);
+  }
   if (f.quantity_min) q.push(" AND CAST(t.quantity AS REAL) >= ").push_bind(f.quantity_min->to_double());
   if (f.quantity_max) q.push(" AND CAST(t.quantity AS REAL) <= ").push_bind(f.quantity_max->to_double());
   if (f.hide_sweeps) q.push(" AND NOT (t.kind = 'other' AND UPPER(COALESCE(t.subtype,'')) LIKE '%SWEEP%')");
@@ -275,7 +283,7 @@ QueryBuilder transaction_page_query(const TransactionQuery& query, bool along_da
     q.push(query.sort_desc ? " INDEXED BY idx_transactions_trade_date"
                            : " INDEXED BY idx_transactions_trade_date_asc");
   q.push(" LEFT JOIN securities s ON s.id = t.security_id LEFT JOIN accounts a ON a.id = t.account_id");
-  push_transaction_filters(q, query.filter);
+  push_transaction_filters(q, query.filter, cash_like_ids);
   if (query.sort == TransactionSort::Amount) {
     q.push(" AND NOT ");
     push_amount_none(q, cash_like_ids);
@@ -298,7 +306,7 @@ QueryBuilder amount_none_page_query(const TransactionQuery& query,
   const uint64_t limit = query.limit == 0 ? 1 : std::min(query.limit, kMaxTransactionPage);
   const uint64_t max_offset = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
   QueryBuilder q{std::string(kPageColumns)};
-  push_transaction_filters(q, query.filter);
+  push_transaction_filters(q, query.filter, cash_like_ids);
   q.push(" AND ");
   push_amount_none(q, cash_like_ids);
   q.push(" ORDER BY t.trade_date DESC, t.id DESC LIMIT ").push_bind(static_cast<int64_t>(limit));
@@ -308,7 +316,7 @@ QueryBuilder amount_none_page_query(const TransactionQuery& query,
 
 QueryBuilder amount_none_count_query(const core::TransactionFilter& filter,
                                      std::span<const std::string> cash_like_ids) {
-  QueryBuilder q = transaction_count_query(filter);
+  QueryBuilder q = transaction_count_query(filter, cash_like_ids);
   q.push(" AND ");
   push_amount_none(q, cash_like_ids);
   return q;
@@ -330,11 +338,12 @@ RepoResult<std::vector<std::string>> cash_like_security_ids(const SqliteReposito
   return out;
 }
 
-QueryBuilder transaction_count_query(const core::TransactionFilter& filter) {
+QueryBuilder transaction_count_query(const core::TransactionFilter& filter,
+                                     std::span<const std::string> cash_like_ids) {
   // No join: the filters read the transactions alone, and a join on the securities' key
   // neither adds nor drops a row but costs a lookup per row.
   QueryBuilder q("SELECT COUNT(*) FROM transactions t");
-  push_transaction_filters(q, filter);
+  push_transaction_filters(q, filter, cash_like_ids);
   return q;
 }
 
@@ -348,15 +357,16 @@ RepoResult<uint64_t> count_of(const SqliteRepository& repo, const QueryBuilder& 
   return n < 0 ? uint64_t{0} : static_cast<uint64_t>(n);
 }
 
-RepoResult<uint64_t> count_matches(const SqliteRepository& repo, const core::TransactionFilter& filter) {
-  return count_of(repo, transaction_count_query(filter));
+RepoResult<uint64_t> count_matches(const SqliteRepository& repo, const core::TransactionFilter& filter,
+                                   std::span<const std::string> cash_like_ids) {
+  return count_of(repo, transaction_count_query(filter, cash_like_ids));
 }
 
 // An amount sort's page: the rows that show an amount, then those that show none, the
 // page's bounds running across the two.
 RepoResult<std::vector<core::Transaction>> amount_page(const SqliteRepository& repo,
-                                                       const TransactionQuery& query, uint64_t total) {
-  VEK_TRY(const auto cash_like, cash_like_security_ids(repo));
+                                                       const TransactionQuery& query, uint64_t total,
+                                                       std::span<const std::string> cash_like) {
   VEK_TRY(const uint64_t none, count_of(repo, amount_none_count_query(query.filter, cash_like)));
   const uint64_t shown = total > none ? total - none : 0;
   const uint64_t limit = query.limit == 0 ? 1 : std::min(query.limit, kMaxTransactionPage);
@@ -382,7 +392,8 @@ RepoResult<std::vector<core::Transaction>> amount_page(const SqliteRepository& r
 // that account's index range rather than one grouped pass over the whole table.
 RepoResult<std::vector<AccountCount>> count_accounts_of_page(const SqliteRepository& repo,
                                                              const core::TransactionFilter& filter,
-                                                             const TransactionPage& page) {
+                                                             const TransactionPage& page,
+                                                             std::span<const std::string> cash_like_ids) {
   std::vector<AccountCount> out;
   for (const core::Transaction& t : page.rows) {
     auto it = std::find_if(out.begin(), out.end(),
@@ -400,7 +411,7 @@ RepoResult<std::vector<AccountCount>> count_accounts_of_page(const SqliteReposit
   for (AccountCount& c : out) {
     core::TransactionFilter one = filter;
     one.account_ids = {core::AccountId(c.account_id)};
-    VEK_TRY(c.count, count_matches(repo, one));
+    VEK_TRY(c.count, count_matches(repo, one, cash_like_ids));
   }
   return out;
 }
@@ -413,25 +424,29 @@ RepoResult<TransactionPage> list_transactions_page(const SqliteRepository& repo,
   page.offset = query.offset;
   if (query.filter.security_ids && query.filter.security_ids->empty()) return page;
 
-  const QueryBuilder count_q = transaction_count_query(query.filter);
-  VEK_TRY(page.total_count, count_matches(repo, query.filter));
+  // Which securities' transfers move money: what an amount bound and the amount sort read.
+  std::vector<std::string> cash_like;
+  if (query.filter.amount_min || query.filter.amount_max || query.sort == TransactionSort::Amount) {
+    VEK_TRY(cash_like, cash_like_security_ids(repo));
+  }
+  VEK_TRY(page.total_count, count_matches(repo, query.filter, cash_like));
 
   if (const auto g = group_sort(query.sort); g && page.total_count >= kSortByGroupsFrom) {
     if (query.offset >= page.total_count) return page;
     const uint64_t limit = query.limit == 0 ? 1 : std::min(query.limit, kMaxTransactionPage);
-    VEK_TRY(auto rows, page_by_groups(repo, query, *g, limit, query.offset));
+    VEK_TRY(auto rows, page_by_groups(repo, query, *g, limit, query.offset, cash_like));
     page.rows = std::move(rows);
   } else if (query.sort == TransactionSort::Amount) {
-    VEK_TRY(auto rows, amount_page(repo, query, page.total_count));
+    VEK_TRY(auto rows, amount_page(repo, query, page.total_count, cash_like));
     page.rows = std::move(rows);
   } else {
-    const QueryBuilder rows_q =
-        transaction_page_query(query, page_along_date_index(repo, query, page.total_count));
+    const QueryBuilder rows_q = transaction_page_query(
+        query, page_along_date_index(repo, query, page.total_count, cash_like), cash_like);
     VEK_TRY(auto conn, repo.connection());
     VEK_TRY(auto decoded, decode_transactions_on(*conn, rows_q.sql(), rows_q.params()));
     page.rows = std::move(decoded);
   }
-  VEK_TRY(page.account_counts, count_accounts_of_page(repo, query.filter, page));
+  VEK_TRY(page.account_counts, count_accounts_of_page(repo, query.filter, page, cash_like));
   return page;
 }
 

@@ -49,8 +49,11 @@ inline constexpr uint64_t kMaxTransactionPage = 5000;
 
 // Appends " WHERE 1=1" and one " AND ..." per set criterion to a statement that ends in
 // its FROM clause over `transactions t` (other tables may be joined). Every value is
-// bound; amount and quantity bounds compare as doubles.
-void push_transaction_filters(QueryBuilder& q, const core::TransactionFilter& filter);
+// bound; amount and quantity bounds compare as doubles. An amount bound keeps only rows
+// that show an amount: not a split, nor a transfer of shares of a known security outside
+// `cash_like_ids` (cash_like_security_ids; a filter without amount bounds needs none).
+void push_transaction_filters(QueryBuilder& q, const core::TransactionFilter& filter,
+                              std::span<const std::string> cash_like_ids);
 
 // The statements list_transactions_page runs: the page in its order and bounds, and the
 // number of all rows the filter keeps. `along_date_index` reads a date sort's page along
@@ -67,7 +70,8 @@ QueryBuilder amount_none_page_query(const TransactionQuery& query,
                                     std::span<const std::string> cash_like_ids);
 QueryBuilder amount_none_count_query(const core::TransactionFilter& filter,
                                      std::span<const std::string> cash_like_ids);
-QueryBuilder transaction_count_query(const core::TransactionFilter& filter);
+QueryBuilder transaction_count_query(const core::TransactionFilter& filter,
+                                     std::span<const std::string> cash_like_ids);
 
 // The ids of the securities whose units are cash (core::sweep::is_cash_like_security).
 RepoResult<std::vector<std::string>> cash_like_security_ids(const SqliteRepository& repo);

@@ -7,6 +7,7 @@
 #include <array>
 #include <map>
 #include <random>
+#include <set>
 #include <tuple>
 
 #include "core/perf_flows.h"
@@ -406,6 +407,8 @@ class BruteForce {
       return false;
     if (f.amount_min && signed_amount(t) < f.amount_min->to_double()) return false;
     if (f.amount_max && signed_amount(t) > f.amount_max->to_double()) return false;
+    // A row that shows "—" for its amount is within no amount bound, whatever it stored.
+    if ((f.amount_min || f.amount_max) && no_figure(l, TransactionSort::Amount)) return false;
     if (f.quantity_min && t.quantity.to_double() < f.quantity_min->to_double()) return false;
     if (f.quantity_max && t.quantity.to_double() > f.quantity_max->to_double()) return false;
     if (f.hide_sweeps && core::sweep::is_sweep_transaction(t.kind, t.subtype)) return false;
@@ -945,7 +948,9 @@ TEST_F(TransactionListing, SortsAndFiltersReadTheirIndexes) {
     TransactionQuery q;
     q.filter = f;
     q.limit = 100;
-    const std::string page = plan(transaction_page_query(q)), count = plan(transaction_count_query(f));
+    const std::vector<std::string> sweep = {"SPAXX"};
+    const std::string page = plan(transaction_page_query(q, false, sweep)),
+                      count = plan(transaction_count_query(f, sweep));
     EXPECT_FALSE(reads_the_table(page)) << what << "\n" << page;
     EXPECT_EQ(count.find("SCAN t"), std::string::npos) << what << "\n" << count;
   }
@@ -964,6 +969,48 @@ TEST_F(TransactionListing, SortsAndFiltersReadTheirIndexes) {
   }
 }
 
+// A split and shares moved show "—" for their amount: a bound that takes in their stored
+// amount (0, or the cost the shares carry) keeps them no more than the page shows them.
+TEST_F(TransactionListing, AnAmountBoundKeepsOnlyRowsThatShowAnAmount) {
+  const core::Date day = year{2025} / 3 / 1;
+  auto row = [&](const char* id, TransactionKind kind, const char* security, const char* quantity,
+                 const char* amount) {
+    core::Transaction t;
+    t.id = core::TransactionId(id);
+    t.account_id = core::AccountId("acc-a");
+    t.security_id = core::SecurityId(security);
+    t.kind = kind;
+    t.quantity = dec(quantity);
+    t.amount = usd(amount);
+    t.trade_date = day;
+    t.source = "upload";
+    ASSERT_TRUE(upsert_transaction(*repo, t).ok());
+  };
+  row("split", TransactionKind::Split, "AAPL", "2", "0");
+  row("shares-in", TransactionKind::Transfer, "AAPL", "5", "50");
+  row("sweep-in", TransactionKind::Transfer, "SPAXX", "50", "-50");
+  row("cash-out", TransactionKind::Transfer, "NOTICK", "0", "20");
+  row("buy", TransactionKind::Buy, "AAPL", "1", "60");
+  for (auto sort : {TransactionSort::Date, TransactionSort::Amount, TransactionSort::Symbol}) {
+    TransactionQuery q;
+    q.filter.date_from = day;
+    q.filter.date_to = day;
+    q.sort = sort;
+    q.limit = 100;
+    auto all_of_day = list_transactions_page(*repo, q);
+    ASSERT_TRUE(all_of_day.ok()) << all_of_day.error().fmt();
+    EXPECT_EQ(all_of_day->total_count, 5u);
+    q.filter.amount_min = dec("-100");
+    q.filter.amount_max = dec("100");
+    auto bounded = list_transactions_page(*repo, q);
+    ASSERT_TRUE(bounded.ok()) << bounded.error().fmt();
+    std::set<std::string> kept;
+    for (const auto& t : bounded->rows) kept.insert(t.id.str());
+    EXPECT_EQ(kept, (std::set<std::string>{"buy", "sweep-in", "cash-out"})) << static_cast<int>(sort);
+    EXPECT_EQ(bounded->total_count, 3u) << static_cast<int>(sort);
+  }
+}
+
 // One such text must not fail every amount filter and the amount and price sorts.
 TEST_F(TransactionListing, AMoneyTextThatIsNotJsonHasNoAmount) {
   exec(
@@ -975,7 +1022,9 @@ TEST_F(TransactionListing, AMoneyTextThatIsNotJsonHasNoAmount) {
   q.limit = 5000;
   auto kept = list_transactions_page(*repo, q);
   ASSERT_TRUE(kept.ok()) << kept.error().fmt();
-  EXPECT_EQ(kept->total_count, 320u);
+  uint64_t shown = 0;
+  BruteForce(all).page(q, &shown, nullptr);
+  EXPECT_EQ(kept->total_count, shown) << "every row that shows an amount, not the broken one";
   for (auto sort : {TransactionSort::Price, TransactionSort::Amount}) {
     TransactionQuery by;
     by.sort = sort;
@@ -991,15 +1040,18 @@ TEST_F(TransactionListing, TheFilterSqlBindsEveryValue) {
   f.account_ids = {core::AccountId("x' OR 1=1 --")};
   f.search = "'; DROP TABLE transactions; --";
   f.amount_min = dec("1");
-  const QueryBuilder q = transaction_count_query(f);
+  const QueryBuilder q = transaction_count_query(f, {});
   const std::string amount =
       "CAST(json_extract(CASE WHEN json_valid(t.amount) THEN t.amount END, '$.amount') AS REAL)";
-  EXPECT_EQ(q.sql(),
-            "SELECT COUNT(*) FROM transactions t WHERE 1=1 AND t.account_id IN (?) AND t.security_id IN "
-            "(SELECT id FROM securities WHERE LOWER(COALESCE(ticker,'')) LIKE ? ESCAPE '\\' OR "
-            "LOWER(COALESCE(name,'')) LIKE ? ESCAPE '\\') AND CASE WHEN t.kind IN ('buy','fee') THEN -ABS(" +
-                amount + ") WHEN t.kind IN ('sell','dividend','interest') THEN ABS(" + amount +
-                ") WHEN t.kind = 'split' THEN 0 ELSE -" + amount + " END >= ?");
+  EXPECT_EQ(
+      q.sql(),
+      "SELECT COUNT(*) FROM transactions t WHERE 1=1 AND t.account_id IN (?) AND t.security_id IN "
+      "(SELECT id FROM securities WHERE LOWER(COALESCE(ticker,'')) LIKE ? ESCAPE '\\' OR "
+      "LOWER(COALESCE(name,'')) LIKE ? ESCAPE '\\') AND CASE WHEN t.kind IN ('buy','fee') THEN -ABS(" +
+          amount + ") WHEN t.kind IN ('sell','dividend','interest') THEN ABS(" + amount +
+          ") WHEN t.kind = 'split' THEN 0 ELSE -" + amount +
+          " END >= ? AND NOT (t.kind = 'split' OR (t.kind = 'transfer' AND CAST(t.quantity AS REAL) <> 0 "
+          "AND t.security_id IN (SELECT id FROM securities)))");
   EXPECT_EQ(q.params(), (sql::Params{"x' OR 1=1 --", "%'; drop table transactions; --%",
                                      "%'; drop table transactions; --%", 1.0}));
   EXPECT_EQ(scalar(q.sql(), q.params()), 0);

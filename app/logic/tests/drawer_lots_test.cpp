@@ -278,9 +278,14 @@ TEST(DividendHistory, SharesHeldOnEachPayment) {
        {trade(K::Buy, d1, "-4", "-100"), trade(K::Dividend, d2, "0", "-2")},
        {{"0.5", "2"}}},
       {"other kinds ignored",
-       {trade(K::Buy, d1, "5", "-50"), trade(K::Fee, d1, "100", "1"), trade(K::Transfer, d1, "100", "0"),
+       {trade(K::Buy, d1, "5", "-50"), trade(K::Fee, d1, "100", "1"), trade(K::Interest, d1, "100", "0"),
         trade(K::Dividend, d2, "0", "1")},
        {{"0.2", "1"}}},
+      // Shares that came in by a transfer earn the dividend; those moved out do not.
+      {"shares moved in and out",
+       {trade(K::Transfer, d1, "22", "5823.84"), trade(K::Dividend, d2, "0", "-11"),
+        trade(K::Transfer, d2, "-30", "0"), trade(K::Dividend, d3, "0", "-1")},
+       {{"0.5", "11"}, {"0", "1"}}},
   };
   for (const Case& c : cases) {
     const DividendHistory h = dividend_history(position({account("A", c.transactions)}), 12);
@@ -304,8 +309,23 @@ TEST(DividendHistory, AcrossAccountsOldestFirstAndWithoutAHolding) {
   ASSERT_TRUE(h.entries);
   ASSERT_EQ(h.entries->size(), 2U);
   EXPECT_EQ((*h.entries)[0].date, ymd(2025, 3, 1));
-  EXPECT_EQ((*h.entries)[0].per_share, dec("0.2")) << "the shares of both accounts";
+  EXPECT_EQ((*h.entries)[0].per_share, dec("0.4")) << "B's dividend over B's shares, not A's as well";
   EXPECT_EQ(h.history_size, 7U);
+
+  // A 2-for-1 split is stored in each account that holds the security: each account's shares
+  // double once, not the sum of them once per account.
+  const DividendHistory split =
+      dividend_history(position({account("A", {trade(K::Buy, ymd(2025, 1, 1), "10", "-1"),
+                                               trade(K::Split, ymd(2025, 2, 1), "2", "0"),
+                                               trade(K::Dividend, ymd(2025, 3, 1), "0", "4")}),
+                                 account("B", {trade(K::Buy, ymd(2025, 1, 1), "30", "-1"),
+                                               trade(K::Split, ymd(2025, 2, 1), "2", "0"),
+                                               trade(K::Dividend, ymd(2025, 3, 1), "0", "6")})}),
+                       12);
+  ASSERT_TRUE(split.entries);
+  std::vector<Decimal> per_share;
+  for (const DividendEntry& e : *split.entries) per_share.push_back(e.per_share);
+  EXPECT_EQ(per_share, (std::vector<Decimal>{dec("0.2"), dec("0.1")}));
 
   const DividendHistory none = dividend_history(std::nullopt, 12);
   EXPECT_EQ(none.entries, std::nullopt);
@@ -331,6 +351,18 @@ TEST(DividendsList, RowsTotalsAndTexts) {
   EXPECT_EQ(per_share_heading(core::Currency::USD), "$/sh");
   EXPECT_EQ(per_share_heading(core::Currency::CHF), "CHF/sh");
   EXPECT_EQ(per_share_heading(core::Currency::GBX), "/sh");
+  // An amount per share reads as a price does: a few cents over many shares keeps its
+  // figure, one unit and more its currency's places.
+  struct PerShare {
+    const char* value;
+    core::Currency currency;
+    const char* text;
+  };
+  for (const PerShare& c :
+       {PerShare{"0.00317", core::Currency::EUR, "\u20ac0.0031"},
+        PerShare{"0.5", core::Currency::USD, "$0.5000"}, PerShare{"1.23456", core::Currency::USD, "$1.23"},
+        PerShare{"0.25", core::Currency::GBX, "0.2500p"}, PerShare{"0", core::Currency::USD, "$0.00"}})
+    EXPECT_EQ(per_share_amount_text(dec(c.value), c.currency), c.text) << c.value;
   EXPECT_EQ(payments_text(1), "1 payment");
   EXPECT_EQ(payments_text(2), "2 payments");
 }

@@ -510,6 +510,9 @@ TEST_F(TransactionsPage, AmountTextsAndColoursShowTheCashEffect) {
   EXPECT_EQ(components::tone_color(kind_tone(TransactionKind::Fee)), theme::color(ThemeToken::TextNegative));
   EXPECT_TRUE(shows_currency_pill(cases[7].row, core::Currency::USD));
   EXPECT_FALSE(shows_currency_pill(cases[0].row, core::Currency::USD));
+  EXPECT_FALSE(
+      shows_currency_pill(row_of(TransactionKind::Split, "3", core::Currency::EUR), core::Currency::USD))
+      << "a split shows no amount, so no currency beside it";
 }
 
 // A cash row has no shares and no price and a split no cash: those cells show no figure
@@ -580,6 +583,12 @@ TEST_F(TransactionsPage, SharesMovedShowNoAmountButCashLikeUnitsDo) {
     EXPECT_EQ(row.amount_text, c.amount_text) << c.security << " " << c.quantity;
     EXPECT_EQ(row.direction, c.direction) << c.security << " " << c.quantity;
     EXPECT_EQ(row.moves_shares, c.moves_shares) << c.security << " " << c.quantity;
+    // The currency pill names the amount's currency: no amount, no pill.
+    t.amount.currency = core::Currency::EUR;
+    const TransactionRow in_euros =
+        window::build_transaction_row(t, {}, securities, core::FxRates{}, core::Currency::USD);
+    EXPECT_EQ(shows_currency_pill(in_euros, core::Currency::USD), !c.moves_shares)
+        << c.security << " " << c.quantity;
   }
 }
 

@@ -161,6 +161,14 @@ TEST_F(DrawerBodies, DividendsListTheNewestUpToTheHistorySize) {
         std::vector<app::security::DividendEntry>{fourteen.front()}, 12, core::Currency::USD});
   }));
   EXPECT_TRUE(reads(one.get(), "1 payment"));
+  // €3.17 over a thousand shares: a figure, not €0.00.
+  auto tiny = show(scope.run([&] {
+    return dividends_body(app::security::DividendHistory{
+        std::vector<app::security::DividendEntry>{{ymd(2026, 3, 2), core::dec("0.00317"), core::dec("3.17")}},
+        12, core::Currency::EUR});
+  }));
+  EXPECT_TRUE(reads(tiny.get(), "\u20ac0.0031"));
+  EXPECT_FALSE(reads(tiny.get(), "\u20ac0.00"));
   hidden.set(true);
   settle_views();
   EXPECT_TRUE(reads(one.get(), "\u2022\u2022\u2022\u2022\u2022"));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/logic/window/effects/drawer_effects.h"
+#include "core/money_fmt.h"
 #include "core/money_fmt_compact.h"
 #include "core/records.h"
 
@@ -27,17 +28,24 @@ DividendHistory dividend_history(const std::optional<state::PositionDetail>& hol
   out.history_size = history_size;
   if (!holding) return out;
   out.currency = holding->currency;
-  std::vector<const core::Transaction*> order;
-  for (const state::PositionAccount& account : holding->accounts)
-    for (const core::Transaction& t : account.transactions) order.push_back(&t);
-  std::stable_sort(order.begin(), order.end(), [](const core::Transaction* a, const core::Transaction* b) {
-    if (a->trade_date != b->trade_date) return a->trade_date < b->trade_date;
-    return same_day_rank(a->kind) < same_day_rank(b->kind);
+  // Each account's shares run on their own: a split is stored once per account that holds
+  // the security, and a dividend is paid on the shares of the account it lands in.
+  struct Step {
+    const core::Transaction* t;
+    size_t account;
+  };
+  std::vector<Step> order;
+  for (size_t a = 0; a < holding->accounts.size(); ++a)
+    for (const core::Transaction& t : holding->accounts[a].transactions) order.push_back({&t, a});
+  std::stable_sort(order.begin(), order.end(), [](const Step& a, const Step& b) {
+    if (a.t->trade_date != b.t->trade_date) return a.t->trade_date < b.t->trade_date;
+    return same_day_rank(a.t->kind) < same_day_rank(b.t->kind);
   });
   std::vector<DividendEntry> entries;
-  core::Decimal shares;
+  std::vector<core::Decimal> held(holding->accounts.size());
   // A step that would leave the decimal range leaves the share count as it was.
-  for (const core::Transaction* t : order) {
+  for (const auto& [t, account] : order) {
+    core::Decimal& shares = held[account];
     switch (t->kind) {
       case K::Buy: shares = shares.checked_add(t->quantity.abs()).value_or(shares); break;
       case K::Sell:
@@ -46,6 +54,11 @@ DividendHistory dividend_history(const std::optional<state::PositionDetail>& hol
         break;
       case K::Split:
         if (t->quantity.is_positive()) shares = shares.checked_mul(t->quantity).value_or(shares);
+        break;
+      // Shares moved in or out of the account: negative when they leave.
+      case K::Transfer:
+        shares = shares.checked_add(t->quantity).value_or(shares);
+        if (shares.is_negative()) shares = core::Decimal();
         break;
       case K::Dividend: {
         DividendEntry e;
@@ -88,6 +101,10 @@ std::string per_share_heading(core::Currency currency) {
   size_t start = 0;
   while (start < prefix.size() && space(static_cast<unsigned char>(prefix[start]))) ++start;
   return prefix.substr(start) + "/sh";
+}
+
+std::string per_share_amount_text(const core::Decimal& per_share, core::Currency currency) {
+  return core::money_fmt::format_money(per_share, currency);
 }
 
 std::string payments_text(size_t count) {

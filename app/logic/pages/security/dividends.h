@@ -31,8 +31,9 @@ struct DividendHistory {
 };
 
 // Every account's transactions in trade-date order; on one day buys, sells and splits come
-// before that day's dividends. Shares run up with buys, down with sells (never below zero)
-// and multiply by a split's positive ratio; each dividend is divided by the shares held.
+// before that day's dividends. Each account's shares run up with buys and shares moved in,
+// down with sells and shares moved out (never below zero) and multiply by its split's
+// positive ratio; each dividend is divided by the shares its own account held.
 DividendHistory dividend_history(const std::optional<state::PositionDetail>& holding, uint32_t history_size);
 // The same with the row count read from the configuration files on each call.
 DividendHistory compute_dividends(const std::optional<state::PositionDetail>& holding);
@@ -43,6 +44,9 @@ std::vector<DividendEntry> newest_dividends(const std::vector<DividendEntry>& en
 std::optional<core::Decimal> dividends_total(const std::vector<DividendEntry>& entries);
 // "$/sh", "CHF/sh", "/sh" for pence.
 std::string per_share_heading(core::Currency currency);
+// An amount per share, written as a price is: below one unit with four places, so a few
+// cents over many shares (€0.0031) does not read €0.00.
+std::string per_share_amount_text(const core::Decimal& per_share, core::Currency currency);
 // "1 payment", "{} payments".
 std::string payments_text(size_t count);
 

@@ -99,7 +99,7 @@ TransactionColumns transaction_columns() {
   c.back().want = amount_want;
   // A split and shares moved in or out show no amount: they follow the others, as the
   // listing sorts them, not ranked by the cost the shares carry.
-  c.back().missing = [](const R& r) { return r.moves_shares || r.kind == core::TransactionKind::Split; };
+  c.back().missing = [](const R& r) { return !shows_amount(r); };
   return c;
 }
 

@@ -65,9 +65,15 @@ std::optional<std::string> account_color_key(std::string_view account_id,
 // The account dot's colour: the key's tag colour, else a category colour by the id.
 core::theme::Color account_dot_color(std::string_view account_id, const std::vector<core::Account>& accounts);
 
-// A pill with the currency code follows the amount when it is not in the base currency.
+// Whether the Amount cell shows a figure: a split and shares moved in or out move no cash
+// and show "—" and sort after the others.
+inline bool shows_amount(const TransactionRow& row) {
+  return !row.moves_shares && row.kind != core::TransactionKind::Split;
+}
+// A pill with the currency code follows the amount when it is not in the base currency; the
+// code names the amount's currency, so a row without one has no pill.
 inline bool shows_currency_pill(const TransactionRow& row, core::Currency base) {
-  return row.currency != base;
+  return shows_amount(row) && row.currency != base;
 }
 
 // Looks of the cells, each in its column's width rule; they read the active theme.

@@ -120,7 +120,11 @@ data::stored::Result<state::TransactionTotals> transaction_totals(const data::Sq
   data::repo::QueryBuilder q(
       "SELECT t.kind, t.amount, t.trade_date, t.quantity, s.security_type, s.ticker, s.name "
       "FROM transactions t LEFT JOIN securities s ON s.id = t.security_id");
-  data::repo::push_transaction_filters(q, filter);
+  std::vector<std::string> cash_like;
+  if (filter.amount_min || filter.amount_max) {
+    VEK_TRY(cash_like, data::repo::cash_like_security_ids(repo));
+  }
+  data::repo::push_transaction_filters(q, filter, cash_like);
   q.push(" ORDER BY t.trade_date ASC, t.id ASC");
   VEK_TRY(auto conn, repo.connection());
   VEK_TRY(const auto rows, conn.conn().query(q.sql(), q.params()));

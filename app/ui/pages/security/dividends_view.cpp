@@ -62,7 +62,8 @@ QWidget* dividends_body(const app::security::DividendHistory& history) {
        app::security::newest_dividends(entries, history.history_size)) {
     rows->add(lot_table_row({
         lot_text_cell(core::calendar_date_text(e.date), false, secondary, kDateWeight),
-        lot_text_cell(core::Money{e.per_share, history.currency}.fmt(), true, secondary, kAmountWeight),
+        lot_text_cell(app::security::per_share_amount_text(e.per_share, history.currency), true, secondary,
+                      kAmountWeight),
         lot_amount_cell(core::Money{e.amount, history.currency}.fmt(), primary, kAmountWeight),
     }));
   }
