@@ -255,11 +255,14 @@ TEST(DividendHistory, SharesHeldOnEachPayment) {
   struct Case {
     const char* name;
     std::vector<core::Transaction> transactions;
-    std::vector<std::pair<const char*, const char*>> want;  // (per share, amount)
+    std::vector<std::pair<const char*, const char*>> want;  // (per share or none, amount)
   };
   const core::Date d1 = ymd(2025, 1, 10), d2 = ymd(2025, 2, 10), d3 = ymd(2025, 3, 10);
   const std::vector<Case> cases = {
-      {"before any buy", {trade(K::Dividend, d1, "0", "5"), trade(K::Buy, d2, "10", "-100")}, {{"0", "5"}}},
+      // No share held that day: the amount per share is not known.
+      {"before any buy",
+       {trade(K::Dividend, d1, "0", "5"), trade(K::Buy, d2, "10", "-100")},
+       {{nullptr, "5"}}},
       {"same-day buy counts",
        {trade(K::Dividend, d1, "0", "6"), trade(K::Buy, d1, "10", "-100"), trade(K::Buy, d1, "20", "-200")},
        {{"0.2", "6"}}},
@@ -273,7 +276,7 @@ TEST(DividendHistory, SharesHeldOnEachPayment) {
       {"oversell",
        {trade(K::Buy, d1, "10", "-100"), trade(K::Sell, d2, "15", "150"), trade(K::Buy, d2, "0", "0"),
         trade(K::Dividend, d3, "0", "10")},
-       {{"0", "10"}}},
+       {{nullptr, "10"}}},
       {"negative amount",
        {trade(K::Buy, d1, "-4", "-100"), trade(K::Dividend, d2, "0", "-2")},
        {{"0.5", "2"}}},
@@ -285,15 +288,16 @@ TEST(DividendHistory, SharesHeldOnEachPayment) {
       {"shares moved in and out",
        {trade(K::Transfer, d1, "22", "5823.84"), trade(K::Dividend, d2, "0", "-11"),
         trade(K::Transfer, d2, "-30", "0"), trade(K::Dividend, d3, "0", "-1")},
-       {{"0.5", "11"}, {"0", "1"}}},
+       {{"0.5", "11"}, {nullptr, "1"}}},
   };
   for (const Case& c : cases) {
     const DividendHistory h = dividend_history(position({account("A", c.transactions)}), 12);
     ASSERT_TRUE(h.entries) << c.name;
-    std::vector<std::pair<Decimal, Decimal>> got;
+    std::vector<std::pair<std::optional<Decimal>, Decimal>> got;
     for (const DividendEntry& e : *h.entries) got.emplace_back(e.per_share, e.amount);
-    std::vector<std::pair<Decimal, Decimal>> want;
-    for (const auto& [per_share, amount] : c.want) want.emplace_back(dec(per_share), dec(amount));
+    std::vector<std::pair<std::optional<Decimal>, Decimal>> want;
+    for (const auto& [per_share, amount] : c.want)
+      want.emplace_back(per_share ? std::optional(dec(per_share)) : std::nullopt, dec(amount));
     EXPECT_EQ(got, want) << c.name;
   }
 }
@@ -323,9 +327,9 @@ TEST(DividendHistory, AcrossAccountsOldestFirstAndWithoutAHolding) {
                                                trade(K::Dividend, ymd(2025, 3, 1), "0", "6")})}),
                        12);
   ASSERT_TRUE(split.entries);
-  std::vector<Decimal> per_share;
+  std::vector<std::optional<Decimal>> per_share;
   for (const DividendEntry& e : *split.entries) per_share.push_back(e.per_share);
-  EXPECT_EQ(per_share, (std::vector<Decimal>{dec("0.2"), dec("0.1")}));
+  EXPECT_EQ(per_share, (std::vector<std::optional<Decimal>>{dec("0.2"), dec("0.1")}));
 
   const DividendHistory none = dividend_history(std::nullopt, 12);
   EXPECT_EQ(none.entries, std::nullopt);
@@ -363,6 +367,8 @@ TEST(DividendsList, RowsTotalsAndTexts) {
         PerShare{"0.5", core::Currency::USD, "$0.5000"}, PerShare{"1.23456", core::Currency::USD, "$1.23"},
         PerShare{"0.25", core::Currency::GBX, "0.2500p"}, PerShare{"0", core::Currency::USD, "$0.00"}})
     EXPECT_EQ(per_share_amount_text(dec(c.value), c.currency), c.text) << c.value;
+  EXPECT_EQ(per_share_amount_text(std::nullopt, core::Currency::USD), "\u2014")
+      << "paid while the ledger holds no share: not known, not $0.00";
   EXPECT_EQ(payments_text(1), "1 payment");
   EXPECT_EQ(payments_text(2), "2 payments");
 }

@@ -5,6 +5,7 @@
 #include "app/logic/window/effects/drawer_effects.h"
 #include "core/money_fmt.h"
 #include "core/money_fmt_compact.h"
+#include "core/num_fmt.h"
 #include "core/records.h"
 
 namespace vek::app::security {
@@ -64,7 +65,7 @@ DividendHistory dividend_history(const std::optional<state::PositionDetail>& hol
         DividendEntry e;
         e.date = t->trade_date;
         e.amount = t->amount.amount.abs();
-        if (shares.is_positive()) e.per_share = e.amount.checked_div(shares).value_or(core::Decimal());
+        if (shares.is_positive()) e.per_share = e.amount.checked_div(shares);
         entries.push_back(e);
         break;
       }
@@ -103,8 +104,9 @@ std::string per_share_heading(core::Currency currency) {
   return prefix.substr(start) + "/sh";
 }
 
-std::string per_share_amount_text(const core::Decimal& per_share, core::Currency currency) {
-  return core::money_fmt::format_money(per_share, currency);
+std::string per_share_amount_text(const std::optional<core::Decimal>& per_share, core::Currency currency) {
+  return per_share ? core::money_fmt::format_money(*per_share, currency)
+                   : std::string(core::num_fmt::kNoFigure);
 }
 
 std::string payments_text(size_t count) {

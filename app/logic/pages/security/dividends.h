@@ -18,8 +18,10 @@ namespace vek::app::security {
 
 struct DividendEntry {
   core::Date date{};
-  core::Decimal per_share;  // 0 while no share is held, or past the decimal range
-  core::Decimal amount;     // received, never negative
+  // None while the account held no share that day (the ledger knows none the amount was
+  // paid on), or past the decimal range: unknown, never 0.
+  std::optional<core::Decimal> per_share;
+  core::Decimal amount;  // received, never negative
   friend bool operator==(const DividendEntry&, const DividendEntry&) = default;
 };
 
@@ -45,8 +47,8 @@ std::optional<core::Decimal> dividends_total(const std::vector<DividendEntry>& e
 // "$/sh", "CHF/sh", "/sh" for pence.
 std::string per_share_heading(core::Currency currency);
 // An amount per share, written as a price is: below one unit with four places, so a few
-// cents over many shares (€0.0031) does not read €0.00.
-std::string per_share_amount_text(const core::Decimal& per_share, core::Currency currency);
+// cents over many shares (€0.0031) does not read €0.00; "—" when it is not known.
+std::string per_share_amount_text(const std::optional<core::Decimal>& per_share, core::Currency currency);
 // "1 payment", "{} payments".
 std::string payments_text(size_t count);
 
