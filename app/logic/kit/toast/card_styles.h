@@ -56,8 +56,6 @@ inline constexpr double kStackInset = 16;
 inline constexpr double kSlotCardHeight = 40;
 inline constexpr double kSlotCardMaxWidth = 480;
 inline constexpr double kSlotGap = 16;
-// The card's clearance from the edges of the bar (and of the room made below it).
-inline constexpr double kSlotCardInset = 4;
 struct SlotPlace {
   double x = 0;
   double y = 0;
@@ -88,8 +86,8 @@ inline constexpr double kSlotButtonsGap = 8;
 // when that is wider. A card never lies under such a panel, whose title it would cover.
 SlotPlace toast_card_place(const SlotRoom& slot, const std::optional<SlotRoom>& left,
                            std::optional<double> covered_from, double content_height = 0);
-// Whether a card says its title and body whole, on as many lines as they take: a warning,
-// an error, and any card that shows an action.
+// Whether a card says its title and body whole, on as many lines as they take, while it is
+// pointed at or focused: a warning, an error, and any card that shows an action.
 bool slot_card_wraps(ToastKind kind, bool action_shown);
 // The card and its parts: the title and the body (wrapped for a kind that says them whole,
 // else on a line each, an ellipsis where one runs past the card and the whole text when the
