@@ -9,8 +9,8 @@
 
 #include "core/unicode.h"
 #include "data/repo/row_reader.h"
+#include "data/repo/securities.h"
 #include "data/repo/transactions.h"
-#include "data/stored/values.h"
 
 namespace vek::data::repo {
 
@@ -323,18 +323,11 @@ QueryBuilder amount_none_count_query(const core::TransactionFilter& filter,
 }
 
 RepoResult<std::vector<std::string>> cash_like_security_ids(const SqliteRepository& repo) {
-  VEK_TRY(const auto rows, pooled_query(repo, "SELECT id, security_type, ticker, name FROM securities"));
+  // The kept list: read again only once the securities' table changed.
+  VEK_TRY(const auto securities, list_securities(repo));
   std::vector<std::string> out;
-  for (const auto& row : rows) {
-    RowReader r(row, "securities");
-    std::string id = r.text("id");
-    core::Security security;
-    security.security_type = stored::parse_security_type(r.text("security_type"));
-    security.ticker = r.optional_text("ticker");
-    security.name = r.text("name");
-    VEK_TRY(r.status());
-    if (core::sweep::is_cash_like_security(security)) out.push_back(std::move(id));
-  }
+  for (const core::Security& security : securities)
+    if (core::sweep::is_cash_like_security(security)) out.push_back(security.id.str());
   return out;
 }
 
