@@ -19,11 +19,6 @@
 
 namespace vek::app::tags {
 
-struct TagSections {
-  std::vector<core::Tag> pinned;  // "PINNED", absent when empty
-  std::vector<core::Tag> rest;    // "ALL TAGS", absent when every tag is pinned
-};
-
 // The portfolio a build of the list reads, once for every card.
 struct TagListSource {
   const state::TagMemberMap& members;

@@ -46,12 +46,18 @@ bool record_list_width(const TagsPageState& page, double width) {
   return true;
 }
 
+std::vector<core::Tag> section_tags(const std::vector<core::Tag>& tags, bool pinned) {
+  std::vector<core::Tag> out;
+  for (const core::Tag& t : tags)
+    if (t.pinned == pinned) out.push_back(t);
+  return out;
+}
+
 std::vector<core::TagId> card_order(const std::vector<core::Tag>& tags) {
   std::vector<core::TagId> out;
   out.reserve(tags.size());
   for (const bool pinned : {true, false})
-    for (const core::Tag& t : tags)
-      if (t.pinned == pinned) out.push_back(t.id);
+    for (const core::Tag& t : section_tags(tags, pinned)) out.push_back(t.id);
   return out;
 }
 

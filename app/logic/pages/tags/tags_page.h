@@ -30,8 +30,9 @@ theme::StyleRecord tags_list_area_style();
 // Stores the list area's laid-out width when it moved by more than 1 px; true when stored.
 bool record_list_width(const TagsPageState& page, double width);
 
-// The cards in the order the page shows them: the pinned section's, then the others', each
-// in the tag list's order.
+// The tags of the page's pinned section, or of the other one, in the tag list's order.
+std::vector<core::Tag> section_tags(const std::vector<core::Tag>& tags, bool pinned);
+// The cards in the order the page shows them: the pinned section's, then the others'.
 std::vector<core::TagId> card_order(const std::vector<core::Tag>& tags);
 // The card the keys chose; none without one or once its place is past the list.
 std::optional<core::TagId> keyed_card_id(const std::vector<core::Tag>& tags,

@@ -206,12 +206,9 @@ void compute_when_near(QWidget* card, std::string id, const CardSource& source) 
 
 // The section's tags whenever the list's inputs move; the list keeps every card whose tag
 // stays.
-std::vector<core::Tag> section_tags(const state::AppState& s, bool pinned, const CardSource& source) {
+std::vector<core::Tag> shown_section(const state::AppState& s, bool pinned, const CardSource& source) {
   (void)source.inputs.get();
-  std::vector<core::Tag> out;
-  for (const core::Tag& t : s.subject.tags.get_untracked())
-    if (t.pinned == pinned) out.push_back(t);
-  return out;
+  return app::tags::section_tags(s.subject.tags.get_untracked(), pinned);
 }
 
 toolkit::View* tag_section(const state::AppState& s, const std::shared_ptr<const TagCardContext>& ctx,
@@ -223,7 +220,7 @@ toolkit::View* tag_section(const state::AppState& s, const std::shared_ptr<const
   auto* grid = toolkit::box(toolkit::Axis::Flow, app::tags::tag_grid_style);
   grid->setObjectName(QStringLiteral("tag-grid"));
   toolkit::keyed_list<core::Tag, std::string>(
-      grid, [s, pinned, source] { return section_tags(s, pinned, source); },
+      grid, [s, pinned, source] { return shown_section(s, pinned, source); },
       [](const core::Tag& t) { return t.id.str(); },
       [ctx, source](const core::Tag& t) -> QWidget* {
         const std::string id = t.id.str();
