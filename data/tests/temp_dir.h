@@ -1,8 +1,11 @@
 #pragma once
 // A fresh folder per test, removed afterwards, and small file helpers.
 
+#include <errno.h>
 #include <stdlib.h>
+#include <string.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,7 +21,12 @@ class TempDir {
   // Inside `base`, for a test that needs a particular file system.
   explicit TempDir(const std::filesystem::path& base) {
     std::string tmpl = (base / "vek-test-XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
+    // A full disk or an unwritable TMPDIR would otherwise surface as a crash far from here.
+    if (mkdtemp(tmpl.data()) == nullptr) {
+      std::fprintf(stderr, "cannot make a test folder in %s: %s\n", base.c_str(), strerror(errno));
+      std::abort();
+    }
+    path_ = tmpl;
   }
   ~TempDir() {
     std::error_code ec;
