@@ -331,6 +331,41 @@ TEST(HoldingsPageEndToEnd, AViewTheStoreRefusesIsSaidWhereItWasAskedAndNotKept) 
   EXPECT_TRUE(second.clean()) << second.error;
 }
 
+// A search that matches no position says so and offers the way out, never "No holdings
+// yet" over a portfolio that has them; "Clear filters" brings every row back.
+TEST(HoldingsPageEndToEnd, FiltersThatLeaveNoRowSayNoMatchAndClearBringsTheRowsBack) {
+  Harness harness(Seed::S);
+  const Ended ended = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    app.open(state::View::Holdings);
+    // Every row built: the table lays a few out at each frame.
+    size_t all = 0;
+    ASSERT_TRUE(app.wait_until([&] {
+      const size_t now = visible_rows(app.window()).size();
+      const bool steady = now != 0 && now == all;
+      all = now;
+      return steady;
+    }));
+    QLineEdit* search = search_field(app.window());
+    ASSERT_TRUE(search);
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTest::keyClicks(search, QStringLiteral("zzqx"));
+    ASSERT_TRUE(
+        app.wait_until([&] { return visible_named(app.window(), QStringLiteral("holdings-no-match")); }));
+    EXPECT_TRUE(visible_rows(app.window()).empty());
+    EXPECT_EQ(app.find_text(QStringLiteral("No holdings yet")), nullptr);
+    EXPECT_NE(app.find_text(QStringLiteral("No matching holdings")), nullptr);
+
+    ASSERT_TRUE(click_text(app, app.window(), QStringLiteral("Clear filters")));
+    ASSERT_TRUE(app.wait_until([&] { return visible_rows(app.window()).size() >= all; }));
+    EXPECT_EQ(s.holdings.search_text.get_untracked(), "");
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_EQ(visible_named(app.window(), QStringLiteral("holdings-no-match")), nullptr);
+  });
+  EXPECT_TRUE(ended.clean()) << ended.error;
+}
+
 // The last column's cells and texts end inside the view with the rows' right inset: clear
 // of the view's edge and of the scroll bar beside it, at the width the window opens at and
 // at a narrow one, scrolled to the end.

@@ -79,6 +79,30 @@ bool account_filter_active(size_t chosen, size_t total) { return chosen >= 1 && 
 
 std::string drill_filter_chip_text(const state::SessionFilter& drill) { return "Filtered: " + drill.second; }
 
+void clear_holdings_filters(const state::HoldingsState& holdings) {
+  const state::HoldingsState& h = holdings;
+  reactive::batch([&] {
+    h.account_filter.set({});
+    h.type_filter.set({});
+    h.min_weight.set("");
+    h.max_weight.set("");
+    h.search_text.set("");
+    h.direction.set(0);
+    h.session_filter.set(std::nullopt);
+    h.active_saved_view.set(std::nullopt);
+    h.filters_active.set(false);
+  });
+}
+
+components::EmptyStateSpec no_matching_holdings(components::Action clear_filters) {
+  components::EmptyStateSpec spec;
+  spec.icon_svg = std::string(components::magnifier_icon_svg());
+  spec.title = "No matching holdings";
+  spec.message = "No position matches these filters.";
+  spec.primary = components::EmptyStateAction{"Clear filters", std::move(clear_filters)};
+  return spec;
+}
+
 HoldingsFilterValues holdings_filter_values(const state::PortfolioState& portfolio,
                                             const state::SubjectState& subject,
                                             const state::HoldingsState& holdings) {

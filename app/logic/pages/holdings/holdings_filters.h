@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/kit/components/empty_state.h"
 #include "app/logic/kit/components/select.h"
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/window/state/holdings_state.h"
@@ -41,6 +42,13 @@ bool account_filter_active(size_t chosen, size_t total);
 
 // "Filtered: " and the drill-down's label.
 std::string drill_filter_chip_text(const state::SessionFilter& drill);
+
+// Every filter off, the drill-down and the search among them, with the saved view they
+// were; the sort and the layout stay.
+void clear_holdings_filters(const state::HoldingsState& holdings);
+// What the table shows when there are positions but the filters leave none: the way out,
+// never "No holdings yet".
+components::EmptyStateSpec no_matching_holdings(components::Action clear_filters);
 
 // Everything the row predicate reads, taken once.
 struct HoldingsFilterValues {

@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "app/logic/kit/components/filter_bar.h"
+
 namespace vek::app::transactions {
 
 EmptyStateKind empty_state_kind(bool loading, bool unfiltered, bool single_snapshot_account) {
@@ -34,7 +36,7 @@ components::EmptyStateSpec empty_state_content(EmptyStateKind kind, components::
           "record trades.";
       break;
     case EmptyStateKind::NoMatch:
-      spec.icon_svg = std::string(magnifier_icon_svg());
+      spec.icon_svg = std::string(components::magnifier_icon_svg());
       spec.title = "No matching transactions";
       spec.message = "Nothing in your history matches these filters.";
       spec.primary = components::EmptyStateAction{"Clear filters", std::move(clear_filters)};
@@ -48,12 +50,6 @@ std::string_view list_icon_svg() {
          R"(<circle cx="4" cy="6" r="1.25"/><circle cx="4" cy="12" r="1.25"/><circle cx="4" cy="18" r="1.25"/>)"
          R"(<rect x="8" y="5" width="13" height="2" rx="1"/><rect x="8" y="11" width="13" height="2" rx="1"/>)"
          R"(<rect x="8" y="17" width="13" height="2" rx="1"/></svg>)";
-}
-
-std::string_view magnifier_icon_svg() {
-  return R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" )"
-         R"(stroke-width="2" stroke-linecap="round" stroke-linejoin="round">)"
-         R"(<circle cx="11" cy="11" r="7"/><path d="M21 21l-4.3-4.3"/></svg>)";
 }
 
 }  // namespace vek::app::transactions

@@ -20,8 +20,7 @@ EmptyStateKind empty_state_kind(bool loading, bool unfiltered, bool single_snaps
 components::EmptyStateSpec empty_state_content(EmptyStateKind kind, components::Action import_file,
                                                components::Action clear_filters, bool linking_configured);
 
-// Three dots each before a bar, filled; a stroked magnifier. Both on the 24 view box.
+// Three dots each before a bar, filled, on the 24 view box.
 std::string_view list_icon_svg();
-std::string_view magnifier_icon_svg();
 
 }  // namespace vek::app::transactions

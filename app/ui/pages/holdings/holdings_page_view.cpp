@@ -187,6 +187,14 @@ QWidget* holdings_freshness_line(const state::AppState& s, reactive::Signal<uint
 }
 
 QWidget* holdings_empty_state(const state::AppState& s) {
+  // Positions the filters hide are no empty portfolio.
+  if (!s.portfolio.holding_rows.with([](const state::HoldingRows& rows) { return rows.empty(); })) {
+    auto* view = ui::components::empty_state(
+        app::holdings::no_matching_holdings(std::make_shared<const std::function<void()>>(
+            [h = s.holdings] { app::holdings::clear_holdings_filters(h); })));
+    view->setObjectName(QStringLiteral("holdings-no-match"));
+    return view;
+  }
   app::components::EmptyStateSpec spec;
   spec.icon_svg = std::string(app::accounts::kBriefcaseSvg);
   spec.title = "No holdings yet";
