@@ -88,7 +88,6 @@ void clear_holdings_filters(const state::HoldingsState& holdings) {
     h.max_weight.set("");
     h.search_text.set("");
     h.direction.set(0);
-    h.session_filter.set(std::nullopt);
     h.active_saved_view.set(std::nullopt);
     h.filters_active.set(false);
   });
@@ -101,6 +100,13 @@ components::EmptyStateSpec no_matching_holdings(components::Action clear_filters
   spec.message = "No position matches these filters.";
   spec.primary = components::EmptyStateAction{"Clear filters", std::move(clear_filters)};
   return spec;
+}
+
+void clear_every_holdings_filter(const state::HoldingsState& holdings) {
+  reactive::batch([&] {
+    clear_holdings_filters(holdings);
+    holdings.session_filter.set(std::nullopt);
+  });
 }
 
 HoldingsFilterValues holdings_filter_values(const state::PortfolioState& portfolio,

@@ -43,12 +43,13 @@ bool account_filter_active(size_t chosen, size_t total);
 // "Filtered: " and the drill-down's label.
 std::string drill_filter_chip_text(const state::SessionFilter& drill);
 
-// Every filter off, the drill-down and the search among them, with the saved view they
-// were; the sort and the layout stay.
+// The filters a saved view holds off (accounts, types, weights, the search, the direction),
+// with the view they were; the sort, the layout and a drill-down stay.
 void clear_holdings_filters(const state::HoldingsState& holdings);
 // What the table shows when there are positions but the filters leave none: the way out,
-// never "No holdings yet".
+// never "No holdings yet". Its "Clear filters" takes the drill-down off too.
 components::EmptyStateSpec no_matching_holdings(components::Action clear_filters);
+void clear_every_holdings_filter(const state::HoldingsState& holdings);
 
 // Everything the row predicate reads, taken once.
 struct HoldingsFilterValues {

@@ -13,6 +13,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/scaled_text.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/holdings/holdings_filters.h"
 #include "app/logic/pages/holdings/view_spec.h"
 #include "core/config/config.h"
 #include "core/records.h"
@@ -92,15 +93,8 @@ void toggle_saved_view(const state::PreferenceState& prefs, const state::Holding
     return;
   }
   reactive::batch([&] {
-    h.account_filter.set({});
-    h.type_filter.set({});
-    h.min_weight.set("");
-    h.max_weight.set("");
-    h.search_text.set("");
-    h.direction.set(0);
+    clear_holdings_filters(h);
     if (auto table = h.sort_state.get_untracked()) table->set(std::nullopt);
-    h.active_saved_view.set(std::nullopt);
-    h.filters_active.set(false);
   });
 }
 

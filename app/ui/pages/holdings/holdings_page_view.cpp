@@ -191,7 +191,7 @@ QWidget* holdings_empty_state(const state::AppState& s) {
   if (!s.portfolio.holding_rows.with([](const state::HoldingRows& rows) { return rows.empty(); })) {
     auto* view = ui::components::empty_state(
         app::holdings::no_matching_holdings(std::make_shared<const std::function<void()>>(
-            [h = s.holdings] { app::holdings::clear_holdings_filters(h); })));
+            [h = s.holdings] { app::holdings::clear_every_holdings_filter(h); })));
     view->setObjectName(QStringLiteral("holdings-no-match"));
     return view;
   }
