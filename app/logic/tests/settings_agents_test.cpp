@@ -18,6 +18,7 @@
 #include "app/logic/pages/settings/agents.h"
 #include "app/logic/pages/settings/labels.h"
 #include "app/logic/pages/settings/notes_vault.h"
+#include "app/logic/pages/settings/pages.h"
 #include "app/logic/pages/settings/risk_inputs.h"
 #include "app/logic/services/launchers/key_strand.h"
 #include "app/logic/tests/toast_fixture.h"
@@ -186,7 +187,8 @@ TEST(SettingsPaths, TheClassificationsLineNamesTheFileWhereTheFolderIs) {
 // Settings › Notes names the vault where the moved data folder is now, and a blank field
 // still names the vault in use, so Move has nothing to do; where it named the folder at the
 // path the data folder left, and Move took every note there, making that folder again.
-TEST(SettingsPaths, TheNotesSectionNamesTheVaultWhereTheFolderIs) {
+// Settings › Search names the index there too.
+TEST(SettingsPaths, TheNotesAndSearchSectionsNameTheirFoldersWhereTheDataFolderIs) {
   data::testing::TempDir tmp;
   const fs::path named = tmp / "data";
   fs::create_directories(named / "notes");
@@ -195,8 +197,8 @@ TEST(SettingsPaths, TheNotesSectionNamesTheVaultWhereTheFolderIs) {
   auto held = data::held_folder::HeldFolder::open(fd.get(), named);
   ASSERT_TRUE(held.ok()) << held.error().fmt();
   const data::paths::DataDirHold hold(*held);
-  const settings::NotesInputs in =
-      settings::run_notes_inputs(nullptr, agents_env({{"VEK_DATA_DIR", named.string()}}));
+  const data::Env env = agents_env({{"VEK_DATA_DIR", named.string()}});
+  const settings::NotesInputs in = settings::run_notes_inputs(nullptr, env);
   const std::string in_use = ((*held)->root() / "notes").string();
 
   const fs::path moved = tmp / "moved";
@@ -208,6 +210,7 @@ TEST(SettingsPaths, TheNotesSectionNamesTheVaultWhereTheFolderIs) {
     EXPECT_TRUE(settings::vault_move_disabled(in.data_dir, "", in_use))
         << "the blank field names the vault in use";
     EXPECT_FALSE(settings::vault_move_disabled(in.data_dir, (tmp / "elsewhere").string(), in_use));
+    EXPECT_EQ(settings::index_location_text(true, settings::search_data_dir(env)), (at / "index").string());
   }
   EXPECT_FALSE(fs::exists(named));
 }
