@@ -247,6 +247,10 @@ bool DiskVault::contains(const fs::path& path) const {
 
 vek::Result<fs::path, DataError> DiskVault::write_note_file(const core::UserEvent& note,
                                                             const TagNameLookup& tag_name, bool agent) {
+  // A vault folder something removed (with its data folder, say) is not made again for one
+  // note: the person hears it went, where a held folder's path read as no name being free.
+  if (std::error_code gone; !fs::is_directory(root(), gone))
+    return Err(DataError::io("the notes folder " + held_folder::shown(root()) + " is gone"));
   core::NoteFile file = note_file_of(note, tag_name, agent);
   std::optional<std::string> current = note_path_of(note.id.str());
   if (current && !contains(root() / *current)) current.reset();

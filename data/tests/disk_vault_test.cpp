@@ -1,5 +1,6 @@
 #include "data/notes_vault/disk_vault.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +8,9 @@
 #include <map>
 
 #include "core/note_file.h"
+#include "data/held_folder.h"
 #include "data/tests/temp_dir.h"
+#include "data/unique_fd.h"
 #include "log/log.h"
 
 namespace vek::data::notes_vault {
@@ -168,6 +171,40 @@ TEST(DiskVaultMeta, ARemovedFolderIsNotMadeAgainForTheRecord) {
   fs::create_directories(root);
   vault->flush();
   EXPECT_NE(meta_text(root).find("\"ue-1\": \"a.md\""), std::string::npos);
+}
+
+// A note written after its vault folder went (removed with the data folder, the vault held
+// through that folder's descriptor or named by its path) says the folder is gone, where the
+// person knew it, and makes nothing again there.
+TEST(DiskVaultWriter, AWriteAfterTheFolderWentSaysItIsGone) {
+  for (const bool through_held : {false, true}) {
+    SCOPED_TRACE(through_held ? "held" : "named");
+    TempDir dir;
+    const fs::path data = dir / "data";
+    fs::create_directories(data / "notes");
+    std::shared_ptr<const held_folder::HeldFolder> held;
+    if (through_held) {
+      const UniqueFd fd(::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      auto opened = held_folder::HeldFolder::open(fd.get(), data);
+      ASSERT_TRUE(opened.ok()) << opened.error().fmt();
+      held = *opened;
+    }
+    auto vault = open_at((held ? held->root() : data) / "notes");
+    core::UserEvent note = make_note("ue-1", "Plan");
+    ASSERT_TRUE(vault->write_note_file(note, kNoTags, false).ok());
+    core::UserEvent fresh = make_note("ue-2", "Fresh");
+
+    fs::remove_all(data);
+    note.body = "typed after\n";
+    for (const core::UserEvent& n : {note, fresh}) {
+      auto written = vault->write_note_file(n, kNoTags, false);
+      ASSERT_FALSE(written.ok());
+      const auto* io = written.error().as<DataError::Io>();
+      ASSERT_NE(io, nullptr) << written.error().fmt();
+      EXPECT_EQ(io->message, "the notes folder " + (data / "notes").string() + " is gone");
+    }
+    EXPECT_FALSE(fs::exists(data));
+  }
 }
 
 TEST(DiskVaultTrash, FreeNamesAndVanishedFiles) {

@@ -285,6 +285,32 @@ TEST_F(RecordJobs, NoteFailuresToastAndPostNothing) {
   EXPECT_EQ(waker->wakes.load(), 1);
 }
 
+// A note saved after its notes folder went (removed with the data folder): the database
+// takes the text, and the toast says so beside why the file was not written, where it read
+// as a save that kept nothing; the folder is not made again.
+TEST_F(RecordJobs, ANoteWhoseFolderWentIsToldItsTextIsInTheDatabase) {
+  const std::filesystem::path root = dir.path() / "vault";
+  auto vault = data::notes_vault::DiskVault::open(root);
+  ASSERT_TRUE(vault.ok());
+  repo->set_vault(*vault);
+  std::filesystem::remove_all(root);
+  core::UserEvent n = note("ue-1");
+  n.body = "typed after the folder went";
+  note_save_job(env, n);
+
+  EXPECT_EQ(lines("SELECT body FROM user_events"), std::vector<std::string>{"typed after the folder went"});
+  EXPECT_FALSE(std::filesystem::exists(root));
+  const std::string why = "the notes folder " + root.string() + " is gone";
+  ASSERT_EQ(box().note_saves.size(), 1u);
+  EXPECT_EQ(box().note_saves[0].error, std::optional<std::string>(why));
+  const auto shown = toasts_shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "Note save failed");
+  EXPECT_EQ(shown[0].body,
+            std::optional<std::string>(why + ". Your text is saved in Vek's database; only its "
+                                             "file was not written."));
+}
+
 // A failed note save is kept for another try until a copy of the note is stored, the note
 // is deleted or its text given up; the try waits while an editor keeps handing newer copies.
 TEST_F(RecordJobs, AFailedNoteSaveIsTriedAgainUntilStoredOrDiscarded) {

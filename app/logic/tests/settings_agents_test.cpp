@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "app/logic/pages/settings/agents.h"
+#include "app/logic/pages/settings/labels.h"
+#include "app/logic/pages/settings/notes_vault.h"
+#include "app/logic/pages/settings/pages.h"
 #include "app/logic/pages/settings/risk_inputs.h"
 #include "app/logic/services/launchers/key_strand.h"
 #include "app/logic/tests/toast_fixture.h"
@@ -179,6 +182,37 @@ TEST(SettingsPaths, TheClassificationsLineNamesTheFileWhereTheFolderIs) {
   const fs::path moved = tmp / "moved";
   fs::rename(named, moved);
   EXPECT_EQ(settings::classifications_path_text(path), (moved / "config" / "classifications.toml").string());
+}
+
+// Settings › Notes names the vault where the moved data folder is now, and a blank field
+// still names the vault in use, so Move has nothing to do; where it named the folder at the
+// path the data folder left, and Move took every note there, making that folder again.
+// Settings › Search names the index there too.
+TEST(SettingsPaths, TheNotesAndSearchSectionsNameTheirFoldersWhereTheDataFolderIs) {
+  data::testing::TempDir tmp;
+  const fs::path named = tmp / "data";
+  fs::create_directories(named / "notes");
+  const data::UniqueFd fd(::open(named.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_TRUE(fd.is_open());
+  auto held = data::held_folder::HeldFolder::open(fd.get(), named);
+  ASSERT_TRUE(held.ok()) << held.error().fmt();
+  const data::paths::DataDirHold hold(*held);
+  const data::Env env = agents_env({{"VEK_DATA_DIR", named.string()}});
+  const settings::NotesInputs in = settings::run_notes_inputs(nullptr, env);
+  const std::string in_use = ((*held)->root() / "notes").string();
+
+  const fs::path moved = tmp / "moved";
+  for (const fs::path& at : {named, moved}) {
+    if (at == moved) fs::rename(named, moved);
+    SCOPED_TRACE(at.string());
+    EXPECT_EQ(settings::shown_vault_path(in.data_dir, ""), (at / "notes").string());
+    EXPECT_EQ(settings::shown_attachments_path(in.data_dir, "  "), (at / "notes" / "attachments").string());
+    EXPECT_TRUE(settings::vault_move_disabled(in.data_dir, "", in_use))
+        << "the blank field names the vault in use";
+    EXPECT_FALSE(settings::vault_move_disabled(in.data_dir, (tmp / "elsewhere").string(), in_use));
+    EXPECT_EQ(settings::index_location_text(true, settings::search_data_dir(env)), (at / "index").string());
+  }
+  EXPECT_FALSE(fs::exists(named));
 }
 
 // The relay shown is one that is there: an installed one beside Vek first, else the one a

@@ -588,6 +588,36 @@ TEST(NotesPage, AReadOnlyNoteFileIsNotShownAsSavedAndIsToldOnce) {
           .clean());
 }
 
+// The status line names the note's file where the data folder is now: moved while the note
+// shows, the path follows it without an edit, where it named the old place until the next
+// save; moved back, it names the path again.
+TEST(NotesPage, TheFilePathFollowsADataFolderMovedWhileTheNoteShows) {
+  Harness harness(Seed::S);
+  namespace fs = std::filesystem;
+  const fs::path named = harness.sandbox().data_dir();
+  const fs::path moved = named.parent_path() / (named.filename().string() + " moved");
+  EXPECT_TRUE(harness
+                  .run([&](Running& app) {
+                    ASSERT_TRUE(app.wait_for_startup());
+                    QWidget& window = app.window();
+                    const OpenedNote opened = open_first_note(app);
+                    ASSERT_NE(opened.body, nullptr);
+                    const auto relative = app.repository().vault()->note_path_of(opened.id);
+                    ASSERT_TRUE(relative);
+                    const auto path_ends = [&](const fs::path& folder) {
+                      auto* path = shown_named<ui::toolkit::TextLabel>(window, "notes-file-path");
+                      return path && path->text().endsWith(
+                                         QString::fromStdString((folder / "notes" / *relative).string()));
+                    };
+                    ASSERT_TRUE(app.wait_until([&] { return path_ends(named); }));
+                    fs::rename(named, moved);
+                    EXPECT_TRUE(app.wait_until([&] { return path_ends(moved); }));
+                    fs::rename(moved, named);
+                    EXPECT_TRUE(app.wait_until([&] { return path_ends(named); }));
+                  })
+                  .clean());
+}
+
 // Keys typed within the autosave delay are stored by a quit that comes at once.
 TEST(NotesPage, AQuitMidTypingStoresWhatWasTyped) {
   Harness harness(Seed::S);

@@ -10,6 +10,8 @@
 #include "app/logic/services/vault/vault_tasks.h"
 #include "core/unicode.h"
 #include "data/config/config_store.h"
+#include "data/dirs.h"
+#include "data/held_folder.h"
 
 namespace vek::app::settings {
 
@@ -202,9 +204,9 @@ std::string moved_toast_body(const VaultMoveReport& report, const fs::path& new_
   return body;
 }
 
-NotesInputs run_notes_inputs(const state::SharedHandles* shared) {
+NotesInputs run_notes_inputs(const state::SharedHandles* shared, const data::Env& env) {
   NotesInputs in;
-  if (auto dir = search_data_dir()) in.data_dir = dir->string();
+  if (auto dir = data::paths::data_dir(env)) in.data_dir = dir->string();
   in.current_vault = []() -> std::optional<std::string> {
     if (auto vault = startup::current_vault_folder()) return vault->string();
     return std::nullopt;
@@ -245,12 +247,12 @@ void reveal_vault_folder(const NotesInputs& in, const std::optional<std::string>
 
 std::string shown_vault_path(const std::optional<std::string>& data_dir, std::string_view field) {
   if (!data_dir) return std::string(kNoDataDirText);
-  return resolve_vault_dir(field, *data_dir);
+  return data::held_folder::shown(resolve_vault_dir(field, *data_dir));
 }
 
 std::string shown_attachments_path(const std::optional<std::string>& data_dir, std::string_view field) {
   if (!data_dir) return std::string(kNoDataDirText);
-  return (fs::path(resolve_vault_dir(field, *data_dir)) / "attachments").string();
+  return data::held_folder::shown(fs::path(resolve_vault_dir(field, *data_dir)) / "attachments");
 }
 
 bool vault_move_enabled(const NotesInputs& in, const NotesSectionState& st) {

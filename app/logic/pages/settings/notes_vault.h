@@ -19,6 +19,7 @@
 #include "app/logic/window/state/shared_handles.h"
 #include "core/config/config.h"
 #include "core/result.h"
+#include "data/env.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::settings {
@@ -110,9 +111,10 @@ struct NotesInputs {
   // Opens the vault the configuration now names.
   std::function<void()> switch_vault;
 };
-// The run's: the data folder, the vault in use, the window's chooser, its worker, the
+// The run's: the data folder (through the folder the run holds, so it is the one the vault in
+// use is in wherever it was moved), the vault in use, the window's chooser, its worker, the
 // vault watcher and the notes switch.
-NotesInputs run_notes_inputs(const state::SharedHandles* shared);
+NotesInputs run_notes_inputs(const state::SharedHandles* shared, const data::Env& env = data::Env::process());
 
 // The section's signals: the draft's vault field, the folder in use (replaced only by a
 // move) and whether a move runs.
@@ -126,7 +128,8 @@ struct NotesSectionState {
 void choose_vault_folder(const NotesInputs& in, const reactive::Signal<std::string>& field);
 // "Reveal in File Manager" on the folder in use; an Error toast without one.
 void reveal_vault_folder(const NotesInputs& in, const std::optional<std::string>& in_use);
-// The path the field resolves to, or "(data directory unavailable)"; and its attachments.
+// The path the field resolves to, where a person finds it, or "(data directory unavailable)";
+// and its attachments.
 std::string shown_vault_path(const std::optional<std::string>& data_dir, std::string_view field);
 std::string shown_attachments_path(const std::optional<std::string>& data_dir, std::string_view field);
 // False while a move runs or the move has nothing to do.

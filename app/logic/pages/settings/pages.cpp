@@ -4,6 +4,7 @@
 
 #include "core/config/readers.h"
 #include "data/dirs.h"
+#include "data/held_folder.h"
 
 namespace vek::app::settings {
 
@@ -32,14 +33,13 @@ bool notification_switch_on(const core::config::LayeredConfig& layers, std::stri
 }
 
 std::optional<std::filesystem::path> search_data_dir(const data::Env& env) {
-  if (auto dir = env.text("VEK_DATA_DIR")) return std::filesystem::path(*dir);
-  return data::paths::platform_data_dir(env);
+  return data::paths::data_dir(env);
 }
 
 std::string index_location_text(bool has_index, const std::optional<std::filesystem::path>& data_dir) {
   if (!has_index) return "unavailable (no data directory)";
   if (!data_dir) return "auto";
-  return (*data_dir / "index").string();
+  return data::held_folder::shown(*data_dir / "index");
 }
 
 std::string document_count_text(std::optional<uint64_t> committed) {

@@ -28,11 +28,11 @@ inline constexpr std::string_view kNotificationsNote =
     "Failures always raise a toast. These toggles only suppress success notifications for the listed "
     "operations.";
 
-// The folder the index lives under: VEK_DATA_DIR when it is set and valid text, else the
-// platform's data folder; none when neither is known.
+// The folder the index lives under: the run's data folder (data::paths::data_dir), reached
+// through the folder the run holds, so it is the one the index is in wherever it was moved.
 std::optional<std::filesystem::path> search_data_dir(const data::Env& env = data::Env::process());
-// With an index: the data folder's `index`, or "auto" without a data folder; without one:
-// "unavailable (no data directory)".
+// With an index: the data folder's `index` where a person finds it, or "auto" without a data
+// folder; without one: "unavailable (no data directory)".
 std::string index_location_text(bool has_index, const std::optional<std::filesystem::path>& data_dir);
 // The documents less the schema marker, never below 0; "—" without an index.
 std::string document_count_text(std::optional<uint64_t> committed);

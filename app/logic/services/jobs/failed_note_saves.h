@@ -24,6 +24,9 @@ struct JobEnv;
 inline constexpr std::string_view kEditedOutsideError = "the file changed outside Vek";
 // Why a save did not save yet: another program held the database; it is tried again.
 inline constexpr std::string_view kHeldDatabaseError = "another program holds the database";
+// What a failure of the note's file alone adds to its reason: the database holds the text.
+inline constexpr std::string_view kFileOnlyFailure =
+    "Your text is saved in Vek's database; only its file was not written.";
 
 // An open editor that shows the failure tries again itself (with its newest text); a note
 // none handed over again for this long is tried from here.

@@ -138,8 +138,12 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note) {
   if (auto r = data::repo::save_note_task(*env.repo, note); !r) {
     log::error(kLogTarget, "user event save failed: " + r.error().fmt());
     if (!r.error().held_elsewhere) {
+      // A failure of the file alone leaves the text in the database (and in any copy of it
+      // Vek saves): the person hears that beside the reason the file was not written.
       if (report_failure(r.error().fmt()))
-        env.toast_about(told_about, toast::ToastKind::Error, "Note save failed", r.error().fmt());
+        env.toast_about(
+            told_about, toast::ToastKind::Error, "Note save failed",
+            r.error().rows_stored ? r.error().fmt() + ". " + std::string(kFileOnlyFailure) : r.error().fmt());
       return;
     }
     // A script or another tool holding the file: the text is tried again, so the person

@@ -118,7 +118,7 @@ toolkit::View* notes_section(const app::settings::SettingsContext& ctx) {
     reveal_button->setObjectName(QStringLiteral("settings-vault-reveal"));
     line->add(components::reason_tooltip(reveal_button, [st] { return logic::vault_reveal_refusal(st); }));
     const std::string vault_default =
-        in.data_dir ? (std::filesystem::path(*in.data_dir) / "notes").string() : std::string("notes");
+        in.data_dir ? logic::shown_vault_path(in.data_dir, "") : std::string("notes");
     page->add(setting_row("Vault folder", line, vault_default, logic::value_source(disk, logic::kVaultKey),
                           logic::RowWidth::Fill));
     page->add(help_text(logic::kVaultTakesEffect));

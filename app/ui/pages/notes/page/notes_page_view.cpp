@@ -241,7 +241,10 @@ toolkit::View* status_bar(const state::AppState& s, const Page& p) {
   });
   row->add(saved);
   auto* path = toolkit::label("", logic::status_path_style);
-  toolkit::bind_text(path, [t = p.title, vault = p.vault, home = home_folder()] {
+  path->setObjectName(QStringLiteral("notes-file-path"));
+  // Read again at each tick: a data folder moved while the note shows is named where it is now.
+  toolkit::bind_text(path, [t = p.title, tick = p.save_tick, vault = p.vault, home = home_folder()] {
+    tick.get();
     return logic::status_path_text(t.get(), vault, home);
   });
   row->add(path);
