@@ -372,9 +372,22 @@ TEST(GetCompany, ThePositionSumsEveryAccountAndNeedsReadPortfolio) {
   EXPECT_EQ(unpriced->in_portfolio->unrealized_gain_base, std::nullopt);
   EXPECT_EQ(unpriced->in_portfolio->cost_basis_base, dec("700"));
 
+  // Every share moved in without its cost: no cost and no gain in either currency, as the
+  // page's "No cost basis", not a cost of nothing and the whole value gained.
+  bed.db.exec("UPDATE quotes_live SET last = '410.20' WHERE security_id = 'MSFT'");
+  bed.db.exec("UPDATE holdings SET shares_without_basis = '2.5' WHERE id = 'a1-MSFT'");
+  auto unbased = company(bed, "MSFT", only);
+  ASSERT_TRUE(unbased);
+  EXPECT_EQ(unbased->in_portfolio->market_value, dec("1025.50"));
+  EXPECT_EQ(unbased->in_portfolio->cost_basis, std::nullopt);
+  EXPECT_EQ(unbased->in_portfolio->cost_currency, std::nullopt);
+  EXPECT_EQ(unbased->in_portfolio->unrealized_gain, std::nullopt);
+  EXPECT_EQ(unbased->in_portfolio->cost_basis_base, std::nullopt);
+  EXPECT_EQ(unbased->in_portfolio->unrealized_gain_base, std::nullopt);
+  bed.db.exec("UPDATE holdings SET shares_without_basis = NULL WHERE id = 'a1-MSFT'");
+
   // Costs paid in two currencies add up in the base alone: no sum of dollars and pounds
   // named dollars, and no gain over it.
-  bed.db.exec("UPDATE quotes_live SET last = '410.20' WHERE security_id = 'MSFT'");
   bed.db.exec(position("a2", "MSFT", "1", "300"));
   bed.db.exec(
       "UPDATE holdings SET cost_basis = json_set(cost_basis, '$.currency', 'GBP') WHERE id = 'a2-MSFT'");

@@ -149,7 +149,10 @@ AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const 
   // Shares no cost is known for are valued but in no gain, as on the security's page.
   vek::core::Decimal without_basis;
   OneCurrencySum paid;
+  // No share of known cost in any holding: no cost and no gain, as the page's "No cost basis".
+  bool no_basis = !figures.held.empty();
   for (const auto& [h, f] : figures.held) {
+    no_basis = no_basis && f.no_basis;
     const vek::core::Money& cost = vek::core::holding::cost(*h);
     auto quantity = out.quantity.checked_add(h->quantity);
     auto unbased = without_basis.checked_add(vek::core::holding::shares_without_basis(*h));
@@ -159,7 +162,7 @@ AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const 
     without_basis = *unbased;
     out.account_ids.push_back(alias::account_alias(h->account_id.str()));
   }
-  out.cost_basis = paid.value();
+  if (!no_basis) out.cost_basis = paid.value();
   const vek::core::Currency cost_currency = paid.currency.value_or(security->currency);
   if (out.cost_basis) out.cost_currency = std::string(vek::core::code(cost_currency));
   out.held = out.quantity.signum() != 0;
@@ -192,7 +195,7 @@ AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const 
     if (!gain) return Err(out_of_range("the market value"));
     // Each rounded once from the exact figures, the gain from the exact value and cost.
     out.market_value = vek::core::round_to_minor(*value, security->currency);
-    // A value less a cost in another currency is no gain in either.
+    // A value less a cost in another currency is no gain in either, nor one without a cost.
     if (out.cost_basis && out.cost_currency == out.currency)
       out.unrealized_gain = vek::core::round_to_minor(*gain, security->currency);
   }

@@ -57,7 +57,9 @@ TEST(ListedAmount, NoneForASplitAndForSharesMovedEveryOtherKindItsCashEffect) {
     t.kind = c.kind;
     t.quantity = dec(c.quantity);
     t.amount = Money{dec(c.stored), Currency::USD};
-    const Security* security = c.held == Held::Stock ? &stock : c.held == Held::CashLike ? &cash_like : nullptr;
+    const Security* security = c.held == Held::Stock      ? &stock
+                               : c.held == Held::CashLike ? &cash_like
+                                                          : nullptr;
     const auto listed = performance::listed_amount(t, security);
     const std::string what = std::string(key(c.kind)) + " of " + c.quantity + " stored " + c.stored;
     EXPECT_EQ(listed.has_value(), c.listed != nullptr) << what;
