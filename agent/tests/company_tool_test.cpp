@@ -225,6 +225,19 @@ TEST(GetCompany, TheProfileAndEstimatesCarryTheOverviewsOwnText) {
   EXPECT_EQ(p.currency, "USD");
   EXPECT_EQ(p.beta->to_string(), "1.2400");
   EXPECT_EQ(p.week52_high, std::nullopt);
+  // The provider states no market cap nor share count: none without statements, then the
+  // latest quarter's diluted shares at the previous close, as the page's key statistics.
+  EXPECT_EQ(p.market_cap, std::nullopt);
+  EXPECT_EQ(p.shares_outstanding, std::nullopt);
+  bed.db.exec_all(
+      {"INSERT INTO fundamental_periods (symbol, freq, period_end, fiscal_label, shares_diluted, "
+       "source, fetched_at) VALUES ('AAPL', 'quarterly', '2026-03-31', 'Q1', '100', 'edgar', "
+       "'2026-04-30T00:00:00Z'), ('AAPL', 'quarterly', '2025-12-31', 'Q4', '90', 'edgar', "
+       "'2026-01-30T00:00:00Z')"});
+  auto filled = company(bed, "AAPL", std::vector<std::string>{"profile"});
+  ASSERT_TRUE(filled) << filled.error().message;
+  EXPECT_EQ(filled->profile->market_cap, dec("18950.00"));
+  EXPECT_EQ(filled->profile->shares_outstanding, 100u);
   EXPECT_EQ(compact(p.sector_weights),
             R"([{"sector":"communication_services","industry":"Devices","weight":"1.00"}])");
   // Every `_pct` in percent, the provider's fractions two places on: the ownership card's

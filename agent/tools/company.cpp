@@ -24,6 +24,7 @@
 #include "agent/tools/research_fetch.h"
 #include "agent/vocabulary.h"
 #include "core/earnings_listing.h"
+#include "core/fundamentals/fundamentals.h"
 #include "core/holding_figures.h"
 #include "core/money.h"
 #include "core/unicode.h"
@@ -249,7 +250,11 @@ AgentResult<dto::CompanyDto> assemble_company(const ResearchScope& scope, std::s
     } else if (section == "profile") {
       VEK_TRY(auto weights, sector_weights(scope.pool, out.ticker));
       VEK_TRY(const auto current, with_current_multiples(scope.pool, out.ticker, *overview));
-      out.profile = dto::CompanyProfileDto::from_overview(current, std::move(weights));
+      // The key statistics' Mkt Cap and share count: the latest quarter's shares where the
+      // provider states none, as the security page fills them.
+      VEK_TRY(const auto periods, readonly::all_fundamental_periods(scope.pool, out.ticker));
+      out.profile = dto::CompanyProfileDto::from_overview(
+          vek::core::fundamentals::fill_latest_quarter(current, periods), std::move(weights));
     } else if (section == "estimates") {
       if (!overview->estimates) {
         out.sections.push_back(SectionStatusDto::failed(
