@@ -94,7 +94,9 @@ struct HoldingDto {
       "restate "
       "`cost_basis`/`market_value`/`day_change` in the\nportfolio's base currency (see "
       "`HoldingListDto::base_currency`): the cost at\nits lots' trade-date rates, the others at the most "
-      "recent stored FX rate;\na `None` `_base` field means the native currency has no stored rate yet. A "
+      "recent stored FX rate;\na `None` `_base` field means the native currency has no stored rate yet (or, "
+      "for\n"
+      "the cost, that no share has a known cost). A "
       "cash-like\nholding (a money-market fund) is cash, as the portfolio's totals count it:\nits "
       "`market_value` is its cost, in the cost's currency, with no `day_change`."};
   template <class Self, class V>
