@@ -100,6 +100,15 @@ bool moves_held_shares(const Transaction& t, const Security* security) {
          !sweep::is_cash_like_security(*security);
 }
 
+bool lists_amount(TransactionKind kind, bool moves_shares) {
+  return kind != TransactionKind::Split && !moves_shares;
+}
+
+std::optional<Decimal> listed_amount(const Transaction& t, const Security* security) {
+  if (!lists_amount(t.kind, moves_held_shares(t, security))) return std::nullopt;
+  return transaction::listing_amount(t.kind, t.amount.amount);
+}
+
 BaseAmounts base_amounts(const Transaction& t, const Security* security, const valuation::SeriesMap* bars,
                          const FxRates& fx, Currency base) {
   BaseAmounts out;

@@ -86,6 +86,13 @@ Decimal flow_amount(const Decimal& amount_in_base, Currency base);
 // out, which move no cash.
 bool moves_held_shares(const Transaction& t, const Security* security);
 
+// Whether the ledger lists a cash amount for a row: a split moves no cash whatever it was
+// stored with, and shares moved in or out carry a cost, not money; both list none ("—").
+bool lists_amount(TransactionKind kind, bool moves_shares);
+// The cash effect the ledger lists for a transaction, money in positive
+// (transaction::listing_amount); none where lists_amount says none.
+std::optional<Decimal> listed_amount(const Transaction& t, const Security* security);
+
 // What a transaction's flows read in the base currency: its amount on the trade date (none
 // without a rate); whether it moves shares of a known security that is not cash-like (a
 // cash-like holding's units are cash, and a security not known is taken as one), and then

@@ -297,14 +297,14 @@ struct InPortfolioDto {
     v.field("cost_basis", s.cost_basis,
             "The holdings' costs added up, in `cost_currency`: each the broker's reported basis when it\n"
             "reports one, else the ledger's; null when they were paid in more than one currency\n"
-            "(`cost_basis_base` adds them up).");
+            "(`cost_basis_base` adds them up), and when no share has a known cost.");
     v.field("cost_currency", s.cost_currency,
             "ISO 4217 code `cost_basis` is in: what the holdings were paid in, which need not be\n"
             "`currency`; null with `cost_basis`.");
     v.field("unrealized_gain", s.unrealized_gain,
             "Market value less cost basis, shares of no known cost left out of both, when a quote\n"
             "is available and the cost is in `currency`; else null (`unrealized_gain_base` has it).\n"
-            "Null for a money-market fund, which is cash.");
+            "Null for a money-market fund, which is cash, and when no share has a known cost.");
     v.field("base_currency", s.base_currency,
             "ISO 4217 code of the portfolio's base currency, which the `_base` figures\nare in.");
     v.field("market_value_base", s.market_value_base,

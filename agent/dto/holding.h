@@ -73,7 +73,7 @@ struct HoldingDto {
   std::string name;
   std::string currency;
   vek::core::Decimal quantity;
-  vek::core::Decimal cost_basis;
+  std::optional<vek::core::Decimal> cost_basis;
   std::string cost_currency;
   std::optional<vek::core::Decimal> cost_basis_base;
   std::optional<record::OneOf<kCostRateWords>> cost_basis_base_rate;
@@ -94,7 +94,9 @@ struct HoldingDto {
       "restate "
       "`cost_basis`/`market_value`/`day_change` in the\nportfolio's base currency (see "
       "`HoldingListDto::base_currency`): the cost at\nits lots' trade-date rates, the others at the most "
-      "recent stored FX rate;\na `None` `_base` field means the native currency has no stored rate yet. A "
+      "recent stored FX rate;\na `None` `_base` field means the native currency has no stored rate yet (or, "
+      "for\n"
+      "the cost, that no share has a known cost). A "
       "cash-like\nholding (a money-market fund) is cash, as the portfolio's totals count it:\nits "
       "`market_value` is its cost, in the cost's currency, with no `day_change`."};
   template <class Self, class V>
@@ -107,14 +109,17 @@ struct HoldingDto {
     v.field("quantity", s.quantity);
     v.field("cost_basis", s.cost_basis,
             "The holding's cost, the Holdings page's: the broker's reported basis when it reports\n"
-            "one, else the ledger's (`lots` gives both apart), in `cost_currency`.");
+            "one, else the ledger's (`lots` gives both apart), in `cost_currency`. Null when no\n"
+            "share has a known cost (all of `quantity` is `shares_without_basis`), as the page\n"
+            "shows \"No cost basis\".");
     v.field("cost_currency", s.cost_currency,
             "ISO 4217 code `cost_basis` is in: the currency it was paid in, which need not be\n"
             "`currency` (a share priced in pence bought in pounds, a cost a broker reports in\n"
             "the account's currency).");
     v.field("cost_basis_base", s.cost_basis_base,
             "`cost_basis` in the base currency as paid: each lot at its trade date's rate (the\n"
-            "nearest earlier stored one); null without any rate. `market_value_base` is at the\n"
+            "nearest earlier stored one); null without any rate, and with `cost_basis`. `market_value_base` "
+            "is at the\n"
             "latest rate, so the gain between them takes in the currency's move.");
     v.field("cost_basis_base_rate", s.cost_basis_base_rate,
             "How `cost_basis_base` was converted: `trade_date` (each lot at its trade date's rate, or\n"

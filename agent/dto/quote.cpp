@@ -19,8 +19,11 @@ QuoteDto QuoteDto::from_quote(const vek::core::Quote& quote,
                               const std::vector<vek::core::Security>& securities) {
   QuoteDto out;
   out.ticker = quote.security_id.str();
-  out.last = quote.last.to_string();
-  if (vek::core::states_day_move(quote)) out.day_change = quote.day_change.to_string();
+  // A price of zero or below is no price, and a move to it none either.
+  if (quote.last.is_positive()) {
+    out.last = quote.last.to_string();
+    if (vek::core::states_day_move(quote)) out.day_change = quote.day_change.to_string();
+  }
   out.previous_close = quote_decimal_text(quote.previous_close);
   out.bid = quote_decimal_text(quote.bid);
   out.ask = quote_decimal_text(quote.ask);

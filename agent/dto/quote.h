@@ -15,7 +15,7 @@ namespace vek::agent::dto {
 
 struct QuoteDto {
   std::string ticker;  // the quote's security id, unchanged
-  std::string last;
+  std::optional<std::string> last;
   std::optional<std::string> day_change;
   std::optional<std::string> previous_close;
   std::optional<std::string> bid;
@@ -36,10 +36,13 @@ struct QuoteDto {
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("ticker", s.ticker);
-    v.field("last", s.last);
+    v.field("last", s.last,
+            "The last price; null at a price of zero or below, which Vek takes for no price\n(the window "
+            "shows none and values no holding at it).");
     v.field("day_change", s.day_change,
             "The day's move; null when the quote states none: a zero change without\na previous close (a "
-            "statement's price, an account's dated value) is no move,\nnot a flat day.");
+            "statement's price, an account's dated value) is no move,\nnot a flat day; null without a "
+            "`last`.");
     v.field("previous_close", s.previous_close);
     v.field("bid", s.bid);
     v.field("ask", s.ask);

@@ -24,7 +24,7 @@ struct TransactionDto {
   record::OneOf<kTransactionKindWords> kind;
   std::optional<std::string> quantity;
   std::optional<std::string> price;
-  std::string amount;
+  std::optional<std::string> amount;
   std::optional<std::string> fees;
   std::optional<std::string> fees_currency;
   std::string currency;
@@ -37,7 +37,8 @@ struct TransactionDto {
       "Transaction data transfer object. `price` and `amount` are in `currency`,\nthe security's "
       "native currency at the time of the trade; `fees` in `fees_currency`,\nthe one they were charged in. "
       "`amount` is the\ncash effect: positive when money comes in "
-      "(sell, dividend, interest,\na deposit), negative when it goes out (buy, fee, a withdrawal), 0 for\na "
+      "(sell, dividend, interest,\na deposit), negative when it goes out (buy, fee, a withdrawal), null "
+      "for\na "
       "split or a transfer of shares, which moves no cash (`quantity` and\n`price` say what moved)."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
@@ -52,10 +53,9 @@ struct TransactionDto {
             "transfer's are negative when they leave. Null\nwhen the row moves none (a dividend, interest, a "
             "fee, a cash transfer).");
     v.field("price", s.price, "Price per share in `currency`; null when the row states none.");
-    v.field(
-        "amount", s.amount,
-        "Cash effect in `currency`: positive when money comes in, negative when\nit goes out, 0 when none "
-        "moves.");
+    v.field("amount", s.amount,
+            "Cash effect in `currency`: positive when money comes in, negative when\nit goes out. Null for a "
+            "split or a transfer of shares, which moves no cash.");
     v.field("fees", s.fees, "The fees charged on the row, in `fees_currency`; null when none is stored.");
     v.field("fees_currency", s.fees_currency,
             "ISO 4217 code `fees` is in: the currency the fees were charged in, which need not be\n"

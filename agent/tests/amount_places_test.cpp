@@ -236,7 +236,7 @@ std::vector<Amount> answered_amounts(const Book& book) {
   EXPECT_TRUE(transactions) << transactions.error().message;
   if (transactions)
     for (const auto& t : transactions->transactions) {
-      add(out, "list_transactions " + t.id + ".amount", std::optional(t.amount), t.currency);
+      add(out, "list_transactions " + t.id + ".amount", t.amount, t.currency);
       add(out, "list_transactions " + t.id + ".fees", t.fees, t.fees_currency.value_or(""));
     }
   return out;
@@ -273,12 +273,12 @@ TEST(AmountPlaces, TheRoundedFiguresAreTheWindowsOwn) {
   for (const auto& h : holdings->holdings) by_id[h.security_id] = &h;
   ASSERT_TRUE(by_id.count("XAAB") && by_id.count("EURS"));
   const auto& usd = *by_id.at("XAAB");
-  EXPECT_EQ(usd.cost_basis.to_string(), "66.67");
+  EXPECT_EQ(usd.cost_basis.value().to_string(), "66.67");
   EXPECT_EQ(usd.market_value->to_string(), "66.67");  // 2 x 33.3333 = 66.6666
   EXPECT_EQ(usd.day_change->to_string(), "0.25");     // 2 x 0.1234 = 0.2468
   EXPECT_EQ(usd.lots->computed_basis_at->to_string(), "66.67");
   const auto& eur = *by_id.at("EURS");
-  EXPECT_EQ(eur.cost_basis.to_string(), "571.43");
+  EXPECT_EQ(eur.cost_basis.value().to_string(), "571.43");
   // 571.428571… euros at the trade date's 1.08373 = 619.274285…
   EXPECT_EQ(eur.cost_basis_base->to_string(), "619.27");
   EXPECT_EQ(eur.lots->computed_basis_at->to_string(), "619.27");

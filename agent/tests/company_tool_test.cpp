@@ -225,6 +225,19 @@ TEST(GetCompany, TheProfileAndEstimatesCarryTheOverviewsOwnText) {
   EXPECT_EQ(p.currency, "USD");
   EXPECT_EQ(p.beta->to_string(), "1.2400");
   EXPECT_EQ(p.week52_high, std::nullopt);
+  // The provider states no market cap nor share count: none without statements, then the
+  // latest quarter's diluted shares at the previous close, as the page's key statistics.
+  EXPECT_EQ(p.market_cap, std::nullopt);
+  EXPECT_EQ(p.shares_outstanding, std::nullopt);
+  bed.db.exec_all(
+      {"INSERT INTO fundamental_periods (symbol, freq, period_end, fiscal_label, shares_diluted, "
+       "source, fetched_at) VALUES ('AAPL', 'quarterly', '2026-03-31', 'Q1', '100', 'edgar', "
+       "'2026-04-30T00:00:00Z'), ('AAPL', 'quarterly', '2025-12-31', 'Q4', '90', 'edgar', "
+       "'2026-01-30T00:00:00Z')"});
+  auto filled = company(bed, "AAPL", std::vector<std::string>{"profile"});
+  ASSERT_TRUE(filled) << filled.error().message;
+  EXPECT_EQ(filled->profile->market_cap, dec("18950.00"));
+  EXPECT_EQ(filled->profile->shares_outstanding, 100u);
   EXPECT_EQ(compact(p.sector_weights),
             R"([{"sector":"communication_services","industry":"Devices","weight":"1.00"}])");
   // Every `_pct` in percent, the provider's fractions two places on: the ownership card's
@@ -372,9 +385,22 @@ TEST(GetCompany, ThePositionSumsEveryAccountAndNeedsReadPortfolio) {
   EXPECT_EQ(unpriced->in_portfolio->unrealized_gain_base, std::nullopt);
   EXPECT_EQ(unpriced->in_portfolio->cost_basis_base, dec("700"));
 
+  // Every share moved in without its cost: no cost and no gain in either currency, as the
+  // page's "No cost basis", not a cost of nothing and the whole value gained.
+  bed.db.exec("UPDATE quotes_live SET last = '410.20' WHERE security_id = 'MSFT'");
+  bed.db.exec("UPDATE holdings SET shares_without_basis = '2.5' WHERE id = 'a1-MSFT'");
+  auto unbased = company(bed, "MSFT", only);
+  ASSERT_TRUE(unbased);
+  EXPECT_EQ(unbased->in_portfolio->market_value, dec("1025.50"));
+  EXPECT_EQ(unbased->in_portfolio->cost_basis, std::nullopt);
+  EXPECT_EQ(unbased->in_portfolio->cost_currency, std::nullopt);
+  EXPECT_EQ(unbased->in_portfolio->unrealized_gain, std::nullopt);
+  EXPECT_EQ(unbased->in_portfolio->cost_basis_base, std::nullopt);
+  EXPECT_EQ(unbased->in_portfolio->unrealized_gain_base, std::nullopt);
+  bed.db.exec("UPDATE holdings SET shares_without_basis = NULL WHERE id = 'a1-MSFT'");
+
   // Costs paid in two currencies add up in the base alone: no sum of dollars and pounds
   // named dollars, and no gain over it.
-  bed.db.exec("UPDATE quotes_live SET last = '410.20' WHERE security_id = 'MSFT'");
   bed.db.exec(position("a2", "MSFT", "1", "300"));
   bed.db.exec(
       "UPDATE holdings SET cost_basis = json_set(cost_basis, '$.currency', 'GBP') WHERE id = 'a2-MSFT'");

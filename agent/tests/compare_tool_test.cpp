@@ -15,6 +15,7 @@
 #include "agent/tests/session_harness.h"
 #include "agent/tests/stored_rows.h"
 #include "agent/tools/compare.h"
+#include "agent/tools/current_multiples.h"
 #include "agent/tools/schema.h"
 #include "core/decimal.h"
 #include "data/clock.h"
@@ -315,6 +316,32 @@ TEST(CompareCompanies, RanksTiesSummarisesAndLeavesEmptyColumnsNull) {
   ASSERT_TRUE(alone);
   EXPECT_EQ(column(alone->tables[0], 2), std::vector<std::string>{"1.234567#1/1"});
   EXPECT_EQ(summary(alone->tables[0], 2), (std::vector<std::string>(4, "null")));
+}
+
+// A peer whose provider states no P/E reads the one its own page shows, from its stored
+// statements at its newest bar, as the window's peer rows read it; a stated one stands.
+TEST(CompareCompanies, APeerReadsTheMultiplesItsOwnPageShows) {
+  CompareBed bed([](auto& overviews) { overviews.at("CCC").pe_ratio.reset(); });
+  const std::string bar =
+      "INSERT INTO prices (security_id, ts, open, high, low, close, adjclose, volume, source) VALUES ";
+  bed.db.exec_all(
+      {"INSERT INTO fundamental_periods (symbol, freq, period_end, fiscal_label, revenue, "
+       "net_income, shares_diluted, source, fetched_at) VALUES ('CCC', 'annual', '2025-12-31', "
+       "'FY2025', '1000', '100', '10', 'edgar', '2026-01-01T00:00:00Z')",
+       bar + "('CCC', '2026-05-29T21:00:00Z', '1', '1', '1', '25', NULL, 1, 'yahoo')"});
+  core::CompanyOverview ccc = market().at("CCC");
+  ccc.pe_ratio.reset();
+  auto page = tools::with_current_multiples(bed.db.pool(), "CCC", ccc);
+  ASSERT_TRUE(page) << page.error().message;
+  ASSERT_TRUE(page->pe_ratio) << "the statements price it";
+
+  auto out = compare(bed, tickers({"BBB", "CCC"}, "aaa"));
+  ASSERT_TRUE(out) << out.error().message;
+  const auto& rows = out->tables.at(0).rows;
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[2].ticker, "CCC");
+  EXPECT_EQ(rows[2].cells.at(1).value, page->pe_ratio);
+  EXPECT_EQ(rows[1].cells.at(1).value, dec("30")) << "a stated P/E stands";
 }
 
 TEST(CompareCompanies, TheScatterIsReadOnlyWhenAskedFor) {

@@ -592,6 +592,41 @@ TEST(GetPortfolio, SharesWithoutACostAreLeftOutOfTheGain) {
         << h.security_id;
 }
 
+// A holding none of whose shares has a known cost has no cost, as the Holdings page shows
+// "No cost basis": not a cost of nothing, whatever the row stores.
+TEST(ListHoldings, AHoldingWithNoShareOfKnownCostAnswersNoCost) {
+  ReadOnlyDb db;
+  db.exec_all(small_book());
+  db.exec_all({listed_security("GIFT", "stock", "EUR"), holding_at_cost("a2", "GIFT", "10", "0", "EUR"),
+               "UPDATE holdings SET shares_without_basis = '10' WHERE security_id = 'GIFT'",
+               quote_row("GIFT", "30"), listed_security("PART", "stock", "USD"),
+               holding_at_cost("a2", "PART", "21", "40"),
+               "UPDATE holdings SET shares_without_basis = '20' WHERE security_id = 'PART'",
+               quote_row("PART", "50")});
+  auto listed = tools::list_holdings_body(portfolio_source(db), {});
+  ASSERT_TRUE(listed) << listed.error().message;
+  bool seen_gift = false;
+  bool seen_part = false;
+  for (const auto& h : listed->holdings) {
+    if (h.security_id == "GIFT") {
+      seen_gift = true;
+      EXPECT_EQ(h.cost_basis, std::nullopt);
+      EXPECT_EQ(h.cost_basis_base, std::nullopt);
+      EXPECT_EQ(h.cost_basis_base_rate, std::nullopt);
+      EXPECT_EQ(h.shares_without_basis, dec("10"));
+      EXPECT_EQ(h.market_value, dec("300.00"));
+    } else if (h.security_id == "PART") {
+      // One share of 21 has its cost: that cost stands.
+      seen_part = true;
+      EXPECT_EQ(h.cost_basis, dec("40.00"));
+      EXPECT_EQ(h.cost_basis_base, dec("40.00"));
+    } else {
+      EXPECT_TRUE(h.cost_basis) << h.security_id;
+    }
+  }
+  EXPECT_TRUE(seen_gift && seen_part);
+}
+
 TEST(GetPortfolio, AccountsShowAliasesMaskedTextsAndSnapshotAccountsAreNamed) {
   ReadOnlyDb db;
   db.exec_all(small_book());

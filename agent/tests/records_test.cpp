@@ -194,5 +194,32 @@ TEST(QuoteRecord, AQuoteThatStatesNoMoveHasNoDayChange) {
   }
 }
 
+// A price of zero or below is no price, as the security page and Holdings read it: no
+// `last` and no move to it, not a quote at 0.
+TEST(QuoteRecord, APriceOfZeroOrBelowIsNoPrice) {
+  struct Case {
+    const char* last;
+    std::optional<std::string> written;
+    std::optional<std::string> day_change;
+  };
+  const Case cases[] = {
+      {"1.50", "1.50", "-0.10"},
+      {"0", std::nullopt, std::nullopt},
+      {"0.00", std::nullopt, std::nullopt},
+      {"-2", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    vek::core::Quote q;
+    q.security_id = vek::core::SecurityId("SAP");
+    q.last = dec(c.last);
+    q.day_change = dec("-0.10");
+    q.previous_close = dec("1.60");
+    const auto written = dto::QuoteDto::from_quote(q, {});
+    EXPECT_EQ(written.last, c.written) << c.last;
+    EXPECT_EQ(written.day_change, c.day_change) << c.last;
+    EXPECT_EQ(written.previous_close, "1.60") << c.last;
+  }
+}
+
 }  // namespace
 }  // namespace vek::agent::testing

@@ -341,7 +341,7 @@ TEST(ListTransactions, ARecordKeepsStoredScalesAndWritesEmptyValuesAsNull) {
           R"("source":"csv","ticker":"AAPL","trade_date":"2024-01-10"},)"
           R"({"account_id":")" +
           alias +
-          R"(","amount":"0","currency":"USD","fees":null,"fees_currency":null,"id":"t0",)"
+          R"(","amount":null,"currency":"USD","fees":null,"fees_currency":null,"id":"t0",)"
           R"("kind":"split","price":null,"quantity":"-3","security_id":"S-GONE","settle_date":null,)"
           R"("source":"manual","ticker":null,"trade_date":"2024-01-09"}]})");
 }
@@ -377,13 +377,14 @@ TEST(ListTransactions, FeesNameTheirOwnCurrency) {
 
 // An agent reads `amount` as the Transactions page shows it: money in positive, whatever
 // sign the ledger stores it with, so a deposit and a withdrawal are told apart as there; and
-// shares moved in or out move no cash, whatever cost the row carries, while a cash-like
-// fund's units, or those of a security not stored, are cash.
+// a split and shares moved in or out move no cash, whatever cost the row carries, and list
+// none, as the page's "—"; a cash-like fund's units, or those of a security not stored, are
+// cash.
 TEST(ListTransactions, AmountIsTheCashEffectTheWindowListsForEveryKind) {
   struct KindCase {
     const char* kind;
     const char* stored;
-    const char* listed;
+    const char* listed;  // nullptr: none
     const char* quantity = "0";
     const char* security = "S-AAPL";
   };
@@ -397,11 +398,12 @@ TEST(ListTransactions, AmountIsTheCashEffectTheWindowListsForEveryKind) {
       {"transfer", "300.00", "-300.00"},
       {"other", "-7.25", "7.25"},
       {"other", "19.99", "-19.99"},
-      {"split", "0.00", "0.00", "2"},
+      {"split", "0.00", nullptr, "2"},
+      {"split", "12.00", nullptr, "2"},
       {"buy", "-31.50", "-31.50", "3"},
       {"sell", "42.10", "42.10", "1"},
-      {"transfer", "1084.65", "0.00", "21"},
-      {"transfer", "-1084.65", "0.00", "-21"},
+      {"transfer", "1084.65", nullptr, "21"},
+      {"transfer", "-1084.65", nullptr, "-21"},
       {"transfer", "-100.00", "100.00", "100", "S-MMF"},
       {"transfer", "40.00", "-40.00", "40", "S-GONE"},
   };
@@ -423,8 +425,8 @@ TEST(ListTransactions, AmountIsTheCashEffectTheWindowListsForEveryKind) {
   ASSERT_EQ(page->transactions.size(), cases.size());
   for (const auto& t : page->transactions) {
     const KindCase& c = cases.at(std::stoul(t.id.substr(1)));
-    EXPECT_EQ(t.amount, c.listed) << c.kind << " of " << c.quantity << " " << c.security << " stored "
-                                  << c.stored;
+    EXPECT_EQ(t.amount, c.listed ? std::optional<std::string>(c.listed) : std::nullopt)
+        << c.kind << " of " << c.quantity << " " << c.security << " stored " << c.stored;
     EXPECT_EQ(t.kind.text, c.kind);
   }
 }

@@ -24,6 +24,7 @@
 #include "agent/tools/research_fetch.h"
 #include "agent/vocabulary.h"
 #include "core/earnings_listing.h"
+#include "core/fundamentals/fundamentals.h"
 #include "core/holding_figures.h"
 #include "core/money.h"
 #include "core/unicode.h"
@@ -149,7 +150,10 @@ AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const 
   // Shares no cost is known for are valued but in no gain, as on the security's page.
   vek::core::Decimal without_basis;
   OneCurrencySum paid;
+  // No share of known cost in any holding: no cost and no gain, as the page's "No cost basis".
+  bool no_basis = !figures.held.empty();
   for (const auto& [h, f] : figures.held) {
+    no_basis = no_basis && f.no_basis;
     const vek::core::Money& cost = vek::core::holding::cost(*h);
     auto quantity = out.quantity.checked_add(h->quantity);
     auto unbased = without_basis.checked_add(vek::core::holding::shares_without_basis(*h));
@@ -159,7 +163,7 @@ AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const 
     without_basis = *unbased;
     out.account_ids.push_back(alias::account_alias(h->account_id.str()));
   }
-  out.cost_basis = paid.value();
+  if (!no_basis) out.cost_basis = paid.value();
   const vek::core::Currency cost_currency = paid.currency.value_or(security->currency);
   if (out.cost_basis) out.cost_currency = std::string(vek::core::code(cost_currency));
   out.held = out.quantity.signum() != 0;
@@ -192,7 +196,7 @@ AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const 
     if (!gain) return Err(out_of_range("the market value"));
     // Each rounded once from the exact figures, the gain from the exact value and cost.
     out.market_value = vek::core::round_to_minor(*value, security->currency);
-    // A value less a cost in another currency is no gain in either.
+    // A value less a cost in another currency is no gain in either, nor one without a cost.
     if (out.cost_basis && out.cost_currency == out.currency)
       out.unrealized_gain = vek::core::round_to_minor(*gain, security->currency);
   }
@@ -246,7 +250,11 @@ AgentResult<dto::CompanyDto> assemble_company(const ResearchScope& scope, std::s
     } else if (section == "profile") {
       VEK_TRY(auto weights, sector_weights(scope.pool, out.ticker));
       VEK_TRY(const auto current, with_current_multiples(scope.pool, out.ticker, *overview));
-      out.profile = dto::CompanyProfileDto::from_overview(current, std::move(weights));
+      // The key statistics' Mkt Cap and share count: the latest quarter's shares where the
+      // provider states none, as the security page fills them.
+      VEK_TRY(const auto periods, readonly::all_fundamental_periods(scope.pool, out.ticker));
+      out.profile = dto::CompanyProfileDto::from_overview(
+          vek::core::fundamentals::fill_latest_quarter(current, periods), std::move(weights));
     } else if (section == "estimates") {
       if (!overview->estimates) {
         out.sections.push_back(SectionStatusDto::failed(

@@ -97,11 +97,9 @@ class CompareRun : public std::enable_shared_from_this<CompareRun> {
       }
       VEK_TRY(auto stored, readonly::all_fundamental_periods(scope_.pool, o.ticker));
       auto overview = vek::core::fundamentals::fill_latest_quarter(std::move(o.result->overview), stored);
-      // The subject's multiples are the ones its page shows; a peer's are only its provider's, as in the
-      // window's comparison.
-      if (o.ticker == out_.subject) {
-        VEK_TRY(overview, with_current_multiples(scope_.pool, o.ticker, std::move(overview)));
-      }
+      // Every company's multiples are the ones its own page shows, as the window's peer rows read
+      // them: a multiple its provider states none of comes from its statements at its newest bar.
+      VEK_TRY(overview, with_current_multiples(scope_.pool, o.ticker, std::move(overview)));
       periods.emplace(o.ticker, std::move(stored));
       resolved.emplace_back(std::move(o.ticker), std::move(overview));
     }

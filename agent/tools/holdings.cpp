@@ -70,20 +70,23 @@ dto::HoldingDto holding_dto(const PortfolioBook& book, const vek::core::cost_bas
   using vek::core::round_to_minor;
   const vek::core::Currency base = book.fx.base;
   const vek::core::Money& cost = vek::core::holding::cost(h);
-  d.cost_basis = round_to_minor(cost.amount, cost.currency);
-  d.cost_currency = std::string(vek::core::code(cost.currency));
-  if (const auto paid =
-          vek::core::cost_basis::base_cost(h.account_id, h.security_id, cost, lots, book.fx.rates, base)) {
-    d.cost_basis_base = round_to_minor(paid->amount, base);
-    d.cost_basis_base_rate = {std::string(dto::kCostRateWords[static_cast<size_t>(paid->rate)])};
-  }
-  if (const auto unbased = vek::core::holding::shares_without_basis(h); unbased.is_positive())
-    d.shares_without_basis = unbased;
   // The figures the Holdings page shows. Cash-like, as the portfolio's totals count it: at its
   // cost, with no day's move. Otherwise a price of zero or below is no price, and a quote's
   // zero move without a previous close no day's move: none of them is answered as a 0.
   const auto f =
       vek::core::holding::figures(h, s, quoted ? quote->second : nullptr, lots, book.fx.rates, base);
+  // No share of known cost is no cost, not a cost of nothing.
+  if (!f.no_basis) {
+    d.cost_basis = round_to_minor(cost.amount, cost.currency);
+    if (const auto paid =
+            vek::core::cost_basis::base_cost(h.account_id, h.security_id, cost, lots, book.fx.rates, base)) {
+      d.cost_basis_base = round_to_minor(paid->amount, base);
+      d.cost_basis_base_rate = {std::string(dto::kCostRateWords[static_cast<size_t>(paid->rate)])};
+    }
+  }
+  d.cost_currency = std::string(vek::core::code(cost.currency));
+  if (const auto unbased = vek::core::holding::shares_without_basis(h); unbased.is_positive())
+    d.shares_without_basis = unbased;
   const auto in_base = [&](const std::optional<Decimal>& amount) {
     return amount ? std::optional(round_to_minor(*amount, base)) : std::nullopt;
   };

@@ -69,15 +69,13 @@ dto::TransactionDto to_dto(const vek::core::Transaction& t, const SecuritiesById
   if (!t.quantity.is_zero()) d.quantity = record::decimal_text(t.quantity);
   if (!t.price.amount.is_zero()) d.price = record::decimal_text(t.price.amount);
   // The cash effect as the window lists it, money in positive, at the stored scale up to the
-  // currency's minor units (rounded there, as the listing writes it); shares moved in or out
-  // move no cash, whatever cost the row carries. The price stays as stored: a per-share
-  // figure, not an amount.
+  // currency's minor units (rounded there, as the listing writes it); none where the window
+  // shows none: a split, and shares moved in or out whatever cost the row carries. The price
+  // stays as stored: a per-share figure, not an amount.
   const vek::core::Decimal& stored = t.amount.amount;
-  const vek::core::Decimal effect = vek::core::performance::moves_held_shares(t, security)
-                                        ? vek::core::Decimal()
-                                        : vek::core::transaction::listing_amount(t.kind, stored);
-  d.amount = record::decimal_text(
-      vek::core::round_to_minor(effect.rescale(stored.scale()).value_or(effect), t.amount.currency));
+  if (const auto effect = vek::core::performance::listed_amount(t, security))
+    d.amount = record::decimal_text(
+        vek::core::round_to_minor(effect->rescale(stored.scale()).value_or(*effect), t.amount.currency));
   // Fees are stored with their own currency, which may not be the amount's.
   if (t.fees) {
     d.fees = record::decimal_text(vek::core::round_to_minor(t.fees->amount, t.fees->currency));

@@ -423,11 +423,10 @@ class BruteForce {
     if (sort == TransactionSort::Price) return l.t.price.amount.is_zero();
     if (sort == TransactionSort::Amount) {
       // As the table shows it: a split, or shares of a known security that is not cash moved.
-      if (l.t.kind == TransactionKind::Split) return true;
       core::Security security;
       if (!l.ticker.empty()) security.ticker = l.ticker;
       security.name = l.name;
-      return core::performance::moves_held_shares(l.t, l.security_row ? &security : nullptr);
+      return !core::performance::listed_amount(l.t, l.security_row ? &security : nullptr);
     }
     return false;
   }

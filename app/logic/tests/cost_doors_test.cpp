@@ -306,6 +306,46 @@ TEST_F(CostDoors, TheSecurityPagesPositionIsGetCompanysInTheBaseCurrency) {
   }
 }
 
+// Shares that all came in without their cost have no cost and no gain in either door: the
+// Holdings row and the page's strip say "No cost basis", and the agent gives none, not a
+// cost of nothing and the whole value gained.
+TEST_F(CostDoors, AHoldingWithNoShareOfKnownCostHasNoCostInEitherDoor) {
+  namespace rows = data::book_rows;
+  for (const std::string& sql :
+       {rows::security("GIFT", "USD", "Gifted"), rows::holding("a1", "GIFT", "4", "0", "USD"),
+        std::string("UPDATE holdings SET shares_without_basis = '4' WHERE security_id = 'GIFT'"),
+        rows::quote("GIFT", "25")})
+    exec(sql);
+  const state::PortfolioSnapshot s = window(Currency::USD);
+  const auto row = std::find_if(s.positions.begin(), s.positions.end(),
+                                [](const state::PositionRow& r) { return r.security_id == "GIFT"; });
+  ASSERT_NE(row, s.positions.end());
+  EXPECT_EQ(row->cost, std::nullopt);
+  EXPECT_EQ(row->cost_text, state::kNoCostBasis);
+  const auto strip = security::position_stats(s.positions, "GIFT", Currency::USD);
+  ASSERT_TRUE(strip);
+  std::map<std::string, std::string> shown;
+  for (const security::PositionStat& stat : *strip) shown[stat.label] = stat.text;
+  EXPECT_EQ(shown["Cost"], state::kNoCostBasis);
+  EXPECT_EQ(shown["Gain"], "\u2014");
+
+  auto listed = agent::tools::list_holdings_body(agent_source(Currency::USD), {});
+  ASSERT_TRUE(listed) << listed.error().message;
+  const auto held = std::find_if(listed->holdings.begin(), listed->holdings.end(),
+                                 [](const auto& h) { return h.security_id == "GIFT"; });
+  ASSERT_NE(held, listed->holdings.end());
+  EXPECT_EQ(held->cost_basis, std::nullopt);
+  EXPECT_EQ(held->cost_basis_base, std::nullopt);
+  EXPECT_EQ(held->market_value_base, dec("100.00"));
+
+  const agent::dto::InPortfolioDto p = position(Currency::USD, "GIFT");
+  EXPECT_EQ(p.cost_basis, std::nullopt);
+  EXPECT_EQ(p.unrealized_gain, std::nullopt);
+  EXPECT_EQ(p.cost_basis_base, std::nullopt);
+  EXPECT_EQ(p.unrealized_gain_base, std::nullopt);
+  EXPECT_EQ(security::money_or_dash(p.market_value_base, Currency::USD), shown["Value"]);
+}
+
 // The security page's price is the newest stored daily bar when that is newer than the stored
 // quote (a tie goes to the quote): its header shows it, and its position's value and gain follow
 // it, in the strip and in get_company alike. 15 pounds at 121 against the quote's 110, at 1.30

@@ -131,15 +131,22 @@ TEST(LotsTable, RowTexts) {
        " · 1mo ago",
        {"", "2", "$25.00", "$0.00", "-$50.00 (-100.00%)", -1}},
       {"no price", 45, "2", "50", nullptr, " · 1mo ago", {"", "2", "$25.00", "\u2014", "\u2014", 0}},
-      // Neither division can fail on zero; a lot that cost nothing has no percentage of its
-      // cost, as its holding's G/L % has none.
+      // Neither division can fail on zero: a lot of no shares has no cost a share, and one
+      // that cost nothing no percentage of its cost, as its holding's G/L % has none.
       {"zero cost and quantity",
        400,
        "0",
        "0",
        "10",
        " · 1y ago",
-       {"", "0", "$0.00", "$0.00", "$0.00 (\u2014)", 0}},
+       {"", "0", "\u2014", "$0.00", "$0.00 (\u2014)", 0}},
+      {"a cost and no shares",
+       400,
+       "0",
+       "5",
+       "10",
+       " · 1y ago",
+       {"", "0", "\u2014", "$0.00", "-$5.00 (-100.00%)", -1}},
       {"shares that cost nothing",
        400,
        "5",

@@ -34,7 +34,7 @@ struct Row {
   // What the agent gives: nullopt is null.
   std::optional<std::string> agent_quantity;
   std::optional<std::string> agent_price;
-  std::string agent_amount;
+  std::optional<std::string> agent_amount;
 };
 
 std::string transaction(const Row& r, const std::string& day) {
@@ -62,15 +62,15 @@ const std::vector<Row>& ledger() {
       {"deposit", "CASH", "transfer", "0", "0", "-500.00", kNone.c_str(), kNone.c_str(), "+$500.00",
        std::nullopt, std::nullopt, "500.00"},
       {"shares_in", "AAPL", "transfer", "21", "51.65", "1084.65", "21", "$51.65", kNone.c_str(), "21",
-       "51.65", "0.00"},
+       "51.65", std::nullopt},
       {"other", "CASH", "other", "0", "0", "19.99", kNone.c_str(), kNone.c_str(), "-$19.99", std::nullopt,
        std::nullopt, "-19.99"},
       {"split", "AAPL", "split", "6", "0", "0.00", "6", kNone.c_str(), kNone.c_str(), "6", std::nullopt,
-       "0.00"},
+       std::nullopt},
       // Cash in lieu a file stored on the split itself: no balance counts it, so neither door
       // shows it as money.
       {"split_cash", "AAPL", "split", "2", "0", "-3.00", "2", kNone.c_str(), kNone.c_str(), "2", std::nullopt,
-       "0.00"},
+       std::nullopt},
   };
   return rows;
 }
@@ -130,6 +130,7 @@ TEST_F(TransactionDoors, EveryKindShowsTheSameFiguresAndNoneWhereTheWindowShowsN
     // No figure in one door is no figure in the other.
     EXPECT_EQ(row.quantity_text == kNone, !agent->quantity.has_value());
     EXPECT_EQ(row.price_text == kNone, !agent->price.has_value());
+    EXPECT_EQ(row.amount_text == kNone, !agent->amount.has_value());
   }
 }
 

@@ -79,12 +79,10 @@ LotRowTexts lot_row_texts(const core::Lot& lot, const std::optional<core::Decima
   LotRowTexts t;
   t.acquired = acquisition_text(lot.trade_date, today);
   t.quantity = core::money_fmt::quantity_text(lot.quantity);
-  if (lot.quantity.is_zero()) {
-    t.cost_per_share = money(core::Decimal());
-  } else {
-    const std::optional<core::Decimal> per_share = lot.cost_basis.checked_div(lot.quantity);
-    t.cost_per_share = per_share ? money(*per_share) : std::string(core::num_fmt::kNoFigure);
-  }
+  // No shares give no cost a share, not one of nothing.
+  const std::optional<core::Decimal> per_share =
+      lot.quantity.is_zero() ? std::nullopt : lot.cost_basis.checked_div(lot.quantity);
+  t.cost_per_share = per_share ? money(*per_share) : std::string(core::num_fmt::kNoFigure);
   const std::optional<core::Decimal> value = price ? lot.quantity.checked_mul(*price) : std::nullopt;
   t.value = value ? money(*value) : std::string(core::num_fmt::kNoFigure);
   const std::optional<core::Decimal> gain = value ? value->checked_sub(lot.cost_basis) : std::nullopt;

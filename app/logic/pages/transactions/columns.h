@@ -16,6 +16,7 @@
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/currency.h"
 #include "core/decimal.h"
+#include "core/perf_flows.h"
 #include "core/records.h"
 #include "core/theme/color.h"
 
@@ -68,7 +69,7 @@ core::theme::Color account_dot_color(std::string_view account_id, const std::vec
 // Whether the Amount cell shows a figure: a split and shares moved in or out move no cash
 // and show "—" and sort after the others.
 inline bool shows_amount(const TransactionRow& row) {
-  return !row.moves_shares && row.kind != core::TransactionKind::Split;
+  return core::performance::lists_amount(row.kind, row.moves_shares);
 }
 // A pill with the currency code follows the amount when it is not in the base currency; the
 // code names the amount's currency, so a row without one has no pill.

@@ -83,9 +83,8 @@ void append_line(std::string& out, const core::Transaction& t,
   if (!t.price.amount.is_zero()) out += t.price.amount.to_string();
   out += ',';
   const core::Security* security = found == securities.end() ? nullptr : found->second;
-  const core::Decimal effect = core::performance::moves_held_shares(t, security)
-                                   ? core::Decimal()
-                                   : core::transaction::listing_amount(t.kind, t.amount.amount);
+  // The file keeps a number in every row: 0 where the table shows none.
+  const core::Decimal effect = core::performance::listed_amount(t, security).value_or(core::Decimal());
   out += effect.rescale(t.amount.amount.scale()).value_or(effect).to_string();
   out += ',';
   out += core::code(t.amount.currency);

@@ -95,7 +95,7 @@ state::TransactionRow build_transaction_row(const core::Transaction& t, const Ac
   const std::string sign = row.direction > 0 ? "+" : row.direction < 0 ? "-" : "";
   // A split moves no cash whatever amount it was stored with: the listing sorts, filters and
   // sums it as none, and so does every cash balance.
-  row.amount_text = moves_shares || t.kind == core::TransactionKind::Split ? none : sign + magnitude;
+  row.amount_text = core::performance::lists_amount(t.kind, moves_shares) ? sign + magnitude : none;
   row.source = t.source;
   row.subtype = t.subtype;
   if (t.memo) row.memo = std::string(core::unicode::trim(*t.memo));
