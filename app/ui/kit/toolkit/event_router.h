@@ -48,6 +48,13 @@ bool owns_chord(const QWidget* widget, const core::keymap::KeyChord& chord);
 // takes input-method text.
 bool is_text_input(const QWidget* widget);
 
+// Escape in a page's text field (one in no overlay) that the field's own handlers leave goes
+// no further: the field's Escape step runs when it has one that acts (a search field empties
+// its query), else the field gives the keyboard focus back to the page, so the window's keys
+// (the "g" sequences, the list's) reach the page again instead of typing into the field.
+// The step returns whether it acted; a second Escape then leaves the field.
+void set_escape_step(QWidget* field, std::function<bool()> step);
+
 // Whether the last key or button press in the application came from the keyboard.
 bool last_press_was_key();
 
@@ -105,6 +112,8 @@ class EventRouter final : public QObject {
   int last_key_ = 0;
   // Set while a text field has the key first: the dispatcher has it when Qt hands it on.
   bool awaiting_ignored_ = false;
+  // That field, for an Escape it leaves.
+  QPointer<QWidget> awaiting_field_;
   // The overlay whose controls have the key first: the dispatcher has it once Qt hands it on
   // out of the overlay.
   QPointer<QWidget> awaiting_overlay_;
