@@ -168,6 +168,38 @@ TEST(KeysEndToEnd, EscapeInAPagesSearchEmptiesItThenHandsTheKeysBackToThePage) {
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
 
+// A toolbar button reached by Tab clicks on Return; once Down moved the list, the list has the
+// keys: Return opens the row Down reached, and the button is not pressed.
+TEST(KeysEndToEnd, AfterTheListTookAKeyReturnOpensItsRowNotTheTabbedButton) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    app.window().activateWindow();
+    app.open(state::View::Holdings);
+    ASSERT_TRUE(app.wait_until([&] { return !s.portfolio.holding_rows.get_untracked().empty(); }));
+    QApplication::processEvents();
+    // Tab's first stop: the sidebar's toggle, a button that clicks on Return.
+    QTest::keyClick(key_target(app.window()), Qt::Key_Tab);
+    QPointer<QWidget> button = QApplication::focusWidget();
+    ASSERT_TRUE(button);
+    ASSERT_FALSE(ui::toolkit::is_text_input(button));
+    const bool sidebar = s.nav.sidebar_visible.get_untracked();
+
+    QTest::keyClick(key_target(app.window()), Qt::Key_Down);
+    const auto row = s.holdings.selected_row.get_untracked();
+    ASSERT_TRUE(row) << "Down reached the list";
+    ASSERT_FALSE(button && button->hasFocus()) << "the list has the keys now";
+
+    QTest::keyClick(key_target(app.window()), Qt::Key_Return);
+    EXPECT_TRUE(
+        app.wait_until([&] { return s.overlays.holdings_drawer_target.get_untracked().has_value(); }));
+    EXPECT_EQ(s.overlays.holdings_drawer_target.get_untracked(), std::pair(row->accounts, row->security_id));
+    EXPECT_EQ(s.nav.sidebar_visible.get_untracked(), sidebar) << "the tabbed button stayed unpressed";
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
 // Counts the key presses sent to one widget: as an application filter installed after the
 // window's (so it sees each press first), or as the widget's own (it sees what was let through).
 class KeyCounter final : public QObject {

@@ -268,6 +268,22 @@ bool list_clears(const state::AppState& s) {
   return !handle || handle->clear;
 }
 
+bool moves_list(Kind kind) {
+  switch (kind) {
+    case Kind::ListRowUp:
+    case Kind::ListRowDown:
+    case Kind::ListRowTop:
+    case Kind::ListRowBottom:
+    case Kind::ListRowOpen:
+    case Kind::ListRowOpenChart:
+    case Kind::ListPageDown:
+    case Kind::ListPageUp:
+    case Kind::ListHalfPageDown:
+    case Kind::ListHalfPageUp: return true;
+    default: return false;
+  }
+}
+
 void list_action(const state::AppState& s, Kind kind) {
   (void)components::table::dispatch_list_action(s.nav.list_navigator, kind);
 }
@@ -413,7 +429,11 @@ KeyResult key_down(const KeyHandler& h, const keymap::KeyPress& press) {
     toggle_palette(s, press.over_overlay ? press.overlay_z : std::nullopt);
     return KeyResult::Consumed;
   }
-  return run_action(h, *r.action);
+  const KeyResult result = run_action(h, *r.action);
+  if (result == KeyResult::Consumed && moves_list(r.action->kind) && s.nav.list_navigator.get_untracked() &&
+      h.list_took_key)
+    h.list_took_key();
+  return result;
 }
 
 KeyReading read_key(const KeyHandler& h, const keymap::KeyPress& press) {

@@ -68,6 +68,9 @@ struct KeyHandler {
   DeveloperKeys developer;
   // Where the inspector's last tab is written; none: this run only.
   std::optional<std::filesystem::path> config_folder;
+  // Run after a key moved or opened the active list: a page control that had the focus lets
+  // it go, so the keys that follow (Return) reach the row the list shows, not the control.
+  std::function<void()> list_took_key;
 };
 
 // One key press, as the window's key filter hands it over.
