@@ -339,7 +339,8 @@ bool EventRouter::eventFilter(QObject* watched, QEvent* event) {
     // A key the text field ignored.
     awaiting_ignored_ = false;
     const QPointer<QWidget> field = std::exchange(awaiting_field_, nullptr);
-    if (field && is_plain_escape(key_event) && field->hasFocus() && !inside_overlay(field)) {
+    if (qobject_cast<QLineEdit*>(field) && is_plain_escape(key_event) && field->hasFocus() &&
+        !inside_overlay(field) && !(dispatcher_ && dispatcher_->escape_closes_layer())) {
       leave_field_on_escape(field);
       key_event.accept();
       return true;

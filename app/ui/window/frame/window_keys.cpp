@@ -80,4 +80,6 @@ app::components::EventFlow WindowKeys::dispatch(const keymap::KeyPress& press) {
              : app::components::EventFlow::Continue;
 }
 
+bool WindowKeys::escape_closes_layer() const { return window::escape_closes_layer(handler_.state); }
+
 }  // namespace vek::app::ui::frame
