@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 #include <csignal>
@@ -13,6 +15,7 @@
 #include "app/logic/startup/quit_signals.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/event_router.h"
+#include "app/ui/tests/real_pointer.h"
 #include "app/ui/window/main_window.h"
 #include "core/keymap/keymap.h"
 
@@ -92,6 +95,107 @@ TEST(KeysEndToEnd, TheHoldingsChordBackAndEscapeOnATagPage) {
     type(app.window(), escape);
     EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Holdings; }));
     EXPECT_FALSE(s.subject.selected_tag.get_untracked());
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+// The shown line edit with that placeholder; null when none shows.
+QLineEdit* shown_field(QWidget& window, const QString& placeholder) {
+  for (QLineEdit* e : window.findChildren<QLineEdit*>())
+    if (e->isVisible() && e->placeholderText() == placeholder) return e;
+  return nullptr;
+}
+
+QWidget* key_target(ui::MainWindow& window) {
+  return QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+}
+
+// A page's search field, clicked into and typed in, with the pointer then resting on the
+// sidebar: Escape empties the query (the page's filter with it), a second Escape gives the
+// focus back to the page, and the go-to keys then open another page instead of typing.
+TEST(KeysEndToEnd, EscapeInAPagesSearchEmptiesItThenHandsTheKeysBackToThePage) {
+  struct Case {
+    state::View page;
+    const char* placeholder;
+    const char* go_to;  // the page the go-to keys open afterwards
+    state::View lands_on;
+  };
+  const Case cases[] = {
+      {state::View::Holdings, "Search ticker or name", "Overview", state::View::Overview},
+      {state::View::Transactions, "Search symbol or #tag", "Holdings", state::View::Holdings},
+      {state::View::Notes, "Search notes", "Holdings", state::View::Holdings},
+  };
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    app.window().activateWindow();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.placeholder);
+      app.open(c.page);
+      QPointer<QLineEdit> field;
+      ASSERT_TRUE(
+          app.wait_until([&] { return (field = shown_field(app.window(), c.placeholder)) != nullptr; }));
+      ui::test_support::pointer_click(&app.window(), ui::test_support::centre_in_window(field));
+      ASSERT_TRUE(app.wait_until([&] { return field->hasFocus(); }));
+      QWidget* sidebar_row = app.find_text(QStringLiteral("Accounts"));
+      ASSERT_TRUE(sidebar_row);
+      ui::test_support::pointer_move(&app.window(), ui::test_support::centre_in_window(sidebar_row));
+
+      QTest::keyClicks(key_target(app.window()), QStringLiteral("ab"));
+      EXPECT_EQ(field->text(), QStringLiteral("ab"));
+      if (c.page == state::View::Holdings) {
+        EXPECT_EQ(s.holdings.search_text.get_untracked(), "ab");
+      }
+
+      QTest::keyClick(key_target(app.window()), Qt::Key_Escape);
+      EXPECT_TRUE(field->text().isEmpty());
+      if (c.page == state::View::Holdings) {
+        EXPECT_EQ(s.holdings.search_text.get_untracked(), "") << "the filter follows the field";
+      }
+      EXPECT_TRUE(field->hasFocus()) << "the first Escape empties the query only";
+
+      QTest::keyClick(key_target(app.window()), Qt::Key_Escape);
+      EXPECT_FALSE(field->hasFocus());
+      EXPECT_EQ(s.nav.current_view.get_untracked(), c.page);
+
+      for (const KeyChord& chord : chords_of(s, KeymapAction::with_text(Kind::OpenView, c.go_to)))
+        type(app.window(), chord);
+      EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == c.lands_on; }));
+      EXPECT_TRUE(field.isNull() || field->text().isEmpty()) << "the keys typed nothing into the field";
+    }
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+// A toolbar button reached by Tab clicks on Return; once Down moved the list, the list has the
+// keys: Return opens the row Down reached, and the button is not pressed.
+TEST(KeysEndToEnd, AfterTheListTookAKeyReturnOpensItsRowNotTheTabbedButton) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    app.window().activateWindow();
+    app.open(state::View::Holdings);
+    ASSERT_TRUE(app.wait_until([&] { return !s.portfolio.holding_rows.get_untracked().empty(); }));
+    QApplication::processEvents();
+    // Tab's first stop: the sidebar's toggle, a button that clicks on Return.
+    QTest::keyClick(key_target(app.window()), Qt::Key_Tab);
+    QPointer<QWidget> button = QApplication::focusWidget();
+    ASSERT_TRUE(button);
+    ASSERT_FALSE(ui::toolkit::is_text_input(button));
+    const bool sidebar = s.nav.sidebar_visible.get_untracked();
+
+    QTest::keyClick(key_target(app.window()), Qt::Key_Down);
+    const auto row = s.holdings.selected_row.get_untracked();
+    ASSERT_TRUE(row) << "Down reached the list";
+    ASSERT_FALSE(button && button->hasFocus()) << "the list has the keys now";
+
+    QTest::keyClick(key_target(app.window()), Qt::Key_Return);
+    EXPECT_TRUE(
+        app.wait_until([&] { return s.overlays.holdings_drawer_target.get_untracked().has_value(); }));
+    EXPECT_EQ(s.overlays.holdings_drawer_target.get_untracked(), std::pair(row->accounts, row->security_id));
+    EXPECT_EQ(s.nav.sidebar_visible.get_untracked(), sidebar) << "the tabbed button stayed unpressed";
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }

@@ -119,6 +119,23 @@ TEST_F(WindowKeysTest, AKeyTheFieldIgnoresReachesTheWindow) {
   EXPECT_EQ(edit->text(), QStringLiteral("abc"));
 }
 
+// Escape unwinds one step at a time: the window's open layer, then the field, which keeps
+// what was typed and lets the window's keys reach the list.
+TEST_F(WindowKeysTest, EscapeInAFieldClosesTheOpenLayerFirstThenLeavesTheFieldWithItsText) {
+  s.nav.palette_open.set(true);
+  QTest::keyClick(edit, Qt::Key_Escape);
+  EXPECT_FALSE(palette_open());
+  EXPECT_TRUE(edit->hasFocus()) << "the palette closed, the field stays";
+
+  QTest::keyClick(edit, Qt::Key_Escape);
+  EXPECT_FALSE(edit->hasFocus());
+  EXPECT_EQ(edit->text(), QStringLiteral("abc")) << "a field with no Escape step of its own keeps its text";
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+  QTest::keyClick(target, Qt::Key_J);
+  EXPECT_EQ(moves, std::vector<ptrdiff_t>{1}) << "the list has the keys";
+  EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+}
+
 TEST_F(WindowKeysTest, ControlKFromAFieldOpensThePaletteAndLeavesItsText) {
   QTest::keyClick(edit, Qt::Key_K, Qt::ControlModifier);
   EXPECT_TRUE(palette_open());

@@ -171,52 +171,60 @@ Resolved resolve(const KeyHandler& h, const Keymap& keymap, const KeyChord& chor
 
 // --- the actions ---------------------------------------------------------------------
 
+// The window's open layers over the page, topmost first: with `close`, the first open one
+// closes, and only that one. True when one was open.
+bool top_layer(const state::AppState& s, bool close) {
+  if (s.nav.palette_open.get_untracked()) {
+    if (close)
+      reactive::batch([&] {
+        s.nav.palette_open.set(false);
+        s.nav.palette_query.set(std::string());
+      });
+    return true;
+  }
+  if (s.nav.symbol_palette_open.get_untracked()) {
+    if (close) s.nav.symbol_palette_open.set(false);
+    return true;
+  }
+  // The indicator documentation card: only its flag clears, the kind stays.
+  if (s.chart.indicator_docs_open.get_untracked()) {
+    if (close) s.chart.indicator_docs_open.set(false);
+    return true;
+  }
+  if (s.nav.tag_picker_target.get_untracked()) {
+    if (close) s.nav.tag_picker_target.set(std::nullopt);
+    return true;
+  }
+  if (s.nav.security_picker_target.get_untracked()) {
+    if (close) s.nav.security_picker_target.set(std::nullopt);
+    return true;
+  }
+  if (s.layout.widget_options_target.get_untracked()) {
+    if (close) s.layout.widget_options_target.set(std::nullopt);
+    return true;
+  }
+  if (s.layout.widget_gallery_open.get_untracked()) {
+    if (close) s.layout.widget_gallery_open.set(false);
+    return true;
+  }
+  if (s.layout.customize_overview.get_untracked()) {
+    if (close) s.layout.customize_overview.set(false);
+    return true;
+  }
+  // The security drawer over its click-catching layer.
+  if (s.overlays.security_drawer_target.get_untracked()) {
+    if (close) close_security_drawer(s.overlays);
+    return true;
+  }
+  return false;
+}
+
 // The first open layer closes, and only that one; with none, the security and tag pages
 // go back and every other page lets Escape on. An Escape that an overlay's own controls left
 // (`over_overlay`) closes a layer at most: the page under it stays.
 KeyResult escape_cascade(const KeyHandler& h, bool over_overlay = false) {
   const state::AppState& s = h.state;
-  if (s.nav.palette_open.get_untracked()) {
-    reactive::batch([&] {
-      s.nav.palette_open.set(false);
-      s.nav.palette_query.set(std::string());
-    });
-    return KeyResult::Consumed;
-  }
-  if (s.nav.symbol_palette_open.get_untracked()) {
-    s.nav.symbol_palette_open.set(false);
-    return KeyResult::Consumed;
-  }
-  // The indicator documentation card: only its flag clears, the kind stays.
-  if (s.chart.indicator_docs_open.get_untracked()) {
-    s.chart.indicator_docs_open.set(false);
-    return KeyResult::Consumed;
-  }
-  if (s.nav.tag_picker_target.get_untracked()) {
-    s.nav.tag_picker_target.set(std::nullopt);
-    return KeyResult::Consumed;
-  }
-  if (s.nav.security_picker_target.get_untracked()) {
-    s.nav.security_picker_target.set(std::nullopt);
-    return KeyResult::Consumed;
-  }
-  if (s.layout.widget_options_target.get_untracked()) {
-    s.layout.widget_options_target.set(std::nullopt);
-    return KeyResult::Consumed;
-  }
-  if (s.layout.widget_gallery_open.get_untracked()) {
-    s.layout.widget_gallery_open.set(false);
-    return KeyResult::Consumed;
-  }
-  if (s.layout.customize_overview.get_untracked()) {
-    s.layout.customize_overview.set(false);
-    return KeyResult::Consumed;
-  }
-  // The security drawer over its click-catching layer.
-  if (s.overlays.security_drawer_target.get_untracked()) {
-    close_security_drawer(s.overlays);
-    return KeyResult::Consumed;
-  }
+  if (top_layer(s, true)) return KeyResult::Consumed;
   if (over_overlay) return KeyResult::Passed;
   switch (s.nav.current_view.get_untracked()) {
     case View::Security: return consumed_unless(!security_back(s));
@@ -266,6 +274,21 @@ void move_pane(const state::AppState& s, const KeymapAction& action) {
 bool list_clears(const state::AppState& s) {
   const std::optional<components::table::NavHandle> handle = s.nav.list_navigator.get_untracked();
   return !handle || handle->clear;
+}
+
+// The list actions that move the keys' row (opening one leaves it where it is).
+bool moves_list(Kind kind) {
+  switch (kind) {
+    case Kind::ListRowUp:
+    case Kind::ListRowDown:
+    case Kind::ListRowTop:
+    case Kind::ListRowBottom:
+    case Kind::ListPageDown:
+    case Kind::ListPageUp:
+    case Kind::ListHalfPageDown:
+    case Kind::ListHalfPageUp: return true;
+    default: return false;
+  }
 }
 
 void list_action(const state::AppState& s, Kind kind) {
@@ -413,7 +436,11 @@ KeyResult key_down(const KeyHandler& h, const keymap::KeyPress& press) {
     toggle_palette(s, press.over_overlay ? press.overlay_z : std::nullopt);
     return KeyResult::Consumed;
   }
-  return run_action(h, *r.action);
+  const KeyResult result = run_action(h, *r.action);
+  if (result == KeyResult::Consumed && moves_list(r.action->kind) && s.nav.list_navigator.get_untracked() &&
+      h.list_took_key)
+    h.list_took_key();
+  return result;
 }
 
 KeyReading read_key(const KeyHandler& h, const keymap::KeyPress& press) {
@@ -452,6 +479,10 @@ void toggle_palette(const state::AppState& s, std::optional<int32_t> holding_ove
 void toggle_symbol_search(const state::AppState& s, std::optional<int32_t> holding_overlay_z) {
   if (s.nav.symbol_palette_open.get_untracked() || !opens_under_overlay(holding_overlay_z))
     flip_key_flag(s.nav.symbol_palette_open);
+}
+
+bool escape_closes_layer(const state::AppState& s) {
+  return top_layer(s, false) || s.overlays.holdings_drawer_target.get_untracked().has_value();
 }
 
 bool acts_over_overlay(const core::keymap::KeymapAction& action) {

@@ -68,6 +68,9 @@ struct KeyHandler {
   DeveloperKeys developer;
   // Where the inspector's last tab is written; none: this run only.
   std::optional<std::filesystem::path> config_folder;
+  // Run after a key moved the active list's row: a page control that had the focus lets it
+  // go, so the keys that follow (Return) reach the row the list shows, not the control.
+  std::function<void()> list_took_key;
 };
 
 // One key press, as the window's key filter hands it over.
@@ -90,6 +93,10 @@ void key_sequence_timeout(const KeySequence& sequence, uint64_t generation);
 // (its filter, a workspace, another page) waits until the overlay is gone. A key an overlay's
 // controls leave comes with `over_overlay`.
 bool acts_over_overlay(const core::keymap::KeymapAction& action);
+
+// Whether Escape now closes one of the window's layers over the page (the palette, a picker,
+// a drawer, the customizing mode): those go before a page's text field lets the focus go.
+bool escape_closes_layer(const state::AppState& s);
 
 // Carries out a resolved action; passed where the action has nothing to act on.
 KeyResult run_action(const KeyHandler& handler, const core::keymap::KeymapAction& action);

@@ -354,6 +354,7 @@ toolkit::View* search_field(const logic::SearchItem& item) {
   box->add(filter_icon(logic::magnifier_icon_svg(), [] { return logic::filter_search_icon_style(); }));
   TextInput* input = text_input(item.text);
   input->set_placeholder(QString::fromStdString(item.placeholder));
+  input->clear_on_escape();
   toolkit::bind(
       input, [] { return logic::filter_search_input_style(); }, 1);
   style_editor(input, [] { return logic::filter_search_input_style(); });

@@ -13,7 +13,7 @@ namespace vek::app::ui::components {
 namespace logic = app::components;
 
 TextInput::TextInput(reactive::Signal<std::string> buffer)
-    : View(toolkit::Axis::Row), editor_(new QLineEdit) {
+    : View(toolkit::Axis::Row), editor_(new QLineEdit), buffer_(buffer) {
   editor_->setFrame(false);
   editor_->setAttribute(Qt::WA_MacShowFocusRect, false);
   track_focus_of(editor_);
@@ -48,6 +48,17 @@ TextInput::TextInput(reactive::Signal<std::string> buffer)
 }
 
 void TextInput::set_placeholder(const QString& text) { editor_->setPlaceholderText(text); }
+
+void TextInput::clear_on_escape() {
+  QPointer<QLineEdit> editor(editor_);
+  toolkit::set_escape_step(editor_, [editor, buffer = buffer_] {
+    if (!editor || editor->text().isEmpty()) return false;
+    // Through the signal, as typing is: the page's filter follows.
+    if (buffer.is_alive()) buffer.set(std::string());
+    editor->clear();
+    return true;
+  });
+}
 
 TextInput* text_input(reactive::Signal<std::string> buffer) { return new TextInput(buffer); }
 

@@ -23,9 +23,13 @@ class TextInput final : public toolkit::View {
   explicit TextInput(reactive::Signal<std::string> buffer);
   QLineEdit* editor() const { return editor_; }
   void set_placeholder(const QString& text);
+  // A search or filter field: on a page, Escape empties its query first and leaves the field
+  // once it is empty (toolkit::set_escape_step).
+  void clear_on_escape();
 
  private:
   QLineEdit* editor_;
+  reactive::Signal<std::string> buffer_;
 };
 
 TextInput* text_input(reactive::Signal<std::string> buffer);

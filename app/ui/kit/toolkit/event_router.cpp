@@ -94,7 +94,45 @@ OwnChords* own_chords_of(const QWidget* widget) {
   return widget->findChild<OwnChords*>(QStringLiteral("vek-own-chords"), Qt::FindDirectChildrenOnly);
 }
 
+// A field's Escape step, held by a child object so it goes with the field.
+class EscapeStep final : public QObject {
+ public:
+  EscapeStep(QWidget* field, std::function<bool()> step) : QObject(field), step(std::move(step)) {
+    setObjectName(name());
+  }
+  static QString name() { return QStringLiteral("vek-escape-step"); }
+  std::function<bool()> step;
+};
+
+bool is_plain_escape(const QKeyEvent& event) {
+  return event.key() == Qt::Key_Escape && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Whether the widget lies inside a shown overlay (a dialog's or popover's field): Escape there
+// is the overlay's.
+bool inside_overlay(QWidget* widget) {
+  for (const OverlayHost::Entry* e : overlays_over(widget))
+    if (e->view && (e->view == widget || e->view->isAncestorOf(widget))) return true;
+  return false;
+}
+
+// Escape left by a page's field: its own step when that acts, else the focus goes back to the
+// page (the window's keys then reach it; Tab starts again from the window).
+void leave_field_on_escape(QWidget* field) {
+  const auto* own = field->findChild<EscapeStep*>(EscapeStep::name(), Qt::FindDirectChildrenOnly);
+  if (own && own->step && own->step()) return;
+  field->clearFocus();
+}
+
 }  // namespace
+
+void set_escape_step(QWidget* field, std::function<bool()> step) {
+  if (auto* own = field->findChild<EscapeStep*>(EscapeStep::name(), Qt::FindDirectChildrenOnly)) {
+    own->step = std::move(step);
+    return;
+  }
+  new EscapeStep(field, std::move(step));
+}
 
 void declare_own_chords(QWidget* widget, std::vector<core::keymap::KeyChord> chords) {
   if (OwnChords* own = own_chords_of(widget)) {
@@ -300,10 +338,18 @@ bool EventRouter::eventFilter(QObject* watched, QEvent* event) {
     }
     // A key the text field ignored.
     awaiting_ignored_ = false;
+    const QPointer<QWidget> field = std::exchange(awaiting_field_, nullptr);
+    if (qobject_cast<QLineEdit*>(field) && is_plain_escape(key_event) && field->hasFocus() &&
+        !inside_overlay(field) && !(dispatcher_ && dispatcher_->escape_closes_layer())) {
+      leave_field_on_escape(field);
+      key_event.accept();
+      return true;
+    }
     return dispatch(key_event, false);
   }
   awaiting_ignored_ = false;
   awaiting_overlay_ = nullptr;
+  awaiting_field_ = nullptr;
   if (type == QEvent::KeyPress) return route_key(target, *static_cast<QKeyEvent*>(event));
   return route_press(target, *event);
 }
@@ -367,6 +413,7 @@ bool EventRouter::route_key(QWidget* target, QKeyEvent& event) {
       return dispatch(event, overlay != nullptr);
     awaiting_ignored_ = true;
     awaiting_overlay_ = overlay;
+    awaiting_field_ = target;
     return false;
   }
   if (overlay) {

@@ -36,6 +36,9 @@ class KeyDispatcher {
     return true;
   }
   virtual app::components::EventFlow dispatch(const keymap::KeyPress& press) = 0;
+  // Whether Escape would close a layer of the window over the page (a picker, a drawer): it
+  // then goes to the dispatcher before a page's text field lets the focus go.
+  virtual bool escape_closes_layer() const { return false; }
 };
 
 // Chords a widget takes for itself ahead of the window while it has the focus (a text
@@ -47,6 +50,14 @@ bool owns_chord(const QWidget* widget, const core::keymap::KeyChord& chord);
 // A widget that takes typed text: line and text edits, spin boxes, and any widget that
 // takes input-method text.
 bool is_text_input(const QWidget* widget);
+
+// Escape in a page's one-line text field (one in no overlay; a text editor keeps its own
+// way) that the field's own handlers leave, and that closes no layer of the window, goes no
+// further: the field's Escape step runs when it has one that acts (a search field empties its
+// query), else the field gives the keyboard focus back to the page, so the window's keys (the
+// "g" sequences, the list's) reach the page again instead of typing into the field. The step
+// returns whether it acted; a second Escape then leaves the field.
+void set_escape_step(QWidget* field, std::function<bool()> step);
 
 // Whether the last key or button press in the application came from the keyboard.
 bool last_press_was_key();
@@ -105,6 +116,8 @@ class EventRouter final : public QObject {
   int last_key_ = 0;
   // Set while a text field has the key first: the dispatcher has it when Qt hands it on.
   bool awaiting_ignored_ = false;
+  // That field, for an Escape it leaves.
+  QPointer<QWidget> awaiting_field_;
   // The overlay whose controls have the key first: the dispatcher has it once Qt hands it on
   // out of the overlay.
   QPointer<QWidget> awaiting_overlay_;

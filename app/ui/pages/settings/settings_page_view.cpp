@@ -243,6 +243,7 @@ toolkit::View* search_field(const FrameInputs& in) {
   components::TextInput* input = components::text_input(in.frame.query);
   input->setObjectName(QStringLiteral("settings-search"));
   input->set_placeholder(toolkit::text_of(logic::kSearchPlaceholder));
+  input->clear_on_escape();
   toolkit::bind(input, logic::search_field_style, 1);
   components::style_editor(input, logic::search_field_style);
   box->add(input);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <utility>
 
+#include "app/ui/kit/toolkit/overlay_focus.h"
 #include "log/log.h"
 
 namespace vek::app::ui::frame {
@@ -63,6 +64,14 @@ WindowKeys::WindowKeys(QWidget* window, state::AppState s,
     vek::log::info(kLogTarget, "widget tree", {{"tree", widget_tree_text(w)}});
   };
   handler_.developer.relayout = [w = window_] { relayout(w); };
+  // A button reached by Tab clicks on Return: once the list took a key it lets the focus go,
+  // and the list has the keys that follow. A text field keeps it: typing goes on there.
+  handler_.list_took_key = [w = window_] {
+    QWidget* focused = QApplication::focusWidget();
+    if (!w || !focused || focused->window() != w || toolkit::is_text_input(focused)) return;
+    if (toolkit::focus_holding_overlay(w)) return;
+    focused->clearFocus();
+  };
 }
 
 app::components::EventFlow WindowKeys::dispatch(const keymap::KeyPress& press) {
@@ -70,5 +79,7 @@ app::components::EventFlow WindowKeys::dispatch(const keymap::KeyPress& press) {
              ? app::components::EventFlow::Stop
              : app::components::EventFlow::Continue;
 }
+
+bool WindowKeys::escape_closes_layer() const { return window::escape_closes_layer(handler_.state); }
 
 }  // namespace vek::app::ui::frame

@@ -30,6 +30,7 @@ class WindowKeys final : public toolkit::KeyDispatcher {
   // Only the main window's keys: an alert or file chooser over it keeps its own.
   bool serves(const QWidget* window) const override { return window && window == window_; }
   app::components::EventFlow dispatch(const keymap::KeyPress& press) override;
+  bool escape_closes_layer() const override;
 
   const window::KeyHandler& handler() const { return handler_; }
 

@@ -326,6 +326,7 @@ QWidget* indicator_picker(const PickerArgs& args) {
   auto* filter = components::text_input(filter_text);
   filter->setObjectName(QStringLiteral("indicator-filter"));
   filter->set_placeholder(QStringLiteral("Filter indicators..."));
+  filter->clear_on_escape();
   toolkit::bind(filter, ins::filter_field_style, 1);
   set_editor_font(filter, 13);
   picker->add(filter);

@@ -378,6 +378,7 @@ toolkit::View* note_list(NoteListContext ctx) {
     auto* field = components::text_input(ctx.query);
     field->setObjectName(QStringLiteral("note-list-search"));
     field->set_placeholder(QStringLiteral("Search notes"));
+    field->clear_on_escape();
     toolkit::bind(field, logic::note_list_search_style, 1);
     search_row->add(field);
     top->add(search_row);
