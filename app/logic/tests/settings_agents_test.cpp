@@ -144,43 +144,52 @@ TEST(AgentsBridge, TheCommandNamesTheSocketOfAFolderTheRelayWouldNotFind) {
   }
 }
 
+// A data folder the run holds open by its descriptor, as a started run does.
+struct HeldDataFolder {
+  data::testing::TempDir tmp;
+  fs::path named = tmp / "data";
+  bool made = fs::create_directory(named);
+  data::UniqueFd fd{::open(named.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  std::string error;
+  std::shared_ptr<const data::held_folder::HeldFolder> held = open_held();
+
+ private:
+  std::shared_ptr<const data::held_folder::HeldFolder> open_held() {
+    auto opened = data::held_folder::HeldFolder::open(fd.get(), named);
+    if (opened) return *opened;
+    error = opened.error().fmt();
+    return nullptr;
+  }
+};
+
 // A folder moved while Vek runs keeps its socket where the folder went: the command names
 // that place, never the path the folder left.
 TEST(AgentsBridge, TheCommandNamesTheSocketWhereAMovedFolderIsNow) {
-  data::testing::TempDir tmp;
-  const fs::path named = tmp / "data";
-  fs::create_directory(named);
-  const data::UniqueFd fd(::open(named.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  ASSERT_TRUE(fd.is_open());
-  auto held = data::held_folder::HeldFolder::open(fd.get(), named);
-  ASSERT_TRUE(held.ok()) << held.error().fmt();
-  const data::paths::DataDirHold hold(*held);
-  const data::Env env = agents_env({{"VEK_DATA_DIR", named.string()}});
+  HeldDataFolder folder;
+  ASSERT_TRUE(folder.held) << folder.error;
+  const data::paths::DataDirHold hold(folder.held);
+  const data::Env env = agents_env({{"VEK_DATA_DIR", folder.named.string()}});
 
-  EXPECT_EQ(settings::socket_to_name(env), named / "agent" / "agent.sock");
-  const fs::path moved = tmp / "moved";
-  fs::rename(named, moved);
+  EXPECT_EQ(settings::socket_to_name(env), folder.named / "agent" / "agent.sock");
+  const fs::path moved = folder.tmp / "moved";
+  fs::rename(folder.named, moved);
   EXPECT_EQ(settings::socket_to_name(env), moved / "agent" / "agent.sock");
-  fs::create_directory(named);  // another folder at the path takes nothing of this run
+  fs::create_directory(folder.named);  // another folder at the path takes nothing of this run
   EXPECT_EQ(settings::socket_to_name(env), moved / "agent" / "agent.sock");
 }
 
 // The classifications file's line on Settings › Allocation names the file where the held
 // folder is, where it read /proc/self/fd/<n>/config/classifications.toml.
 TEST(SettingsPaths, TheClassificationsLineNamesTheFileWhereTheFolderIs) {
-  data::testing::TempDir tmp;
-  const fs::path named = tmp / "data";
-  fs::create_directory(named);
-  const data::UniqueFd fd(::open(named.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  ASSERT_TRUE(fd.is_open());
-  auto held = data::held_folder::HeldFolder::open(fd.get(), named);
-  ASSERT_TRUE(held.ok()) << held.error().fmt();
-  const auto path = settings::classifications_path((*held)->root() / "config");
+  HeldDataFolder folder;
+  ASSERT_TRUE(folder.held) << folder.error;
+  const auto path = settings::classifications_path(folder.held->root() / "config");
   ASSERT_TRUE(path);
   ASSERT_TRUE(data::held_folder::through_held(path->string())) << "the run reaches it through the fd";
-  EXPECT_EQ(settings::classifications_path_text(path), (named / "config" / "classifications.toml").string());
-  const fs::path moved = tmp / "moved";
-  fs::rename(named, moved);
+  EXPECT_EQ(settings::classifications_path_text(path),
+            (folder.named / "config" / "classifications.toml").string());
+  const fs::path moved = folder.tmp / "moved";
+  fs::rename(folder.named, moved);
   EXPECT_EQ(settings::classifications_path_text(path), (moved / "config" / "classifications.toml").string());
 }
 
@@ -189,30 +198,26 @@ TEST(SettingsPaths, TheClassificationsLineNamesTheFileWhereTheFolderIs) {
 // path the data folder left, and Move took every note there, making that folder again.
 // Settings › Search names the index there too.
 TEST(SettingsPaths, TheNotesAndSearchSectionsNameTheirFoldersWhereTheDataFolderIs) {
-  data::testing::TempDir tmp;
-  const fs::path named = tmp / "data";
-  fs::create_directories(named / "notes");
-  const data::UniqueFd fd(::open(named.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  ASSERT_TRUE(fd.is_open());
-  auto held = data::held_folder::HeldFolder::open(fd.get(), named);
-  ASSERT_TRUE(held.ok()) << held.error().fmt();
-  const data::paths::DataDirHold hold(*held);
-  const data::Env env = agents_env({{"VEK_DATA_DIR", named.string()}});
+  HeldDataFolder folder;
+  ASSERT_TRUE(folder.held) << folder.error;
+  fs::create_directory(folder.named / "notes");
+  const data::paths::DataDirHold hold(folder.held);
+  const data::Env env = agents_env({{"VEK_DATA_DIR", folder.named.string()}});
   const settings::NotesInputs in = settings::run_notes_inputs(nullptr, env);
-  const std::string in_use = ((*held)->root() / "notes").string();
+  const std::string in_use = (folder.held->root() / "notes").string();
 
-  const fs::path moved = tmp / "moved";
-  for (const fs::path& at : {named, moved}) {
-    if (at == moved) fs::rename(named, moved);
+  const fs::path moved = folder.tmp / "moved";
+  for (const fs::path& at : {folder.named, moved}) {
+    if (at == moved) fs::rename(folder.named, moved);
     SCOPED_TRACE(at.string());
     EXPECT_EQ(settings::shown_vault_path(in.data_dir, ""), (at / "notes").string());
     EXPECT_EQ(settings::shown_attachments_path(in.data_dir, "  "), (at / "notes" / "attachments").string());
     EXPECT_TRUE(settings::vault_move_disabled(in.data_dir, "", in_use))
         << "the blank field names the vault in use";
-    EXPECT_FALSE(settings::vault_move_disabled(in.data_dir, (tmp / "elsewhere").string(), in_use));
+    EXPECT_FALSE(settings::vault_move_disabled(in.data_dir, (folder.tmp / "elsewhere").string(), in_use));
     EXPECT_EQ(settings::index_location_text(true, settings::search_data_dir(env)), (at / "index").string());
   }
-  EXPECT_FALSE(fs::exists(named));
+  EXPECT_FALSE(fs::exists(folder.named));
 }
 
 // The relay shown is one that is there: an installed one beside Vek first, else the one a
