@@ -1,8 +1,12 @@
 #include "app/logic/startup/preference_restore.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <span>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/logic/kit/theme/startup_choice.h"
 #include "app/logic/services/jobs/startup_reads.h"
@@ -244,10 +248,33 @@ std::optional<std::array<std::string, 4>> performance_widget_timeframes(std::str
   return out;
 }
 
+namespace {
+
+// The window's preference rows and its own flags (kWindowSettingKeys after them), read in
+// one round: one by one, each read waited for a worker the start's loads held.
+constexpr std::array<std::string_view, 9> kPreferenceKeys = {
+    "overview.metric_prefs", "customize.hint_seen",      "overview.layout",
+    "overview.preset",       "performance.metric_prefs", "security.modules",
+    "security.header_stats", "security.module_state",    "tag_detail.modules",
+};
+
+constexpr auto kRestoredKeys = [] {
+  std::array<std::string_view, kPreferenceKeys.size() + kWindowSettingKeys.size()> keys{};
+  size_t n = 0;
+  for (std::string_view key : kPreferenceKeys) keys[n++] = key;
+  for (std::string_view key : kWindowSettingKeys) keys[n++] = key;
+  return keys;
+}();
+
+}  // namespace
+
 void restore_settings_preferences(const state::AppState& s, const data::RuntimeHandle& runtime,
                                   const data::SqliteRepository& repo) {
-  const auto read = [&](std::string_view key) {
-    return jobs::setting_text(jobs::read_setting_blocking(runtime, repo, key));
+  const std::vector<jobs::SettingRead> reads = jobs::read_settings_together(runtime, repo, kRestoredKeys);
+  const auto read = [&](std::string_view key) -> std::optional<std::string> {
+    for (size_t i = 0; i < kPreferenceKeys.size() && i < reads.size(); ++i)
+      if (kPreferenceKeys[i] == key) return jobs::setting_text(reads[i]);
+    return std::nullopt;
   };
   const state::LayoutState& layout = s.layout;
   if (auto list = stored_list(read("overview.metric_prefs"), window::default_overview_metric_prefs(),
@@ -276,7 +303,8 @@ void restore_settings_preferences(const state::AppState& s, const data::RuntimeH
                               window::reconcile_module_prefs))
     layout.tag_detail_modules.set(std::move(*list));
 
-  const PerformanceSettingTexts texts = read_window_settings(s, runtime, repo);
+  const PerformanceSettingTexts texts =
+      apply_window_settings(s, std::span(reads).subspan(std::min(reads.size(), kPreferenceKeys.size())));
   if (texts.widget_selected)
     if (auto index = performance_widget_index(*texts.widget_selected))
       layout.performance_widget_selected.set(*index);

@@ -45,9 +45,10 @@ std::optional<uint32_t> performance_widget_index(std::string_view text);
 // that is not a text included).
 std::optional<std::array<std::string, 4>> performance_widget_timeframes(std::string_view text);
 
-// Reads the settings-table preferences one after another on the runtime (blocking the
-// calling thread, which must not be one of its workers) into the window state, then
-// installs the research controls' write-back, which writes only a changed record.
+// Reads the settings-table preferences and the window's own flags in one round on the
+// runtime (blocking the calling thread, which must not be one of its workers) into the
+// window state, then installs the research controls' write-back, which writes only a
+// changed record.
 void restore_settings_preferences(const state::AppState& s, const data::RuntimeHandle& runtime,
                                   const data::SqliteRepository& repo);
 

@@ -5,12 +5,15 @@
 // the exact text "true" (the trades view's chart form is "chart"); a failed read counts as
 // no row.
 
+#include <array>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
+#include "app/logic/services/jobs/startup_reads.h"
+#include "app/logic/window/allocation/chart_kinds.h"
 #include "app/logic/window/state/app_state.h"
-#include "data/repo/repository.h"
-#include "data/runtime.h"
 
 namespace vek::app::startup {
 
@@ -20,9 +23,17 @@ struct PerformanceSettingTexts {
   std::optional<std::string> widget_timeframes;  // "performance.widget_timeframes"
 };
 
-// Reads the ten rows one by one on the runtime (blocking the calling thread, which must
-// not be one of its workers), sets the six flags and two chart kinds and gives the two texts.
-PerformanceSettingTexts read_window_settings(const state::AppState& s, const data::RuntimeHandle& runtime,
-                                             const data::SqliteRepository& repo);
+// The rows, in the order apply_window_settings takes their reads.
+inline constexpr std::array<std::string_view, 10> kWindowSettingKeys = {
+    "performance.metrics_minimized", "performance.widgets_visible",   "chart.rail.drawings_collapsed",
+    "chart.rail.tools_collapsed",    "chart.legend_hidden",           "performance.trades_view",
+    allocation::kChartKindKey,       allocation::kSectorChartKindKey, "performance.widget_selected",
+    "performance.widget_timeframes",
+};
+
+// Sets the six flags and two chart kinds from the reads of kWindowSettingKeys (in its
+// order) and gives the two texts.
+PerformanceSettingTexts apply_window_settings(const state::AppState& s,
+                                              std::span<const jobs::SettingRead> reads);
 
 }  // namespace vek::app::startup

@@ -181,7 +181,8 @@ TEST_F(StartupReads, WindowFlagsAreOnOnlyForTheExactText) {
     // Without a row the window's value stays.
     s.chart.drawings_rail_collapsed.set(true);
     s.layout.performance_trades_chart.set(true);
-    const auto texts = startup::read_window_settings(s, runtime->handle(), *repo);
+    const auto texts = startup::apply_window_settings(
+        s, read_settings_together(runtime->handle(), *repo, startup::kWindowSettingKeys));
     EXPECT_FALSE(s.layout.performance_metrics_minimized.get_untracked());
     EXPECT_TRUE(s.layout.performance_widgets_visible.get_untracked());
     EXPECT_TRUE(s.layout.performance_trades_chart.get_untracked());

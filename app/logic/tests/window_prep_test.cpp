@@ -265,6 +265,37 @@ TEST(SettingsPreferences, ResearchControlsReadTheRecordOrFallBackToItsDefaults) 
   }
 }
 
+// The preferences and the window's flags come from one round of reads: each stored row lands
+// on its own signal, none on its neighbour's.
+TEST(SettingsPreferences, EachStoredRowOfTheOneRoundReachesItsOwnPlace) {
+  restored_with({{"customize.hint_seen", "true"},
+                 {"overview.preset", "Research"},
+                 {"performance.metrics_minimized", "true"},
+                 {"performance.widgets_visible", "true"},
+                 {"chart.rail.drawings_collapsed", "true"},
+                 {"chart.rail.tools_collapsed", "true"},
+                 {"chart.legend_hidden", "true"},
+                 {"performance.trades_view", "chart"},
+                 {"allocation.chart_kind", "treemap"},
+                 {"allocation.sector_chart_kind", "bar"},
+                 {"performance.widget_selected", "dividends"},
+                 {"performance.widget_timeframes", R"({"movers":"YTD"})"}},
+                [](const state::AppState& s, const auto&) {
+                  EXPECT_TRUE(s.layout.customize_hint_seen.get_untracked());
+                  EXPECT_EQ(s.layout.overview_preset.get_untracked(), "Research");
+                  EXPECT_TRUE(s.layout.performance_metrics_minimized.get_untracked());
+                  EXPECT_TRUE(s.layout.performance_widgets_visible.get_untracked());
+                  EXPECT_TRUE(s.chart.drawings_rail_collapsed.get_untracked());
+                  EXPECT_TRUE(s.chart.tools_rail_collapsed.get_untracked());
+                  EXPECT_TRUE(s.chart.legend_hidden.get_untracked());
+                  EXPECT_TRUE(s.layout.performance_trades_chart.get_untracked());
+                  EXPECT_EQ(s.layout.allocation_chart_kind.get_untracked(), 2u);
+                  EXPECT_EQ(s.layout.allocation_sector_chart_kind.get_untracked(), 1u);
+                  EXPECT_EQ(s.layout.performance_widget_selected.get_untracked(), 3u);
+                  EXPECT_EQ(s.layout.performance_widget_timeframes.get_untracked()[0], "YTD");
+                });
+}
+
 TEST(SettingsPreferences, PerformanceChoicesTakeOnlyTheirOwnWords) {
   restored_with({{"performance.widget_selected", "trades"}, {"performance.trades_view", "chart"}},
                 [](const state::AppState& s, const auto&) {

@@ -41,18 +41,13 @@ bool setting_on(const SettingRead& read) { return setting_text(read) == "true"; 
 std::vector<SettingRead> read_settings_together(const data::RuntimeHandle& runtime,
                                                 const data::SqliteRepository& repo,
                                                 std::span<const std::string_view> keys) {
-  std::vector<std::future<SettingRead>> pending;
-  pending.reserve(keys.size());
-  for (std::string_view key : keys) {
-    auto task = std::make_shared<std::packaged_task<SettingRead()>>(
-        [&repo, key] { return data::repo::get_setting(repo, key); });
-    pending.push_back(task->get_future());
-    runtime.spawn([task] { (*task)(); });
-  }
-  std::vector<SettingRead> out;
-  out.reserve(keys.size());
-  for (auto& f : pending) out.push_back(f.get());
-  return out;
+  // One job: a job a key waited for a worker and a processor each, behind the start's loads.
+  return runtime.block_on([&repo, keys] {
+    std::vector<SettingRead> out;
+    out.reserve(keys.size());
+    for (std::string_view key : keys) out.push_back(data::repo::get_setting(repo, key));
+    return out;
+  });
 }
 
 SettingRead read_setting_blocking(const data::RuntimeHandle& runtime, const data::SqliteRepository& repo,

@@ -2,8 +2,8 @@
 // The settings rows start-up needs before it builds the window: the start-up state, the
 // agent switches (with the carry-over of the old name of the app capability and the
 // defaults stored once), the last agent skills export, and the registered brokerage user.
-// Each group of keys is read with every read in flight at once; one failed read leaves
-// the others, and counts as a missing row.
+// Each group of keys is read in one job on a worker; one failed read leaves the others, and
+// counts as a missing row.
 
 #include <array>
 #include <optional>
@@ -28,8 +28,8 @@ std::optional<std::string> setting_text(const SettingRead& read);
 // Only the exact text "true" is on.
 bool setting_on(const SettingRead& read);
 
-// Reads the keys on the runtime's workers, all at once, and waits for the last; the
-// results in the keys' order. Call from outside the runtime's workers.
+// Reads the keys one after another in one job on a worker and waits for it; the results in
+// the keys' order. Call from outside the runtime's workers.
 std::vector<SettingRead> read_settings_together(const data::RuntimeHandle& runtime,
                                                 const data::SqliteRepository& repo,
                                                 std::span<const std::string_view> keys);
