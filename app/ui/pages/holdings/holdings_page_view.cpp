@@ -186,9 +186,9 @@ QWidget* holdings_freshness_line(const state::AppState& s, reactive::Signal<uint
   return row;
 }
 
-QWidget* holdings_empty_state(const state::AppState& s) {
+QWidget* holdings_empty_state(const state::AppState& s, reactive::Memo<bool> any_held) {
   // Positions the filters hide are no empty portfolio.
-  if (!s.portfolio.holding_rows.with([](const state::HoldingRows& rows) { return rows.empty(); })) {
+  if (any_held.get()) {
     auto* view = ui::components::empty_state(
         app::holdings::no_matching_holdings(std::make_shared<const std::function<void()>>(
             [h = s.holdings] { app::holdings::clear_every_holdings_filter(h); })));
@@ -316,7 +316,12 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
     c.table.on_walk = [overlays = s.overlays](const HoldingRow& row) {
       app::holdings::walk_holding_row(overlays, row);
     };
-    c.empty_view = [s] { return holdings_empty_state(s); };
+    // Whether any position is held, apart from the rows' own changes: the empty view is built
+    // again when that flips, not at every price that moves a row.
+    const auto any_held = reactive::create_memo<bool>([rows = s.portfolio.holding_rows] {
+      return rows.with([](const state::HoldingRows& held) { return !held.empty(); });
+    });
+    c.empty_view = [s, any_held] { return holdings_empty_state(s, any_held); };
     c.lines_per_frame = app::holdings::kHoldingsLinesPerFrame;
     c.on_context_menu = [nav = s.nav, overlays = s.overlays, notes = s.notes](const HoldingRow& row,
                                                                               QPoint at) {

@@ -24,7 +24,8 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
 QWidget* holdings_refresh_button(const state::AppState& s, reactive::Signal<uint64_t> frames);
 // "Quotes: 2m ago · Holdings: 1h ago" at the right end.
 QWidget* holdings_freshness_line(const state::AppState& s, reactive::Signal<uint64_t> tick);
-// "No holdings yet", with "Connect a brokerage" and, when the window can import, "Import a file".
-QWidget* holdings_empty_state(const state::AppState& s);
+// "No holdings yet", with "Connect a brokerage" and, when the window can import, "Import a file";
+// while `any_held`, the filters' "No matching holdings" with "Clear filters".
+QWidget* holdings_empty_state(const state::AppState& s, reactive::Memo<bool> any_held);
 
 }  // namespace vek::app::ui::holdings
