@@ -767,6 +767,7 @@ struct SymbolWorld {
     services.cache = std::make_shared<state::SharedPrefixCache>(state::PrefixCache(50, 300, clock));
     services.local = [this](std::string_view q, size_t limit) {
       local_limit = limit;
+      local_asked.emplace_back(q);
       std::vector<core::SearchHit> hits;
       for (int i = 0; i < local_hits; ++i) {
         core::SearchHit h;
@@ -813,6 +814,7 @@ struct SymbolWorld {
   int local_hits = 1;
   std::vector<core::SearchHit> other_hits;  // after the securities
   size_t local_limit = 0;
+  std::vector<std::string> local_asked;
   reactive::Scope scope;
   state::AppState s;
   state::Signal<std::string> query;
@@ -874,6 +876,28 @@ core::Security stored_security(const char* id, const char* ticker, const char* n
   sec.ticker = ticker;
   sec.name = name;
   return sec;
+}
+
+// The search looks for what the scope names: a securities scope without its sign, and
+// nothing for a command, a tag or a note, whose text is the person's own and must not reach
+// the market-data service.
+TEST(PaletteSymbols, OnlyATextThatMayNameASymbolIsLookedUp) {
+  const struct {
+    const char* query;
+    std::vector<std::string> asked;  // of the index and of the remote service alike
+  } cases[] = {
+      {"app", {"app"}},          {" @app ", {"app"}}, {"@", {}},
+      {">export workspace", {}}, {"#theme", {}},      {"/my plan for the house", {}},
+  };
+  for (const auto& c : cases) {
+    SymbolWorld w;
+    w.s.portfolio.securities.set({stored_security("AAPL", "AAPL", "Apple Inc.")});
+    w.query.set(c.query);
+    w.pause();
+    EXPECT_EQ(w.local_asked, c.asked) << c.query;
+    EXPECT_EQ(w.remote->asked, c.asked) << c.query;
+    EXPECT_EQ(w.merged().empty(), c.asked.empty()) << c.query;
+  }
 }
 
 TEST(PaletteSymbols, TheWindowsSecuritiesAreFoundWithoutTheIndex) {

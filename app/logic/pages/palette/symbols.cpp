@@ -34,8 +34,7 @@ bool starts_a_word(std::string_view hay, std::string_view needle) {
 
 void add_known_rows(std::string_view text, const std::vector<core::Security>& known, size_t limit,
                     std::vector<SymbolRow>& rows) {
-  // A scope sign ("@") says where to look, not what.
-  const std::string q = core::unicode::to_lower(scoped_query(core::unicode::trim(text)).text);
+  const std::string q = core::unicode::to_lower(core::unicode::trim(text));
   if (q.empty() || rows.size() >= limit) return;
   std::set<std::string> taken;
   for (const SymbolRow& r : rows) {
@@ -120,7 +119,11 @@ SymbolSearchModel make_symbol_search(const state::StatusState& window_status,
   // The search: local rows at once, a remote job after the pause unless cached or offline.
   // The seed's end runs it again, for what the index has found by then.
   reactive::create_effect([m, query, network, services, waker, known, startup = window_status.startup_state] {
-    const std::string text(core::unicode::trim(query.get()));
+    // Only a text that may name a symbol is looked up, and without its scope sign: a
+    // command, tag or note typed after ">", "#" or "/" never leaves the machine.
+    const ScopedQuery scoped = scoped_query(core::unicode::trim(query.get()));
+    const bool names_symbols = scoped.scope == PaletteScope::None || scoped.scope == PaletteScope::Securities;
+    const std::string text = names_symbols ? scoped.text : std::string();
     startup.track();
     if (!m.local.is_alive()) return;
     std::vector<SymbolRow> local;

@@ -44,6 +44,8 @@ struct SymbolSearchModel {
 };
 
 // In the current scope: the rows, the search, delivery and merge effects over the query.
+// The search takes the query's text without its scope sign, and none of a query scoped to
+// commands, tags or notes.
 // `known` are the securities the window holds: found without the index, which may be still
 // seeding at a first start or a moment behind a write.
 SymbolSearchModel make_symbol_search(const state::StatusState& window_status,
