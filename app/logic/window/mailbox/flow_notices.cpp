@@ -29,6 +29,8 @@ using toast::ToastKind;
 
 // A failed import's toast, which a file read or an import done since makes stale.
 constexpr std::string_view kImportFailed = "Import failed";
+// A large import's "keep Vek open" notice, over once the import ended either way.
+constexpr std::string_view kImportStarted = "Import started";
 
 template <class... Ts>
 struct Overloaded : Ts... {
@@ -121,7 +123,7 @@ void apply_data_reset(DrainContext& ctx, state::Outcome<state::DataResetReport> 
 void apply_import_steps(DrainContext& ctx, UiMailbox& m) {
   const auto& s = ctx.app;
   if (auto started = m.import_started.take(); started && notifications_on(s, "import"))
-    toast::push(ToastKind::Info, "Import started", *started);
+    toast::push(ToastKind::Info, kImportStarted, *started);
 
   // A new staging starts a fresh review: the edits of an earlier one are dropped, and only
   // the online look-up choice is taken from the staged plan.
@@ -183,10 +185,12 @@ void apply_import_steps(DrainContext& ctx, UiMailbox& m) {
     std::visit(Overloaded{
                    // The staged import and the decisions stay, so the user can commit again.
                    [&](state::ImportFailed& f) {
+                     toast::withdraw(kImportStarted);
                      s.flows.commit_running.set(false);
                      toast::push(ToastKind::Error, kImportFailed, f.message);
                    },
                    [&](state::ImportCompleted& c) {
+                     toast::withdraw(kImportStarted);
                      toast::withdraw(kImportFailed);
                      if (!notifications_on(s, "import")) return;
                      const ToastAction action =
