@@ -76,7 +76,7 @@ const std::string& save_failure() {
 app::status::SaveStatus not_saved() { return {app::status::SaveStatus::Phase::NotSaved, save_failure(), {}}; }
 
 // The command bar's toast slot after that save: the save job's title and its reason, at the
-// bar's right end.
+// bar's right end, the card grown down below the bar for its lines.
 QWidget* failed_save_toast() {
   const reactive::Scope scope = reactive::Scope::current().child();
   app::toast::Toast t{"Note save failed", save_failure(), 1, app::toast::ToastAction::None,
@@ -96,7 +96,7 @@ QWidget* failed_save_toast() {
   auto* box = new toolkit::View(toolkit::Axis::Row);
   StyleRecord size;
   size.width = Length::px(360);
-  size.height = Length::px(app::toast::kSlotCardHeight);
+  size.min_height = Length::px(app::toast::kSlotCardHeight);
   box->set_layer(0, size);
   box->add(notices::slot_card(reactive::create_signal(std::vector<app::toast::ToastEntry>{entry}), entry,
                               nullptr));

@@ -30,7 +30,7 @@ ToastEntry entry(uint64_t id, ToastKind kind, const char* title, std::optional<c
 }
 
 // The cards one below the other, each in a slot as the command bar of a 1280 wide window
-// leaves it (360 by 48): the card shows there one at a time, a line each until pointed at.
+// leaves it (360 by 48): the card shows there one at a time, grown down for a long text.
 toolkit::View* stack_of(std::vector<ToastEntry> list,
                         std::shared_ptr<const app::toast::ActionHandler> handler) {
   auto* holder = new toolkit::View(toolkit::Axis::Column);

@@ -207,6 +207,31 @@ TEST_F(ImportReview, EachMailboxStepChangesTheReviewStateInItsOrder) {
   EXPECT_EQ(s.nav.current_view.get_untracked(), View::Transactions);
 }
 
+// A review left on the raw file at a skipped row's line: the next file staged opened there
+// too, another file's line highlighted. A fresh staging opens on Transactions with no line; a
+// re-read of the same review keeps where the user was.
+TEST_F(ImportReview, AFreshReviewOpensOnItsTransactionsWithNoLineFocused) {
+  scope.run([&] { install_fresh_review_reset(s.flows.review_session, host); });
+  const auto left_at_a_line = [&] {
+    host.summary_tab.set(SummaryTab::RawText);
+    host.focused_line.set(uint64_t{3});
+  };
+  stage(staged_import());
+  left_at_a_line();
+  post([&](window::UiMailbox& m) { m.review_update.put(staged_import()); });
+  EXPECT_EQ(host.summary_tab.get_untracked(), SummaryTab::RawText) << "a re-read";
+  EXPECT_EQ(host.focused_line.get_untracked(), std::optional<uint64_t>(3));
+
+  for (const bool committed_first : {false, true}) {
+    SCOPED_TRACE(committed_first ? "after a commit" : "over the open review");
+    left_at_a_line();
+    if (committed_first) post([&](window::UiMailbox& m) { m.import_summary.put(committed()); });
+    stage(staged_import());
+    EXPECT_EQ(host.summary_tab.get_untracked(), SummaryTab::Transactions);
+    EXPECT_EQ(host.focused_line.get_untracked(), std::nullopt);
+  }
+}
+
 TEST_F(ImportReview, ALargeStatementsPlanComesFromTheWorkerAndOnlyTheNewestIsShown) {
   std::vector<std::pair<uint64_t, ImportDecisions>> asked;
   s.shared->callbacks.import.derive_review_plan = std::make_shared<const PlanDeriver::element_type>(

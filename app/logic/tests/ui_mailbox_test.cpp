@@ -1506,6 +1506,50 @@ TEST_F(DrainFixture, FlowOutcomesRaiseTheirToastsBehindTheirSwitches) {
   }
 }
 
+// A large import's "Import started … keep Vek open until the import finishes" waited behind
+// the toasts that came after it and showed once they went, long after the import had ended.
+// The end of the import, done or failed, withdraws it.
+TEST_F(DrainFixture, AnEndedImportWithdrawsItsStartedNotice) {
+  struct Case {
+    const char* name;
+    state::ImportOutcome outcome;
+    std::vector<std::string> withdrawn;
+  };
+  const Case cases[] = {
+      {"done", state::ImportCompleted{"12 rows", {}}, {"Import started", "Import failed"}},
+      {"failed", state::ImportFailed{"disk full"}, {"Import started"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    post([](window::UiMailbox& m) { m.import_started.put(std::string("Importing 300 rows from a.csv.")); });
+    drain();
+    ASSERT_EQ(testing::drain_toasts().size(), 1u);
+    testing::global_toasts()->take_withdrawn();
+    post([&](window::UiMailbox& m) { m.import_outcome.put(c.outcome); });
+    drain();
+    EXPECT_EQ(testing::global_toasts()->take_withdrawn(), c.withdrawn);
+    testing::drain_toasts();
+  }
+}
+
+// A finished import's toast offers "Open review"; once another file is staged, that opens
+// the new file's review, and the long card lay over the new review's Commit and Cancel. The
+// staging withdraws the earlier import's toasts, a failure's with them.
+TEST_F(DrainFixture, StagingAnotherFileWithdrawsTheEarlierImportsToasts) {
+  post([](window::UiMailbox& m) { m.import_summary.put(state::ImportSummary{}); });
+  post([](window::UiMailbox& m) { m.import_outcome.put(state::ImportCompleted{"12 rows", "1 skipped"}); });
+  drain();
+  ASSERT_EQ(shown_toasts(), (std::vector<ExpectedToast>{{ToastKind::Warning, "Import finished with warnings",
+                                                         "12 rows. 1 skipped"}}));
+  testing::global_toasts()->take_withdrawn();
+  post([](window::UiMailbox& m) {
+    m.staged_import.put(state::StagedImport{.return_view = state::View::Accounts});
+  });
+  drain();
+  EXPECT_EQ(testing::global_toasts()->take_withdrawn(),
+            (std::vector<std::string>{"Import failed", "Import complete", "Import finished with warnings"}));
+}
+
 // The window's first committed import shows its rows on Holdings; a later one goes back to
 // the page its import started from.
 TEST_F(DrainFixture, TheFirstCommitLandsOnHoldingsAndLaterOnesReturn) {

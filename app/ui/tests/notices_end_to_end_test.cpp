@@ -239,12 +239,27 @@ constexpr const char* kLongReason =
     "shows such characters, then press Return to create the tag. A name that reads like another tag's "
     "(letter case, width) is refused too, with the tag it clashes with, so two tags never read alike";
 
-// A toast with a long reason and one shown while a drawer is open cover neither the page's
-// header (the open note's controls and path) nor the drawer's title and close button, and the
-// page never moves for them: the long card keeps a line each in the bar until the pointer rests
-// on it, then grows over the page, which stays where it was; with a drawer over the bar's right
-// end the card takes the bar's left room.
-TEST(NoticesEndToEnd, ALongToastOrOneOverADrawerCoversNoControlNorTitle) {
+// What of the command bar `card` lies over: its buttons, its search field, its texts.
+void expect_covers_nothing_of_the_bar(QWidget* card, QWidget* window) {
+  QWidget* bar = window->findChild<QWidget*>(QStringLiteral("command-bar"));
+  ASSERT_NE(bar, nullptr);
+  const QRect at = shown_rect(card, window);
+  for (QWidget* w : bar->findChildren<QWidget*>()) {
+    const auto* label = qobject_cast<const ui::toolkit::TextLabel*>(w);
+    const bool text = label && !label->text().trimmed().isEmpty();
+    if (!w->isVisible() || !(is_control(w) || text) || in_toast(w)) continue;
+    const QRect r = shown_rect(w, window);
+    if (!r.isEmpty() && r.intersects(at)) ADD_FAILURE() << "covers " << described(w);
+  }
+}
+
+// A toast with a long reason reads whole where it shows, with the pointer resting on the page:
+// the card grows down from the bar over the page, every word of it shown, the page's controls
+// where they were and the bar's own buttons clear; it once kept a line each, cut, until the
+// pointer rested on it. A short toast shown while a drawer is open covers neither the drawer's
+// title and close button nor the page's header; with a drawer over the bar's right end a card,
+// long or short, takes the bar's left room.
+TEST(NoticesEndToEnd, ALongToastReadsWholeAndOneOverADrawerCoversNoTitle) {
   const Ended end = run_with_the_key_notice([](Running& app, WindowWalk& walk, QWidget* window) {
     const state::AppState& s = app.state();
     const auto notes = s.subject.notes.get_untracked();
@@ -264,17 +279,18 @@ TEST(NoticesEndToEnd, ALongToastOrOneOverADrawerCoversNoControlNorTitle) {
     ASSERT_NE(card, nullptr);
     {
       SCOPED_TRACE("a long toast over the notes page");
-      EXPECT_LE(card->height(), 40) << "a line each until pointed at";
-      expect_covers_nothing(card, window);
+      EXPECT_GT(card->height(), 60) << "grown for its lines";
+      for (auto* l : card->findChildren<ui::toolkit::TextLabel*>()) {
+        if (!l->isVisible()) continue;
+        EXPECT_FALSE(l->is_cut()) << l->shown_text().toStdString();
+      }
+      auto* body = card->findChild<ui::toolkit::TextLabel*>(QStringLiteral("toast-body"));
+      ASSERT_NE(body, nullptr);
+      EXPECT_EQ(body->shown_text().replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified().toStdString(),
+                kLongReason);
+      expect_covers_nothing_of_the_bar(card, window);
       expect_none_moved(before, control_places(window), "while the long toast shows");
     }
-    walk.rest_on(card);
-    walk.settle(300);
-    EXPECT_GT(card->height(), 60) << "grown for its lines once pointed at";
-    expect_none_moved(before, control_places(window), "while the long toast is read");
-    walk.move_to(on_page);
-    walk.settle(300);
-    EXPECT_LE(card->height(), 40) << "back to its lines once the pointer left";
     close_passing_toasts(app, walk);
     walk.settle(300);
 
@@ -307,7 +323,8 @@ TEST(NoticesEndToEnd, ALongToastOrOneOverADrawerCoversNoControlNorTitle) {
       ASSERT_NE(shown, nullptr);
       EXPECT_FALSE(shown_rect(shown, window).intersects(shown_rect(drawer, window))) << "under the drawer";
       EXPECT_GE(shown->width(), 200) << "room to say it";
-      expect_covers_nothing(shown, window);
+      expect_covers_nothing_of_the_bar(shown, window);
+      if (!long_reason) expect_covers_nothing(shown, window);
       close_passing_toasts(app, walk);
     }
   });

@@ -197,57 +197,66 @@ TEST_F(Notices, TheSlotShowsTheNewestToastAtItsRightEndAndTheNextWhenItGoes) {
   EXPECT_FALSE(layer_->isVisible());
 }
 
-// A reason longer than the card's two lines is read whole once the pointer rests on the card:
-// until then a line each in the slot, so the page neither moves nor lies under it; pointed at,
-// the card keeps its top and its width in the slot and grows down over the page until every
-// word of the title and the body shows, none cut; the pointer gone, it is 40 high again, and a
-// one-line toast after it too.
-TEST_F(Notices, ALongToastShowsItsWholeText) {
+// A text longer than the card's two lines reads whole from the start, whatever the toast's
+// kind, with the pointer nowhere near: the card keeps its top and its width in the slot and
+// grows down over the page until every word of the title and the body shows, none cut (it
+// once showed a line each, cut with an ellipsis, until the pointer rested on it). Pointing at
+// it and leaving changes nothing; a one-line toast after it is 40 high again.
+TEST_F(Notices, ALongToastShowsItsWholeTextAtRest) {
   mount_strip(nullptr);
   const QRect slot = slot_rect();
-  const std::string reason =
-      "tag name contains text direction characters (U+202E), which would show the name in another order "
-      "than it was typed; type the name again without them";
-  sink->push(ToastKind::Error, "Tag not created", reason);
-  app::toast::sync_queue(entries, *sink, scope);
-  settle();
-  ASSERT_EQ(cards().size(), 1U);
-  toolkit::View* card = cards()[0];
-  auto* body = card->findChild<toolkit::TextLabel*>(QStringLiteral("toast-body"));
-  auto* title = card->findChild<toolkit::TextLabel*>(QStringLiteral("toast-title"));
-  ASSERT_TRUE(body && title);
-  EXPECT_EQ(rect_in(card, window_).height(), 40) << "a line each until pointed at";
-  EXPECT_TRUE(slot_rect().contains(rect_in(card, window_)));
-  rest_pointer_on(card);
-  EXPECT_FALSE(body->is_cut()) << body->shown_text().toStdString();
-  EXPECT_FALSE(title->is_cut());
-  EXPECT_EQ(body->shown_text().replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified().toStdString(),
-            reason);
-  EXPECT_GT(body->shown_text().count(QLatin1Char('\n')), 0) << "it wraps";
-  const QRect at = rect_in(card, window_);
-  EXPECT_EQ(at.top(), slot.top() + (slot.height() - 40) / 2) << "the top of a one-line card";
-  EXPECT_GT(at.height(), 40);
-  EXPECT_GE(at.height(), rect_in(body, window_).bottom() - at.top()) << "the body inside the card";
-  EXPECT_EQ(at.right(), slot.right());
-  EXPECT_EQ(at.left(), slot.left() + 16);
-  EXPECT_EQ(slot_rect(), slot) << "nothing moved for it";
-  rest_pointer_on(nullptr);
-  EXPECT_EQ(rect_in(card, window_).height(), 40) << "the pointer gone";
+  struct Case {
+    ToastKind kind;
+    const char* title;
+    const char* body;
+  };
+  const Case cases[] = {
+      {ToastKind::Error, "Tag not created",
+       "tag name contains text direction characters (U+202E), which would show the name in another "
+       "order than it was typed; type the name again without them"},
+      {ToastKind::Success, "Import complete",
+       "Imported 214 new transactions and 12 holdings from statement-2025-12-brokerage-individual.csv "
+       "into 3 accounts"},
+      {ToastKind::Info, "A title that takes more than the one line of the slot's card", "and a body too"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    rest_pointer_on(nullptr);
+    sink->push(c.kind, c.title, std::string(c.body));
+    app::toast::sync_queue(entries, *sink, scope);
+    settle();
+    settle();
+    ASSERT_EQ(cards().size(), 1U);
+    toolkit::View* card = cards()[0];
+    auto* body = card->findChild<toolkit::TextLabel*>(QStringLiteral("toast-body"));
+    auto* title = card->findChild<toolkit::TextLabel*>(QStringLiteral("toast-title"));
+    ASSERT_TRUE(body && title);
+    const auto whole = [](toolkit::TextLabel* l) {
+      return l->shown_text().replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified().toStdString();
+    };
+    for (int pass = 0; pass < 3; ++pass) {
+      SCOPED_TRACE(pass == 0 ? "at rest" : pass == 1 ? "pointed at" : "the pointer gone");
+      if (pass == 1) rest_pointer_on(card);
+      if (pass == 2) rest_pointer_on(nullptr);
+      EXPECT_FALSE(body->is_cut()) << body->shown_text().toStdString();
+      EXPECT_FALSE(title->is_cut()) << title->shown_text().toStdString();
+      EXPECT_EQ(whole(body), c.body);
+      EXPECT_EQ(whole(title), c.title);
+      const QRect at = rect_in(card, window_);
+      EXPECT_EQ(at.top(), slot.top() + (slot.height() - 40) / 2) << "the top of a one-line card";
+      EXPECT_GT(at.height(), 40) << "grown for its lines";
+      EXPECT_GE(at.bottom(), rect_in(body, window_).bottom()) << "the body inside the card";
+      EXPECT_EQ(at.right(), slot.right());
+      EXPECT_EQ(at.left(), slot.left() + 16);
+      EXPECT_EQ(slot_rect(), slot) << "nothing moved for it";
+    }
+  }
 
   push(ToastKind::Success, "Copied");
   settle();
   ASSERT_EQ(cards().size(), 1U);
   EXPECT_EQ(rect_in(cards()[0], window_).height(), 40);
   EXPECT_EQ(rect_in(cards()[0], window_).center().y(), slot.center().y());
-
-  // A passing note covers nothing however long: a line each, the whole text on hover.
-  sink->push(ToastKind::Success, "Import complete",
-             "Imported 214 new transactions and 12 holdings from "
-             "statement-2025-12-brokerage-individual.csv");
-  app::toast::sync_queue(entries, *sink, scope);
-  settle();
-  ASSERT_EQ(cards().size(), 1U);
-  EXPECT_EQ(rect_in(cards()[0], window_).height(), 40);
   EXPECT_TRUE(slot_rect().contains(rect_in(cards()[0], window_)));
 }
 
@@ -286,7 +295,6 @@ TEST_F(Notices, AFileNameInAWrappedToastIsNeverSplit) {
   ASSERT_EQ(cards().size(), 1U);
   auto* body = cards()[0]->findChild<toolkit::TextLabel*>(QStringLiteral("toast-body"));
   ASSERT_NE(body, nullptr);
-  rest_pointer_on(cards()[0]);
   const QStringList lines = body->shown_text().split(QLatin1Char('\n'));
   ASSERT_GT(lines.size(), 1) << "it wraps";
   for (const std::string& whole : {name, folder}) {
@@ -362,11 +370,9 @@ TEST_F(Notices, AToastNeitherMovesNorCoversAControl) {
 
 // A finished import with warnings offers its review: in a slot narrower than its title and
 // action side by side, the action and its key went on being cut ("Open re…", "C…") beside a
-// wrapped title. Every word of the card reads once the pointer rests on it (as it does before
-// a click on the action), the action under the title when it must; until then the card keeps
-// the bar's height. A finished import without warnings cut its body to "statement-2025-…"
-// beside the action: a card with an action is read whole before it is acted on, whatever its
-// kind.
+// wrapped title. Every word of the card reads from the start, the action under the title when
+// it must, the card grown for its lines. A finished import without warnings cut its body to
+// "statement-2025-…" beside the action.
 TEST_F(Notices, AWarningCardsActionAndKeyReadWholeInANarrowSlot) {
   install_keymap(std::make_shared<const core::keymap::Keymap>(
       core::keymap::parse_toml(*core::keymap::builtin_text("default")).value()));
@@ -396,8 +402,6 @@ TEST_F(Notices, AWarningCardsActionAndKeyReadWholeInANarrowSlot) {
     ASSERT_EQ(cards().size(), 1U);
     toolkit::View* card = cards()[0];
     EXPECT_LT(card->width(), 360) << "as narrow as the slot a 1280-wide window leaves";
-    EXPECT_EQ(card->height(), 40) << "the bar's height until pointed at";
-    rest_pointer_on(card);
     EXPECT_GT(card->height(), 40) << "the card grows for its lines";
     for (const char* name : {"toast-title", "toast-action", "toast-action-key", "toast-body"}) {
       auto* l = card->findChild<toolkit::TextLabel*>(QString::fromUtf8(name));

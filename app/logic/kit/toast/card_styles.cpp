@@ -223,24 +223,19 @@ StyleRecord slot_badge_style(ToastKind kind, double presence) {
   return s;
 }
 
-bool slot_card_wraps(ToastKind kind, bool action_shown) {
-  // A card that offers an action is read before it is acted on, whatever its kind.
-  return action_shown || kind == ToastKind::Warning || kind == ToastKind::Error;
-}
-
-StyleRecord slot_title_style(double presence, bool wraps) {
+StyleRecord slot_title_style(double presence) {
   const core::theme::Theme t = theme::current();
   StyleRecord text =
       card_text(t.fonts.size_caption + 1, t.fonts.weight_emphasis, ThemeToken::TextPrimary, presence);
-  StyleRecord s = wraps ? slot_text(std::move(text)) : slot_line(std::move(text));
+  StyleRecord s = slot_text(std::move(text));
   s.flex_grow = 1;
   return s;
 }
 
-StyleRecord slot_body_style(bool has_body, double presence, bool wraps) {
+StyleRecord slot_body_style(bool has_body, double presence) {
   StyleRecord text =
       card_text(theme::current().fonts.size_caption, std::nullopt, ThemeToken::TextSecondary, presence);
-  StyleRecord s = wraps ? slot_text(std::move(text)) : slot_line(std::move(text));
+  StyleRecord s = slot_text(std::move(text));
   s.width = theme::Length::percent(100);
   // Its line's height is kept: the column stacks it under the title, never over it.
   s.flex_shrink = 0;

@@ -47,12 +47,10 @@ inline constexpr double kStackInset = 16;
 // field and the buttons at its right: one card at a time, 40 high, centred on the slot's
 // middle line (the bar's, 4 clear of the bar's edges however low the slot), at its right end,
 // as wide as the slot allows (at most 480), 16 clear of the search field. The slot holds no
-// control and keeps its size whatever shows in it, so a toast covers nothing and moves
-// nothing. A warning's or an error's text longer than the card's two lines shows a line each
-// until the pointer rests on the card or the focus is in it; then the card grows down from
-// the same top over the page until it holds every word, its reason read whole. The page never
-// moves for a toast: a click aimed at it lands where it was aimed. A passing note keeps a line
-// each.
+// control and keeps its size whatever shows in it, so a toast moves nothing. A text longer
+// than the card's two lines is shown whole from the start: the card grows down from the same
+// top over the page until it holds every word, never cut to wait for the pointer. The page
+// never moves for a toast: a click aimed at it lands where it was aimed.
 inline constexpr double kSlotCardHeight = 40;
 inline constexpr double kSlotCardMaxWidth = 480;
 inline constexpr double kSlotGap = 16;
@@ -86,16 +84,12 @@ inline constexpr double kSlotButtonsGap = 8;
 // when that is wider. A card never lies under such a panel, whose title it would cover.
 SlotPlace toast_card_place(const SlotRoom& slot, const std::optional<SlotRoom>& left,
                            std::optional<double> covered_from, double content_height = 0);
-// Whether a card says its title and body whole, on as many lines as they take, while it is
-// pointed at or focused: a warning, an error, and any card that shows an action.
-bool slot_card_wraps(ToastKind kind, bool action_shown);
-// The card and its parts: the title and the body (wrapped for a kind that says them whole,
-// else on a line each, an ellipsis where one runs past the card and the whole text when the
-// pointer rests on it), the action beside the title with the key that runs it from anywhere.
+// The card and its parts: the title and the body, wrapped onto as many lines as they take,
+// the action beside the title with the key that runs it from anywhere.
 theme::StyleRecord slot_card_style(double presence, bool action_shown);
 theme::StyleRecord slot_badge_style(ToastKind kind, double presence);
-theme::StyleRecord slot_title_style(double presence, bool wraps);
-theme::StyleRecord slot_body_style(bool has_body, double presence, bool wraps);
+theme::StyleRecord slot_title_style(double presence);
+theme::StyleRecord slot_body_style(bool has_body, double presence);
 theme::StyleRecord slot_action_style(bool shown, double presence);
 theme::StyleRecord slot_key_style(bool shown, double presence);
 

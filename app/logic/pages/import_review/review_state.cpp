@@ -106,6 +106,20 @@ void install_staged_identity_binding(state::Signal<std::optional<state::StagedIm
   });
 }
 
+void install_fresh_review_reset(state::Signal<uint64_t> session, const PageHostSignals& host) {
+  auto seen = std::make_shared<std::optional<uint64_t>>();
+  reactive::create_effect([session, host, seen] {
+    const uint64_t now = session.get();
+    const bool fresh = seen->has_value() && **seen != now;
+    *seen = now;
+    if (!fresh) return;
+    if (host.summary_tab.is_alive() && host.summary_tab.get_untracked() != SummaryTab::Transactions)
+      host.summary_tab.set(SummaryTab::Transactions);
+    if (host.focused_line.is_alive() && host.focused_line.get_untracked())
+      host.focused_line.set(std::nullopt);
+  });
+}
+
 void install_plan_effect(const ImportReviewState& s) {
   auto derived_for = std::make_shared<StagedIdentity>();
   reactive::create_effect([s, derived_for] {

@@ -119,6 +119,10 @@ bool has_changes(const core::import::ImportDecisions& decisions);
 // staged import appears, changes identity or goes away.
 void install_staged_identity_binding(state::Signal<std::optional<state::StagedImport>> staged,
                                      state::Signal<StagedIdentity> target);
+// In the current scope: a fresh review (`session` moved on: another file staged, or the same
+// one staged again) opens on its Transactions tab with no raw line focused, where it kept the
+// tab and the highlighted line of the review before it. A re-read of the same review keeps them.
+void install_fresh_review_reset(state::Signal<uint64_t> session, const PageHostSignals& host);
 // In the current scope: derives the plan now and after every change of the staged identity
 // or the decisions, storing it only when it is another plan (both none is no change). A
 // large statement's plan is asked of the deriver under a new number instead, and the mailbox

@@ -29,6 +29,11 @@ using toast::ToastKind;
 
 // A failed import's toast, which a file read or an import done since makes stale.
 constexpr std::string_view kImportFailed = "Import failed";
+// A large import's "keep Vek open" notice, over once the import ended either way.
+constexpr std::string_view kImportStarted = "Import started";
+// A finished import's toasts: their Open review shows the import staged after them instead.
+constexpr std::string_view kImportComplete = "Import complete";
+constexpr std::string_view kImportWarned = "Import finished with warnings";
 
 template <class... Ts>
 struct Overloaded : Ts... {
@@ -121,13 +126,16 @@ void apply_data_reset(DrainContext& ctx, state::Outcome<state::DataResetReport> 
 void apply_import_steps(DrainContext& ctx, UiMailbox& m) {
   const auto& s = ctx.app;
   if (auto started = m.import_started.take(); started && notifications_on(s, "import"))
-    toast::push(ToastKind::Info, "Import started", *started);
+    toast::push(ToastKind::Info, kImportStarted, *started);
 
   // A new staging starts a fresh review: the edits of an earlier one are dropped, and only
   // the online look-up choice is taken from the staged plan.
   if (auto staged = m.staged_import.take()) {
-    // A file read now: a failure told of an earlier one is over.
+    // A file read now: a failure told of an earlier one is over, and an earlier import's
+    // Open review would open this one.
     toast::withdraw(kImportFailed);
+    toast::withdraw(kImportComplete);
+    toast::withdraw(kImportWarned);
     core::import::ImportDecisions fresh;
     if (staged->plan) fresh.lookup_online = staged->plan->decisions.lookup_online;
     s.flows.decisions.set(std::move(fresh));
@@ -183,19 +191,20 @@ void apply_import_steps(DrainContext& ctx, UiMailbox& m) {
     std::visit(Overloaded{
                    // The staged import and the decisions stay, so the user can commit again.
                    [&](state::ImportFailed& f) {
+                     toast::withdraw(kImportStarted);
                      s.flows.commit_running.set(false);
                      toast::push(ToastKind::Error, kImportFailed, f.message);
                    },
                    [&](state::ImportCompleted& c) {
+                     toast::withdraw(kImportStarted);
                      toast::withdraw(kImportFailed);
                      if (!notifications_on(s, "import")) return;
                      const ToastAction action =
                          s.flows.import_summary.get_untracked() ? ToastAction::OpenReview : ToastAction::None;
                      if (c.warnings)
-                       toast::push(ToastKind::Warning, "Import finished with warnings",
-                                   c.summary + ". " + *c.warnings, action);
+                       toast::push(ToastKind::Warning, kImportWarned, c.summary + ". " + *c.warnings, action);
                      else
-                       toast::push(ToastKind::Success, "Import complete", c.summary, action);
+                       toast::push(ToastKind::Success, kImportComplete, c.summary, action);
                    },
                },
                *outcome);

@@ -1,6 +1,5 @@
 #include "app/ui/kit/toast/toast_stack.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QResizeEvent>
@@ -118,31 +117,6 @@ class CardWatcher final : public QObject {
  private:
   toast::ToastEntry entry_;
   std::shared_ptr<double> measured_;
-};
-
-// Open while the pointer rests on the card or the focus is in it.
-class OpenWhilePointed final : public QObject {
- public:
-  OpenWhilePointed(QWidget* card, reactive::Signal<bool> open) : QObject(card), card_(card), open_(open) {
-    card->installEventFilter(this);
-    QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget*) { follow(); });
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) follow();
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  void follow() {
-    if (!card_ || !open_.is_alive()) return;
-    QWidget* focused = QApplication::focusWidget();
-    const bool now = card_->underMouse() || (focused && (focused == card_ || card_->isAncestorOf(focused)));
-    if (open_.get_untracked() != now) open_.set(now);
-  }
-  QPointer<QWidget> card_;
-  reactive::Signal<bool> open_;
 };
 
 bool same_sample(const app::animation::PresenceSample& a, const app::animation::PresenceSample& b) {
@@ -432,15 +406,9 @@ QWidget* slot_card(toast::EntryList entries, const toast::ToastEntry& entry,
   head_row.flex_shrink = 0;
   head_row.align_items = app::theme::AlignItems::Center;
   head->set_layer(0, head_row);
-  // A kind that says its text whole does so while the pointer rests on the card or the focus
-  // is in it, the card growing over the page; else a line each, which the bar holds.
-  const bool wraps = toast::slot_card_wraps(kind, action_shown);
-  const auto open = card->scope().run([] { return reactive::create_signal(false); });
-  if (wraps) new OpenWhilePointed(card, open);
-  const auto whole = [wraps, open] { return wraps && open.get(); };
   auto* title = new toolkit::TextLabel(toolkit::text_of(t.title));
   title->setObjectName(QStringLiteral("toast-title"));
-  toolkit::bind(title, [value, whole] { return toast::slot_title_style(value(), whole()); });
+  toolkit::bind(title, [value] { return toast::slot_title_style(value()); });
   head->add(title);
   auto* action = new toolkit::TextLabel(toolkit::text_of(toast::action_label(t.action)));
   action->setObjectName(QStringLiteral("toast-action"));
@@ -455,17 +423,8 @@ QWidget* slot_card(toast::EntryList entries, const toast::ToastEntry& entry,
   text->add(head);
   auto* body = new toolkit::TextLabel(has_body ? toolkit::text_of(*t.body) : QString());
   body->setObjectName(QStringLiteral("toast-body"));
-  toolkit::bind(body,
-                [value, has_body, whole] { return toast::slot_body_style(has_body, value(), whole()); });
+  toolkit::bind(body, [value, has_body] { return toast::slot_body_style(has_body, value()); });
   text->add(body);
-  card->scope().run([&] {
-    reactive::create_effect(
-        [title = QPointer<toolkit::TextLabel>(title), body = QPointer<toolkit::TextLabel>(body), whole] {
-          const int lines = whole() ? 0 : 1;
-          if (title) title->set_max_lines(lines);
-          if (body) body->set_max_lines(lines);
-        });
-  });
   card->add(text);
 
   add_close_and_clicks(card, entries, entry, std::move(handler), value, std::make_shared<double>(0));

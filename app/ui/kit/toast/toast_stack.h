@@ -33,9 +33,8 @@ toolkit::View* toast_stack(toast::EntryList entries, std::shared_ptr<const toast
 // while there is none.
 toolkit::View* notice_strip(toast::EntryList entries, std::shared_ptr<const toast::ActionHandler> handler);
 
-// The compact card of a passing toast: title and body (a warning's or an error's on as many
-// lines as they take, a note's on a line each), the action and the key that runs it beside
-// the title, the close button.
+// The compact card of a passing toast: title and body on as many lines as they take, the
+// action and the key that runs it beside the title, the close button.
 QWidget* slot_card(toast::EntryList entries, const toast::ToastEntry& entry,
                    std::shared_ptr<const toast::ActionHandler> handler);
 
@@ -50,8 +49,7 @@ struct SlotRooms {
 
 // The passing toasts in those rooms: an overlay of `window` at `z` holding the front toast's
 // card (toast::front_toast), placed by toast::toast_card_place (grown over the page for a long
-// text while pointed at or focused), hidden
-// while there is none. It takes no focus and no press beside the card.
+// text), hidden while there is none. It takes no focus and no press beside the card.
 toolkit::View* toast_slot_layer(QWidget* window, SlotRooms rooms, toast::EntryList entries,
                                 std::shared_ptr<const toast::ActionHandler> handler, int z);
 

@@ -38,6 +38,7 @@ QWidget* import_review_page(const state::AppState& s) {
     const logic::PageHostSignals signals = logic::make_page_host_signals(s.flows, logic::kInitialPageWidth);
     window::install_layout_metrics_memo(width, signals.body_layout);
     logic::install_staged_identity_binding(s.flows.staged_import, signals.staged);
+    logic::install_fresh_review_reset(s.flows.review_session, signals);
     const logic::ImportReviewState review = logic::review_state(s, signals);
     logic::install_plan_effect(review);
     toolkit::watch_width(host, [width](double next) { logic::record_width(width, next); });
