@@ -74,7 +74,7 @@ struct HoldingDto {
   std::string currency;
   vek::core::Decimal quantity;
   std::optional<vek::core::Decimal> cost_basis;
-  std::string cost_currency;
+  std::optional<std::string> cost_currency;
   std::optional<vek::core::Decimal> cost_basis_base;
   std::optional<record::OneOf<kCostRateWords>> cost_basis_base_rate;
   std::optional<vek::core::Decimal> shares_without_basis;
@@ -115,7 +115,7 @@ struct HoldingDto {
     v.field("cost_currency", s.cost_currency,
             "ISO 4217 code `cost_basis` is in: the currency it was paid in, which need not be\n"
             "`currency` (a share priced in pence bought in pounds, a cost a broker reports in\n"
-            "the account's currency).");
+            "the account's currency). Null with `cost_basis`.");
     v.field("cost_basis_base", s.cost_basis_base,
             "`cost_basis` in the base currency as paid: each lot at its trade date's rate (the\n"
             "nearest earlier stored one); null without any rate, and with `cost_basis`. `market_value_base` "

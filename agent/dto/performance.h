@@ -174,8 +174,9 @@ struct PerfMetricsDto {
         "out at their value, and what an account\nwhose cash the record does not follow traded), in "
         "`base_currency`. Null\nfor a security.");
     v.field("total_gain", s.total_gain,
-            "The window's Market Gain: its last value less its first (0 when the\nwindow starts with the "
-            "history) less `net_contributions`, in\n`base_currency`. Null for a security.");
+            "The Performance page's Market Gain for the range: the window's last value\nless its first (0 "
+            "when the window starts with the history) less\n`net_contributions`, in `base_currency`. Not "
+            "the overview's Total G/L\n(unrealized plus realized gain). Null for a security.");
     v.field("first_date", s.first_date, "The first day the window's figures cover, YYYY-MM-DD.");
     v.field("last_date", s.last_date, "The last day the window's figures cover, YYYY-MM-DD.");
     v.field("base_currency", s.base_currency,

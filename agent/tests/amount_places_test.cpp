@@ -152,7 +152,7 @@ std::vector<Amount> answered_amounts(const Book& book) {
   EXPECT_EQ(holdings->holdings.size(), 2u);
   for (const auto& h : holdings->holdings) {
     const std::string at = "list_holdings " + h.security_id + ".";
-    add(out, at + "cost_basis", h.cost_basis, h.cost_currency);
+    add(out, at + "cost_basis", h.cost_basis, h.cost_currency.value_or(""));
     add(out, at + "cost_basis_base", h.cost_basis_base, base);
     add(out, at + "market_value", h.market_value, h.currency);
     add(out, at + "market_value_base", h.market_value_base, base);

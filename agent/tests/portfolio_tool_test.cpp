@@ -615,10 +615,16 @@ TEST(ListHoldings, AHoldingWithNoShareOfKnownCostAnswersNoCost) {
       EXPECT_EQ(h.cost_basis_base_rate, std::nullopt);
       EXPECT_EQ(h.shares_without_basis, dec("10"));
       EXPECT_EQ(h.market_value, dec("300.00"));
+      // No cost is in no currency: the code goes with its amount, and stays in the answer.
+      EXPECT_EQ(h.cost_currency, std::nullopt);
+      std::string text;
+      ASSERT_TRUE(record::record_write(h, text));
+      EXPECT_NE(text.find(R"("cost_basis":null,"cost_currency":null,)"), std::string::npos) << text;
     } else if (h.security_id == "PART") {
       // One share of 21 has its cost: that cost stands.
       seen_part = true;
       EXPECT_EQ(h.cost_basis, dec("40.00"));
+      EXPECT_EQ(h.cost_currency, "USD");
       EXPECT_EQ(h.cost_basis_base, dec("40.00"));
     } else {
       EXPECT_TRUE(h.cost_basis) << h.security_id;

@@ -78,13 +78,13 @@ dto::HoldingDto holding_dto(const PortfolioBook& book, const vek::core::cost_bas
   // No share of known cost is no cost, not a cost of nothing.
   if (!f.no_basis) {
     d.cost_basis = round_to_minor(cost.amount, cost.currency);
+    d.cost_currency = std::string(vek::core::code(cost.currency));
     if (const auto paid =
             vek::core::cost_basis::base_cost(h.account_id, h.security_id, cost, lots, book.fx.rates, base)) {
       d.cost_basis_base = round_to_minor(paid->amount, base);
       d.cost_basis_base_rate = {std::string(dto::kCostRateWords[static_cast<size_t>(paid->rate)])};
     }
   }
-  d.cost_currency = std::string(vek::core::code(cost.currency));
   if (const auto unbased = vek::core::holding::shares_without_basis(h); unbased.is_positive())
     d.shares_without_basis = unbased;
   const auto in_base = [&](const std::optional<Decimal>& amount) {

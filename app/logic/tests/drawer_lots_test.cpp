@@ -234,7 +234,11 @@ TEST(PositionLots, MethodsAccountsAndAbsence) {
   EXPECT_EQ(compute_position_lots(no_bars, core::LotMethod::Fifo)->price, dec("130"));
   state::PositionDetail quoted = one;
   quoted.quote = dec("125");
+  quoted.quote_at = one.bars.back().ts + std::chrono::hours(1);
   EXPECT_EQ(compute_position_lots(quoted, core::LotMethod::Fifo)->price, dec("125"));
+  // A bar newer than the quote is the price the drawer's headline shows: the lots follow it.
+  quoted.quote_at = one.bars.back().ts - std::chrono::hours(1);
+  EXPECT_EQ(compute_position_lots(quoted, core::LotMethod::Fifo)->price, dec("120"));
   EXPECT_FALSE(has_any_lot(*compute_position_lots(position({}), core::LotMethod::Fifo)));
   EXPECT_EQ(compute_position_lots(std::nullopt, core::LotMethod::Fifo), std::nullopt)
       << "nothing before the data arrives";

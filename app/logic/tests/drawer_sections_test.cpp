@@ -302,8 +302,13 @@ TEST(DrawerSectionTexts, PercentAndMoney) {
   EXPECT_EQ(drawer_percent_text(Decimal::max_value()), "\u2014");
   SecurityDrawerData eur = holding("SAP", ymd(2024, 1, 2), 1);
   eur.currency = core::Currency::EUR;
-  EXPECT_EQ(drawer_money_text(eur, dec("1234.5")), (core::Money{dec("1234.5"), core::Currency::EUR}.fmt()));
+  EXPECT_EQ(drawer_money_text(eur, dec("1234.5")), "\u20ac1,234.50");
   EXPECT_EQ(drawer_money_text(std::nullopt, dec("2")), "$2.00");
+  // A price below one reads as the holdings row and the security page write it, not 0.00.
+  SecurityDrawerData cad = holding("XAAT", ymd(2024, 1, 2), 1);
+  cad.currency = core::Currency::CAD;
+  EXPECT_EQ(drawer_money_text(cad, dec("0.00012345")), "C$0.0001");
+  EXPECT_EQ(drawer_money_text(std::nullopt, dec("0.45")), "$0.4500");
 }
 
 // The holding, the notes list and the keys the hosts read from them.

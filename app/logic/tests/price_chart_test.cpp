@@ -416,6 +416,41 @@ TEST_F(PriceHeadlineTest, KeysAndTargets) {
   EXPECT_FALSE(charts::last_close_change(huge));
 }
 
+// The drawer's price is the security page's and the holdings row's: the stored quote when it
+// is no older than the last bar, with the row's day move from the quote's previous close;
+// else the last bar and the bars' move.
+TEST(PriceHeadline, TheQuoteNoOlderThanTheLastBarIsThePrice) {
+  const core::Instant last_bar(sys_days(ymd(2024, 1, 2)));
+  struct Case {
+    const char* what;
+    const char* quote;
+    core::Instant at;
+    std::optional<const char*> previous_close;
+    const char* price;
+    std::optional<const char*> change;
+  };
+  const Case cases[] = {
+      {"a newer quote", "12", last_bar + hours(15), "10", "12", "0.2"},
+      {"a newer quote without a previous close", "12", last_bar + hours(15), std::nullopt, "12",
+       std::nullopt},
+      {"the quote of the last bar's close", "10", last_bar, std::nullopt, "10", "0.25"},
+      {"a tie goes to the quote", "10.5", last_bar, "8", "10.5", "0.3125"},
+      {"an older quote", "12", last_bar - hours(24), "10", "10", "0.25"},
+      {"a newer placeholder of zero", "0", last_bar + hours(15), "10", "10", "0.25"},
+  };
+  for (const Case& c : cases) {
+    state::PositionDetail d;
+    d.bars = {bar_on(ymd(2024, 1, 1), "8"), bar_on(ymd(2024, 1, 2), "10")};
+    d.quote = dec(c.quote);
+    d.quote_at = c.at;
+    if (c.previous_close) d.quote_previous_close = dec(*c.previous_close);
+    const std::optional<state::PositionDetail> held = d;
+    EXPECT_EQ(last_close(held), dec(c.price)) << c.what;
+    EXPECT_EQ(headline_change(held), c.change ? std::optional(dec(*c.change)) : std::nullopt) << c.what;
+    EXPECT_EQ(headline_key(held), (HeadlineKey{1, c.change.has_value()})) << c.what;
+  }
+}
+
 TEST_F(PriceHeadlineTest, GlidesFlashesAndKeepsRunningAcrossRefreshes) {
   install();
   closes({"100"});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/logic/services/workers/snapshot/gains.h"
@@ -249,9 +250,18 @@ TEST(SnapshotValuation, AnUnpricedPositionHasNoGainAndTheTotalsCountIt) {
   EXPECT_EQ(v.totals.unrealized_gain, dec("20"));
   EXPECT_EQ(v.totals.unpriced_positions, 1u);
   EXPECT_EQ(v.texts.unrealized_gain, "+$20.00 (+20.00%) \u00b7 1 unpriced");
-  // Its share of the portfolio is unknown, not nothing, and the basis says what it leaves out.
-  EXPECT_EQ(unpriced.weight_text, "\u2014");
+  // Every figure of its row a price would give is unknown and reads alike: its share of the
+  // portfolio too, not 0.0% and not a mark of its own beside the blank cells.
+  const std::pair<const char*, const std::string*> unknown[] = {{"price", &unpriced.price_text},
+                                                                {"value", &unpriced.value_text},
+                                                                {"native value", &unpriced.local_value_text},
+                                                                {"day change", &unpriced.day_change_text},
+                                                                {"gain", &unpriced.gain_text},
+                                                                {"gain %", &unpriced.gain_pct_text},
+                                                                {"weight", &unpriced.weight_text}};
+  for (const auto& [cell, text] : unknown) EXPECT_EQ(*text, "") << cell;
   EXPECT_FALSE(unpriced.weight_pct);
+  // The basis says what it leaves out.
   EXPECT_EQ(v.texts.cost, "$100.00 \u00b7 1 unpriced left out");
 
   // Nothing priced: no gain figure, and the count follows the unknown one.

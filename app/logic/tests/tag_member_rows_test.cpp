@@ -330,12 +330,11 @@ TEST(TagMemberSummary, EdgesOfTheSums) {
   EXPECT_FALSE(one.day_flat);
 }
 
-// A position without a price has no weight ("—" in Holdings): the member's weight is unknown,
+// A position without a price has no weight (none in Holdings): the member's weight is unknown,
 // not the other positions' share or nothing, and so is the tag's.
 TEST(TagMemberSummary, AnUnknownWeightLeavesTheMembersAndTheTagsUnknown) {
   PositionRow priced = position("A", "1", "$100.00", "2.0%");
-  PositionRow unpriced = position("A", "1", "$0.00", "");
-  unpriced.weight_text = std::string(kNoFigure);
+  const PositionRow unpriced = position("A", "1", "$0.00", "");
   const PositionRow other = position("B", "1", "$100.00", "3.0%");
   const std::vector<PositionRow> positions = {priced, unpriced, other};
   const auto rows =

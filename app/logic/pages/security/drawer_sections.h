@@ -146,8 +146,9 @@ struct NotesKey {
 reactive::Memo<NotesKey> notes_key_memo(state::Signal<DrawerHolding> holding,
                                         state::Signal<std::vector<core::UserEvent>> notes);
 
-// The price header's texts: the amount in the holding's currency (USD without one), and a
-// fraction as a signed percent with two places ("+1.23%", "-0.12%"); "—" past the range.
+// The price header's texts: the price in the holding's currency (USD without one) as the
+// holdings row and the security page write it (C$0.0001, $1,234.50), and a fraction as a
+// signed percent with two places ("+1.23%", "-0.12%"); "—" past the range.
 std::string drawer_money_text(const DrawerHolding& holding, const core::Decimal& amount);
 std::string drawer_percent_text(const core::Decimal& fraction);
 

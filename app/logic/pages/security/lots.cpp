@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/logic/pages/security/price_headline.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
 #include "core/num_fmt.h"
@@ -23,10 +24,8 @@ std::optional<LotsListState> compute_position_lots(const std::optional<state::Po
   if (!holding) return std::nullopt;
   LotsListState out;
   out.currency = holding->currency;
-  if (holding->quote)
-    out.price = holding->quote;
-  else if (!holding->bars.empty())
-    out.price = holding->bars.back().close;
+  // The headline's price above the lots: they are valued at the price the drawer shows.
+  out.price = last_close(holding);
   out.accounts.reserve(holding->accounts.size());
   for (const state::PositionAccount& account : holding->accounts) {
     core::LotBook book = core::lots::build_lots(account.transactions, method, account.disposals);

@@ -22,8 +22,7 @@
 namespace vek::app::security {
 
 // presence: 2 without a holding, 1 with a price (a bar, or the stored quote when there are no
-// bars, as offline without history), 0 without either; the change is the bars'
-// charts::last_close_change (two bars, a previous close other than zero).
+// bars, as offline without history), 0 without either; the change is headline_change's.
 struct HeadlineKey {
   uint8_t presence = 2;
   bool change_available = false;
@@ -31,8 +30,14 @@ struct HeadlineKey {
 };
 HeadlineKey headline_key(const std::optional<state::PositionDetail>& holding);
 
-// The last close, else the stored quote the holdings row shows; none without either.
+// The price the drawer shows, the security page's and the holdings row's: the stored quote
+// when it is no older than the last bar (or there are no bars), else the last bar's close;
+// none without either.
 std::optional<core::Decimal> last_close(const std::optional<state::PositionDetail>& holding);
+// The day's move of that price as a ratio: the quote's from its previous close (none when it
+// states none, unless the last bar is that same close), else the last two bars'
+// charts::last_close_change. None when it cannot be computed.
+std::optional<core::Decimal> headline_change(const std::optional<state::PositionDetail>& holding);
 
 // Owned by the host; the content rebuilt under it reads the values through these.
 struct HeadlineAnimations {

@@ -30,8 +30,11 @@ struct PositionDetail {
   std::vector<PositionAccount> accounts{};
   core::Currency currency = core::Currency::USD;
   // The stored live quote's price, the one the holdings table values the position at; none
-  // without a quote (offline with no history, the drawer still has it).
+  // without a quote (offline with no history, the drawer still has it). Its time and
+  // previous close say whether it is newer than the last bar and what the day moved from.
   std::optional<core::Decimal> quote{};
+  std::optional<core::Instant> quote_at{};
+  std::optional<core::Decimal> quote_previous_close{};
   friend bool operator==(const PositionDetail&, const PositionDetail&) = default;
 };
 

@@ -107,7 +107,7 @@ MemberRow held_row(const std::string& id, const Accumulator& a, core::Currency b
     return core::Money{v, base}.fmt();
   });
   // A share of the portfolio, not a move: no sign, and at the places and rounding of the
-  // position's Holdings row and its security page. A position without one ("—" in Holdings)
+  // position's Holdings row and its security page. A position without one (none in Holdings)
   // leaves the member's unknown, not the others' share.
   if (a.weight_unknown) {
     r.weight = std::string(kNoFigure);

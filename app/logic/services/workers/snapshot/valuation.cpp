@@ -12,7 +12,6 @@
 #include "core/holding_figures.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
-#include "core/num_fmt.h"
 #include "data/repo/holding_snapshots.h"
 
 namespace vek::app::services::snapshot {
@@ -69,11 +68,9 @@ void set_weights(std::vector<state::PositionRow>& rows, const Decimal& whole) {
   if (!whole.is_positive()) return;
   for (auto& row : rows) {
     if (row.not_converted) continue;
-    // Without a price its share of the portfolio is unknown, not nothing.
-    if (!row.priced) {
-      row.weight_text = std::string(core::num_fmt::kNoFigure);
-      continue;
-    }
+    // Without a price its share of the portfolio is unknown, not nothing: no text, as its
+    // price, value and gain cells beside it have none.
+    if (!row.priced) continue;
     if (auto pct = percent_of(row.value, whole)) {
       row.weight_pct = *pct;
       row.weight_text = core::money_fmt::weight_text(*pct);
