@@ -434,6 +434,50 @@ TEST_F(RecordJobs, AFileThatCannotBeWrittenFailsTheSaveAndIsToldOncePerSpell) {
   EXPECT_EQ(save_failed_toasts(), 2u);
 }
 
+// A note whose file stays unwritable while its text is in the database: the editor's retries
+// of the same text write no row and no audit entry again, are logged and told once, and the
+// one after the file is writable again writes the file alone. New text is stored as ever.
+TEST_F(RecordJobs, RetriesOfAFileThatCannotBeWrittenWriteNoRowAgain) {
+  auto vault = data::notes_vault::DiskVault::open(dir.path() / "vault");
+  ASSERT_TRUE(vault.ok());
+  repo->set_vault(*vault);
+  env.failed_notes = std::make_shared<FailedNoteSaves>();
+  core::UserEvent n = note("ue-1");
+  n.body = "first words";
+  env.failed_notes->handed(n, clock->now());
+  note_save_job(env, n);
+  const std::filesystem::path file = (*vault)->root() / *(*vault)->note_path_of("ue-1");
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  const auto hand = [&](core::UserEvent& copy) {
+    copy.updated_at += std::chrono::seconds(3);  // each retry is a copy stamped anew
+    env.failed_notes->handed(copy, clock->now());
+    note_save_job(env, copy);
+  };
+
+  core::UserEvent mine = n;
+  mine.body = "mine";
+  for (int retry = 0; retry < 4; ++retry) hand(mine);
+  EXPECT_EQ(audit().size(), 2u) << "one row for the first save, one for the text typed";
+  EXPECT_EQ(lines("SELECT body FROM user_events"), std::vector<std::string>{"mine"});
+  ASSERT_EQ(box().note_saves.size(), 5u);
+  for (size_t i = 1; i < box().note_saves.size(); ++i)
+    EXPECT_EQ(box().note_saves[i].error,
+              std::optional<std::string>(file.filename().string() + " is read-only"));
+  EXPECT_EQ(logged.count("user event save failed: " + file.filename().string() + " is read-only"), 1u);
+  EXPECT_EQ(toasts_shown().size(), 1u);
+
+  std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  hand(mine);
+  EXPECT_NE(testing::read_text(file).find("mine"), std::string::npos);
+  EXPECT_EQ(box().note_saves.back().error, std::nullopt);
+  EXPECT_EQ(audit().size(), 2u);
+  EXPECT_TRUE(env.failed_notes->failed_copies().empty());
+  mine.body = "mine, and more";
+  hand(mine);
+  EXPECT_EQ(audit().size(), 3u);
+  EXPECT_EQ(lines("SELECT body FROM user_events"), std::vector<std::string>{"mine, and more"});
+}
+
 // A save never writes over an edit made to the note's file outside: not a first save
 // before the watcher saw the edit, not a retry after a failed save whether the watcher read
 // that edit in before the retry or could not (the database still refused it), nor the quit's

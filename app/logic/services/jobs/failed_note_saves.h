@@ -5,6 +5,7 @@
 // No save writes over the note's file when another program edited it meanwhile.
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -31,6 +32,8 @@ inline constexpr std::string_view kFileOnlyFailure =
 // An open editor that shows the failure tries again itself (with its newest text); a note
 // none handed over again for this long is tried from here.
 inline constexpr std::chrono::seconds kUnattendedRetryAfter{6};
+// Each failure in a row doubles that wait, up to this.
+inline constexpr std::chrono::seconds kLongestUnattendedRetry{60};
 // How often the unattended failures are looked at.
 inline constexpr std::chrono::seconds kUnattendedRetryTick{3};
 
@@ -56,6 +59,12 @@ class FailedNoteSaves {
   // The text of the note's failed save was kept at `copy` (vault-relative) meanwhile.
   void kept_aside(const core::UserEventId& id, std::string copy);
 
+  // The save of `note` stored its rows but not its file: a later copy with the same content
+  // writes the file alone, with no new row or audit entry.
+  void file_only_failed(const core::UserEvent& note);
+  // The copy the database holds when the file alone is still to be written, if any.
+  std::optional<core::UserEvent> rows_without_file(const core::UserEventId& id) const;
+
   // The newest copies that failed and were neither handed over nor tried for
   // kUnattendedRetryAfter; each counts as handed over now.
   std::vector<core::UserEvent> due(TimePoint now);
@@ -73,6 +82,8 @@ class FailedNoteSaves {
     bool had_failure = false;
     std::optional<std::string> recorded;
     std::optional<std::string> copy;
+    std::optional<core::UserEvent> rows_only;
+    uint32_t misses = 0;  // failures of its newest copies in a row
   };
   mutable std::mutex mu_;
   std::map<std::string, Entry> by_id_;

@@ -135,20 +135,33 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note) {
     });
     return;
   }
-  if (auto r = data::repo::save_note_task(*env.repo, note); !r) {
-    log::error(kLogTarget, "user event save failed: " + r.error().fmt());
+  // The database holds this text already, only its file failed: the retry writes the file
+  // alone, where each one stored the rows again with an audit entry of its own.
+  if (const auto in_rows = env.failed_notes ? env.failed_notes->rows_without_file(note.id) : std::nullopt;
+      in_rows && core::note::same_content(*in_rows, note)) {
+    if (auto w = data::repo::write_note_file(*env.repo, *in_rows, data::stored::AuditActor::User); !w) {
+      const auto* io = w.error().as<data::DataError::Io>();
+      report_failure(io ? io->message : w.error().fmt());
+      return;
+    }
+  } else if (auto r = data::repo::save_note_task(*env.repo, note); !r) {
     if (!r.error().held_elsewhere) {
       // A failure of the file alone leaves the text in the database (and in any copy of it
       // Vek saves): the person hears that beside the reason the file was not written.
-      if (report_failure(r.error().fmt()))
+      const bool first = report_failure(r.error().fmt());
+      if (r.error().rows_stored && env.failed_notes) env.failed_notes->file_only_failed(note);
+      if (first) {
+        log::error(kLogTarget, "user event save failed: " + r.error().fmt());
         env.toast_about(
             told_about, toast::ToastKind::Error, "Note save failed",
             r.error().rows_stored ? r.error().fmt() + ". " + std::string(kFileOnlyFailure) : r.error().fmt());
+      }
       return;
     }
     // A script or another tool holding the file: the text is tried again, so the person
     // hears that it waits rather than SQLite's word alone. Until then it is kept beside the
     // note's file too: a run killed meanwhile would lose what only memory holds.
+    log::error(kLogTarget, "user event save failed: " + r.error().fmt());
     const bool first = report_failure(std::string(kHeldDatabaseError));
     if (const auto vault = env.repo->vault(); vault && env.failed_notes && env.failed_notes->newest(note))
       if (auto copy = startup::keep_while_waiting(*vault, note)) env.failed_notes->kept_aside(note.id, *copy);
