@@ -322,6 +322,23 @@ std::optional<std::filesystem::path> kept_copy(const std::filesystem::path& vaul
   return std::nullopt;
 }
 
+// The audit rows of that action, read on a connection of the test's own.
+int audit_rows(const std::filesystem::path& db, const char* action) {
+  sqlite3* conn = nullptr;
+  int n = -1;
+  if (sqlite3_open_v2(db.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(conn, "SELECT count(*) FROM audit_log WHERE action = ?", -1, &st, nullptr) ==
+        SQLITE_OK) {
+      sqlite3_bind_text(st, 1, action, -1, SQLITE_STATIC);
+      if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int(st, 0);
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(conn);
+  return n;
+}
+
 ui::toolkit::TextLabel* shown_label(QWidget& window, const QString& text) {
   for (auto* l : window.findChildren<ui::toolkit::TextLabel*>())
     if (l->isVisible() && l->text() == text) return l;
@@ -571,10 +588,14 @@ TEST(NotesPage, AReadOnlyNoteFileIsNotShownAsSavedAndIsToldOnce) {
                                 QStringLiteral(" is read-only");
             ASSERT_TRUE(app.wait_until([&] { return status_starts(window, why); }));
             EXPECT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("Note save failed")); }));
-            // Two retries more, each failing the same way.
-            ASSERT_TRUE(app.wait_until([&] { return log.count("user event save failed") >= 3; }));
+            // Two retries more, each failing the same way: the text is in the database already,
+            // so they write no row again and are logged once.
+            ASSERT_TRUE(
+                app.wait_until([&] { return log.count("note saved to the database but not to disk") >= 3; }));
             EXPECT_TRUE(status_starts(window, why));
             EXPECT_EQ(toasted(), 1u);
+            EXPECT_EQ(log.count("user event save failed"), 1u);
+            EXPECT_EQ(audit_rows(harness.database(), "custom:user_event.updated"), 1);
 
             fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
             EXPECT_TRUE(app.wait_until([&] { return status_starts(window, QStringLiteral("Saved")); }));
