@@ -609,6 +609,50 @@ TEST(NotesPage, AReadOnlyNoteFileIsNotShownAsSavedAndIsToldOnce) {
           .clean());
 }
 
+// A script writing the open note's text in the database (a connection of its own) while the
+// person types: the editor's save stores nothing over it and asks "Keep mine / Take theirs",
+// what was typed waits beside the note's file, and "Keep mine" then stores it.
+TEST(NotesPage, AScriptsEditOfTheOpenNoteIsNotWrittenOverUnasked) {
+  Harness harness(short_save_waits(Seed::S));
+  const std::filesystem::path vault = services::notes_vault_dir_in(harness.sandbox().data_dir());
+  const QString keep_mine =
+      QString::fromUtf8(notes::kKeepMineLabel.data(), static_cast<int>(notes::kKeepMineLabel.size()));
+  EXPECT_TRUE(harness
+                  .run([&](Running& app) {
+                    ASSERT_TRUE(app.wait_for_startup());
+                    const OpenedNote opened = open_first_note(app);
+                    ASSERT_NE(opened.body, nullptr);
+                    const std::string id = opened.id;
+                    sqlite3* script = nullptr;
+                    ASSERT_EQ(sqlite3_open(harness.database().c_str(), &script), SQLITE_OK);
+                    const std::string update =
+                        "UPDATE user_events SET body = 'Written by a script.' WHERE id = '" + id + "'";
+                    EXPECT_EQ(sqlite3_exec(script, update.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+                    sqlite3_close(script);
+
+                    QTest::mouseClick(opened.body->viewport(), Qt::LeftButton, {}, QPoint(20, 12));
+                    QTest::keyClick(opened.body, Qt::Key_End, Qt::ControlModifier);
+                    QTest::keyClicks(opened.body, QStringLiteral(" typed in Vek"));
+                    ASSERT_TRUE(app.wait_until([&] { return app.find_text(keep_mine) != nullptr; }));
+                    const auto theirs = stored_with_id(app, id);
+                    ASSERT_TRUE(theirs && theirs->body);
+                    EXPECT_EQ(*theirs->body, "Written by a script.");
+                    const auto copy = kept_copy(vault);
+                    ASSERT_TRUE(copy.has_value());
+                    std::ifstream kept_in(*copy);
+                    const std::string kept((std::istreambuf_iterator<char>(kept_in)),
+                                           std::istreambuf_iterator<char>());
+                    EXPECT_NE(kept.find(" typed in Vek"), std::string::npos) << kept;
+
+                    ASSERT_TRUE(app.click_text(keep_mine));
+                    EXPECT_TRUE(app.wait_until([&] {
+                      const auto mine = stored_with_id(app, id);
+                      return mine && mine->body && mine->body->find(" typed in Vek") != std::string::npos;
+                    }));
+                  })
+                  .clean());
+}
+
 // The status line names the note's file where the data folder is now: moved while the note
 // shows, the path follows it without an edit, where it named the old place until the next
 // save; moved back, it names the path again.

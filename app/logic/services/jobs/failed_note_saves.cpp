@@ -58,6 +58,7 @@ std::optional<std::string> FailedNoteSaves::stored(const core::UserEvent& note) 
 
 std::optional<std::string> FailedNoteSaves::discard(const core::UserEventId& id) {
   std::lock_guard lock(mu_);
+  known_.erase(id.str());
   auto it = by_id_.find(id.str());
   if (it == by_id_.end()) return std::nullopt;
   auto copy = std::move(it->second.copy);
@@ -86,6 +87,29 @@ std::optional<core::UserEvent> FailedNoteSaves::rows_without_file(const core::Us
   auto it = by_id_.find(id.str());
   if (it == by_id_.end()) return std::nullopt;
   return it->second.rows_only;
+}
+
+void FailedNoteSaves::read_before_save(std::span<const core::UserEvent> read) {
+  constexpr size_t kKept = 8;
+  std::lock_guard lock(mu_);
+  for (const core::UserEvent& n : read) {
+    std::vector<core::UserEvent>& copies = known_[n.id.str()];
+    if (std::any_of(copies.begin(), copies.end(),
+                    [&](const core::UserEvent& k) { return core::note::same_row_text(k, n); }))
+      continue;
+    copies.push_back(n);
+    if (copies.size() > kKept) copies.erase(copies.begin());
+  }
+}
+
+// Added, not in place of the others: a save queued behind this one was handed with copies
+// read since.
+void FailedNoteSaves::holds(const core::UserEvent& stored) { read_before_save(std::span(&stored, 1)); }
+
+std::vector<core::UserEvent> FailedNoteSaves::known(const core::UserEventId& id) const {
+  std::lock_guard lock(mu_);
+  auto it = known_.find(id.str());
+  return it == known_.end() ? std::vector<core::UserEvent>() : it->second;
 }
 
 std::vector<core::UserEvent> FailedNoteSaves::due(TimePoint now) {

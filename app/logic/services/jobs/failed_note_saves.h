@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,13 @@ class FailedNoteSaves {
   // The copy the database holds when the file alone is still to be written, if any.
   std::optional<core::UserEvent> rows_without_file(const core::UserEventId& id) const;
 
+  // What the note's row may hold, as this window knows it: the copies an editor read before
+  // its saves (`read`), and the copy last stored. A checked save over a row holding none of
+  // them stores nothing: another program wrote it.
+  void read_before_save(std::span<const core::UserEvent> read);
+  void holds(const core::UserEvent& stored);
+  std::vector<core::UserEvent> known(const core::UserEventId& id) const;
+
   // The newest copies that failed and were neither handed over nor tried for
   // kUnattendedRetryAfter; each counts as handed over now.
   std::vector<core::UserEvent> due(TimePoint now);
@@ -87,6 +95,7 @@ class FailedNoteSaves {
   };
   mutable std::mutex mu_;
   std::map<std::string, Entry> by_id_;
+  std::map<std::string, std::vector<core::UserEvent>> known_;
 };
 
 // The quit's turn: each note whose save still fails is tried once more (within the
