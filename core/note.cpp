@@ -171,6 +171,35 @@ NoteScope scope_from_first_link(const std::vector<NoteLinkTarget>& links) {
   return scope_from_link(links.empty() ? std::nullopt : std::optional<NoteLinkTarget>(links.front()));
 }
 
+bool same_row_text(const UserEvent& a, const UserEvent& b) {
+  return a.id == b.id && a.title == b.title && a.body.value_or("") == b.body.value_or("") &&
+         a.event_date == b.event_date && a.end_date == b.end_date && a.color == b.color;
+}
+
+namespace {
+std::vector<std::pair<std::string, std::string>> link_keys(const UserEvent& n) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const NoteLinkTarget& l : n.effective_links())
+    out.emplace_back(std::string(l.entity_type()), l.entity_id());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool same_attachments(const UserEvent& a, const UserEvent& b) {
+  if (a.attachments.size() != b.attachments.size()) return false;
+  for (size_t i = 0; i < a.attachments.size(); ++i) {
+    const NoteAttachment& x = a.attachments[i];
+    const NoteAttachment& y = b.attachments[i];
+    if (x.id != y.id || x.kind != y.kind || x.target != y.target || x.title != y.title) return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool same_content(const UserEvent& a, const UserEvent& b) {
+  return same_row_text(a, b) && link_keys(a) == link_keys(b) && same_attachments(a, b);
+}
+
 }  // namespace note
 
 }  // namespace vek::core

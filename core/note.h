@@ -154,6 +154,12 @@ Result<UserEvent, CoreError> check_attachments(UserEvent note, std::vector<NoteA
 // The scope to store for a note whose first link is given.
 NoteScope scope_from_link(const std::optional<NoteLinkTarget>& first_link);
 NoteScope scope_from_first_link(const std::vector<NoteLinkTarget>& links);
+
+// Whether the two hold what a person writes in the note's own row: title, body (none reads
+// as empty), dates and colour. The stamps aside, which a round trip may round.
+bool same_row_text(const UserEvent& a, const UserEvent& b);
+// The same, with the links (in any order, the scope's when none) and the attachments.
+bool same_content(const UserEvent& a, const UserEvent& b);
 }  // namespace note
 
 }  // namespace vek::core

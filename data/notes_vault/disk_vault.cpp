@@ -164,7 +164,8 @@ DiskVault::DiskVault(Private, fs::path root, std::shared_ptr<const Clock> clock)
     : NotesVault(std::move(root)), clock_(std::move(clock)) {}
 
 vek::Result<std::shared_ptr<DiskVault>, DataError> DiskVault::open(const fs::path& folder,
-                                                                   std::shared_ptr<const Clock> clock) {
+                                                                   std::shared_ptr<const Clock> clock,
+                                                                   RecordWrite write) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) return Err(DataError::io("cannot create " + held_folder::shown(folder) + ": " + ec.message()));
@@ -197,7 +198,7 @@ vek::Result<std::shared_ptr<DiskVault>, DataError> DiskVault::open(const fs::pat
   meta.dirty = true;
   meta.last_save = vault->clock_->now() - std::chrono::seconds(5);
   vault->meta() = std::move(meta);
-  vault->flush();
+  if (write == RecordWrite::Now) vault->flush();
   return vault;
 }
 

@@ -3,6 +3,7 @@
 // "attachments", the note files written from database notes, and the slot that holds
 // the vault currently open.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -26,10 +27,14 @@ class DiskVault final : public NotesVault {
  public:
   DiskVault(Private, std::filesystem::path root, std::shared_ptr<const Clock> clock);
 
+  // When open writes vault.json back (with this version's marks): at once, or `Later`, by the
+  // caller's flush on another thread (a large vault's record takes a while to write).
+  enum class RecordWrite : uint8_t { Now, Later };
   // Creates the folder and its layout and reads vault.json (a missing or malformed one
   // starts empty). DataError::Io when a folder cannot be created.
   static vek::Result<std::shared_ptr<DiskVault>, DataError> open(
-      const std::filesystem::path& folder, std::shared_ptr<const Clock> clock = SystemClock::shared());
+      const std::filesystem::path& folder, std::shared_ptr<const Clock> clock = SystemClock::shared(),
+      RecordWrite write = RecordWrite::Now);
 
   // Writes vault.json when anything changed since the last write.
   void flush();

@@ -1,6 +1,7 @@
 
 #include "data/repo/notes.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -187,14 +188,39 @@ vek::Result<vek::Unit, DataError> write_note_file(const SqliteRepository& repo, 
 }
 
 vek::Result<vek::Unit, NoteSaveError> save_note_task(const SqliteRepository& repo,
-                                                     const core::UserEvent& note) {
-  auto saved = repo.with_transaction(
-      [&](sql::Connection& conn) { return write_rows(conn, note, stored::AuditActor::User); });
-  if (!saved) return Err(NoteSaveError{false, saved.error().fmt(), saved.error().held_elsewhere()});
+                                                     const core::UserEvent& note,
+                                                     std::span<const core::UserEvent> known) {
+  std::optional<core::UserEvent> theirs;
+  auto saved = repo.with_transaction([&](sql::Connection& conn) -> RepoResult<vek::Unit> {
+    if (!known.empty()) {
+      VEK_TRY(
+          auto row,
+          conn.query_row(
+              "SELECT id, kind, scope, security_id, account_id, event_date, end_date, title, body, color, "
+              "created_at, updated_at FROM user_events WHERE id = ?",
+              {note.id.str()}));
+      if (row) {
+        VEK_TRY(auto row_note, user_event_from_row(*row));
+        const auto same = [&](const core::UserEvent& n) { return core::note::same_row_text(n, row_note); };
+        if (!same(note) && std::none_of(known.begin(), known.end(), same)) {
+          theirs = std::move(row_note);
+          return vek::Unit{};
+        }
+      }
+    }
+    return write_rows(conn, note, stored::AuditActor::User);
+  });
+  if (!saved)
+    return Err(NoteSaveError{false, saved.error().fmt(), saved.error().held_elsewhere(), std::nullopt});
+  if (theirs) {
+    log::warn(kLogTarget, "a note's save was refused: its row changed since the editor read it",
+              {{"note", note.id.str()}});
+    return Err(NoteSaveError{false, std::string(kNoteChangedElsewhere), false, std::move(theirs)});
+  }
   auto written = write_note_file(repo, note, stored::AuditActor::User);
   if (!written) {
     const auto* io = written.error().as<DataError::Io>();
-    return Err(NoteSaveError{true, io ? io->message : written.error().fmt()});
+    return Err(NoteSaveError{true, io ? io->message : written.error().fmt(), false, std::nullopt});
   }
   return vek::Unit{};
 }

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,12 +34,20 @@ struct NoteSaveError {
   bool rows_stored = false;     // only the file step failed: the database holds the note
   std::string message;          // "database is locked", "Plan.md is read-only"
   bool held_elsewhere = false;  // another program's lock on the database ended it
+  // Another program (or Vek elsewhere) wrote the note since the saver knew it: nothing was
+  // written, and `stored` is what the database holds.
+  std::optional<core::UserEvent> changed_elsewhere;
   std::string fmt() const { return message; }
   friend bool operator==(const NoteSaveError&, const NoteSaveError&) = default;
 };
+// Why a save over the note was refused: its row holds text the saver never knew.
+inline constexpr std::string_view kNoteChangedElsewhere = "the note changed outside Vek";
 // The user's save: actor user, then the file; a file that could not be written fails it.
+// With `known` (the copies the saver knows the row may hold), a row that holds text none of
+// them nor `note` has is left as it is, in the same transaction that would have written it.
 vek::Result<vek::Unit, NoteSaveError> save_note_task(const SqliteRepository& repo,
-                                                     const core::UserEvent& note);
+                                                     const core::UserEvent& note,
+                                                     std::span<const core::UserEvent> known = {});
 // The rows and the audit row of save_note on the caller's connection, without the file:
 // the caller writes it with write_note_file once its transaction has committed.
 RepoResult<vek::Unit> save_note_on(sql::Connection& conn, const core::UserEvent& note,

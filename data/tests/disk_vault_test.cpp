@@ -78,6 +78,29 @@ TEST(DiskVaultOpen, AnotherProfileKeepsItsMapsAndIsRewritten) {
       "  \"paths\": {\n    \"ue-1\": \"a.md\"\n  },\n  \"digests\": {\n    \"a.md\": \"00\"\n  }\n}");
 }
 
+// Opened for the start, whose thread must not wait on a large record: the record is left as
+// it was found, and the first flush (from a worker) writes what an opening writes at once.
+TEST(DiskVaultOpen, ARecordWrittenLaterIsWrittenWholeByTheFlush) {
+  const std::string found =
+      R"({"version": 1, "profile": "vek-dev", "paths": {"ue-1": "a.md"}, "digests": {"a.md": "00"}})";
+  std::string at_once;
+  for (const auto write : {DiskVault::RecordWrite::Now, DiskVault::RecordWrite::Later}) {
+    TempDir dir;
+    fs::create_directories(dir / ".vek");
+    write_bytes(dir / ".vek/vault.json", found);
+    auto vault = DiskVault::open(dir.path(), SystemClock::shared(), write);
+    ASSERT_TRUE(vault.ok());
+    if (write == DiskVault::RecordWrite::Now) {
+      at_once = meta_text(dir.path());
+      continue;
+    }
+    EXPECT_EQ(meta_text(dir.path()), found);
+    (*vault)->flush();
+    EXPECT_EQ(meta_text(dir.path()), at_once);
+  }
+  EXPECT_NE(at_once, found);
+}
+
 TEST(DiskVaultOpen, UnreadableMetadataStartsFresh) {
   for (std::string_view text :
        {"not json", R"({"profile": "vek", "paths": {"ue-1": "a.md"}})", R"({"version": -1})",

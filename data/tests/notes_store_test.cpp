@@ -293,7 +293,7 @@ TEST_F(NotesStore, TheFileStepFollowsTheCommitAndNeverFailsTheSave) {
   // The user's save says so, with the rows stored.
   auto task = save_note_task(*repo, note("n2", "Two again"));
   ASSERT_FALSE(task.ok());
-  EXPECT_EQ(task.error(), (NoteSaveError{true, "read-only vault"}));
+  EXPECT_EQ(task.error(), (NoteSaveError{true, "read-only vault", false, std::nullopt}));
   EXPECT_EQ(lines("SELECT title FROM user_events WHERE id = 'n2'"), std::vector<std::string>{"Two again"});
   vault->throw_instead = true;
   save(note("n3", "Three"), stored::AuditActor::User, true);
@@ -312,6 +312,54 @@ TEST_F(NotesStore, TheFileStepFollowsTheCommitAndNeverFailsTheSave) {
   repo->set_vault(nullptr);
   save(n, stored::AuditActor::User, true);
   EXPECT_EQ(vault->written.size(), 3u);
+}
+
+// Another program writing the note's row (a second connection, as a script would) while an
+// editor holds it: the editor's save, told what it read, leaves their text and its audit
+// trail as they were and hands back what is stored; a save that knows their text, or that
+// brings the same text, goes through.
+TEST_F(NotesStore, ASaveDoesNotWriteOverARowChangedSinceItWasRead) {
+  const core::UserEvent read = note("n1", "Plan");
+  save(read);
+  exec("DELETE FROM audit_log");
+  auto other = sql::Connection::open(dir.file("vek.db"), sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok()) << other.error().message;
+  ASSERT_TRUE(other->execute_batch("UPDATE user_events SET body = 'theirs' WHERE id = 'n1'").ok());
+  core::UserEvent theirs = read;
+  theirs.body = "theirs";
+
+  core::UserEvent mine = read;
+  mine.body = "mine";
+  mine.updated_at += std::chrono::seconds(5);
+  const std::vector<core::UserEvent> knew_read{read};
+  auto refused = save_note_task(*repo, mine, knew_read);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message, kNoteChangedElsewhere);
+  EXPECT_FALSE(refused.error().rows_stored);
+  ASSERT_TRUE(refused.error().changed_elsewhere.has_value());
+  EXPECT_EQ(refused.error().changed_elsewhere->body, std::optional<std::string>("theirs"));
+  EXPECT_EQ(lines("SELECT body FROM user_events"), std::vector<std::string>{"theirs"});
+  EXPECT_TRUE(audit().empty());
+  EXPECT_TRUE(vault->written.empty());
+
+  struct Case {
+    const char* what;
+    std::vector<core::UserEvent> known;
+    std::string body;
+  };
+  const std::vector<Case> through{
+      {"the person chose theirs was read", {read, theirs}, "mine"},
+      {"the same text as theirs", {read}, "theirs"},
+      {"no copy known: an unchecked save", {}, "unchecked"},
+  };
+  for (const Case& c : through) {
+    ASSERT_TRUE(other->execute_batch("UPDATE user_events SET body = 'theirs' WHERE id = 'n1'").ok());
+    core::UserEvent n = mine;
+    n.body = c.body;
+    auto r = save_note_task(*repo, n, c.known);
+    EXPECT_TRUE(r.ok()) << c.what << ": " << (r.ok() ? "" : r.error().fmt());
+    EXPECT_EQ(lines("SELECT body FROM user_events"), std::vector<std::string>{c.body}) << c.what;
+  }
 }
 
 TEST_F(NotesStore, AgentProvenanceFollowsTheAuditLog) {

@@ -44,7 +44,14 @@ void attach_index_and_vault(OpenDatabase& db, const data::RuntimeHandle& runtime
   db.repository = std::make_shared<data::SqliteRepository>(db.pool, db.symbol_index);
 
   const std::filesystem::path vault_dir = services::notes_vault_dir_in(data_dir);
-  if (auto vault = data::notes_vault::DiskVault::open(vault_dir, runtime.shared_clock())) {
+  using data::notes_vault::DiskVault;
+  if (auto vault = DiskVault::open(vault_dir, runtime.shared_clock(), DiskVault::RecordWrite::Later)) {
+    // The record of a vault of thousands of notes is written on a worker, off the start's
+    // thread; a save meanwhile takes the same lock before it writes the record.
+    if (runtime.valid())
+      runtime.spawn([v = *vault] { v->flush(); });
+    else
+      (*vault)->flush();
     db.repository->set_vault(std::move(*vault));
   } else {
     vek::log::warn("vek", "notes vault unavailable at " + data::held_folder::shown(vault_dir) + ": " +

@@ -303,6 +303,56 @@ TEST_F(NoteEditorSave, AFailedSaveSaysNotSavedKeepsTheTextAndTriesAgain) {
   EXPECT_TRUE(scheduler->pending.empty());
 }
 
+// A save that keeps failing the same way (its notes folder left read-only) is not tried at
+// every turn: each retry waits twice as long as the one before, up to a minute, and a save
+// stored starts the waits over.
+TEST_F(NoteEditorSave, RetriesOfASaveThatKeepsFailingWaitLongerEachTime) {
+  reactive::Signal<std::vector<state::NoteSaveOutcome>> outcomes;
+  const std::shared_ptr<const NoteSaveContext> shared(&ctx, [](const NoteSaveContext*) {});
+  scope.run([&] {
+    outcomes = reactive::create_signal(std::vector<state::NoteSaveOutcome>());
+    ctx.save_outcomes = outcomes;
+    watch_save_outcomes(shared);
+  });
+  uint64_t sequence = 0;
+  const auto answer = [&](std::optional<std::string> error) {
+    const core::UserEvent& last = saved.back();
+    outcomes.set({{++sequence, last.id, last.updated_at, std::move(error)}});
+  };
+  // Fires the "Saved" timers and gives the wait of the retry left scheduled.
+  const auto retry_delay = [&]() -> std::optional<milliseconds> {
+    while (!scheduler->pending.empty() && scheduler->pending.front().delay == kSavedDelay) scheduler->fire();
+    if (scheduler->pending.empty()) return std::nullopt;
+    return scheduler->pending.front().delay;
+  };
+  ctx.title.set("Plan");
+  ctx.body.set("mine\n");
+  ctx.dirty.set(true);
+  save_from_editor(ctx, false);
+
+  std::vector<milliseconds> waits;
+  for (int i = 0; i < 7; ++i) {
+    answer(std::string("Plan.md is read-only"));
+    const auto wait = retry_delay();
+    ASSERT_TRUE(wait);
+    waits.push_back(*wait);
+    clock->advance(*wait);
+    ASSERT_TRUE(scheduler->fire());
+  }
+  EXPECT_EQ(waits, (std::vector<milliseconds>{seconds(3), seconds(6), seconds(12), seconds(24), seconds(48),
+                                              seconds(60), seconds(60)}));
+  ASSERT_EQ(saved.size(), 8u);
+  EXPECT_EQ(saved.back().body, std::optional<std::string>("mine\n"));
+
+  answer(std::nullopt);
+  EXPECT_FALSE(retry_delay());
+  ctx.body.set("more\n");
+  ctx.dirty.set(true);
+  save_from_editor(ctx, false);
+  answer(std::string("Plan.md is read-only"));
+  EXPECT_EQ(retry_delay(), std::optional<milliseconds>(kSaveRetryDelay));
+}
+
 // An editor going away takes nothing typed with it: a title the rule refuses gives way to
 // one it takes, a date that does not read to the note's own, and the person is told.
 TEST_F(NoteEditorSave, LeavingKeepsWhatARefusalWouldDrop) {

@@ -434,6 +434,106 @@ TEST_F(RecordJobs, AFileThatCannotBeWrittenFailsTheSaveAndIsToldOncePerSpell) {
   EXPECT_EQ(save_failed_toasts(), 2u);
 }
 
+// A note whose file stays unwritable while its text is in the database: the editor's retries
+// of the same text write no row and no audit entry again, are logged and told once, and the
+// one after the file is writable again writes the file alone. New text is stored as ever.
+TEST_F(RecordJobs, RetriesOfAFileThatCannotBeWrittenWriteNoRowAgain) {
+  auto vault = data::notes_vault::DiskVault::open(dir.path() / "vault");
+  ASSERT_TRUE(vault.ok());
+  repo->set_vault(*vault);
+  env.failed_notes = std::make_shared<FailedNoteSaves>();
+  core::UserEvent n = note("ue-1");
+  n.body = "first words";
+  env.failed_notes->handed(n, clock->now());
+  note_save_job(env, n);
+  const std::filesystem::path file = (*vault)->root() / *(*vault)->note_path_of("ue-1");
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  const auto hand = [&](core::UserEvent& copy) {
+    copy.updated_at += std::chrono::seconds(3);  // each retry is a copy stamped anew
+    env.failed_notes->handed(copy, clock->now());
+    note_save_job(env, copy);
+  };
+
+  core::UserEvent mine = n;
+  mine.body = "mine";
+  for (int retry = 0; retry < 4; ++retry) hand(mine);
+  EXPECT_EQ(audit().size(), 2u) << "one row for the first save, one for the text typed";
+  EXPECT_EQ(lines("SELECT body FROM user_events"), std::vector<std::string>{"mine"});
+  ASSERT_EQ(box().note_saves.size(), 5u);
+  for (size_t i = 1; i < box().note_saves.size(); ++i)
+    EXPECT_EQ(box().note_saves[i].error,
+              std::optional<std::string>(file.filename().string() + " is read-only"));
+  EXPECT_EQ(logged.count("user event save failed: " + file.filename().string() + " is read-only"), 1u);
+  EXPECT_EQ(toasts_shown().size(), 1u);
+
+  std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  hand(mine);
+  EXPECT_NE(testing::read_text(file).find("mine"), std::string::npos);
+  EXPECT_EQ(box().note_saves.back().error, std::nullopt);
+  EXPECT_EQ(audit().size(), 2u);
+  EXPECT_TRUE(env.failed_notes->failed_copies().empty());
+  mine.body = "mine, and more";
+  hand(mine);
+  EXPECT_EQ(audit().size(), 3u);
+  EXPECT_EQ(lines("SELECT body FROM user_events"), std::vector<std::string>{"mine, and more"});
+}
+
+// A script writing the open note's row (a second connection to the database) between the
+// editor's read and its save: the save stores nothing over it, keeps the typed text beside
+// the note's file, tells the person and sends the window the stored note, so the editor asks;
+// nothing of it is tried again unasked. Choosing to keep their own text then stores it.
+TEST_F(RecordJobs, AnEditorsSaveDoesNotWriteOverARowAnotherProgramChanged) {
+  auto vault = data::notes_vault::DiskVault::open(dir.path() / "vault");
+  ASSERT_TRUE(vault.ok());
+  repo->set_vault(*vault);
+  env.failed_notes = std::make_shared<FailedNoteSaves>();
+  core::UserEvent read = note("ue-1");
+  read.body = "first words";
+  note_save_job(env, read);
+  box().note_saves.clear();
+  (void)box().notes.take();
+
+  auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok()) << other.error().message;
+  ASSERT_TRUE(other->execute_batch("UPDATE user_events SET body = 'their words' WHERE id = 'ue-1'").ok());
+
+  core::UserEvent mine = read;
+  mine.body = "first words and mine";
+  mine.updated_at += std::chrono::seconds(1);
+  const auto hand = [&](const std::vector<core::UserEvent>& known) {
+    env.failed_notes->read_before_save(known);
+    env.failed_notes->handed(mine, clock->now());
+    note_save_job(env, mine, true);
+  };
+  hand({read});
+
+  EXPECT_EQ(lines("SELECT body FROM user_events"), std::vector<std::string>{"their words"});
+  const std::filesystem::path copy = (*vault)->root() / data::notes_vault::unsaved_copy_path(**vault, mine);
+  EXPECT_EQ(testing::read_text(copy), "first words and mine");
+  ASSERT_EQ(box().note_saves.size(), 1u);
+  EXPECT_EQ(box().note_saves[0].error, std::optional<std::string>(data::repo::kNoteChangedElsewhere));
+  auto posted = box().notes.take();
+  ASSERT_TRUE(posted);
+  ASSERT_EQ(posted->notes.size(), 1u);
+  EXPECT_EQ(posted->notes[0].body, std::optional<std::string>("their words"));
+  const auto shown = toasts_shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "Note changed outside Vek");
+  EXPECT_EQ(shown[0].body,
+            std::optional<std::string>("Another program changed this note while you were editing "
+                                       "it. Your text is kept in \u201c" +
+                                       copy.filename().string() + "\u201d."));
+  EXPECT_TRUE(env.failed_notes->failed_copies().empty());
+  clock->advance(kLongestUnattendedRetry);
+  EXPECT_TRUE(env.failed_notes->due(clock->now()).empty());
+
+  // "Keep mine", with their copy listed in the window.
+  box().note_saves.clear();
+  hand({mine, posted->notes[0]});
+  EXPECT_EQ(lines("SELECT body FROM user_events"), std::vector<std::string>{"first words and mine"});
+  EXPECT_EQ(box().note_saves.back().error, std::nullopt);
+}
+
 // A save never writes over an edit made to the note's file outside: not a first save
 // before the watcher saw the edit, not a retry after a failed save whether the watcher read
 // that edit in before the retry or could not (the database still refused it), nor the quit's

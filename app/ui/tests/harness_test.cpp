@@ -113,7 +113,8 @@ TEST(Harness, AStartThatLeavesACallbackOutStopsBeforeTheWindowAndNamesIt) {
            {"import.commit_import", {"import.commit_import"}},
            {"brokerage",
             {"brokerage.connect_account", "brokerage.resync_brokerage", "brokerage.reconnect_brokerage"}},
-           {"notes", {"notes.save_note", "notes.delete_note", "notes.discard_note_save"}},
+           {"notes",
+            {"notes.save_note", "notes.save_edited_note", "notes.delete_note", "notes.discard_note_save"}},
        }) {
     HarnessOptions options;
     options.env = {{startup::test_hooks::kLeaveOutCallbacks, c.left_out}};

@@ -322,6 +322,23 @@ std::optional<std::filesystem::path> kept_copy(const std::filesystem::path& vaul
   return std::nullopt;
 }
 
+// The audit rows of that action, read on a connection of the test's own.
+int audit_rows(const std::filesystem::path& db, const char* action) {
+  sqlite3* conn = nullptr;
+  int n = -1;
+  if (sqlite3_open_v2(db.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(conn, "SELECT count(*) FROM audit_log WHERE action = ?", -1, &st, nullptr) ==
+        SQLITE_OK) {
+      sqlite3_bind_text(st, 1, action, -1, SQLITE_STATIC);
+      if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int(st, 0);
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(conn);
+  return n;
+}
+
 ui::toolkit::TextLabel* shown_label(QWidget& window, const QString& text) {
   for (auto* l : window.findChildren<ui::toolkit::TextLabel*>())
     if (l->isVisible() && l->text() == text) return l;
@@ -571,10 +588,14 @@ TEST(NotesPage, AReadOnlyNoteFileIsNotShownAsSavedAndIsToldOnce) {
                                 QStringLiteral(" is read-only");
             ASSERT_TRUE(app.wait_until([&] { return status_starts(window, why); }));
             EXPECT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("Note save failed")); }));
-            // Two retries more, each failing the same way.
-            ASSERT_TRUE(app.wait_until([&] { return log.count("user event save failed") >= 3; }));
+            // Two retries more, each failing the same way: the text is in the database already,
+            // so they write no row again and are logged once.
+            ASSERT_TRUE(
+                app.wait_until([&] { return log.count("note saved to the database but not to disk") >= 3; }));
             EXPECT_TRUE(status_starts(window, why));
             EXPECT_EQ(toasted(), 1u);
+            EXPECT_EQ(log.count("user event save failed"), 1u);
+            EXPECT_EQ(audit_rows(harness.database(), "custom:user_event.updated"), 1);
 
             fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
             EXPECT_TRUE(app.wait_until([&] { return status_starts(window, QStringLiteral("Saved")); }));
@@ -586,6 +607,50 @@ TEST(NotesPage, AReadOnlyNoteFileIsNotShownAsSavedAndIsToldOnce) {
             EXPECT_NE(stored->body->find(" typed into a read-only file"), std::string::npos);
           })
           .clean());
+}
+
+// A script writing the open note's text in the database (a connection of its own) while the
+// person types: the editor's save stores nothing over it and asks "Keep mine / Take theirs",
+// what was typed waits beside the note's file, and "Keep mine" then stores it.
+TEST(NotesPage, AScriptsEditOfTheOpenNoteIsNotWrittenOverUnasked) {
+  Harness harness(short_save_waits(Seed::S));
+  const std::filesystem::path vault = services::notes_vault_dir_in(harness.sandbox().data_dir());
+  const QString keep_mine =
+      QString::fromUtf8(notes::kKeepMineLabel.data(), static_cast<int>(notes::kKeepMineLabel.size()));
+  EXPECT_TRUE(harness
+                  .run([&](Running& app) {
+                    ASSERT_TRUE(app.wait_for_startup());
+                    const OpenedNote opened = open_first_note(app);
+                    ASSERT_NE(opened.body, nullptr);
+                    const std::string id = opened.id;
+                    sqlite3* script = nullptr;
+                    ASSERT_EQ(sqlite3_open(harness.database().c_str(), &script), SQLITE_OK);
+                    const std::string update =
+                        "UPDATE user_events SET body = 'Written by a script.' WHERE id = '" + id + "'";
+                    EXPECT_EQ(sqlite3_exec(script, update.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+                    sqlite3_close(script);
+
+                    QTest::mouseClick(opened.body->viewport(), Qt::LeftButton, {}, QPoint(20, 12));
+                    QTest::keyClick(opened.body, Qt::Key_End, Qt::ControlModifier);
+                    QTest::keyClicks(opened.body, QStringLiteral(" typed in Vek"));
+                    ASSERT_TRUE(app.wait_until([&] { return app.find_text(keep_mine) != nullptr; }));
+                    const auto theirs = stored_with_id(app, id);
+                    ASSERT_TRUE(theirs && theirs->body);
+                    EXPECT_EQ(*theirs->body, "Written by a script.");
+                    const auto copy = kept_copy(vault);
+                    ASSERT_TRUE(copy.has_value());
+                    std::ifstream kept_in(*copy);
+                    const std::string kept((std::istreambuf_iterator<char>(kept_in)),
+                                           std::istreambuf_iterator<char>());
+                    EXPECT_NE(kept.find(" typed in Vek"), std::string::npos) << kept;
+
+                    ASSERT_TRUE(app.click_text(keep_mine));
+                    EXPECT_TRUE(app.wait_until([&] {
+                      const auto mine = stored_with_id(app, id);
+                      return mine && mine->body && mine->body->find(" typed in Vek") != std::string::npos;
+                    }));
+                  })
+                  .clean());
 }
 
 // The status line names the note's file where the data folder is now: moved while the note

@@ -1,5 +1,6 @@
 #include "app/logic/pages/notes/note_commit.h"
 
+#include <algorithm>
 #include <atomic>
 #include <span>
 #include <utility>
@@ -52,6 +53,12 @@ SaveWaits save_waits() { return {pinned_autosave().load(), pinned_retry().load()
 void pin_save_waits(SaveWaits waits) {
   pinned_autosave().store(waits.autosave);
   pinned_retry().store(waits.retry);
+}
+
+std::chrono::milliseconds retry_wait(std::chrono::milliseconds first, uint32_t misses) {
+  std::chrono::milliseconds wait = first;
+  for (uint32_t i = 1; i < misses && wait < kLongestSaveRetry; ++i) wait *= 2;
+  return std::min(wait, std::max(first, kLongestSaveRetry));
 }
 
 std::string title_to_store(std::string_view title, std::string_view body) {
@@ -156,11 +163,13 @@ void save_from_editor(const NoteSaveContext& ctx, bool force, SaveCause cause) {
       ctx.save_status->set({status::SaveStatus::Phase::Saving, {}, std::nullopt});
     if (ctx.save_outcomes) {
       const uint64_t seen = ctx.wait->seen;
+      const uint32_t misses = ctx.wait->id == ctx.note_id ? ctx.wait->misses : 0;
       *ctx.wait = SaveWait();
       ctx.wait->id = ctx.note_id;
       ctx.wait->updated_at = built->updated_at;
       ctx.wait->label = label;
       ctx.wait->seen = seen;
+      ctx.wait->misses = misses;
     }
     if (ctx.scheduler) {
       // Never cancelled: each save ends with its own "Saved", once it is stored.
@@ -194,17 +203,19 @@ void watch_save_outcomes(std::shared_ptr<const NoteSaveContext> ctx) {
         if (o.id != ctx->note_id || wait.id != ctx->note_id || o.updated_at != wait.updated_at) continue;
         if (o.error) {
           wait.stored = false;
+          ++wait.misses;
           if (ctx->save_status)
             ctx->save_status->try_set({status::SaveStatus::Phase::NotSaved, *o.error, std::nullopt});
           ctx->dirty.try_set(true);
           if (ctx->scheduler)
-            ctx->scheduler->schedule_once(save_waits().retry,
+            ctx->scheduler->schedule_once(retry_wait(save_waits().retry, wait.misses),
                                           [weak = std::weak_ptr<const NoteSaveContext>(ctx)] {
                                             if (auto c = weak.lock()) save_from_editor(*c, false);
                                           });
           continue;
         }
         wait.stored = true;
+        wait.misses = 0;
         if (wait.delay_over && ctx->save_status) {
           const std::shared_ptr<const data::Clock> clock =
               ctx->clock ? ctx->clock : data::SystemClock::shared();

@@ -48,7 +48,13 @@ struct SaveWait {
   bool delay_over = false;  // its 220 ms passed
   std::string label;        // its file name
   uint64_t seen = 0;        // the last outcome sequence looked at
+  uint32_t misses = 0;      // failed outcomes since the last stored one: the retry waits longer
 };
+// A failed save is tried again after kSaveRetryDelay, twice that after a second failure in a
+// row, and so on up to this: a folder that stays read-only is not written at every turn.
+inline constexpr std::chrono::milliseconds kLongestSaveRetry{60000};
+// The wait before the retry after `misses` failures in a row (1 for the first).
+std::chrono::milliseconds retry_wait(std::chrono::milliseconds first, uint32_t misses);
 inline constexpr std::string_view kNoteNotSavedTitle = "Note not saved";
 inline constexpr std::string_view kNoDataDirBody = "No data directory is available yet.";
 // "Note saved as “Plan”", when leaving kept the note under another title.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <tuple>
 #include <utility>
 
 #include "app/logic/window/notes/deleted_here.h"
@@ -10,24 +9,6 @@
 namespace vek::app::notes {
 
 namespace {
-std::vector<std::pair<std::string, std::string>> link_keys(const core::UserEvent& n) {
-  std::vector<std::pair<std::string, std::string>> out;
-  for (const core::NoteLinkTarget& l : n.effective_links())
-    out.emplace_back(std::string(l.entity_type()), l.entity_id());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-bool same_attachments(const core::UserEvent& a, const core::UserEvent& b) {
-  if (a.attachments.size() != b.attachments.size()) return false;
-  for (size_t i = 0; i < a.attachments.size(); ++i) {
-    const core::NoteAttachment& x = a.attachments[i];
-    const core::NoteAttachment& y = b.attachments[i];
-    if (std::tie(x.id, x.kind, x.target, x.title) != std::tie(y.id, y.kind, y.target, y.title)) return false;
-  }
-  return true;
-}
-
 const core::UserEvent* find_note(std::span<const core::UserEvent> notes, const core::UserEventId& id) {
   for (const core::UserEvent& n : notes)
     if (n.id == id) return &n;
@@ -58,9 +39,7 @@ bool handed_earlier(const HandedSaves& saves, const core::UserEvent& listed) {
 }
 
 bool same_note_content(const core::UserEvent& a, const core::UserEvent& b) {
-  return a.id == b.id && a.title == b.title && a.body.value_or("") == b.body.value_or("") &&
-         a.event_date == b.event_date && a.end_date == b.end_date && a.color == b.color &&
-         link_keys(a) == link_keys(b) && same_attachments(a, b);
+  return core::note::same_content(a, b);
 }
 
 OpenNoteChange open_note_change(const std::optional<core::UserEvent>& loaded, bool was_listed,

@@ -1,5 +1,7 @@
 #include "app/logic/services/jobs/failed_note_saves.h"
 
+#include <algorithm>
+
 #include "app/logic/services/jobs/job_env.h"
 #include "app/logic/services/vault/vault_tasks.h"
 #include "data/notes_vault/disk_vault.h"
@@ -11,6 +13,8 @@ namespace vek::app::jobs {
 void FailedNoteSaves::handed(const core::UserEvent& note, TimePoint now) {
   std::lock_guard lock(mu_);
   Entry& e = by_id_[note.id.str()];
+  // New text is tried at once again; only the same text failing again waits longer.
+  if (!core::note::same_content(e.note, note)) e.misses = 0;
   e.note = note;
   e.failed = false;
   e.last = now;
@@ -29,6 +33,7 @@ bool FailedNoteSaves::failed(const core::UserEvent& note, TimePoint now,
   if (it->second.note.updated_at == note.updated_at) {
     it->second.failed = true;
     it->second.last = now;
+    ++it->second.misses;
   }
   return first;
 }
@@ -46,11 +51,14 @@ std::optional<std::string> FailedNoteSaves::stored(const core::UserEvent& note) 
   // stored, which is no edit from outside.
   it->second.had_failure = false;
   it->second.recorded.reset();
+  it->second.rows_only.reset();
+  it->second.misses = 0;
   return std::nullopt;
 }
 
 std::optional<std::string> FailedNoteSaves::discard(const core::UserEventId& id) {
   std::lock_guard lock(mu_);
+  known_.erase(id.str());
   auto it = by_id_.find(id.str());
   if (it == by_id_.end()) return std::nullopt;
   auto copy = std::move(it->second.copy);
@@ -69,11 +77,50 @@ void FailedNoteSaves::kept_aside(const core::UserEventId& id, std::string copy) 
   if (auto it = by_id_.find(id.str()); it != by_id_.end()) it->second.copy = std::move(copy);
 }
 
+void FailedNoteSaves::file_only_failed(const core::UserEvent& note) {
+  std::lock_guard lock(mu_);
+  if (auto it = by_id_.find(note.id.str()); it != by_id_.end()) it->second.rows_only = note;
+}
+
+std::optional<core::UserEvent> FailedNoteSaves::rows_without_file(const core::UserEventId& id) const {
+  std::lock_guard lock(mu_);
+  auto it = by_id_.find(id.str());
+  if (it == by_id_.end()) return std::nullopt;
+  return it->second.rows_only;
+}
+
+void FailedNoteSaves::read_before_save(std::span<const core::UserEvent> read) {
+  constexpr size_t kKept = 8;
+  std::lock_guard lock(mu_);
+  for (const core::UserEvent& n : read) {
+    std::vector<core::UserEvent>& copies = known_[n.id.str()];
+    if (std::any_of(copies.begin(), copies.end(),
+                    [&](const core::UserEvent& k) { return core::note::same_row_text(k, n); }))
+      continue;
+    copies.push_back(n);
+    if (copies.size() > kKept) copies.erase(copies.begin());
+  }
+}
+
+// Added, not in place of the others: a save queued behind this one was handed with copies
+// read since.
+void FailedNoteSaves::holds(const core::UserEvent& stored) { read_before_save(std::span(&stored, 1)); }
+
+std::vector<core::UserEvent> FailedNoteSaves::known(const core::UserEventId& id) const {
+  std::lock_guard lock(mu_);
+  auto it = known_.find(id.str());
+  return it == known_.end() ? std::vector<core::UserEvent>() : it->second;
+}
+
 std::vector<core::UserEvent> FailedNoteSaves::due(TimePoint now) {
   std::lock_guard lock(mu_);
   std::vector<core::UserEvent> out;
   for (auto& [id, e] : by_id_) {
-    if (!e.failed || now - e.last < kUnattendedRetryAfter) continue;
+    // Longer each time it fails again, up to a minute: a folder that stays read-only is not
+    // written at every tick.
+    auto wait = std::chrono::duration_cast<std::chrono::seconds>(kUnattendedRetryAfter);
+    for (uint32_t i = 1; i < e.misses && wait < kLongestUnattendedRetry; ++i) wait *= 2;
+    if (!e.failed || now - e.last < std::min(wait, kLongestUnattendedRetry)) continue;
     e.failed = false;
     e.last = now;
     out.push_back(e.note);

@@ -5,9 +5,11 @@
 // No save writes over the note's file when another program edited it meanwhile.
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,8 @@ inline constexpr std::string_view kFileOnlyFailure =
 // An open editor that shows the failure tries again itself (with its newest text); a note
 // none handed over again for this long is tried from here.
 inline constexpr std::chrono::seconds kUnattendedRetryAfter{6};
+// Each failure in a row doubles that wait, up to this.
+inline constexpr std::chrono::seconds kLongestUnattendedRetry{60};
 // How often the unattended failures are looked at.
 inline constexpr std::chrono::seconds kUnattendedRetryTick{3};
 
@@ -56,6 +60,19 @@ class FailedNoteSaves {
   // The text of the note's failed save was kept at `copy` (vault-relative) meanwhile.
   void kept_aside(const core::UserEventId& id, std::string copy);
 
+  // The save of `note` stored its rows but not its file: a later copy with the same content
+  // writes the file alone, with no new row or audit entry.
+  void file_only_failed(const core::UserEvent& note);
+  // The copy the database holds when the file alone is still to be written, if any.
+  std::optional<core::UserEvent> rows_without_file(const core::UserEventId& id) const;
+
+  // What the note's row may hold, as this window knows it: the copies an editor read before
+  // its saves (`read`), and the copy last stored. A checked save over a row holding none of
+  // them stores nothing: another program wrote it.
+  void read_before_save(std::span<const core::UserEvent> read);
+  void holds(const core::UserEvent& stored);
+  std::vector<core::UserEvent> known(const core::UserEventId& id) const;
+
   // The newest copies that failed and were neither handed over nor tried for
   // kUnattendedRetryAfter; each counts as handed over now.
   std::vector<core::UserEvent> due(TimePoint now);
@@ -73,9 +90,12 @@ class FailedNoteSaves {
     bool had_failure = false;
     std::optional<std::string> recorded;
     std::optional<std::string> copy;
+    std::optional<core::UserEvent> rows_only;
+    uint32_t misses = 0;  // failures of its newest copies in a row
   };
   mutable std::mutex mu_;
   std::map<std::string, Entry> by_id_;
+  std::map<std::string, std::vector<core::UserEvent>> known_;
 };
 
 // The quit's turn: each note whose save still fails is tried once more (within the

@@ -83,7 +83,7 @@ void saved_view_star_job(const JobEnv& env, const std::string& id) {
   }
 }
 
-void note_save_job(const JobEnv& env, const core::UserEvent& note) {
+void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked) {
   // What a failed save told the person is over once a save of the note lands.
   const std::string told_about = "note-save:" + note.id.str();
   // Whether this failure starts a spell of them (the others are retries the person was told of).
@@ -135,20 +135,62 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note) {
     });
     return;
   }
-  if (auto r = data::repo::save_note_task(*env.repo, note); !r) {
-    log::error(kLogTarget, "user event save failed: " + r.error().fmt());
+  // The database holds this text already, only its file failed: the retry writes the file
+  // alone, where each one stored the rows again with an audit entry of its own.
+  if (const auto in_rows = env.failed_notes ? env.failed_notes->rows_without_file(note.id) : std::nullopt;
+      in_rows && core::note::same_content(*in_rows, note)) {
+    if (auto w = data::repo::write_note_file(*env.repo, *in_rows, data::stored::AuditActor::User); !w) {
+      const auto* io = w.error().as<data::DataError::Io>();
+      report_failure(io ? io->message : w.error().fmt());
+      return;
+    }
+  } else if (auto r =
+                 data::repo::save_note_task(*env.repo, note,
+                                            checked && env.failed_notes ? env.failed_notes->known(note.id)
+                                                                        : std::vector<core::UserEvent>());
+             !r) {
+    if (r.error().changed_elsewhere) {
+      // Theirs stays; ours is kept beside the file, and the editor asks which to keep.
+      const auto vault = env.repo->vault();
+      const auto copy =
+          vault ? startup::keep_unsaved_copy(*vault, note, note.body.value_or("")) : std::nullopt;
+      if (env.failed_notes)
+        if (const auto waiting = env.failed_notes->discard(note.id); waiting && vault)
+          startup::forget_kept_copy(
+              *vault, *waiting, copy && *waiting != copy->lexically_relative(vault->root()).generic_string());
+      env.toast(
+          toast::ToastKind::Warning, "Note changed outside Vek",
+          copy ? "Another program changed this note while you were editing it. Your text is kept in \u201c" +
+                     copy->filename().string() + "\u201d."
+               : std::string("Another program changed this note while you were editing it. Your text "
+                             "stays in the editor."));
+      auto update = window::refresh_notes(*env.repo);
+      env.mailbox.write([&](window::UiMailbox& m) {
+        m.notes.put(std::move(update));
+        m.note_saves.push_back({0, note.id, note.updated_at, r.error().fmt()});
+      });
+      return;
+    }
     if (!r.error().held_elsewhere) {
       // A failure of the file alone leaves the text in the database (and in any copy of it
       // Vek saves): the person hears that beside the reason the file was not written.
-      if (report_failure(r.error().fmt()))
+      const bool first = report_failure(r.error().fmt());
+      if (r.error().rows_stored && env.failed_notes) {
+        env.failed_notes->holds(note);
+        env.failed_notes->file_only_failed(note);
+      }
+      if (first) {
+        log::error(kLogTarget, "user event save failed: " + r.error().fmt());
         env.toast_about(
             told_about, toast::ToastKind::Error, "Note save failed",
             r.error().rows_stored ? r.error().fmt() + ". " + std::string(kFileOnlyFailure) : r.error().fmt());
+      }
       return;
     }
     // A script or another tool holding the file: the text is tried again, so the person
     // hears that it waits rather than SQLite's word alone. Until then it is kept beside the
     // note's file too: a run killed meanwhile would lose what only memory holds.
+    log::error(kLogTarget, "user event save failed: " + r.error().fmt());
     const bool first = report_failure(std::string(kHeldDatabaseError));
     if (const auto vault = env.repo->vault(); vault && env.failed_notes && env.failed_notes->newest(note))
       if (auto copy = startup::keep_while_waiting(*vault, note)) env.failed_notes->kept_aside(note.id, *copy);
@@ -158,9 +200,11 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note) {
                       "database is free.");
     return;
   }
-  if (env.failed_notes)
+  if (env.failed_notes) {
+    env.failed_notes->holds(note);
     if (const auto waiting = env.failed_notes->stored(note); waiting && env.repo->vault())
       startup::forget_kept_copy(*env.repo->vault(), *waiting, true);
+  }
   env.withdraw_toasts(told_about);
   auto update = window::refresh_notes(*env.repo);
   env.mailbox.write([&](window::UiMailbox& m) {

@@ -19,7 +19,10 @@ void saved_view_delete_job(const JobEnv& env, const std::string& id);
 // Makes the view the only starred one of the holdings views.
 void saved_view_star_job(const JobEnv& env, const std::string& id);
 
-void note_save_job(const JobEnv& env, const core::UserEvent& note);
+// `checked`: the save stores nothing over a row that holds text this window never knew
+// (FailedNoteSaves::known), keeps the person's text beside the note's file and sends the
+// window the stored note, for its editor to ask.
+void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked = false);
 // Deletes the note, then its attachment folder in the notes vault (skipped when no vault
 // folder resolves; a folder that is not there is no failure).
 void note_delete_job(const JobEnv& env, const core::UserEventId& id);

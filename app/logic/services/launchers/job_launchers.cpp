@@ -139,13 +139,21 @@ void install_record_launchers(state::CallbackSlots& c, const data::RuntimeHandle
     if (env.failed_notes) env.failed_notes->handed(note, env.clock_ref().now());
     notes->post(note.id.str(), env.write([env, note] { jobs::note_save_job(env, note); }));
   });
+  j.save_edited_note = launcher<void(const core::UserEvent&, const std::vector<core::UserEvent>&)>(
+      [notes, env](const core::UserEvent& note, const std::vector<core::UserEvent>& read) {
+        if (env.failed_notes) {
+          env.failed_notes->read_before_save(read);
+          env.failed_notes->handed(note, env.clock_ref().now());
+        }
+        notes->post(note.id.str(), env.write([env, note] { jobs::note_save_job(env, note, true); }));
+      });
   if (env.failed_notes) {
     // A failed save whose editor went (another note opened) is tried again from here, in the
     // note's own order, until it is stored.
     rt.run_every(jobs::kUnattendedRetryTick, [notes, env] {
       for (core::UserEvent& note : env.failed_notes->due(env.clock_ref().now()))
         notes->post(note.id.str(),
-                    env.write([env, note = std::move(note)] { jobs::note_save_job(env, note); }));
+                    env.write([env, note = std::move(note)] { jobs::note_save_job(env, note, true); }));
     });
   }
   j.discard_note_save = launcher<void(const core::UserEventId&)>([env](const core::UserEventId& id) {

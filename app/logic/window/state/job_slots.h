@@ -125,6 +125,9 @@ static_assert(sizeof(SavedViewSlots) == 3 * kSlotSize);
 // One note's saves and its delete, in the order asked.
 struct NoteSlots {
   Launcher<void(const core::UserEvent&)> save_note;
+  // An editor's save, with the copies of the note it read (as loaded, as listed now): a row
+  // that another program changed since is not written over.
+  Launcher<void(const core::UserEvent&, const std::vector<core::UserEvent>& read)> save_edited_note;
   Launcher<void(const core::UserEventId&)> delete_note;
   // The note's text was given up (the outside version taken): a failed save is not tried again.
   Launcher<void(const core::UserEventId&)> discard_note_save;
@@ -132,11 +135,12 @@ struct NoteSlots {
   template <class Self, class F>
   static void each(Self& s, F&& f) {
     f("save_note", s.save_note);
+    f("save_edited_note", s.save_edited_note);
     f("delete_note", s.delete_note);
     f("discard_note_save", s.discard_note_save);
   }
 };
-static_assert(sizeof(NoteSlots) == 3 * kSlotSize);
+static_assert(sizeof(NoteSlots) == 4 * kSlotSize);
 
 // Accounts and their dated positions (the two dated-position jobs wait for the write gate).
 // Results arrive through the mailbox.
@@ -249,6 +253,6 @@ struct JobSlots {
   TransactionSlots transactions;
   MarketDataSlots market_data;
 };
-static_assert(sizeof(JobSlots) == 40 * kSlotSize);
+static_assert(sizeof(JobSlots) == 41 * kSlotSize);
 
 }  // namespace vek::app::state

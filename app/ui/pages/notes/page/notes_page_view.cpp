@@ -389,7 +389,7 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
       e.initial_links = pending;
       e.suggestions = {{core::NoteLinkTarget::portfolio(), "Portfolio"}};
       e.date = ui_context::today();
-      e.on_save = [shared = s.shared, snapshot = p.note_snapshot, loaded = p.loaded,
+      e.on_save = [shared = s.shared, snapshot = p.note_snapshot, loaded = p.loaded, listed = s.subject.notes,
                    new_note = s.notes.new_note, selected = s.notes.selected_note, handed = p.handed,
                    deleted = s.notes.deleted_here, place](core::UserEvent saved) {
         // The editor of a note just deleted, saving as it goes: nothing brings the note back.
@@ -397,10 +397,21 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
               return logic::deleted_here(ids, saved.id);
             }))
           return;
+        // What the editor knows the stored note to be: the save is not written over a row
+        // another program changed since.
+        std::vector<core::UserEvent> read;
+        if (auto was = loaded.get_untracked(); was && was->id == saved.id) read.push_back(std::move(*was));
+        listed.with_untracked([&](const std::vector<core::UserEvent>& notes) {
+          for (const core::UserEvent& n : notes)
+            if (n.id == saved.id) read.push_back(n);
+        });
         logic::note_handed(*handed, saved);
         snapshot.set(saved);
         loaded.set(saved);
-        if (const auto& store = shared->callbacks.jobs.notes.save_note) (*store)(saved);
+        if (const auto& store = shared->callbacks.jobs.notes.save_edited_note; store && *store)
+          (*store)(saved, read);
+        else if (const auto& plain = shared->callbacks.jobs.notes.save_note)
+          (*plain)(saved);
         // The editor now holds this note; the rebuild for its id finds the writer's place.
         place->id = saved.id;
         if (place->flushing) return;
