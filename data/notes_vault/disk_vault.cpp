@@ -556,10 +556,18 @@ std::string encode_meta(const VaultMeta& meta) {
   j["last_reconcile"] = meta.last_reconcile
                             ? nlohmann::ordered_json(core::format_rfc3339_z(*meta.last_reconcile))
                             : nlohmann::ordered_json(nullptr);
-  j["paths"] = nlohmann::ordered_json::object();
-  for (const auto& [id, path] : meta.paths) j["paths"][id] = meta_path_text(path);
-  j["digests"] = nlohmann::ordered_json::object();
-  for (const auto& [path, digest] : meta.digests) j["digests"][meta_path_text(path)] = digest;
+  // Appended in the maps' order without a search: an ordered object looks a key up from
+  // its start, and a vault of thousands of notes made that a square of them.
+  const auto object_of = [](const std::map<std::string, std::string>& from, auto key_text, auto value_text) {
+    nlohmann::ordered_json::object_t object;
+    auto& pairs = static_cast<std::vector<std::pair<const std::string, nlohmann::ordered_json>>&>(object);
+    pairs.reserve(from.size());
+    for (const auto& [key, value] : from) pairs.emplace_back(key_text(key), value_text(value));
+    return nlohmann::ordered_json(std::move(object));
+  };
+  const auto same = [](const std::string& text) { return text; };
+  j["paths"] = object_of(meta.paths, same, meta_path_text);
+  j["digests"] = object_of(meta.digests, meta_path_text, same);
   return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 

@@ -68,14 +68,15 @@ TEST(DiskVaultOpen, AnotherProfileKeepsItsMapsAndIsRewritten) {
   write_bytes(
       dir / ".vek/vault.json",
       R"({"version": 1, "profile": "vek-dev", "extra": true, "last_reconcile": "2024-03-05T10:00:00.250+02:00",
-                  "paths": {"ue-1": "a.md"}, "digests": {"a.md": "00"}})");
+                  "paths": {"ue-2": "b.md", "ue-1": "a.md"}, "digests": {"b.md": "01", "a.md": "00"}})");
   log::Capture capture;
   auto vault = open_at(dir.path());
   EXPECT_EQ(capture.count("vault last written by a different Vek profile"), 1u);
   EXPECT_EQ(
       meta_text(dir.path()),
       "{\n  \"version\": 1,\n  \"profile\": \"vek\",\n  \"last_reconcile\": \"2024-03-05T08:00:00.250Z\",\n"
-      "  \"paths\": {\n    \"ue-1\": \"a.md\"\n  },\n  \"digests\": {\n    \"a.md\": \"00\"\n  }\n}");
+      "  \"paths\": {\n    \"ue-1\": \"a.md\",\n    \"ue-2\": \"b.md\"\n  },\n"
+      "  \"digests\": {\n    \"a.md\": \"00\",\n    \"b.md\": \"01\"\n  }\n}");
 }
 
 // Opened for the start, whose thread must not wait on a large record: the record is left as
