@@ -72,6 +72,36 @@ bool overlay_open(const state::AppState& s) {
          s.nav.security_picker_target.get_untracked().has_value();
 }
 
+// A side drawer over the page (a position's, a security's): it keeps the page's keys from
+// the page under it, but for those it answers itself (acts_over_drawer).
+bool drawer_open(const state::AppState& s) {
+  return s.overlays.security_drawer_target.get_untracked().has_value() ||
+         s.overlays.holdings_drawer_target.get_untracked().has_value();
+}
+
+// What a key does with a drawer open: what serves the whole window, the list walks and
+// Enter (the drawer follows the row, as a click on the row points it there), Escape (closes
+// it) and "t" (tags the drawer's security). The rest (the go-to sequences, the filter, the
+// row's chart, a workspace, another page) would act on the page the drawer covers.
+bool acts_over_drawer(const KeymapAction& action) {
+  if (acts_over_overlay(action)) return true;
+  switch (action.kind) {
+    case Kind::ListRowUp:
+    case Kind::ListRowDown:
+    case Kind::ListRowTop:
+    case Kind::ListRowBottom:
+    case Kind::ListRowOpen:
+    case Kind::ListPageDown:
+    case Kind::ListPageUp:
+    case Kind::ListHalfPageDown:
+    case Kind::ListHalfPageUp:
+    case Kind::ListClearFocus:
+    case Kind::HoldingsCloseDrawer:
+    case Kind::OpenTagPicker: return true;
+    default: return false;
+  }
+}
+
 KeyContext context_of(const state::AppState& s) {
   // A page that takes its keys as a list (Notes) does so whether or not its list shows yet:
   // the keys it shows are its own.
@@ -108,22 +138,31 @@ struct Resolved {
   KeyResult otherwise = KeyResult::Passed;
 };
 
-Resolved resolve(const KeyHandler& h, const Keymap& keymap, const KeyChord& chord,
+// `whole` is the keymap as loaded, `keymap` what of it takes part on the page (page_bindings).
+Resolved resolve(const KeyHandler& h, const Keymap& whole, const Keymap& keymap, const KeyChord& chord,
                  const keymap::KeyPress& press) {
   const state::AppState& s = h.state;
   const KeySequence& seq = h.sequence;
   if (overlay_open(s) || press.over_overlay) {
+    // Over a layer the page's bindings do not count, nor hide the window's.
     clear_pending(seq);
-    if (const KeymapAction* a = keymap.lookup(chord, KeyContext::global())) return {*a};
+    if (const KeymapAction* a = whole.lookup(chord, KeyContext::global())) return {*a};
     return {};
   }
-  if (s.nav.current_view.get_untracked() == View::ImportReview) {
-    if (auto a = keymap::lookup_import_review(keymap, chord)) {
-      clear_pending(seq);
-      return {std::move(a)};
-    }
+  if (auto a = keymap::lookup_page_own(keymap, s.nav.current_view.get_untracked(), chord)) {
+    clear_pending(seq);
+    return {std::move(a)};
   }
   const KeyContext context = context_of(s);
+  if (drawer_open(s)) {
+    // No sequence starts under a drawer; a key the drawer leaves is taken, so that it reaches
+    // no control of the page either.
+    clear_pending(seq);
+    const KeymapAction* a = keymap.lookup_or_global(chord, context);
+    if (!a) return {};
+    if (!acts_over_drawer(*a)) return {std::nullopt, KeyResult::Consumed};
+    return {*a};
+  }
   std::vector<KeyChord> typed = *seq.typed;
   // A late chord starts afresh even when the time-out has not run yet.
   const data::Clock::TimePoint now = h.clock ? h.clock->now() : data::Clock::TimePoint{};
@@ -389,6 +428,20 @@ std::optional<state::SecurityTarget> holdings_row_target(const state::AppState& 
 }  // namespace
 
 std::optional<state::SecurityTarget> tag_picker_target(const state::AppState& s) {
+  // An open drawer's security comes first: it covers the list, whatever row the page holds.
+  if (auto shown = s.overlays.security_drawer_target.get_untracked(); shown && !shown->security_id.empty())
+    return shown;
+  if (const auto position = s.overlays.holdings_drawer_target.get_untracked()) {
+    std::optional<state::SecurityTarget> out;
+    s.portfolio.holding_rows.with_untracked([&](const std::vector<state::HoldingRow>& rows) {
+      for (const state::HoldingRow& r : rows)
+        if (r.account_id == position->first && r.security_id == position->second) {
+          out = state::SecurityTarget{r.security_id, r.ticker, r.name.value_or(std::string())};
+          return;
+        }
+    });
+    if (out) return out;
+  }
   if (s.nav.current_view.get_untracked() == state::View::Holdings)
     if (auto target = holdings_row_target(s)) return target;
   if (s.nav.current_view.get_untracked() != state::View::Security) return std::nullopt;
@@ -456,7 +509,7 @@ KeyReading read_key(const KeyHandler& h, const keymap::KeyPress& press) {
   const std::shared_ptr<const Keymap> keymap = s.keys.keymap.get_untracked();
   if (!keymap) return {};
   const Keymap here{keymap::page_bindings(keymap->bindings, s.nav.current_view.get_untracked())};
-  Resolved r = resolve(h, here, *chord, press);
+  Resolved r = resolve(h, *keymap, here, *chord, press);
   if (r.action && press.over_overlay && !acts_over_overlay(*r.action)) return {};
   return {std::move(r.action), r.otherwise};
 }
@@ -634,6 +687,10 @@ KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& acti
       const auto& run = pages.run_toast_action;
       return consumed_unless(!(run && *run && (*run)()));
     }
+    case Kind::SaveSettings:
+      if (view != View::Settings) return KeyResult::Passed;
+      call(pages.save_settings);
+      return KeyResult::Consumed;
     case Kind::OpenTagPicker: open_tag_picker(s); return KeyResult::Consumed;
     case Kind::OpenTag:
       reactive::batch([&] {
