@@ -126,7 +126,8 @@ TEST(DrawerKeysEndToEnd, AnOpenDrawerKeepsThePagesKeysAndAnswersItsOwn) {
       std::vector<QWidget*> rows;
       ASSERT_TRUE(app.wait_until([&] { return (rows = ticker_labels(app)).size() > 6; }));
       pointer_click(window, centre_in_window(rows[1]));
-      ASSERT_TRUE(app.wait_until([&] { return s.overlays.holdings_drawer_target.get_untracked().has_value(); }));
+      ASSERT_TRUE(
+          app.wait_until([&] { return s.overlays.holdings_drawer_target.get_untracked().has_value(); }));
       rows = ticker_labels(app);
       ASSERT_GT(rows.size(), 5u);
       rest_pointer_at(window, centre_in_window(rows[5]));
@@ -143,8 +144,7 @@ TEST(DrawerKeysEndToEnd, AnOpenDrawerKeepsThePagesKeysAndAnswersItsOwn) {
       ASSERT_TRUE(app.wait_until([&] { return !open(); }));
       EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Holdings);
       key(app, Qt::Key_Slash);
-      EXPECT_TRUE(app.wait_until([&] { return typing(); }))
-          << "with the drawer closed / focuses the filter";
+      EXPECT_TRUE(app.wait_until([&] { return typing(); })) << "with the drawer closed / focuses the filter";
       key(app, Qt::Key_Escape);
     }
     {
@@ -172,7 +172,8 @@ TEST(DrawerKeysEndToEnd, AnOpenDrawerKeepsThePagesKeysAndAnswersItsOwn) {
 
       key(app, Qt::Key_Escape);
       ASSERT_TRUE(app.wait_until([&] { return !open(); }));
-      EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Tag) << "Escape closes the drawer, and only it";
+      EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Tag)
+          << "Escape closes the drawer, and only it";
     }
   });
   EXPECT_TRUE(run.clean()) << run.error;

@@ -68,9 +68,4 @@ std::optional<core::keymap::KeymapAction> lookup_page_own(const core::keymap::Ke
   return *action;
 }
 
-std::optional<core::keymap::KeymapAction> lookup_import_review(const core::keymap::Keymap& keymap,
-                                                               const core::keymap::KeyChord& chord) {
-  return lookup_page_own(keymap, state::View::ImportReview, chord);
-}
-
 }  // namespace vek::app::keymap

@@ -42,9 +42,6 @@ std::vector<core::keymap::KeyBinding> page_bindings(std::span<const core::keymap
 std::optional<core::keymap::KeymapAction> lookup_page_own(const core::keymap::Keymap& keymap,
                                                           state::View view,
                                                           const core::keymap::KeyChord& chord);
-// The same on the import review page.
-std::optional<core::keymap::KeymapAction> lookup_import_review(const core::keymap::Keymap& keymap,
-                                                               const core::keymap::KeyChord& chord);
 
 // A copy of the entry under the key; the map is only read.
 template <class K, class T>
