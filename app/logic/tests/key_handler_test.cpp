@@ -1213,6 +1213,47 @@ TEST(KeysUnderADrawer, ThePageWaitsAndTheDrawersOwnKeysAct) {
   }
 }
 
+// An overview card's options and the widget gallery hold no focus either: the page's keys
+// (a go-to, the settings, the filter) wait under them, the window's act, Escape closes them.
+TEST(KeysUnderADrawer, ACardsOptionsAndTheGalleryKeepThePagesKeysToo) {
+  const auto builtin = core::keymap::builtin_text("default");
+  ASSERT_TRUE(builtin);
+  const struct {
+    const char* name;
+    std::function<void(const state::AppState&)> open;
+    std::function<bool(const state::AppState&)> is_open;
+  } layers[] = {
+      {"a card's options",
+       [](const auto& s) {
+         s.layout.widget_options_target.set(state::WidgetOptionsTarget{"perf", {}});
+       },
+       [](const auto& s) { return s.layout.widget_options_target.get_untracked().has_value(); }},
+      {"the widget gallery", [](const auto& s) { s.layout.widget_gallery_open.set(true); },
+       [](const auto& s) { return s.layout.widget_gallery_open.get_untracked(); }},
+  };
+  for (const auto& l : layers) {
+    SCOPED_TRACE(l.name);
+    KhWorld w;
+    w.s.keys.keymap.set(kh_keymap(*builtin));
+    w.s.nav.current_view.set(View::Overview);
+    l.open(w.s);
+    w.press(kh_char("g"), KeyResult::Passed);
+    w.press(kh_char("h"), KeyResult::Passed);
+    w.press(kh_char(",", true));
+    w.press(kh_char("/"));
+    w.press(kh_char("e", true));
+    EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Overview);
+    EXPECT_TRUE(w.h.sequence.pending.get_untracked().empty());
+    EXPECT_EQ(w.s.holdings.filter_focus_request.get_untracked(), 0u);
+    EXPECT_FALSE(w.s.layout.customize_overview.get_untracked());
+    EXPECT_TRUE(l.is_open(w.s));
+    w.press(kh_char("b", true));
+    EXPECT_FALSE(w.s.nav.sidebar_visible.get_untracked()) << "the sidebar is the window's";
+    w.press(kh_named(ToolkitKey::Escape));
+    EXPECT_FALSE(l.is_open(w.s)) << "Escape closes it";
+  }
+}
+
 // Ctrl+S does the save of the page it is typed on: the settings' Save on Settings (nothing
 // else there), the note's on Notes, the workspace's export elsewhere; the shortcut shown
 // beside Export Workspace and in the menu follows.

@@ -72,19 +72,27 @@ bool overlay_open(const state::AppState& s) {
          s.nav.security_picker_target.get_untracked().has_value();
 }
 
-// A side drawer over the page (a position's, a security's): it keeps the page's keys from
-// the page under it, but for those it answers itself (acts_over_drawer).
-bool drawer_open(const state::AppState& s) {
-  return s.overlays.security_drawer_target.get_untracked().has_value() ||
-         s.overlays.holdings_drawer_target.get_untracked().has_value();
+// The layers over the page that hold no keyboard focus of their own: a side drawer (a
+// position's, a security's), an overview card's options, the widget gallery. Each keeps the
+// page's keys from the page under it, but for those it answers itself (acts_over_layer).
+enum class QuietLayer : uint8_t { None, Drawer, Card };
+
+QuietLayer quiet_layer(const state::AppState& s) {
+  if (s.overlays.security_drawer_target.get_untracked() || s.overlays.holdings_drawer_target.get_untracked())
+    return QuietLayer::Drawer;
+  if (s.layout.widget_options_target.get_untracked() || s.layout.widget_gallery_open.get_untracked())
+    return QuietLayer::Card;
+  return QuietLayer::None;
 }
 
 // What a key does with a drawer open: what serves the whole window, the list walks and
 // Enter (the drawer follows the row, as a click on the row points it there), Escape (closes
 // it) and "t" (tags the drawer's security). The rest (the go-to sequences, the filter, the
 // row's chart, a workspace, another page) would act on the page the drawer covers.
-bool acts_over_drawer(const KeymapAction& action) {
+// A card's options and the gallery answer Escape alone, besides what serves the whole window.
+bool acts_over_layer(QuietLayer layer, const KeymapAction& action) {
   if (acts_over_overlay(action)) return true;
+  if (layer != QuietLayer::Drawer) return false;
   switch (action.kind) {
     case Kind::ListRowUp:
     case Kind::ListRowDown:
@@ -154,13 +162,13 @@ Resolved resolve(const KeyHandler& h, const Keymap& whole, const Keymap& keymap,
     return {std::move(a)};
   }
   const KeyContext context = context_of(s);
-  if (drawer_open(s)) {
-    // No sequence starts under a drawer; a key the drawer leaves is taken, so that it reaches
-    // no control of the page either.
+  if (const QuietLayer layer = quiet_layer(s); layer != QuietLayer::None) {
+    // No sequence starts under such a layer; a key it leaves is taken, so that it reaches no
+    // control of the page either.
     clear_pending(seq);
     const KeymapAction* a = keymap.lookup_or_global(chord, context);
     if (!a) return {};
-    if (!acts_over_drawer(*a)) return {std::nullopt, KeyResult::Consumed};
+    if (!acts_over_layer(layer, *a)) return {std::nullopt, KeyResult::Consumed};
     return {*a};
   }
   std::vector<KeyChord> typed = *seq.typed;
