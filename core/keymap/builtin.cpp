@@ -368,13 +368,6 @@ key = "Backspace"
 context = "InView:allocation"
 action = "AllocationBreadcrumbBack"
 
-# ---- InView:settings
-[[bind]]
-key = "s"
-mods = ["meta"]
-context = "InView:settings"
-action = "SaveSettings"
-
 # ---- InView:import_review
 [[bind]]
 key = "Enter"
@@ -576,7 +569,6 @@ Keymap initial_bindings() {
       one(named(NamedKey::Backspace), alloc, A::plain(K::AllocationBreadcrumbBack)),
       one(named(NamedKey::Enter, true), review, A::plain(K::ImportCommit)),
       one(named(NamedKey::Escape), review, A::plain(K::ImportCancel)),
-      one(chr(U's', true), KeyContext::in_view("settings"), A::plain(K::SaveSettings)),
       one(chr(U'e', true), list, A::plain(K::NotesToggleReadingView)),
       one(chr(U'\\', true), list, A::plain(K::NotesToggleList)),
       one(chr(U's', true), list, A::plain(K::NotesSaveNow)),

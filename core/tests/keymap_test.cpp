@@ -168,7 +168,7 @@ TEST(KeymapParse, EveryActionNameRoundTrips) {
       actions.push_back(KeymapAction::plain(kind));
     }
   }
-  EXPECT_EQ(actions.size(), 79u - 5u + 6u + 8u);
+  EXPECT_EQ(actions.size(), 78u - 5u + 6u + 8u);
   for (const KeymapAction& a : actions) {
     ActionTomlName n = action_toml_name(a);
     std::string text = "[[bind]]\nkey = \"k\"\naction = \"" + n.name + "\"\n";
@@ -270,15 +270,15 @@ action = "ListRowTop"
 TEST(BuiltinKeymaps, CountsAndMerge) {
   Keymap def = builtin("default");
   Keymap vim = builtin("vim");
-  EXPECT_EQ(def.bindings.size(), 85u);
+  EXPECT_EQ(def.bindings.size(), 84u);
   EXPECT_EQ(vim.bindings.size(), 21u);
   Keymap merged = merge_layers({def, vim});
-  EXPECT_EQ(merged.bindings.size(), 101u);
-  EXPECT_EQ(merge_layers({def}).bindings.size(), 85u);
+  EXPECT_EQ(merged.bindings.size(), 100u);
+  EXPECT_EQ(merge_layers({def}).bindings.size(), 84u);
   EXPECT_EQ(merge_layers({}).bindings.size(), 0u);
   EXPECT_FALSE(builtin_text("user").has_value());
   EXPECT_FALSE(builtin_text("Default").has_value());
-  EXPECT_EQ(initial_bindings().bindings.size(), 32u);
+  EXPECT_EQ(initial_bindings().bindings.size(), 31u);
   EXPECT_EQ(def.bindings[0].action.kind, K::TogglePalette);
   EXPECT_EQ(def.bindings[0].keys, (std::vector<KeyChord>{ch(U'k', true)}));
 }

@@ -111,7 +111,6 @@ TEST(ActionTitles, EveryActionHasItsTitleBesideItsFileName) {
       {plain(Kind::OpenWorkspace), "OpenWorkspace", {}, "Open Workspace"},
       {plain(Kind::NewWorkspace), "NewWorkspace", {}, "New Workspace"},
       {plain(Kind::SaveWorkspace), "SaveWorkspace", {}, "Export Workspace"},
-      {plain(Kind::SaveSettings), "SaveSettings", {}, "Save Settings"},
       {plain(Kind::ClearSessionFilter), "ClearSessionFilter", {}, "Clear Session Filter"},
       {plain(Kind::AllocationBreadcrumbBack), "AllocationBreadcrumbBack", {}, "Allocation: Breadcrumb Back"},
       {plain(Kind::ReplayOnboarding), "ReplayOnboarding", {}, "Replay Onboarding"},

@@ -134,7 +134,6 @@ struct KhWorld {
         [note](state::ChartEventLayer l) { note("layer:" + std::to_string(static_cast<int>(l))); });
     p.chart_pin_note_on_date = kh_slot<void()>([note] { note("pin_note"); });
     p.replay_onboarding = kh_slot<void()>([note] { note("replay"); });
-    p.save_settings = kh_slot<void()>([note] { note("save_settings"); });
     p.run_toast_action = kh_slot<bool()>([note, this] {
       note("toast_action");
       return toast_has_action;
@@ -592,10 +591,6 @@ TEST(KeyActions, EveryActionAgainstTheWindowState) {
        [](W& w) { kh_open_workspace(w.s, kh_workspace("w1", core::LayoutPreset::Single, core::TimeRange::Kind::All)); },
        KeyResult::Consumed, {"export:w1:tech-ai.toml:"}, nothing},
       {"no workspace to save", plain(Kind::SaveWorkspace), View::Chart, nothing, KeyResult::Consumed, {}, nothing},
-      {"save the settings", plain(Kind::SaveSettings), View::Settings, nothing, KeyResult::Consumed,
-       {"save_settings"}, nothing},
-      {"save the settings off their page", plain(Kind::SaveSettings), View::Chart, nothing, KeyResult::Passed, {},
-       nothing},
       {"clear the session filter", plain(Kind::ClearSessionFilter), View::Allocation,
        [](W& w) { w.s.holdings.session_filter.set(state::SessionFilter{}); }, KeyResult::Consumed, {},
        [](W& w) { EXPECT_FALSE(w.s.holdings.session_filter.get_untracked()); }},
@@ -1252,49 +1247,6 @@ TEST(KeysUnderADrawer, ACardsOptionsAndTheGalleryKeepThePagesKeysToo) {
     w.press(kh_named(ToolkitKey::Escape));
     EXPECT_FALSE(l.is_open(w.s)) << "Escape closes it";
   }
-}
-
-// Ctrl+S does the save of the page it is typed on: the settings' Save on Settings (nothing
-// else there), the note's on Notes, the workspace's export elsewhere; the shortcut shown
-// beside Export Workspace and in the menu follows.
-TEST(KeysShown, CtrlSSavesWhatThePageSaves) {
-  const auto def = std::make_shared<const core::keymap::Keymap>(
-      *core::keymap::parse_toml(*core::keymap::builtin_text("default")));
-  const struct {
-    View view;
-    std::vector<std::string> calls;
-    bool export_shown;
-  } cases[] = {
-      {View::Settings, {"save_settings"}, false},
-      {View::Chart, {"export:ws1:tech-ai.toml:"}, true},
-      {View::Holdings, {"export:ws1:tech-ai.toml:"}, true},
-      {View::Notes, {}, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(state::view_name(c.view));
-    KhWorld w;
-    w.s.keys.keymap.set(def);
-    kh_open_workspace(w.s, kh_workspace("ws1", core::LayoutPreset::Single, core::TimeRange::Kind::Year1));
-    w.s.nav.current_view.set(c.view);
-    w.list_on_screen();
-    w.press(kh_char("s", true));
-    EXPECT_EQ(w.calls, c.calls);
-    if (c.view == View::Notes) {
-      EXPECT_EQ(w.s.notes.editor_command.get_untracked().sequence, 1u);
-    }
-    const auto shown = keymap::shortcut_for_action_in(KeymapAction::plain(Kind::SaveWorkspace),
-                                                      keymap::page_bindings(def->bindings, c.view),
-                                                      keymap::view_key_context(c.view));
-    EXPECT_EQ(shown.has_value(), c.export_shown) << "Export Workspace's Ctrl+S shown";
-  }
-  // Over the palette on Settings the page's keys do not count: Ctrl+S saves nothing.
-  KhWorld w;
-  w.s.keys.keymap.set(def);
-  w.s.nav.current_view.set(View::Settings);
-  KeyPress over = kh_char("s", true);
-  over.over_overlay = true;
-  w.press(over, KeyResult::Passed);
-  EXPECT_TRUE(w.calls.empty());
 }
 
 TEST_F(KeySequences, TheChartPageNeverFindsAListBinding) {

@@ -11,11 +11,9 @@
 #include <QWidget>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -175,46 +173,6 @@ TEST(DrawerKeysEndToEnd, AnOpenDrawerKeepsThePagesKeysAndAnswersItsOwn) {
       EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Tag)
           << "Escape closes the drawer, and only it";
     }
-  });
-  EXPECT_TRUE(run.clean()) << run.error;
-}
-
-// Ctrl+S on Settings saves the pending edit as the footer's Save does; it opens no export of
-// the chart workspace, and with nothing pending it does nothing.
-TEST(DrawerKeysEndToEnd, CtrlSOnSettingsIsItsSave) {
-  auto chooser = std::make_shared<RecordingChooser>();
-  HarnessOptions options;
-  options.seed = Seed::S;
-  options.platform = [chooser](startup::Platform& p) { p.file_chooser = chooser; };
-  Harness harness(options);
-  const Ended run = harness.run([&](Running& app) {
-    ASSERT_TRUE(app.wait_for_startup());
-    const state::AppState& s = app.state();
-    QWidget* window = app.window().window();
-    window->resize(1280, 820);
-    window->activateWindow();
-    s.nav.settings_section.set(std::string("Notifications"));
-    app.open(state::View::Settings);
-    const char* const toggle = "settings-switch-notifications.price_refresh";
-    ASSERT_TRUE(app.wait_until([&] { return shown(app, toggle) != nullptr; }));
-    rest_pointer_at(window, {window->width() / 2, window->height() / 2});
-
-    key(app, Qt::Key_S, Qt::ControlModifier);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(chooser->saves.empty()) << "nothing pending: no export either";
-
-    pointer_click(window, centre_in_window(shown(app, toggle)));
-    ASSERT_TRUE(app.wait_until([&] { return s.nav.settings_dirty.get_untracked(); }));
-    key(app, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(app.wait_until([&] { return !s.nav.settings_dirty.get_untracked(); })) << "Ctrl+S saved";
-    EXPECT_TRUE(app.wait_until([&] {
-      std::ifstream file(harness.sandbox().config_dir() / "user.toml");
-      std::stringstream body;
-      body << file.rdbuf();
-      return body.str().find("price_refresh") != std::string::npos;
-    })) << "the edit is written";
-    EXPECT_TRUE(chooser->saves.empty()) << "Ctrl+S on Settings opened " << chooser->saves.front();
-    EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Settings);
   });
   EXPECT_TRUE(run.clean()) << run.error;
 }

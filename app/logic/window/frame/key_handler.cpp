@@ -146,15 +146,13 @@ struct Resolved {
   KeyResult otherwise = KeyResult::Passed;
 };
 
-// `whole` is the keymap as loaded, `keymap` what of it takes part on the page (page_bindings).
-Resolved resolve(const KeyHandler& h, const Keymap& whole, const Keymap& keymap, const KeyChord& chord,
+Resolved resolve(const KeyHandler& h, const Keymap& keymap, const KeyChord& chord,
                  const keymap::KeyPress& press) {
   const state::AppState& s = h.state;
   const KeySequence& seq = h.sequence;
   if (overlay_open(s) || press.over_overlay) {
-    // Over a layer the page's bindings do not count, nor hide the window's.
     clear_pending(seq);
-    if (const KeymapAction* a = whole.lookup(chord, KeyContext::global())) return {*a};
+    if (const KeymapAction* a = keymap.lookup(chord, KeyContext::global())) return {*a};
     return {};
   }
   if (auto a = keymap::lookup_page_own(keymap, s.nav.current_view.get_untracked(), chord)) {
@@ -517,7 +515,7 @@ KeyReading read_key(const KeyHandler& h, const keymap::KeyPress& press) {
   const std::shared_ptr<const Keymap> keymap = s.keys.keymap.get_untracked();
   if (!keymap) return {};
   const Keymap here{keymap::page_bindings(keymap->bindings, s.nav.current_view.get_untracked())};
-  Resolved r = resolve(h, *keymap, here, *chord, press);
+  Resolved r = resolve(h, here, *chord, press);
   if (r.action && press.over_overlay && !acts_over_overlay(*r.action)) return {};
   return {std::move(r.action), r.otherwise};
 }
@@ -695,10 +693,6 @@ KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& acti
       const auto& run = pages.run_toast_action;
       return consumed_unless(!(run && *run && (*run)()));
     }
-    case Kind::SaveSettings:
-      if (view != View::Settings) return KeyResult::Passed;
-      call(pages.save_settings);
-      return KeyResult::Consumed;
     case Kind::OpenTagPicker: open_tag_picker(s); return KeyResult::Consumed;
     case Kind::OpenTag:
       reactive::batch([&] {

@@ -86,7 +86,6 @@ constexpr std::array<std::string_view, core::keymap::KeymapAction::kCount> kTitl
     "Notes: Focus Properties",
     "Notes: Add Link",
     "Run Toast Action",
-    "Save Settings",
     "",  // Custom: its text
 }};
 

@@ -1,7 +1,5 @@
 #include "app/logic/window/keymap/view_lookups.h"
 
-#include <algorithm>
-
 namespace vek::app::keymap {
 
 core::keymap::KeyContext view_key_context(state::View view) {
@@ -26,7 +24,6 @@ std::optional<state::View> own_page(core::keymap::KeymapAction::Kind kind) {
     case Kind::NotesSaveNow:
     case Kind::NotesFocusProperties:
     case Kind::NotesAddLink: return state::View::Notes;
-    case Kind::SaveSettings: return state::View::Settings;
     default: return std::nullopt;
   }
 }
@@ -36,25 +33,17 @@ std::optional<core::keymap::KeyContext> page_own_context(state::View view) {
   switch (view) {
     case state::View::ImportReview:
       return core::keymap::KeyContext::in_view(std::string(kImportReviewContext));
-    case state::View::Settings: return core::keymap::KeyContext::in_view(std::string(kSettingsContext));
     default: return std::nullopt;
   }
 }
 
 std::vector<core::keymap::KeyBinding> page_bindings(std::span<const core::keymap::KeyBinding> bindings,
                                                     state::View view) {
-  const std::optional<core::keymap::KeyContext> own = page_own_context(view);
-  const auto shadowed = [&](const core::keymap::KeyBinding& b) {
-    if (!own || b.context.kind != core::keymap::KeyContext::Kind::Global) return false;
-    return std::any_of(bindings.begin(), bindings.end(), [&](const core::keymap::KeyBinding& o) {
-      return o.context == *own && o.keys == b.keys;
-    });
-  };
   std::vector<core::keymap::KeyBinding> out;
   out.reserve(bindings.size());
   for (const core::keymap::KeyBinding& b : bindings) {
     const std::optional<state::View> page = own_page(b.action.kind);
-    if ((!page || *page == view) && !shadowed(b)) out.push_back(b);
+    if (!page || *page == view) out.push_back(b);
   }
   return out;
 }

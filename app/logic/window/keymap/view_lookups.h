@@ -18,23 +18,20 @@
 namespace vek::app::keymap {
 
 inline constexpr std::string_view kImportReviewContext = "import_review";
-inline constexpr std::string_view kSettingsContext = "settings";
 
 // The context the window's keys resolve in on the page, as far as the page decides it:
 // Charts in InChart, Allocation and the security page in their views, Notes (whose list
 // takes its keys) in InList, the rest Global. A label of a key shown for a page is true there.
 core::keymap::KeyContext view_key_context(state::View view);
 
-// The context of the bindings a page has before every other (the import review's, the
-// settings'): they come first on that page, whatever list it shows; none for other pages.
+// The context of the bindings a page has before every other (the import review's): they
+// come first on that page, whatever list it shows; none for other pages.
 std::optional<core::keymap::KeyContext> page_own_context(state::View view);
 
 // The bindings that take part on `view`: those of another page's own actions are left out.
 // The Notes page takes its keys as a list, so its Ctrl+S (save now) is bound in every list;
-// on Holdings it would hide the Global Ctrl+S and do nothing there. A Global binding whose
-// keys the page's own context binds is left out too: on Settings Ctrl+S saves the settings,
-// not the chart workspace. The window's keys on the page (no layer over it) and every
-// shortcut a page shows read through it, so a key shown is the key that acts.
+// on Holdings it would hide the Global Ctrl+S and do nothing there. The window's keys and
+// every shortcut a page shows read through it, so a key shown is the key that acts.
 std::vector<core::keymap::KeyBinding> page_bindings(std::span<const core::keymap::KeyBinding> bindings,
                                                     state::View view);
 

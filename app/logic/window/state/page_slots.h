@@ -70,8 +70,6 @@ struct PageSlots {
   PageSlot<void(uint32_t key, std::function<Rect()> window_rect)> register_tour_anchor;
   // The transactions page, while it is built: the export of its rows to a CSV file.
   PageSlot<void()> export_transactions_csv;
-  // The settings page, while it is built: its Save, when an edit is pending.
-  PageSlot<void()> save_settings;
   // The window's frame: runs the action of the toast it shows (an Undo), answering false
   // when that toast has none or no toast shows.
   PageSlot<bool()> run_toast_action;

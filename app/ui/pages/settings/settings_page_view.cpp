@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -136,17 +135,6 @@ QWidget* settings_page(const state::AppState& s) {
         s.nav.list_navigator, app::settings::section_keys(in.frame, std::move(focus_search)),
         s.nav.current_view, state::View::Settings);
     reactive::on_cleanup([registration] { app::components::table::release_nav(registration); });
-  });
-  // The window's Ctrl+S here is the footer's Save: it saves while an edit is pending.
-  page->scope().run([&] {
-    auto save = std::make_shared<const std::function<void()>>([f = in.frame, actions = in.save] {
-      if (!reactive::untrack([&] { return app::settings::nothing_to_save(f); }))
-        app::settings::save_changes(f, actions);
-    });
-    s.shared->callbacks.pages.save_settings = save;
-    reactive::on_cleanup([shared = s.shared, save] {
-      if (shared->callbacks.pages.save_settings == save) shared->callbacks.pages.save_settings = nullptr;
-    });
   });
   // A quit keeps what the window shows applied, as it keeps a note's last keys.
   toolkit::before_quit(page,
