@@ -26,6 +26,7 @@
 #include "app/logic/window/frame/command_bar.h"
 #include "app/logic/window/frame/key_handler.h"
 #include "app/logic/window/frame/overlay_layers.h"
+#include "app/logic/window/keymap/view_lookups.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"
 #include "core/keymap/builtin.h"
@@ -1116,6 +1117,136 @@ TEST(KeysOverAnOverlay, OnlyWhatServesTheWholeWindowRuns) {
   EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Tag) << "the page under the overlay stays";
   w.press(kh_named(ToolkitKey::Escape));
   EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Holdings) << "with no overlay it goes back";
+}
+
+// A side drawer over the page keeps the page's keys from it: the go-to sequences, the filter,
+// the row's chart and the workspace wait, and are taken so that no control of the page has
+// them either; the list walks (the drawer follows the row), Enter, "t" (for the drawer's
+// security, though the list's focus is on another row), Escape and what serves the whole
+// window act.
+TEST(KeysUnderADrawer, ThePageWaitsAndTheDrawersOwnKeysAct) {
+  const auto builtin = core::keymap::builtin_text("default");
+  ASSERT_TRUE(builtin);
+  const struct {
+    const char* name;
+    View view;
+    std::function<void(const state::AppState&)> open;
+    std::function<bool(const state::AppState&)> is_open;
+  } drawers[] = {
+      {"a position's drawer on Holdings", View::Holdings,
+       [](const auto& s) {
+         s.overlays.holdings_drawer_target.set(std::pair<std::string, std::string>("A1", "S1"));
+       },
+       [](const auto& s) { return s.overlays.holdings_drawer_target.get_untracked().has_value(); }},
+      {"a member's drawer on a tag's page", View::Tag,
+       [](const auto& s) {
+         s.overlays.security_drawer_target.set(state::SecurityTarget{"S1", "AAA", "A Co"});
+       },
+       [](const auto& s) { return s.overlays.security_drawer_target.get_untracked().has_value(); }},
+  };
+  for (const auto& d : drawers) {
+    SCOPED_TRACE(d.name);
+    KhWorld w;
+    w.s.keys.keymap.set(kh_keymap(*builtin));
+    kh_open_workspace(w.s, kh_workspace("ws1", core::LayoutPreset::Single, core::TimeRange::Kind::Year1));
+    w.s.subject.selected_tag.set(core::TagId("t1"));
+    w.s.nav.current_view.set(d.view);
+    w.list_on_screen();
+    // The members' list, as the tag page builds it, has no clear step of its own.
+    if (d.view == View::Tag) w.s.nav.list_navigator.update([](auto& nav) { nav->clear = nullptr; });
+    w.s.portfolio.holding_rows.set(
+        {{"S1", "A1", "Brokerage", "AAA", {}}, {"S2", "A1", "Brokerage", "BBB", {}}});
+    w.s.holdings.focused_row.set(state::HoldingRowKey{"A1", "S2"});
+    d.open(w.s);
+    (void)app::testing::drain_toasts();
+
+    const struct {
+      const char* name;
+      std::vector<KeyPress> keys;
+    } waiting[] = {
+        {"/ focuses the page's filter", {kh_char("/")}},
+        {"c opens the row's chart", {kh_char("c")}},
+        {"g then h opens another page", {kh_char("g"), kh_char("h")}},
+        {"Ctrl+, opens the settings", {kh_char(",", true)}},
+        {"Ctrl+S exports the workspace", {kh_char("s", true)}},
+        {"Ctrl+N starts a workspace", {kh_char("n", true)}},
+    };
+    for (const auto& c : waiting) {
+      SCOPED_TRACE(c.name);
+      // A bound key is taken; one the keymap leaves unbound ("g" alone) passes.
+      if (c.keys.size() == 1)
+        w.press(c.keys[0]);
+      else
+        for (const KeyPress& k : c.keys) w.press(k, KeyResult::Passed);
+      EXPECT_TRUE(w.calls.empty());
+      EXPECT_EQ(w.s.nav.current_view.get_untracked(), d.view);
+      EXPECT_TRUE(w.h.sequence.pending.get_untracked().empty()) << "no sequence waits under a drawer";
+      EXPECT_TRUE(app::testing::drain_toasts().empty()) << "not even a refusal";
+      EXPECT_EQ(w.s.holdings.filter_focus_request.get_untracked(), 0u);
+      EXPECT_TRUE(d.is_open(w.s));
+      w.calls.clear();
+    }
+
+    w.press(kh_named(ToolkitKey::ArrowDown));
+    w.press(kh_named(ToolkitKey::Enter));
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"nav:move1", "nav:open"})) << "the list under it walks";
+    w.press(kh_char("b", true));
+    EXPECT_FALSE(w.s.nav.sidebar_visible.get_untracked()) << "the sidebar is the window's";
+    w.press(kh_char("t"));
+    const auto tagging = w.s.nav.tag_picker_target.get_untracked();
+    EXPECT_TRUE(tagging && tagging->security_id == "S1") << "t tags the drawer's security";
+    w.press(kh_named(ToolkitKey::Escape));
+    EXPECT_FALSE(w.s.nav.tag_picker_target.get_untracked()) << "Escape closes the picker first";
+    EXPECT_TRUE(d.is_open(w.s));
+    w.press(kh_named(ToolkitKey::Escape));
+    EXPECT_FALSE(d.is_open(w.s)) << "then the drawer";
+    EXPECT_EQ(w.s.nav.current_view.get_untracked(), d.view) << "and only the drawer";
+
+    w.calls.clear();
+    w.press(kh_char("/"));
+    EXPECT_EQ(w.calls, std::vector<std::string>{"nav:filter"}) << "with it closed the page has its keys";
+  }
+}
+
+// An overview card's options and the widget gallery hold no focus either: the page's keys
+// (a go-to, the settings, the filter) wait under them, the window's act, Escape closes them.
+TEST(KeysUnderADrawer, ACardsOptionsAndTheGalleryKeepThePagesKeysToo) {
+  const auto builtin = core::keymap::builtin_text("default");
+  ASSERT_TRUE(builtin);
+  const struct {
+    const char* name;
+    std::function<void(const state::AppState&)> open;
+    std::function<bool(const state::AppState&)> is_open;
+  } layers[] = {
+      {"a card's options",
+       [](const auto& s) {
+         s.layout.widget_options_target.set(state::WidgetOptionsTarget{"perf", {}});
+       },
+       [](const auto& s) { return s.layout.widget_options_target.get_untracked().has_value(); }},
+      {"the widget gallery", [](const auto& s) { s.layout.widget_gallery_open.set(true); },
+       [](const auto& s) { return s.layout.widget_gallery_open.get_untracked(); }},
+  };
+  for (const auto& l : layers) {
+    SCOPED_TRACE(l.name);
+    KhWorld w;
+    w.s.keys.keymap.set(kh_keymap(*builtin));
+    w.s.nav.current_view.set(View::Overview);
+    l.open(w.s);
+    w.press(kh_char("g"), KeyResult::Passed);
+    w.press(kh_char("h"), KeyResult::Passed);
+    w.press(kh_char(",", true));
+    w.press(kh_char("/"));
+    w.press(kh_char("e", true));
+    EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Overview);
+    EXPECT_TRUE(w.h.sequence.pending.get_untracked().empty());
+    EXPECT_EQ(w.s.holdings.filter_focus_request.get_untracked(), 0u);
+    EXPECT_FALSE(w.s.layout.customize_overview.get_untracked());
+    EXPECT_TRUE(l.is_open(w.s));
+    w.press(kh_char("b", true));
+    EXPECT_FALSE(w.s.nav.sidebar_visible.get_untracked()) << "the sidebar is the window's";
+    w.press(kh_named(ToolkitKey::Escape));
+    EXPECT_FALSE(l.is_open(w.s)) << "Escape closes it";
+  }
 }
 
 TEST_F(KeySequences, TheChartPageNeverFindsAListBinding) {

@@ -61,9 +61,11 @@ TEST_F(ViewCallbacks, KeyLookups) {
   const KeyChord escape{Key::named(NamedKey::Escape)};
   keymap.bindings.push_back(
       {{escape}, KeyContext::global(), KeymapAction::plain(KeymapAction::Kind::ImportCancel)});
-  EXPECT_EQ(app::keymap::lookup_import_review(keymap, enter),
+  EXPECT_EQ(app::keymap::lookup_page_own(keymap, state::View::ImportReview, enter),
             KeymapAction::plain(KeymapAction::Kind::ImportCommit));
-  EXPECT_EQ(app::keymap::lookup_import_review(keymap, escape), std::nullopt);  // Global does not count
+  // Global does not count, nor another page's own context.
+  EXPECT_EQ(app::keymap::lookup_page_own(keymap, state::View::ImportReview, escape), std::nullopt);
+  EXPECT_EQ(app::keymap::lookup_page_own(keymap, state::View::Settings, enter), std::nullopt);
 
   run([] {
     auto map = reactive::create_signal(std::map<std::string, int>{{"x", 1}});

@@ -72,6 +72,44 @@ bool overlay_open(const state::AppState& s) {
          s.nav.security_picker_target.get_untracked().has_value();
 }
 
+// The layers over the page that hold no keyboard focus of their own: a side drawer (a
+// position's, a security's), an overview card's options, the widget gallery. Each keeps the
+// page's keys from the page under it, but for those it answers itself (acts_over_layer).
+enum class QuietLayer : uint8_t { None, Drawer, Card };
+
+QuietLayer quiet_layer(const state::AppState& s) {
+  if (s.overlays.security_drawer_target.get_untracked() || s.overlays.holdings_drawer_target.get_untracked())
+    return QuietLayer::Drawer;
+  if (s.layout.widget_options_target.get_untracked() || s.layout.widget_gallery_open.get_untracked())
+    return QuietLayer::Card;
+  return QuietLayer::None;
+}
+
+// What a key does with a drawer open: what serves the whole window, the list walks and
+// Enter (the drawer follows the row, as a click on the row points it there), Escape (closes
+// it) and "t" (tags the drawer's security). The rest (the go-to sequences, the filter, the
+// row's chart, a workspace, another page) would act on the page the drawer covers.
+// A card's options and the gallery answer Escape alone, besides what serves the whole window.
+bool acts_over_layer(QuietLayer layer, const KeymapAction& action) {
+  if (acts_over_overlay(action)) return true;
+  if (layer != QuietLayer::Drawer) return false;
+  switch (action.kind) {
+    case Kind::ListRowUp:
+    case Kind::ListRowDown:
+    case Kind::ListRowTop:
+    case Kind::ListRowBottom:
+    case Kind::ListRowOpen:
+    case Kind::ListPageDown:
+    case Kind::ListPageUp:
+    case Kind::ListHalfPageDown:
+    case Kind::ListHalfPageUp:
+    case Kind::ListClearFocus:
+    case Kind::HoldingsCloseDrawer:
+    case Kind::OpenTagPicker: return true;
+    default: return false;
+  }
+}
+
 KeyContext context_of(const state::AppState& s) {
   // A page that takes its keys as a list (Notes) does so whether or not its list shows yet:
   // the keys it shows are its own.
@@ -117,13 +155,20 @@ Resolved resolve(const KeyHandler& h, const Keymap& keymap, const KeyChord& chor
     if (const KeymapAction* a = keymap.lookup(chord, KeyContext::global())) return {*a};
     return {};
   }
-  if (s.nav.current_view.get_untracked() == View::ImportReview) {
-    if (auto a = keymap::lookup_import_review(keymap, chord)) {
-      clear_pending(seq);
-      return {std::move(a)};
-    }
+  if (auto a = keymap::lookup_page_own(keymap, s.nav.current_view.get_untracked(), chord)) {
+    clear_pending(seq);
+    return {std::move(a)};
   }
   const KeyContext context = context_of(s);
+  if (const QuietLayer layer = quiet_layer(s); layer != QuietLayer::None) {
+    // No sequence starts under such a layer; a key it leaves is taken, so that it reaches no
+    // control of the page either.
+    clear_pending(seq);
+    const KeymapAction* a = keymap.lookup_or_global(chord, context);
+    if (!a) return {};
+    if (!acts_over_layer(layer, *a)) return {std::nullopt, KeyResult::Consumed};
+    return {*a};
+  }
   std::vector<KeyChord> typed = *seq.typed;
   // A late chord starts afresh even when the time-out has not run yet.
   const data::Clock::TimePoint now = h.clock ? h.clock->now() : data::Clock::TimePoint{};
@@ -389,6 +434,20 @@ std::optional<state::SecurityTarget> holdings_row_target(const state::AppState& 
 }  // namespace
 
 std::optional<state::SecurityTarget> tag_picker_target(const state::AppState& s) {
+  // An open drawer's security comes first: it covers the list, whatever row the page holds.
+  if (auto shown = s.overlays.security_drawer_target.get_untracked(); shown && !shown->security_id.empty())
+    return shown;
+  if (const auto position = s.overlays.holdings_drawer_target.get_untracked()) {
+    std::optional<state::SecurityTarget> out;
+    s.portfolio.holding_rows.with_untracked([&](const std::vector<state::HoldingRow>& rows) {
+      for (const state::HoldingRow& r : rows)
+        if (r.account_id == position->first && r.security_id == position->second) {
+          out = state::SecurityTarget{r.security_id, r.ticker, r.name.value_or(std::string())};
+          return;
+        }
+    });
+    if (out) return out;
+  }
   if (s.nav.current_view.get_untracked() == state::View::Holdings)
     if (auto target = holdings_row_target(s)) return target;
   if (s.nav.current_view.get_untracked() != state::View::Security) return std::nullopt;

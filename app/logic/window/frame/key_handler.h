@@ -125,8 +125,8 @@ void open_note_in_notes(const state::AppState& s, const core::UserEventId& note)
 // Shows the tag's page, whose back step leads to `back`.
 void open_tag_page(const state::AppState& s, const core::TagId& tag, state::View back);
 
-// The security to tag: the one under the list's focus, else the security page's when the
-// portfolio holds it; none otherwise.
+// The security to tag: the one an open drawer shows, else the one under the list's focus,
+// else the security page's when the portfolio holds it; none otherwise.
 std::optional<state::SecurityTarget> tag_picker_target(const state::AppState& s);
 // Opens the tag picker on that target, or says "No security selected" when there is none
 // (or its id is empty); true when it opened. The key and the palette both come here.

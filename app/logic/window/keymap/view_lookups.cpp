@@ -29,6 +29,14 @@ std::optional<state::View> own_page(core::keymap::KeymapAction::Kind kind) {
 }
 }  // namespace
 
+std::optional<core::keymap::KeyContext> page_own_context(state::View view) {
+  switch (view) {
+    case state::View::ImportReview:
+      return core::keymap::KeyContext::in_view(std::string(kImportReviewContext));
+    default: return std::nullopt;
+  }
+}
+
 std::vector<core::keymap::KeyBinding> page_bindings(std::span<const core::keymap::KeyBinding> bindings,
                                                     state::View view) {
   std::vector<core::keymap::KeyBinding> out;
@@ -40,10 +48,11 @@ std::vector<core::keymap::KeyBinding> page_bindings(std::span<const core::keymap
   return out;
 }
 
-std::optional<core::keymap::KeymapAction> lookup_import_review(const core::keymap::Keymap& keymap,
-                                                               const core::keymap::KeyChord& chord) {
-  const auto* action =
-      keymap.lookup(chord, core::keymap::KeyContext::in_view(std::string(kImportReviewContext)));
+std::optional<core::keymap::KeymapAction> lookup_page_own(const core::keymap::Keymap& keymap,
+                                                          state::View view,
+                                                          const core::keymap::KeyChord& chord) {
+  const std::optional<core::keymap::KeyContext> own = page_own_context(view);
+  const auto* action = own ? keymap.lookup(chord, *own) : nullptr;
   if (!action) return std::nullopt;
   return *action;
 }

@@ -24,6 +24,10 @@ inline constexpr std::string_view kImportReviewContext = "import_review";
 // takes its keys) in InList, the rest Global. A label of a key shown for a page is true there.
 core::keymap::KeyContext view_key_context(state::View view);
 
+// The context of the bindings a page has before every other (the import review's): they
+// come first on that page, whatever list it shows; none for other pages.
+std::optional<core::keymap::KeyContext> page_own_context(state::View view);
+
 // The bindings that take part on `view`: those of another page's own actions are left out.
 // The Notes page takes its keys as a list, so its Ctrl+S (save now) is bound in every list;
 // on Holdings it would hide the Global Ctrl+S and do nothing there. The window's keys and
@@ -31,9 +35,10 @@ core::keymap::KeyContext view_key_context(state::View view);
 std::vector<core::keymap::KeyBinding> page_bindings(std::span<const core::keymap::KeyBinding> bindings,
                                                     state::View view);
 
-// The action bound to the chord on the import review page only; no other context counts.
-std::optional<core::keymap::KeymapAction> lookup_import_review(const core::keymap::Keymap& keymap,
-                                                               const core::keymap::KeyChord& chord);
+// The action bound to the chord in the page's own context; none on a page without one.
+std::optional<core::keymap::KeymapAction> lookup_page_own(const core::keymap::Keymap& keymap,
+                                                          state::View view,
+                                                          const core::keymap::KeyChord& chord);
 
 // A copy of the entry under the key; the map is only read.
 template <class K, class T>

@@ -1,0 +1,182 @@
+// Keys typed with a side drawer open, the pointer resting on the page beneath, as a keyboard
+// user meets them in the real window: the page's keys wait (the filter, a go-to, the
+// workspace's export), the drawer's own act (Down walks it, Escape closes it), and once it is
+// closed the page has its keys again. And Ctrl+S on Settings is
+// the footer's Save, not the chart workspace's export.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QTest>
+#include <QWidget>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/kit/platform/file_chooser.h"
+#include "app/logic/window/frame/key_handler.h"
+#include "app/logic/window/state/app_state.h"
+#include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/event_router.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/tests/real_pointer.h"
+#include "app/ui/window/main_window.h"
+
+namespace vek::app::testing {
+namespace {
+namespace drawer_keys_tests {
+
+using ui::test_support::centre_in_window;
+using ui::test_support::pointer_click;
+
+// Records the titles of the save panels it is asked for and chooses nothing there.
+class RecordingChooser final : public platform::FileChooser {
+ public:
+  std::optional<std::filesystem::path> save_file(const std::string&) override { return std::nullopt; }
+  std::optional<std::filesystem::path> save_panel(const platform::FilePanel& panel) override {
+    saves.push_back(panel.title);
+    return std::nullopt;
+  }
+  std::vector<std::string> saves;
+};
+
+// The window system's pointer put at a point of the window and left there.
+void rest_pointer_at(QWidget* window, QPoint at) {
+  QCursor::setPos(window->mapToGlobal(at));
+  QCoreApplication::processEvents();
+}
+
+QWidget* focused() { return QApplication::focusWidget(); }
+
+// Whether what has the keyboard's focus takes typed text.
+bool typing() { return focused() && ui::toolkit::is_text_input(focused()); }
+
+// A key typed where the keyboard's focus is (the window when nothing has it).
+void key(Running& app, Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+  QTest::keyClick(focused() ? focused() : &app.window(), k, mods);
+}
+
+QWidget* shown(Running& app, const char* name) {
+  for (QWidget* w : app.window().window()->findChildren<QWidget*>(QString::fromUtf8(name)))
+    if (w->isVisible()) return w;
+  return nullptr;
+}
+
+// The holdings table's rows on screen, top to bottom: the visible labels reading a ticker.
+std::vector<QWidget*> ticker_labels(Running& app) {
+  std::vector<std::pair<int, QWidget*>> found;
+  const state::HoldingRows rows = app.state().portfolio.holding_rows.get_untracked();
+  QWidget* window = app.window().window();
+  for (auto* label : window->findChildren<ui::toolkit::TextLabel*>()) {
+    if (!label->isVisible() || label->visibleRegion().isEmpty()) continue;
+    const std::string text = label->text().toStdString();
+    for (const state::HoldingRow& r : rows)
+      if (r.ticker == text) {
+        found.emplace_back(label->mapTo(window, QPoint(0, 0)).y(), label);
+        break;
+      }
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<QWidget*> out;
+  for (const auto& [y, w] : found) out.push_back(w);
+  return out;
+}
+
+// The page's keys with the drawer open: none of them acts, and the drawer stays.
+void check_the_page_keys_wait(Running& app, const RecordingChooser& chooser, state::View page,
+                              const std::function<bool()>& drawer_open) {
+  const state::AppState& s = app.state();
+  const uint64_t filter_requests = s.holdings.filter_focus_request.get_untracked();
+  key(app, Qt::Key_Slash);
+  EXPECT_FALSE(typing()) << "/ focused a field under the drawer";
+  EXPECT_EQ(s.holdings.filter_focus_request.get_untracked(), filter_requests);
+  key(app, Qt::Key_G);
+  key(app, Qt::Key_H);
+  key(app, Qt::Key_G);
+  key(app, Qt::Key_X);
+  key(app, Qt::Key_Comma, Qt::ControlModifier);
+  key(app, Qt::Key_S, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(s.nav.current_view.get_untracked(), page) << "a go-to left the page under the drawer";
+  EXPECT_TRUE(chooser.saves.empty()) << "Ctrl+S exported the workspace from under the drawer";
+  EXPECT_TRUE(drawer_open());
+}
+
+TEST(DrawerKeysEndToEnd, AnOpenDrawerKeepsThePagesKeysAndAnswersItsOwn) {
+  auto chooser = std::make_shared<RecordingChooser>();
+  HarnessOptions options;
+  options.seed = Seed::M;
+  options.platform = [chooser](startup::Platform& p) { p.file_chooser = chooser; };
+  Harness harness(options);
+  const Ended run = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    QWidget* window = app.window().window();
+    window->resize(1280, 820);
+    window->activateWindow();
+    {
+      SCOPED_TRACE("a position's drawer on Holdings");
+      app.open(state::View::Holdings);
+      std::vector<QWidget*> rows;
+      ASSERT_TRUE(app.wait_until([&] { return (rows = ticker_labels(app)).size() > 6; }));
+      pointer_click(window, centre_in_window(rows[1]));
+      ASSERT_TRUE(
+          app.wait_until([&] { return s.overlays.holdings_drawer_target.get_untracked().has_value(); }));
+      rows = ticker_labels(app);
+      ASSERT_GT(rows.size(), 5u);
+      rest_pointer_at(window, centre_in_window(rows[5]));
+      const auto open = [&] { return s.overlays.holdings_drawer_target.get_untracked().has_value(); };
+      check_the_page_keys_wait(app, *chooser, state::View::Holdings, open);
+
+      const auto first = s.overlays.holdings_drawer_target.get_untracked();
+      key(app, Qt::Key_Down);
+      EXPECT_TRUE(app.wait_until([&] {
+        const auto now = s.overlays.holdings_drawer_target.get_untracked();
+        return now && now != first;
+      })) << "Down carries the drawer to the next row";
+      key(app, Qt::Key_Escape);
+      ASSERT_TRUE(app.wait_until([&] { return !open(); }));
+      EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Holdings);
+      key(app, Qt::Key_Slash);
+      EXPECT_TRUE(app.wait_until([&] { return typing(); })) << "with the drawer closed / focuses the filter";
+      key(app, Qt::Key_Escape);
+    }
+    {
+      SCOPED_TRACE("a member's drawer on a tag's page");
+      std::optional<core::Tag> tag;
+      const state::TagMemberMap members = s.subject.tag_members.get_untracked();
+      ASSERT_TRUE(members);
+      for (const core::Tag& t : s.subject.tags.get_untracked()) {
+        const auto it = members->find(t.id);
+        if (it != members->end() && it->second && !it->second->empty()) tag = t;
+      }
+      ASSERT_TRUE(tag) << "M has a tag with members";
+      window::open_tag_page(s, tag->id, state::View::Tags);
+      ASSERT_TRUE(app.wait_until([&] { return shown(app, "tag-summary") != nullptr; }));
+      // The drawer opened as a member row's click opens it.
+      const std::string member = members->at(tag->id)->front().str();
+      std::string ticker;
+      for (const core::Security& sec : s.portfolio.securities.get_untracked())
+        if (sec.id.str() == member) ticker = sec.ticker.value_or(member);
+      s.overlays.security_drawer_target.set(state::SecurityTarget{member, ticker, ""});
+      ASSERT_TRUE(app.wait_until([&] { return shown(app, "security-drawer") != nullptr; }));
+      rest_pointer_at(window, {window->width() / 4, window->height() / 2});
+      const auto open = [&] { return s.overlays.security_drawer_target.get_untracked().has_value(); };
+      check_the_page_keys_wait(app, *chooser, state::View::Tag, open);
+
+      key(app, Qt::Key_Escape);
+      ASSERT_TRUE(app.wait_until([&] { return !open(); }));
+      EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Tag)
+          << "Escape closes the drawer, and only it";
+    }
+  });
+  EXPECT_TRUE(run.clean()) << run.error;
+}
+
+}  // namespace drawer_keys_tests
+}  // namespace
+}  // namespace vek::app::testing
