@@ -534,6 +534,52 @@ TEST_F(RecordJobs, AnEditorsSaveDoesNotWriteOverARowAnotherProgramChanged) {
   EXPECT_EQ(box().note_saves.back().error, std::nullopt);
 }
 
+// The toast naming the copy of the typed text goes once the person chooses: "Keep mine" stores
+// the text, "Take theirs" gives it up; either way the editor removes the copy it named.
+TEST_F(RecordJobs, TheChangedOutsideToastIsWithdrawnOnceThePersonChooses) {
+  auto vault = data::notes_vault::DiskVault::open(dir.path() / "vault");
+  ASSERT_TRUE(vault.ok());
+  repo->set_vault(*vault);
+  env.failed_notes = std::make_shared<FailedNoteSaves>();
+  auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok()) << other.error().message;
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "keep mine" : "take theirs");
+    const std::string id = keep ? "ue-keep" : "ue-take";
+    core::UserEvent read = note(id);
+    read.body = "first words";
+    note_save_job(env, read);
+    ASSERT_TRUE(
+        other->execute_batch("UPDATE user_events SET body = 'their words' WHERE id = '" + id + "'").ok());
+    core::UserEvent mine = read;
+    mine.body = "first words and mine";
+    mine.updated_at += std::chrono::seconds(1);
+    env.failed_notes->read_before_save(std::span(&read, 1));
+    env.failed_notes->handed(mine, clock->now());
+    note_save_job(env, mine, true);
+    const auto shown = toasts_shown();
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown[0].title, "Note changed outside Vek");
+    (void)toasts->take_withdrawn();
+
+    if (keep) {
+      const auto theirs = box().notes.take();
+      ASSERT_TRUE(theirs);
+      std::vector<core::UserEvent> known{mine};
+      known.insert(known.end(), theirs->notes.begin(), theirs->notes.end());
+      env.failed_notes->read_before_save(known);
+      env.failed_notes->handed(mine, clock->now());
+      note_save_job(env, mine, true);
+      EXPECT_EQ(box().note_saves.back().error, std::nullopt);
+    } else {
+      note_save_given_up_job(env, mine.id);
+    }
+    EXPECT_EQ(toasts->take_withdrawn(), std::vector<std::string>{shown[0].subject});
+    EXPECT_FALSE(shown[0].subject.empty());
+    (void)box().notes.take();
+  }
+}
+
 // A save never writes over an edit made to the note's file outside: not a first save
 // before the watcher saw the edit, not a retry after a failed save whether the watcher read
 // that edit in before the retry or could not (the database still refused it), nor the quit's

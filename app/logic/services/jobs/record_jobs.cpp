@@ -85,7 +85,7 @@ void saved_view_star_job(const JobEnv& env, const std::string& id) {
 
 void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked) {
   // What a failed save told the person is over once a save of the note lands.
-  const std::string told_about = "note-save:" + note.id.str();
+  const std::string told_about = note_save_subject(note.id);
   // Whether this failure starts a spell of them (the others are retries the person was told of).
   const auto report_failure = [&](const std::string& why) {
     bool first = true;
@@ -126,8 +126,8 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked)
     }
     log::warn(kLogTarget, "a note's file was edited outside while its save failed; its text was kept aside",
               {{"note", note.id.str()}, {"copy", copy->string()}});
-    env.toast(toast::ToastKind::Warning, "Note changed outside Vek",
-              "Your unsaved text is kept in \u201c" + copy->filename().string() + "\u201d.");
+    env.toast_about(told_about, toast::ToastKind::Warning, "Note changed outside Vek",
+                    "Your unsaved text is kept in \u201c" + copy->filename().string() + "\u201d.");
     auto update = window::refresh_notes(*env.repo);
     env.mailbox.write([&](window::UiMailbox& m) {
       m.notes.put(std::move(update));
@@ -158,8 +158,9 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked)
         if (const auto waiting = env.failed_notes->discard(note.id); waiting && vault)
           startup::forget_kept_copy(
               *vault, *waiting, copy && *waiting != copy->lexically_relative(vault->root()).generic_string());
-      env.toast(
-          toast::ToastKind::Warning, "Note changed outside Vek",
+      // Withdrawn once the person chooses (the editor then removes the copy it names).
+      env.toast_about(
+          told_about, toast::ToastKind::Warning, "Note changed outside Vek",
           copy ? "Another program changed this note while you were editing it. Your text is kept in \u201c" +
                      copy->filename().string() + "\u201d."
                : std::string("Another program changed this note while you were editing it. Your text "
@@ -211,6 +212,15 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked)
     m.notes.put(std::move(update));
     m.note_saves.push_back({0, note.id, note.updated_at, std::nullopt});
   });
+}
+
+std::string note_save_subject(const core::UserEventId& id) { return "note-save:" + id.str(); }
+
+void note_save_given_up_job(const JobEnv& env, const core::UserEventId& id) {
+  if (env.failed_notes)
+    if (const auto waiting = env.failed_notes->discard(id); waiting && env.repo && env.repo->vault())
+      startup::forget_kept_copy(*env.repo->vault(), *waiting, true);
+  env.withdraw_toasts(note_save_subject(id));
 }
 
 void note_delete_job(const JobEnv& env, const core::UserEventId& id) {

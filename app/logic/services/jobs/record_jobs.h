@@ -23,6 +23,12 @@ void saved_view_star_job(const JobEnv& env, const std::string& id);
 // (FailedNoteSaves::known), keeps the person's text beside the note's file and sends the
 // window the stored note, for its editor to ask.
 void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked = false);
+// What the window is told about the note's saves (their failures, a change made outside)
+// is withdrawn under this subject.
+std::string note_save_subject(const core::UserEventId& id);
+// The note's unsaved text was given up for the stored one ("Take theirs"): no failed save of
+// it is tried again, the copy kept while it waited goes, and what was told of it is withdrawn.
+void note_save_given_up_job(const JobEnv& env, const core::UserEventId& id);
 // Deletes the note, then its attachment folder in the notes vault (skipped when no vault
 // folder resolves; a folder that is not there is no failure).
 void note_delete_job(const JobEnv& env, const core::UserEventId& id);

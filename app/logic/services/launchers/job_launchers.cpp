@@ -10,7 +10,6 @@
 #include "app/logic/services/jobs/setting_jobs.h"
 #include "app/logic/services/launchers/key_strand.h"
 #include "app/logic/services/launchers/launcher.h"
-#include "app/logic/services/vault/vault_tasks.h"
 #include "app/logic/window/notes/deleted_here.h"
 #include "app/logic/window/state/app_state.h"
 
@@ -156,12 +155,8 @@ void install_record_launchers(state::CallbackSlots& c, const data::RuntimeHandle
                     env.write([env, note = std::move(note)] { jobs::note_save_job(env, note, true); }));
     });
   }
-  j.discard_note_save = launcher<void(const core::UserEventId&)>([env](const core::UserEventId& id) {
-    if (!env.failed_notes) return;
-    // The text given up goes with its copy kept while the save waited.
-    if (const auto waiting = env.failed_notes->discard(id); waiting && env.repo && env.repo->vault())
-      startup::forget_kept_copy(*env.repo->vault(), *waiting, true);
-  });
+  j.discard_note_save = launcher<void(const core::UserEventId&)>(
+      [env](const core::UserEventId& id) { jobs::note_save_given_up_job(env, id); });
   // Every door of the window deletes through here: the note closes where it is open first.
   j.delete_note = launcher<void(const core::UserEventId&)>([notes, env, shown](const core::UserEventId& id) {
     app::notes::close_deleted_note(shown, id);
