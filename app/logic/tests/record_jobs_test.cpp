@@ -580,6 +580,63 @@ TEST_F(RecordJobs, TheChangedOutsideToastIsWithdrawnOnceThePersonChooses) {
   }
 }
 
+// A note's file read-only while its save stored the rows; writable again, the watcher's pass
+// writes the database's text (ours) to the file before the retry. The file then holds what Vek
+// wrote, no edit from outside: the retry settles with no question, copy or toast.
+TEST_F(RecordJobs, AFileTheWatcherRewroteWithOurTextIsNoOutsideEdit) {
+  auto vault = data::notes_vault::DiskVault::open(dir.path() / "vault");
+  ASSERT_TRUE(vault.ok());
+  repo->set_vault(*vault);
+  env.failed_notes = std::make_shared<FailedNoteSaves>();
+  core::UserEvent mine = note("ue-1");
+  mine.body = "first words";
+  env.failed_notes->handed(mine, clock->now());
+  note_save_job(env, mine);
+  const std::filesystem::path file = (*vault)->root() / *(*vault)->note_path_of("ue-1");
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  mine.body = "first words and mine";
+  mine.updated_at += std::chrono::seconds(2);
+  env.failed_notes->handed(mine, clock->now());
+  note_save_job(env, mine, true);
+  ASSERT_EQ(lines("SELECT body FROM user_events"), std::vector<std::string>{"first words and mine"});
+  ASSERT_EQ(box().note_saves.back().error,
+            std::optional<std::string>(file.filename().string() + " is read-only"));
+  (void)toasts_shown();
+
+  std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  auto pass = data::notes_vault::reconcile_paths({file}, **vault, *repo);
+  ASSERT_TRUE(pass.ok());
+  ASSERT_EQ(pass->rewritten, 1u);
+  ASSERT_NE(testing::read_text(file).find("first words and mine"), std::string::npos);
+
+  env.failed_notes->handed(mine, clock->now());
+  note_save_job(env, mine, true);
+  EXPECT_EQ(box().note_saves.back().error, std::nullopt);
+  EXPECT_TRUE(toasts_shown().empty());
+  EXPECT_FALSE(
+      std::filesystem::exists((*vault)->root() / data::notes_vault::unsaved_copy_path(**vault, mine)));
+  EXPECT_TRUE(env.failed_notes->failed_copies().empty());
+  EXPECT_EQ(lines("SELECT body FROM user_events"), std::vector<std::string>{"first words and mine"});
+
+  // An edit made outside in the next spell of failures is still one.
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  mine.body = "mine again";
+  mine.updated_at += std::chrono::seconds(2);
+  env.failed_notes->handed(mine, clock->now());
+  note_save_job(env, mine, true);
+  std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  (void)toasts_shown();
+  std::string text = testing::read_text(file);
+  text.replace(text.find("first words and mine"), std::string("first words and mine").size(), "their words");
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  env.failed_notes->handed(mine, clock->now());
+  note_save_job(env, mine, true);
+  EXPECT_EQ(box().note_saves.back().error, std::optional<std::string>(kEditedOutsideError));
+}
+
 // A save never writes over an edit made to the note's file outside: not a first save
 // before the watcher saw the edit, not a retry after a failed save whether the watcher read
 // that edit in before the retry or could not (the database still refused it), nor the quit's

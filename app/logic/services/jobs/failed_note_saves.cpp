@@ -148,8 +148,20 @@ bool file_edited_outside(const JobEnv& env, const core::UserEvent& note) {
   if (!vault) return false;
   // The watcher may have read an edit in since the failure: the recorded digest then is theirs.
   auto before = env.failed_notes ? env.failed_notes->digest_before_failure(note.id) : std::nullopt;
-  if (!before) before = data::notes_vault::recorded_file_digest(*vault, note.id);
-  return before && data::notes_vault::file_changed_since(*vault, note.id, *before);
+  const auto recorded = data::notes_vault::recorded_file_digest(*vault, note.id);
+  if (!before) before = recorded;
+  if (!before || !data::notes_vault::file_changed_since(*vault, note.id, *before)) return false;
+  // Or the watcher wrote the database's text there once the file could be written again: the
+  // file holds what Vek last wrote, and the database still our rows.
+  if (recorded == before || !recorded || data::notes_vault::file_changed_since(*vault, note.id, *recorded))
+    return true;
+  const auto ours = env.failed_notes->rows_without_file(note.id);
+  if (!ours) return true;
+  const auto stored = data::repo::list_user_events(*env.repo);
+  if (!stored) return true;
+  const auto row =
+      std::find_if(stored->begin(), stored->end(), [&](const core::UserEvent& n) { return n.id == note.id; });
+  return row == stored->end() || !core::note::same_content(*row, *ours);
 }
 
 namespace {
