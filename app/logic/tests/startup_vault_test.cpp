@@ -3,11 +3,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <mutex>
+#include <thread>
 
 #include "app/logic/pages/settings/notes_vault.h"
 #include "app/logic/services/vault/vault_tasks.h"
@@ -303,6 +307,53 @@ TEST_F(VaultTasksTest, SwitchMovesWritesAndTheWatcherThenReloads) {
   EXPECT_EQ(pushed[0].body, "Now reading and writing notes in " + next.string());
   EXPECT_TRUE(fs::exists(next / "Alpha.md"));
   EXPECT_EQ(logs.count("notes vault relocated and reconciled"), 1u);
+}
+
+// The switch from the settings leaves both records (the old vault's last marks, the new one's
+// first) to a worker: with every worker busy, neither is written yet when it returns.
+TEST_F(VaultTasksTest, SwitchWritesBothRecordsOnAWorker) {
+  auto old = open_vault(root);
+  shared->set_vault(old);
+  (void)context();
+  const fs::path old_record = root / ".vek" / "vault.json";
+  old->record_file("ue-9", "Nine.md", "00");  // just after the open's write: due at a flush
+  ASSERT_EQ(read_text(old_record).find("Nine.md"), std::string::npos);
+
+  std::promise<void> release;
+  std::shared_future<void> gate = release.get_future().share();
+  std::atomic<int> busy{0};
+  for (int i = 0; i < 2; ++i)
+    runtime->handle().spawn([gate, &busy] {
+      ++busy;
+      gate.wait();
+    });
+  struct Release {
+    std::promise<void>& p;
+    ~Release() {
+      try {
+        p.set_value();
+      } catch (const std::future_error&) {}
+    }
+  } released{release};
+  const auto becomes = [](const std::function<bool()>& done) {
+    for (auto until = std::chrono::steady_clock::now() + kPatience;
+         std::chrono::steady_clock::now() < until;) {
+      if (done()) return true;
+      std::this_thread::yield();
+    }
+    return done();
+  };
+  ASSERT_TRUE(becomes([&] { return busy == 2; }));
+
+  const fs::path next = fs::canonical(folders.path()) / "next";
+  switch_notes_vault_to(next);
+  EXPECT_EQ(shared->vault()->root(), next);
+  EXPECT_FALSE(fs::exists(next / ".vek" / "vault.json"));
+  EXPECT_EQ(read_text(old_record).find("Nine.md"), std::string::npos);
+
+  release.set_value();
+  EXPECT_TRUE(becomes([&] { return fs::exists(next / ".vek" / "vault.json"); }));
+  EXPECT_TRUE(becomes([&] { return read_text(old_record).find("Nine.md") != std::string::npos; }));
 }
 
 TEST_F(VaultTasksTest, AFailedRelocationPassStillReloadsTheNotes) {

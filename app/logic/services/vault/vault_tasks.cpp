@@ -449,13 +449,22 @@ void switch_notes_vault_to(const std::optional<fs::path>& configured) {
   std::shared_ptr<data::notes_vault::NotesVault> current = context->repo->vault();
   if (current && current->root() == data::held_folder::resolved(*configured)) return;
 
-  auto opened = DiskVault::open(*configured, context->runtime.shared_clock());
+  auto opened = DiskVault::open(*configured, context->runtime.shared_clock(), DiskVault::RecordWrite::Later);
   if (!opened) {
     toast::push(toast::ToastKind::Error, "Couldn't open the notes folder",
                 configured->string() + ": " + opened.error().fmt());
     return;
   }
-  if (auto old = std::dynamic_pointer_cast<DiskVault>(current)) old->flush();
+  // Both records are written on a worker, off the window's thread (a vault of thousands of
+  // notes takes a while); a save meanwhile takes the same lock before it writes one.
+  const auto write_records = [old = std::dynamic_pointer_cast<DiskVault>(current), next = *opened] {
+    if (old) old->flush();
+    next->flush();
+  };
+  if (context->runtime.valid())
+    context->runtime.spawn(write_records);
+  else
+    write_records();
   std::shared_ptr<data::notes_vault::NotesVault> vault = std::move(*opened);
   context->repo->set_vault(vault);
   start_vault_watcher(context);
