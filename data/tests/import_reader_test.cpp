@@ -72,6 +72,12 @@ TEST(StatementFiles, EachFixtureReadsAsExpected) {
        "Read 1 transactions and 0 holdings from fidelity-history-buy.csv (fidelity layout) across 1 accounts",
        {"MY TACTICAL (taxable) X00000000"},
        {}},
+      {"fidelity-history-cash.csv",
+       "Read 2 transactions and 0 holdings from fidelity-history-cash.csv (fidelity layout) across 2 "
+       "accounts",
+       {"CASH MGMT X0000000B", "CASH MGMT X0000000C"},
+       // A card purchase is a buy without a symbol: refused, and the cash it leaves out named.
+       {"row 1: buy without a symbol (\"DEBIT CARD PURCHASE\"); its amount -17.00 is not imported"}},
       {"fidelity-positions-header.csv",
        "Read 0 transactions and 0 holdings from fidelity-positions-header.csv (fidelity layout) across 0 "
        "accounts",
@@ -94,7 +100,7 @@ TEST(StatementFiles, EachFixtureReadsAsExpected) {
        // its section's header, besides the unreadable date.
        {"row 3: forex trade EUR.USD of 2024-02-13, 09:00:00 (quantity 1000, proceeds -1080 EUR) is not "
         "imported",
-        "row 10: unparseable date in Deposits & Withdrawals",
+        "row 10: unparseable date in Deposits & Withdrawals; its amount 50 is not imported",
         "row 11: Fees line without its section's header line (USD, 2024-03-01, Other Fees, -10) is not "
         "imported"},
        core::Currency::EUR},
@@ -535,6 +541,7 @@ TEST(TransactionRows, KindsSymbolsAmountsAndWarnings) {
       "not a date,Buy,AAPL,,1,1,,-1\n"
       "01/10/2024,Cash Dividend,MSFT,,,,,\n"
       "01/11/2024,Journal,,,,,,\n"
+      "01/12/2024,Sell,,,5,150,,$0.00\n"
       "Transactions Total,,,,,,,$524.82\n";
   const core::ParsedStatement s = parse(text);
   EXPECT_EQ(row_lines(s),
@@ -543,13 +550,13 @@ TEST(TransactionRows, KindsSymbolsAmountsAndWarnings) {
   EXPECT_EQ(s.warnings,
             (std::vector<std::string>{
                 "row 4: buy without an amount (\"\")",
-                "row 5: sell of AAPL without a share count (\"\")",
-                "row 6: sell without a symbol (\"Sell\")",
+                "row 5: sell of AAPL without a share count (\"\"); its amount 1500 is not imported",
+                "row 6: sell without a symbol (\"Sell\"); its amount 750 is not imported",
                 "row 7: unrecognized transaction type \"Frobnicate\"; its amount 1 is not imported",
                 "row 8: unrecognized transaction type \"Mystery text\"; its amount 1 is not imported",
-                "row 9: unparseable date \"not a date\"",
-                "row 10: dividend without an amount (\"\")",
-                "row 11: transfer without an amount (\"\")",
+                "row 9: unparseable date \"not a date\"; its amount -1 is not imported",
+                "row 10: dividend without an amount (\"\")", "row 11: transfer without an amount (\"\")",
+                "row 12: sell without a symbol (\"Sell\")",  // a zero amount moves no cash
             }));
   ASSERT_GE(s.rows.size(), 1u);
   EXPECT_EQ(s.securities.back().symbol, "VTI");
@@ -576,12 +583,13 @@ TEST(TransactionRows, AnUnreadableNumberRefusesItsRow) {
             (std::vector<std::string>{"4 Buy MSFT 10 160.00 default", "5 Buy MSFT 10 160.00 default",
                                       "7 Buy IBM 1 1600.00 default"}));
   const std::string space = ": a space only groups three digits of the whole part (1 500 000)";
+  const std::string left_out = "; its amount 160.00 is not imported";
   EXPECT_EQ(s.warnings, (std::vector<std::string>{
                             "row 1: unreadable amount \"16x0.O0\" (line 2)",
-                            "row 2: unreadable quantity \"1O\" (line 3)",
-                            "row 3: unreadable price \"l6.00\" (line 4)",
-                            "row 6: unreadable quantity \"1 5\" (line 7)" + space,
-                            "row 8: unreadable price \"160.0 0\" (line 9)" + space,
+                            "row 2: unreadable quantity \"1O\" (line 3)" + left_out,
+                            "row 3: unreadable price \"l6.00\" (line 4)" + left_out,
+                            "row 6: unreadable quantity \"1 5\" (line 7)" + space + left_out,
+                            "row 8: unreadable price \"160.0 0\" (line 9)" + space + left_out,
                             "row 9: unreadable amount \"1 60.00\" (line 10)" + space,
                         }));
   EXPECT_EQ(s.skipped, 6u);
@@ -597,10 +605,12 @@ TEST(TransactionRows, ARefusalShowsWhatDoesNotShowByItsCode) {
       "01/04/2024\u202E,Buy,MSFT,10,16.00,160.00\n";
   const core::ParsedStatement s = parse(text);
   ASSERT_EQ(s.warnings.size(), 3u);
-  EXPECT_EQ(s.warnings[0], "row 1: unreadable quantity \"1<U+0007>0\" (line 2)");
+  EXPECT_EQ(s.warnings[0],
+            "row 1: unreadable quantity \"1<U+0007>0\" (line 2); its amount 160.00 is not imported");
   EXPECT_TRUE(s.warnings[1].starts_with("row 2: unreadable price \"1<U+200B>6.00\" (line 3)"))
       << s.warnings[1];
-  EXPECT_EQ(s.warnings[2], "row 3: unparseable date \"01/04/2024<U+202E>\"");
+  EXPECT_EQ(s.warnings[2],
+            "row 3: unparseable date \"01/04/2024<U+202E>\"; its amount 160.00 is not imported");
 }
 
 // Columns the review leaves at "Ignore" are read for nothing: a memo column names no
@@ -703,7 +713,8 @@ TEST(InteractiveBrokers, HeadersSectionsAndDefaults) {
   EXPECT_EQ(s.currency, std::nullopt);  // no base currency named: the rows' own decide
   // The dividend line before its section's header is not read, and said so.
   EXPECT_EQ(s.warnings, (std::vector<std::string>{
-                            "row 2: trade without a symbol", "row 3: unparseable trade date",
+                            "row 2: trade without a symbol; its amount -1 is not imported",
+                            "row 3: unparseable trade date; its amount -1 is not imported",
                             "row 4: Dividends line without its section's header line (GBP, 2024-02-01, "
                             "VOD(GB00BH4HKS39) Cash Dividend, 4) is not imported",
                             "row 6: unparseable trade date"}));
