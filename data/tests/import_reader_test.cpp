@@ -53,7 +53,9 @@ TEST(StatementFiles, EachFixtureReadsAsExpected) {
     std::string summary;
     std::vector<std::string> accounts;
     std::vector<std::string> warnings;
-    std::optional<core::Currency> currency = std::nullopt;  // what the file names for itself
+    // What the file names for itself: a column titled in dollars or figures written with "$"
+    // name US dollars, in the default US dollar base as in any other.
+    std::optional<core::Currency> currency = std::nullopt;
   };
   const std::vector<Case> cases = {
       {"schwab-history-two-accounts.csv",
@@ -62,22 +64,26 @@ TEST(StatementFiles, EachFixtureReadsAsExpected) {
        {"234", "678"},
        // The account's cash misses the award: the warning says by how much.
        {"row 1: unrecognized transaction type \"Promotional Award\"; its amount $100.00 is not "
-        "imported"}},
+        "imported"},
+       core::Currency::USD},
       {"schwab-positions-individual.csv",
        "Read 0 transactions and 1 holdings from schwab-positions-individual.csv (schwab layout) across 1 "
        "accounts",
        {"234"},
-       {}},
+       {},
+       core::Currency::USD},
       {"fidelity-history-buy.csv",
        "Read 1 transactions and 0 holdings from fidelity-history-buy.csv (fidelity layout) across 1 accounts",
        {"MY TACTICAL (taxable) X00000000"},
-       {}},
+       {},
+       core::Currency::USD},
       {"fidelity-history-cash.csv",
        "Read 2 transactions and 0 holdings from fidelity-history-cash.csv (fidelity layout) across 2 "
        "accounts",
        {"CASH MGMT X0000000B", "CASH MGMT X0000000C"},
        // A card purchase is a buy without a symbol: refused, and the cash it leaves out named.
-       {"row 1: buy without a symbol (\"DEBIT CARD PURCHASE\"); its amount -17.00 is not imported"}},
+       {"row 1: buy without a symbol (\"DEBIT CARD PURCHASE\"); its amount -17.00 is not imported"},
+       core::Currency::USD},
       {"fidelity-positions-header.csv",
        "Read 0 transactions and 0 holdings from fidelity-positions-header.csv (fidelity layout) across 0 "
        "accounts",
@@ -87,7 +93,8 @@ TEST(StatementFiles, EachFixtureReadsAsExpected) {
        "Read 2 transactions and 0 holdings from fidelity-history-disclaimer.csv (fidelity layout) across 1 "
        "accounts",
        {"Individual Z12345678"},
-       {}},
+       {},
+       core::Currency::USD},
       {"vanguard-no-symbol-positions.csv",
        "Read 2 transactions and 0 holdings from vanguard-no-symbol-positions.csv (vanguard layout) across 1 "
        "accounts",
@@ -340,9 +347,16 @@ TEST(StatementFiles, FiguresWrittenInDollarsAreDollarsWhateverTheBaseCurrency) {
       {"figures with a dollar sign", read_statement_fixture("schwab-positions-individual.csv"),
        core::Currency::GBP, core::Currency::USD},
       {"trades with a dollar sign", trades_in_dollars, core::Currency::EUR, core::Currency::USD},
+      {"trades with a dollar sign in a dollar base", trades_in_dollars, core::Currency::USD,
+       core::Currency::USD},
+      {"figures with a dollar sign in a dollar base",
+       read_statement_fixture("schwab-positions-individual.csv"), core::Currency::USD, core::Currency::USD},
       {"a dollar base currency keeps its own", trades_in_dollars, core::Currency::CAD, core::Currency::CAD},
       {"no sign at all", "Date,Action,Symbol,Quantity,Price,Amount\n2024-01-02,Buy,AAPL,1,100,-100\n",
        core::Currency::EUR, core::Currency::EUR},
+      {"no sign at all in a dollar base",
+       "Date,Action,Symbol,Quantity,Price,Amount\n2024-01-02,Buy,AAPL,1,100,-100\n", core::Currency::USD,
+       core::Currency::USD},
       {"a sign only in a description",
        "Date,Action,Symbol,Description,Quantity,Amount\n2024-01-02,Buy,USDF,US $ FUND,1,-100\n",
        core::Currency::EUR, core::Currency::EUR},
@@ -355,8 +369,10 @@ TEST(StatementFiles, FiguresWrittenInDollarsAreDollarsWhateverTheBaseCurrency) {
     ASSERT_FALSE(s.rows.empty() && s.holdings.empty());
     for (const core::StatementRow& r : s.rows) EXPECT_EQ(r.currency, c.read) << r.symbol;
     for (const core::StatementHolding& h : s.holdings) EXPECT_EQ(h.currency, c.read) << h.symbol;
-    // The statement names dollars it read from the signs; the base currency it does not.
-    EXPECT_EQ(s.currency, c.read == c.base ? std::nullopt : std::optional<core::Currency>(c.read));
+    // The statement names the US dollars it read from the signs, whatever the base currency;
+    // a base currency filling in it does not, nor another dollar the signs are read as.
+    const bool signs = c.text.find('$') != std::string::npos;
+    EXPECT_EQ(s.currency, signs && c.read == core::Currency::USD ? std::optional(c.read) : std::nullopt);
   }
   // A currency the file names stays whatever the signs say.
   ReaderOptions euro;
