@@ -528,9 +528,8 @@ TEST_F(FlowFixture, FailuresRewriteTheProgressLineAndLeaveTheDatabaseAlone) {
       {"only unusable rows",
        write("bad.csv", header + "someday,Buy,AAPL,1,10,-10\n"),
        {},
-       "bad.csv had no usable rows (row 1: unparseable date \"someday\"). 1 row was skipped; the Activity "
-       "Log "
-       "lists why."},
+       "bad.csv had no usable rows (row 1: unparseable date \"someday\"; its amount -10 is not imported). 1 "
+       "row was skipped; the Activity Log lists why."},
       {"nothing recognised",
        write("empty.csv", header),
        {},
@@ -622,8 +621,8 @@ TEST_F(FlowFixture, RefusalsGiveTheirReason) {
       {"noise.ofx", noise, "Failed to read noise.ofx: not a statement (its bytes are not text)"},
       {"long.csv", header + "2024-01-02,Buy,ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN,1,10,10\n",
        "long.csv had no usable rows (row 1: buy with an unreadable symbol "
-       "\"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN\" (a symbol is at most 24 characters; this one has 40))."
-       " 1 row was skipped; the Activity Log lists why."},
+       "\"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN\" (a symbol is at most 24 characters; this one has 40); "
+       "its amount 10 is not imported). 1 row was skipped; the Activity Log lists why."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
