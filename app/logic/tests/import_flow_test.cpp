@@ -551,7 +551,7 @@ TEST_F(FlowFixture, FailuresRewriteTheProgressLineAndLeaveTheDatabaseAlone) {
              "</INVTRANLIST></INVSTMTRS></OFX>"),
        {},
        "dated.ofx had no usable rows (ofx: skipping FITID 1 (INVBANKTRAN) with an unreadable DTPOSTED "
-       "\"2024-01-05\"). 1 row was skipped; the Activity Log lists why."},
+       "\"2024-01-05\"; its amount 100 is not imported). 1 row was skipped; the Activity Log lists why."},
       {"planning fails", write("plan.csv", header + "2024-01-05,Buy,AAPL,1,10,-10\n"),
        [](FlowFixture& f) { f.exec("ALTER TABLE accounts RENAME TO accounts_away"); },
        "Failed to plan plan.csv: no such table: accounts"},
