@@ -296,4 +296,11 @@ std::string refusal_clause(std::string_view cell) {
   return why ? ": " + *why : std::string();
 }
 
+std::string amount_not_imported(std::string_view cell) {
+  const std::string_view text = core::unicode::trim(cell);
+  const std::optional<core::Decimal> amount = parse_number(text);
+  if (!amount || amount->is_zero()) return {};
+  return "; its amount " + std::string(text) + " is not imported";
+}
+
 }  // namespace vek::data::import_csv

@@ -58,5 +58,9 @@ std::optional<core::Decimal> parse_number(std::string_view cell);
 // fields use, as a clause to follow a warning: ": a space only groups three digits of the
 // whole part (1 500 000)"; empty when it is no number at all.
 std::string refusal_clause(std::string_view cell);
+// What a refused row's amount cell leaves out of its account's cash, as a clause to follow
+// the refusal: "; its amount -17.00 is not imported"; empty when the cell reads no number or
+// zero, so moves no cash.
+std::string amount_not_imported(std::string_view cell);
 
 }  // namespace vek::data::import_csv

@@ -78,12 +78,14 @@ void read_ibkr_trade(const IbkrLine& line, uint64_t file_line, IbkrState& state,
   }
   const auto symbol = core::import::normalize_symbol_cell(line["symbol"]);
   if (!symbol) {
-    draft.builder.push_warning("row " + std::to_string(number) + ": trade without a symbol");
+    draft.builder.push_warning("row " + std::to_string(number) + ": trade without a symbol" +
+                               amount_not_imported(line["proceeds"]));
     return;
   }
   const auto date = parse_date(line["date/time"]);
   if (!date) {
-    draft.builder.push_warning("row " + std::to_string(number) + ": unparseable trade date");
+    draft.builder.push_warning("row " + std::to_string(number) + ": unparseable trade date" +
+                               amount_not_imported(line["proceeds"]));
     return;
   }
   const core::Decimal quantity = number_or_zero(line["quantity"]);
@@ -118,7 +120,7 @@ void read_ibkr_cash(const IbkrCashSection& section, const IbkrLine& line, uint64
   const auto date = parse_date(line[section.date_key]);
   if (!date) {
     draft.builder.push_warning("row " + std::to_string(number) + ": unparseable date in " +
-                               std::string(section.name));
+                               std::string(section.name) + amount_not_imported(line["amount"]));
     return;
   }
   const core::Decimal amount = number_or_zero(line["amount"]);

@@ -248,7 +248,8 @@ core::ParsedStatement parse_statement(const ReaderOptions& given, std::string_vi
   StatementDraft draft{StatementBuilder("csv", std::move(file_sha256), std::move(source_name))};
   const std::vector<TextLine> lines = reader_lines(text);
   ReaderOptions options = given;
-  if (!core::symbol(options.default_currency).ends_with('$') && writes_dollars(lines))
+  const bool dollars = writes_dollars(lines);
+  if (!core::symbol(options.default_currency).ends_with('$') && dollars)
     options.default_currency = core::Currency::USD;
   std::string layout_key = "generic";
 
@@ -359,11 +360,13 @@ core::ParsedStatement parse_statement(const ReaderOptions& given, std::string_vi
     for (core::StatementHolding& h : statement.holdings)
       h.as_of = core::LocalDateTime(as_of.time_since_epoch());
   }
-  // Read as dollars for their signs alone: the statement says so, and the review with it.
+  // Read as US dollars for their signs: the statement says so, and the review with it, in a
+  // US dollar base currency as in any other. Another dollar base reads "$" as its own, which
+  // the file does not name.
   const auto in_dollars = [](const auto& entries) {
     return std::ranges::all_of(entries, [](const auto& e) { return e.currency == core::Currency::USD; });
   };
-  if (options.default_currency != given.default_currency && !statement.currency &&
+  if (dollars && options.default_currency == core::Currency::USD && !statement.currency &&
       in_dollars(statement.rows) && in_dollars(statement.holdings))
     statement.currency = core::Currency::USD;
   import_commit::combine_positions(statement.holdings);

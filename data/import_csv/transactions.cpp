@@ -120,17 +120,17 @@ void read_transactions(const ReaderOptions& options, const TableText& table, con
     auto warn = [&](const std::string& text) {
       draft.builder.push_warning("row " + std::to_string(number) + ": " + text);
     };
+    // Every refusal of the row says the cash its amount would have moved: the account's
+    // cash is short by it.
+    const std::string_view amount_text = field_cell(cells, columns, CsvField::Amount);
+    auto skip = [&](const std::string& text) { warn(text + amount_not_imported(amount_text)); };
 
     const std::string_view action = field_cell(cells, columns, CsvField::Action);
     const std::string_view description = field_cell(cells, columns, CsvField::Description);
     std::optional<ActionMatch> match = classify_action(action);
     if (!match && !description.empty() && description != action) match = classify_action(description);
     if (!match) {
-      // Say what is left out: the account's cash will miss this amount.
-      const std::string_view amount_text = core::unicode::trim(field_cell(cells, columns, CsvField::Amount));
-      warn(
-          "unrecognized transaction type " + quoted(action.empty() ? description : action) +
-          (parse_number(amount_text) ? "; its amount " + std::string(amount_text) + " is not imported" : ""));
+      skip("unrecognized transaction type " + quoted(action.empty() ? description : action));
       continue;
     }
     if (match->is_summary()) continue;
@@ -140,7 +140,7 @@ void read_transactions(const ReaderOptions& options, const TableText& table, con
     const std::string_view date_text = field_cell(cells, columns, CsvField::Date);
     const std::optional<core::Date> trade_date = parse_date(date_text, preferred);
     if (!trade_date) {
-      warn("unparseable date " + quoted(date_text));
+      skip("unparseable date " + quoted(date_text));
       continue;
     }
     std::optional<core::Date> settle_date;
@@ -155,10 +155,10 @@ void read_transactions(const ReaderOptions& options, const TableText& table, con
       if (trade) {
         // A symbol cell that holds text the reader refuses says so, not that there is none.
         if (const auto fault = symbol_fault(symbol_text))
-          warn(std::string(kind_word(kind)) + " with an unreadable symbol " +
+          skip(std::string(kind_word(kind)) + " with an unreadable symbol " +
                quoted(core::unicode::trim(symbol_text)) + " (" + *fault + ")");
         else
-          warn(std::string(kind_word(kind)) + " without a symbol (" + quoted(action) + ")");
+          skip(std::string(kind_word(kind)) + " without a symbol (" + quoted(action) + ")");
         continue;
       }
       symbol = "CASH";
@@ -170,7 +170,7 @@ void read_transactions(const ReaderOptions& options, const TableText& table, con
       const std::string_view text = field_cell(cells, columns, field);
       const std::string_view cleaned = clean_cell(text);
       if (cleaned.empty() || is_placeholder(cleaned) || parse_number(text)) return false;
-      warn("unreadable " + std::string(what) + " " + quoted(text) + " (line " + std::to_string(file_line) +
+      skip("unreadable " + std::string(what) + " " + quoted(text) + " (line " + std::to_string(file_line) +
            ")" + refusal_clause(text));
       return true;
     };
@@ -182,13 +182,12 @@ void read_transactions(const ReaderOptions& options, const TableText& table, con
     const std::string_view quantity_text = field_cell(cells, columns, CsvField::Quantity);
     std::optional<core::Decimal> quantity = parse_number(quantity_text);
     if (trade && (!quantity || quantity->is_zero())) {
-      warn(std::string(kind_word(kind)) + " of " + *symbol + " without a share count (" +
+      skip(std::string(kind_word(kind)) + " of " + *symbol + " without a share count (" +
            quoted(quantity_text) + ")");
       continue;
     }
     const std::optional<core::Decimal> price = parse_number(field_cell(cells, columns, CsvField::Price));
 
-    const std::string_view amount_text = field_cell(cells, columns, CsvField::Amount);
     std::optional<core::Decimal> amount = parse_number(amount_text);
     const std::optional<core::Decimal> cost_basis =
         moves ? parse_number(field_cell(cells, columns, CsvField::CostBasis)) : std::nullopt;

@@ -301,9 +301,16 @@ class Reader {
 
   void read_transaction(const Statement& st, std::string_view aggregate, std::string_view block,
                         std::vector<core::StatementRow>& rows) {
+    // Every refusal of the block says the cash its amount would have moved: the account's
+    // cash is short by it.
+    auto skip = [&](const std::string& text) {
+      const auto amount = element_value(block, has_element(block, "TOTAL") ? "TOTAL" : "TRNAMT");
+      const auto value = amount ? parse_decimal(*amount) : std::nullopt;
+      warn(text + (value && !value->is_zero() ? "; its amount " + *amount + " is not imported" : ""));
+    };
     const auto fitid = element_value(block, "FITID");
     if (!fitid) {
-      warn("ofx: skipping " + std::string(aggregate) + " row with no FITID");
+      skip("ofx: skipping " + std::string(aggregate) + " row with no FITID");
       return;
     }
     std::string_view date_field = "DTTRADE";
@@ -311,7 +318,7 @@ class Reader {
     if (!traded) traded = element_value(block, date_field = "DTPOSTED");
     const auto trade_at = traded ? parse_ofx_date(*traded) : std::nullopt;
     if (!trade_at) {
-      warn("ofx: skipping FITID " + *fitid + " (" + std::string(aggregate) + ") with " +
+      skip("ofx: skipping FITID " + *fitid + " (" + std::string(aggregate) + ") with " +
            (traded ? "an unreadable " + std::string(date_field) + " " + import::quoted_value(*traded)
                    : std::string("no date")));
       return;
@@ -328,7 +335,7 @@ class Reader {
     DecimalFields fields(block);
     auto unreadable = [&] {
       if (!fields.unreadable()) return false;
-      warn("ofx: skipping FITID " + *fitid + " (" + std::string(aggregate) + ") with an unreadable " +
+      skip("ofx: skipping FITID " + *fitid + " (" + std::string(aggregate) + ") with an unreadable " +
            *fields.unreadable());
       return true;
     };
@@ -357,7 +364,7 @@ class Reader {
     if (aggregate == "TRANSFER") {
       const std::optional<Decimal> units_read = in_shares(block, fields.get("UNITS").value_or(Decimal{}));
       if (!units_read) {
-        warn("ofx: skipping FITID " + *fitid + " (TRANSFER) with units out of range");
+        skip("ofx: skipping FITID " + *fitid + " (TRANSFER) with units out of range");
         return;
       }
       const Decimal units = *units_read;
@@ -375,7 +382,7 @@ class Reader {
         if (each) {
           const std::optional<Decimal> basis = units.abs().checked_mul(each->abs());
           if (!basis) {
-            warn("ofx: skipping FITID " + *fitid + " (TRANSFER) with a cost basis out of range");
+            skip("ofx: skipping FITID " + *fitid + " (TRANSFER) with a cost basis out of range");
             return;
           }
           row.amount = -*basis;
@@ -395,7 +402,7 @@ class Reader {
     } else {
       const std::optional<Decimal> shares = in_shares(block, fields.get("UNITS").value_or(Decimal{}));
       if (!shares) {
-        warn("ofx: skipping FITID " + *fitid + " (" + std::string(aggregate) + ") with units out of range");
+        skip("ofx: skipping FITID " + *fitid + " (" + std::string(aggregate) + ") with units out of range");
         return;
       }
       units = *shares;
@@ -407,7 +414,7 @@ class Reader {
       if (new_units && old_units) {
         const auto change = new_units->checked_sub(*old_units);
         if (!change) {
-          warn("ofx: skipping FITID " + *fitid + " (SPLIT) with a unit change out of range");
+          skip("ofx: skipping FITID " + *fitid + " (SPLIT) with a unit change out of range");
           return;
         }
         units = *change;
@@ -419,7 +426,7 @@ class Reader {
       if (trade && !units.is_zero() && !price.is_zero()) {
         total = units.checked_mul(price);
         if (!total) {
-          warn("ofx: skipping FITID " + *fitid + " (" + std::string(aggregate) +
+          skip("ofx: skipping FITID " + *fitid + " (" + std::string(aggregate) +
                ") with an amount out of range");
           return;
         }

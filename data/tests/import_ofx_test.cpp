@@ -393,7 +393,9 @@ TEST(OfxReader, DamagedStatementsAreSkippedRowsOrRefusals) {
     return kept;
   };
   auto no_date_b1 = [](const char* value) {
-    return "ofx: skipping FITID B1 (BUYSTOCK) with an unreadable DTTRADE \"" + std::string(value) + "\"";
+    // The refused buy says the cash it would have moved.
+    return "ofx: skipping FITID B1 (BUYSTOCK) with an unreadable DTTRADE \"" + std::string(value) +
+           "\"; its amount -1855.00 is not imported";
   };
   const std::vector<Case> cases = {
       {"intact", "", "", std::nullopt, {}, all_rows},
@@ -419,7 +421,8 @@ TEST(OfxReader, DamagedStatementsAreSkippedRowsOrRefusals) {
        "<DTPOSTED>20240120",
        "<DTPOSTED>99991231",
        std::nullopt,
-       {"ofx: skipping FITID C1 (INVBANKTRAN) with an unreadable DTPOSTED \"99991231\""},
+       {"ofx: skipping FITID C1 (INVBANKTRAN) with an unreadable DTPOSTED \"99991231\"; its amount 500.00 is "
+        "not imported"},
        without("C1 Transfer CASH 0 -500.00 55501234")},
       // A settle or price date the clock cannot hold is only missing.
       {"far settle date", "<DTSETTLE>20240109", "<DTSETTLE>99991231235959", std::nullopt, {}, all_rows},
@@ -452,7 +455,8 @@ TEST(OfxReader, DamagedStatementsAreSkippedRowsOrRefusals) {
        "<UNITS>10\n<UNITPRICE>185.50",
        "<UNITS>1e400\n<UNITPRICE>185.50",
        std::nullopt,
-       {"ofx: skipping FITID B1 (BUYSTOCK) with an unreadable UNITS \"1e400\""},
+       {"ofx: skipping FITID B1 (BUYSTOCK) with an unreadable UNITS \"1e400\"; its amount -1855.00 is not "
+        "imported"},
        without(buy_skipped)},
       {"bank amount",
        "<TRNAMT>500.00",

@@ -53,7 +53,9 @@ TEST(StatementFiles, EachFixtureReadsAsExpected) {
     std::string summary;
     std::vector<std::string> accounts;
     std::vector<std::string> warnings;
-    std::optional<core::Currency> currency = std::nullopt;  // what the file names for itself
+    // What the file names for itself: a column titled in dollars or figures written with "$"
+    // name US dollars, in the default US dollar base as in any other.
+    std::optional<core::Currency> currency = std::nullopt;
   };
   const std::vector<Case> cases = {
       {"schwab-history-two-accounts.csv",
@@ -62,16 +64,26 @@ TEST(StatementFiles, EachFixtureReadsAsExpected) {
        {"234", "678"},
        // The account's cash misses the award: the warning says by how much.
        {"row 1: unrecognized transaction type \"Promotional Award\"; its amount $100.00 is not "
-        "imported"}},
+        "imported"},
+       core::Currency::USD},
       {"schwab-positions-individual.csv",
        "Read 0 transactions and 1 holdings from schwab-positions-individual.csv (schwab layout) across 1 "
        "accounts",
        {"234"},
-       {}},
+       {},
+       core::Currency::USD},
       {"fidelity-history-buy.csv",
        "Read 1 transactions and 0 holdings from fidelity-history-buy.csv (fidelity layout) across 1 accounts",
        {"MY TACTICAL (taxable) X00000000"},
-       {}},
+       {},
+       core::Currency::USD},
+      {"fidelity-history-cash.csv",
+       "Read 2 transactions and 0 holdings from fidelity-history-cash.csv (fidelity layout) across 2 "
+       "accounts",
+       {"CASH MGMT X0000000B", "CASH MGMT X0000000C"},
+       // A card purchase is a buy without a symbol: refused, and the cash it leaves out named.
+       {"row 1: buy without a symbol (\"DEBIT CARD PURCHASE\"); its amount -17.00 is not imported"},
+       core::Currency::USD},
       {"fidelity-positions-header.csv",
        "Read 0 transactions and 0 holdings from fidelity-positions-header.csv (fidelity layout) across 0 "
        "accounts",
@@ -81,7 +93,8 @@ TEST(StatementFiles, EachFixtureReadsAsExpected) {
        "Read 2 transactions and 0 holdings from fidelity-history-disclaimer.csv (fidelity layout) across 1 "
        "accounts",
        {"Individual Z12345678"},
-       {}},
+       {},
+       core::Currency::USD},
       {"vanguard-no-symbol-positions.csv",
        "Read 2 transactions and 0 holdings from vanguard-no-symbol-positions.csv (vanguard layout) across 1 "
        "accounts",
@@ -94,7 +107,7 @@ TEST(StatementFiles, EachFixtureReadsAsExpected) {
        // its section's header, besides the unreadable date.
        {"row 3: forex trade EUR.USD of 2024-02-13, 09:00:00 (quantity 1000, proceeds -1080 EUR) is not "
         "imported",
-        "row 10: unparseable date in Deposits & Withdrawals",
+        "row 10: unparseable date in Deposits & Withdrawals; its amount 50 is not imported",
         "row 11: Fees line without its section's header line (USD, 2024-03-01, Other Fees, -10) is not "
         "imported"},
        core::Currency::EUR},
@@ -334,9 +347,16 @@ TEST(StatementFiles, FiguresWrittenInDollarsAreDollarsWhateverTheBaseCurrency) {
       {"figures with a dollar sign", read_statement_fixture("schwab-positions-individual.csv"),
        core::Currency::GBP, core::Currency::USD},
       {"trades with a dollar sign", trades_in_dollars, core::Currency::EUR, core::Currency::USD},
+      {"trades with a dollar sign in a dollar base", trades_in_dollars, core::Currency::USD,
+       core::Currency::USD},
+      {"figures with a dollar sign in a dollar base",
+       read_statement_fixture("schwab-positions-individual.csv"), core::Currency::USD, core::Currency::USD},
       {"a dollar base currency keeps its own", trades_in_dollars, core::Currency::CAD, core::Currency::CAD},
       {"no sign at all", "Date,Action,Symbol,Quantity,Price,Amount\n2024-01-02,Buy,AAPL,1,100,-100\n",
        core::Currency::EUR, core::Currency::EUR},
+      {"no sign at all in a dollar base",
+       "Date,Action,Symbol,Quantity,Price,Amount\n2024-01-02,Buy,AAPL,1,100,-100\n", core::Currency::USD,
+       core::Currency::USD},
       {"a sign only in a description",
        "Date,Action,Symbol,Description,Quantity,Amount\n2024-01-02,Buy,USDF,US $ FUND,1,-100\n",
        core::Currency::EUR, core::Currency::EUR},
@@ -349,8 +369,10 @@ TEST(StatementFiles, FiguresWrittenInDollarsAreDollarsWhateverTheBaseCurrency) {
     ASSERT_FALSE(s.rows.empty() && s.holdings.empty());
     for (const core::StatementRow& r : s.rows) EXPECT_EQ(r.currency, c.read) << r.symbol;
     for (const core::StatementHolding& h : s.holdings) EXPECT_EQ(h.currency, c.read) << h.symbol;
-    // The statement names dollars it read from the signs; the base currency it does not.
-    EXPECT_EQ(s.currency, c.read == c.base ? std::nullopt : std::optional<core::Currency>(c.read));
+    // The statement names the US dollars it read from the signs, whatever the base currency;
+    // a base currency filling in it does not, nor another dollar the signs are read as.
+    const bool signs = c.text.find('$') != std::string::npos;
+    EXPECT_EQ(s.currency, signs && c.read == core::Currency::USD ? std::optional(c.read) : std::nullopt);
   }
   // A currency the file names stays whatever the signs say.
   ReaderOptions euro;
@@ -535,6 +557,7 @@ TEST(TransactionRows, KindsSymbolsAmountsAndWarnings) {
       "not a date,Buy,AAPL,,1,1,,-1\n"
       "01/10/2024,Cash Dividend,MSFT,,,,,\n"
       "01/11/2024,Journal,,,,,,\n"
+      "01/12/2024,Sell,,,5,150,,$0.00\n"
       "Transactions Total,,,,,,,$524.82\n";
   const core::ParsedStatement s = parse(text);
   EXPECT_EQ(row_lines(s),
@@ -543,13 +566,13 @@ TEST(TransactionRows, KindsSymbolsAmountsAndWarnings) {
   EXPECT_EQ(s.warnings,
             (std::vector<std::string>{
                 "row 4: buy without an amount (\"\")",
-                "row 5: sell of AAPL without a share count (\"\")",
-                "row 6: sell without a symbol (\"Sell\")",
+                "row 5: sell of AAPL without a share count (\"\"); its amount 1500 is not imported",
+                "row 6: sell without a symbol (\"Sell\"); its amount 750 is not imported",
                 "row 7: unrecognized transaction type \"Frobnicate\"; its amount 1 is not imported",
                 "row 8: unrecognized transaction type \"Mystery text\"; its amount 1 is not imported",
-                "row 9: unparseable date \"not a date\"",
-                "row 10: dividend without an amount (\"\")",
-                "row 11: transfer without an amount (\"\")",
+                "row 9: unparseable date \"not a date\"; its amount -1 is not imported",
+                "row 10: dividend without an amount (\"\")", "row 11: transfer without an amount (\"\")",
+                "row 12: sell without a symbol (\"Sell\")",  // a zero amount moves no cash
             }));
   ASSERT_GE(s.rows.size(), 1u);
   EXPECT_EQ(s.securities.back().symbol, "VTI");
@@ -576,12 +599,13 @@ TEST(TransactionRows, AnUnreadableNumberRefusesItsRow) {
             (std::vector<std::string>{"4 Buy MSFT 10 160.00 default", "5 Buy MSFT 10 160.00 default",
                                       "7 Buy IBM 1 1600.00 default"}));
   const std::string space = ": a space only groups three digits of the whole part (1 500 000)";
+  const std::string left_out = "; its amount 160.00 is not imported";
   EXPECT_EQ(s.warnings, (std::vector<std::string>{
                             "row 1: unreadable amount \"16x0.O0\" (line 2)",
-                            "row 2: unreadable quantity \"1O\" (line 3)",
-                            "row 3: unreadable price \"l6.00\" (line 4)",
-                            "row 6: unreadable quantity \"1 5\" (line 7)" + space,
-                            "row 8: unreadable price \"160.0 0\" (line 9)" + space,
+                            "row 2: unreadable quantity \"1O\" (line 3)" + left_out,
+                            "row 3: unreadable price \"l6.00\" (line 4)" + left_out,
+                            "row 6: unreadable quantity \"1 5\" (line 7)" + space + left_out,
+                            "row 8: unreadable price \"160.0 0\" (line 9)" + space + left_out,
                             "row 9: unreadable amount \"1 60.00\" (line 10)" + space,
                         }));
   EXPECT_EQ(s.skipped, 6u);
@@ -597,10 +621,12 @@ TEST(TransactionRows, ARefusalShowsWhatDoesNotShowByItsCode) {
       "01/04/2024\u202E,Buy,MSFT,10,16.00,160.00\n";
   const core::ParsedStatement s = parse(text);
   ASSERT_EQ(s.warnings.size(), 3u);
-  EXPECT_EQ(s.warnings[0], "row 1: unreadable quantity \"1<U+0007>0\" (line 2)");
+  EXPECT_EQ(s.warnings[0],
+            "row 1: unreadable quantity \"1<U+0007>0\" (line 2); its amount 160.00 is not imported");
   EXPECT_TRUE(s.warnings[1].starts_with("row 2: unreadable price \"1<U+200B>6.00\" (line 3)"))
       << s.warnings[1];
-  EXPECT_EQ(s.warnings[2], "row 3: unparseable date \"01/04/2024<U+202E>\"");
+  EXPECT_EQ(s.warnings[2],
+            "row 3: unparseable date \"01/04/2024<U+202E>\"; its amount 160.00 is not imported");
 }
 
 // Columns the review leaves at "Ignore" are read for nothing: a memo column names no
@@ -703,7 +729,8 @@ TEST(InteractiveBrokers, HeadersSectionsAndDefaults) {
   EXPECT_EQ(s.currency, std::nullopt);  // no base currency named: the rows' own decide
   // The dividend line before its section's header is not read, and said so.
   EXPECT_EQ(s.warnings, (std::vector<std::string>{
-                            "row 2: trade without a symbol", "row 3: unparseable trade date",
+                            "row 2: trade without a symbol; its amount -1 is not imported",
+                            "row 3: unparseable trade date; its amount -1 is not imported",
                             "row 4: Dividends line without its section's header line (GBP, 2024-02-01, "
                             "VOD(GB00BH4HKS39) Cash Dividend, 4) is not imported",
                             "row 6: unparseable trade date"}));

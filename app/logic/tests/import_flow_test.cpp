@@ -528,9 +528,8 @@ TEST_F(FlowFixture, FailuresRewriteTheProgressLineAndLeaveTheDatabaseAlone) {
       {"only unusable rows",
        write("bad.csv", header + "someday,Buy,AAPL,1,10,-10\n"),
        {},
-       "bad.csv had no usable rows (row 1: unparseable date \"someday\"). 1 row was skipped; the Activity "
-       "Log "
-       "lists why."},
+       "bad.csv had no usable rows (row 1: unparseable date \"someday\"; its amount -10 is not imported). 1 "
+       "row was skipped; the Activity Log lists why."},
       {"nothing recognised",
        write("empty.csv", header),
        {},
@@ -552,7 +551,7 @@ TEST_F(FlowFixture, FailuresRewriteTheProgressLineAndLeaveTheDatabaseAlone) {
              "</INVTRANLIST></INVSTMTRS></OFX>"),
        {},
        "dated.ofx had no usable rows (ofx: skipping FITID 1 (INVBANKTRAN) with an unreadable DTPOSTED "
-       "\"2024-01-05\"). 1 row was skipped; the Activity Log lists why."},
+       "\"2024-01-05\"; its amount 100 is not imported). 1 row was skipped; the Activity Log lists why."},
       {"planning fails", write("plan.csv", header + "2024-01-05,Buy,AAPL,1,10,-10\n"),
        [](FlowFixture& f) { f.exec("ALTER TABLE accounts RENAME TO accounts_away"); },
        "Failed to plan plan.csv: no such table: accounts"},
@@ -622,8 +621,8 @@ TEST_F(FlowFixture, RefusalsGiveTheirReason) {
       {"noise.ofx", noise, "Failed to read noise.ofx: not a statement (its bytes are not text)"},
       {"long.csv", header + "2024-01-02,Buy,ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN,1,10,10\n",
        "long.csv had no usable rows (row 1: buy with an unreadable symbol "
-       "\"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN\" (a symbol is at most 24 characters; this one has 40))."
-       " 1 row was skipped; the Activity Log lists why."},
+       "\"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN\" (a symbol is at most 24 characters; this one has 40); "
+       "its amount 10 is not imported). 1 row was skipped; the Activity Log lists why."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

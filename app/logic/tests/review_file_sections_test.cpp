@@ -19,6 +19,7 @@
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/money.h"
+#include "data/import_commit/prepare.h"
 #include "data/import_csv/dates.h"
 #include "data/import_csv/reader.h"
 #include "reactive/reactive.h"
@@ -124,6 +125,46 @@ TEST(ReviewFileFacts, TheCurrencySaysFromFileOnlyWhenTheFileNamesOne) {
        "EUR (from file)"},
   };
   for (const Case& c : cases) EXPECT_EQ(currency_fact_text(c.plan), c.text) << c.name;
+}
+
+// What a file says of its currency does not hang on the base currency it is read in: the
+// same file reads the same Currency line in a US dollar base as in a euro one.
+TEST(ReviewFileFacts, TheFilesCurrencyIsTheSameInEveryBaseCurrency) {
+  const auto fact = [](std::string_view text, core::Currency base) {
+    data::import_csv::ReaderOptions options;
+    options.default_currency = base;
+    auto st = std::make_shared<core::ParsedStatement>(
+        data::import_csv::parse_statement(options, text, "file.csv", std::string(64, '0')));
+    ImportPlan plan;
+    plan.currency = data::import_commit::statement_currency(*st);
+    plan.statement = std::move(st);
+    return currency_fact_text(plan);
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    core::Currency base;
+    std::string fact;
+  };
+  const std::string titled =
+      "Run Date,Action,Symbol,Quantity,Price ($),Amount ($)\n"
+      "03/01/2021,YOU BOUGHT,AAPL,1,100,-100.00\n";
+  const std::string signed_figures =
+      "Date,Action,Symbol,Quantity,Price,Amount\n"
+      "2021-03-01,Buy,AAPL,1,$100.00,-$100.00\n";
+  const std::string plain = "Date,Action,Symbol,Quantity,Price,Amount\n2021-03-01,Buy,AAPL,1,100,-100\n";
+  const std::vector<Case> cases = {
+      {"columns titled in dollars", titled, core::Currency::USD, "USD (from file)"},
+      {"columns titled in dollars", titled, core::Currency::EUR, "USD (from file)"},
+      {"figures with a dollar sign", signed_figures, core::Currency::USD, "USD (from file)"},
+      {"figures with a dollar sign", signed_figures, core::Currency::EUR, "USD (from file)"},
+      {"no sign: the base currency fills in", plain, core::Currency::USD,
+       "USD (base currency; the file names none)"},
+      {"no sign: the base currency fills in", plain, core::Currency::EUR,
+       "EUR (base currency; the file names none)"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(fact(c.text, c.base), c.fact) << c.name << " in " << core::code(c.base);
 }
 
 // Rows the file writes in another currency than the statement's are counted beside it, so
