@@ -55,6 +55,15 @@ class RecordJobs : public testing::WriteJobs {
     for (const auto& n : update->notes) ids.push_back(n.id.str());
     return ids;
   }
+  // A notes folder the note saves write into, with the list of failed saves the window keeps.
+  std::shared_ptr<data::notes_vault::DiskVault> with_vault() {
+    auto vault = data::notes_vault::DiskVault::open(dir.path() / "vault");
+    EXPECT_TRUE(vault.ok());
+    if (!vault.ok()) return nullptr;
+    repo->set_vault(*vault);
+    env.failed_notes = std::make_shared<FailedNoteSaves>();
+    return *vault;
+  }
   std::filesystem::path attachments(const std::string& note_id) {
     return *data_dir / "notes" / "attachments" / note_id;
   }
@@ -216,10 +225,8 @@ TEST_F(LockedRecordJobs, ANoteSaveAnotherProgramsLockEndsSaysTheTextWaitsAndIsSt
 // file and listed for the next start, so a run killed then loses none of it; once the note
 // is stored, or its text given up, the copy and its line go.
 TEST_F(LockedRecordJobs, ANoteWaitingForTheDatabaseIsKeptOnDiskUntilStored) {
-  auto vault = data::notes_vault::DiskVault::open(dir.path() / "vault");
-  ASSERT_TRUE(vault.ok());
-  repo->set_vault(*vault);
-  env.failed_notes = std::make_shared<FailedNoteSaves>();
+  const auto vault = with_vault();
+  ASSERT_TRUE(vault);
   auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
   ASSERT_TRUE(other.ok()) << other.error().message;
   core::UserEvent n = note("ue-1");
@@ -229,14 +236,14 @@ TEST_F(LockedRecordJobs, ANoteWaitingForTheDatabaseIsKeptOnDiskUntilStored) {
     env.failed_notes->handed(n, clock->now());
     note_save_job(env, n);
   };
-  const std::filesystem::path copy = (*vault)->root() / data::notes_vault::unsaved_copy_path(**vault, n);
+  const std::filesystem::path copy = vault->root() / data::notes_vault::unsaved_copy_path(*vault, n);
 
   // Killed while the lock was held: the next start finds the newest text and its word.
   ASSERT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
   fail_once("typed first");
   fail_once("typed while locked");
   EXPECT_EQ(testing::read_text(copy), "typed while locked");
-  const auto kept = startup::take_kept_at_quit(**vault);
+  const auto kept = startup::take_kept_at_quit(*vault);
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0].copy, copy.filename().string());
   EXPECT_EQ(kept[0].why, std::optional<std::string>(startup::kWaitedForDatabase));
@@ -247,7 +254,7 @@ TEST_F(LockedRecordJobs, ANoteWaitingForTheDatabaseIsKeptOnDiskUntilStored) {
   note_save_job(env, n);
   EXPECT_EQ(lines("SELECT body FROM user_events"), std::vector<std::string>{"typed again"});
   EXPECT_FALSE(std::filesystem::exists(copy));
-  EXPECT_TRUE(startup::take_kept_at_quit(**vault).empty());
+  EXPECT_TRUE(startup::take_kept_at_quit(*vault).empty());
 
   // Given up: the copy of the text thrown away goes too.
   ASSERT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
@@ -255,9 +262,9 @@ TEST_F(LockedRecordJobs, ANoteWaitingForTheDatabaseIsKeptOnDiskUntilStored) {
   ASSERT_TRUE(std::filesystem::exists(copy));
   const auto waiting = env.failed_notes->discard(n.id);
   ASSERT_EQ(waiting, std::optional<std::string>(copy.filename().string()));
-  startup::forget_kept_copy(**vault, *waiting, true);
+  startup::forget_kept_copy(*vault, *waiting, true);
   EXPECT_FALSE(std::filesystem::exists(copy));
-  EXPECT_TRUE(startup::take_kept_at_quit(**vault).empty());
+  EXPECT_TRUE(startup::take_kept_at_quit(*vault).empty());
   ASSERT_TRUE(other->execute_batch("COMMIT").ok());
 }
 
@@ -376,15 +383,13 @@ TEST_F(RecordJobs, AFailedNoteSaveIsTriedAgainUntilStoredOrDiscarded) {
 // is told why, the text is tried again, and the person hears of it once per spell of
 // failures, not once per retry. What the rows already hold stays.
 TEST_F(RecordJobs, AFileThatCannotBeWrittenFailsTheSaveAndIsToldOncePerSpell) {
-  auto vault = data::notes_vault::DiskVault::open(dir.path() / "vault");
-  ASSERT_TRUE(vault.ok());
-  repo->set_vault(*vault);
-  env.failed_notes = std::make_shared<FailedNoteSaves>();
+  const auto vault = with_vault();
+  ASSERT_TRUE(vault);
   core::UserEvent n = note("ue-1");
   n.body = "first words";
   env.failed_notes->handed(n, clock->now());
   note_save_job(env, n);
-  const std::filesystem::path file = (*vault)->root() / *(*vault)->note_path_of("ue-1");
+  const std::filesystem::path file = vault->root() / *vault->note_path_of("ue-1");
   const std::string before = testing::read_text(file);
   box().note_saves.clear();
   size_t told = 0;
@@ -421,8 +426,7 @@ TEST_F(RecordJobs, AFileThatCannotBeWrittenFailsTheSaveAndIsToldOncePerSpell) {
   note_save_job(env, newer);
   mine = newer;
   EXPECT_NE(testing::read_text(file).find("first words and mine 3"), std::string::npos);
-  EXPECT_FALSE(
-      std::filesystem::exists((*vault)->root() / data::notes_vault::unsaved_copy_path(**vault, mine)));
+  EXPECT_FALSE(std::filesystem::exists(vault->root() / data::notes_vault::unsaved_copy_path(*vault, mine)));
   EXPECT_EQ(box().note_saves.back().error, std::nullopt);
   EXPECT_TRUE(env.failed_notes->failed_copies().empty());
   refuse("user_events", "UPDATE");
@@ -438,15 +442,13 @@ TEST_F(RecordJobs, AFileThatCannotBeWrittenFailsTheSaveAndIsToldOncePerSpell) {
 // of the same text write no row and no audit entry again, are logged and told once, and the
 // one after the file is writable again writes the file alone. New text is stored as ever.
 TEST_F(RecordJobs, RetriesOfAFileThatCannotBeWrittenWriteNoRowAgain) {
-  auto vault = data::notes_vault::DiskVault::open(dir.path() / "vault");
-  ASSERT_TRUE(vault.ok());
-  repo->set_vault(*vault);
-  env.failed_notes = std::make_shared<FailedNoteSaves>();
+  const auto vault = with_vault();
+  ASSERT_TRUE(vault);
   core::UserEvent n = note("ue-1");
   n.body = "first words";
   env.failed_notes->handed(n, clock->now());
   note_save_job(env, n);
-  const std::filesystem::path file = (*vault)->root() / *(*vault)->note_path_of("ue-1");
+  const std::filesystem::path file = vault->root() / *vault->note_path_of("ue-1");
   std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
   const auto hand = [&](core::UserEvent& copy) {
     copy.updated_at += std::chrono::seconds(3);  // each retry is a copy stamped anew
@@ -483,10 +485,8 @@ TEST_F(RecordJobs, RetriesOfAFileThatCannotBeWrittenWriteNoRowAgain) {
 // the note's file, tells the person and sends the window the stored note, so the editor asks;
 // nothing of it is tried again unasked. Choosing to keep their own text then stores it.
 TEST_F(RecordJobs, AnEditorsSaveDoesNotWriteOverARowAnotherProgramChanged) {
-  auto vault = data::notes_vault::DiskVault::open(dir.path() / "vault");
-  ASSERT_TRUE(vault.ok());
-  repo->set_vault(*vault);
-  env.failed_notes = std::make_shared<FailedNoteSaves>();
+  const auto vault = with_vault();
+  ASSERT_TRUE(vault);
   core::UserEvent read = note("ue-1");
   read.body = "first words";
   note_save_job(env, read);
@@ -508,7 +508,7 @@ TEST_F(RecordJobs, AnEditorsSaveDoesNotWriteOverARowAnotherProgramChanged) {
   hand({read});
 
   EXPECT_EQ(lines("SELECT body FROM user_events"), std::vector<std::string>{"their words"});
-  const std::filesystem::path copy = (*vault)->root() / data::notes_vault::unsaved_copy_path(**vault, mine);
+  const std::filesystem::path copy = vault->root() / data::notes_vault::unsaved_copy_path(*vault, mine);
   EXPECT_EQ(testing::read_text(copy), "first words and mine");
   ASSERT_EQ(box().note_saves.size(), 1u);
   EXPECT_EQ(box().note_saves[0].error, std::optional<std::string>(data::repo::kNoteChangedElsewhere));
@@ -537,10 +537,8 @@ TEST_F(RecordJobs, AnEditorsSaveDoesNotWriteOverARowAnotherProgramChanged) {
 // The toast naming the copy of the typed text goes once the person chooses: "Keep mine" stores
 // the text, "Take theirs" gives it up; either way the editor removes the copy it named.
 TEST_F(RecordJobs, TheChangedOutsideToastIsWithdrawnOnceThePersonChooses) {
-  auto vault = data::notes_vault::DiskVault::open(dir.path() / "vault");
-  ASSERT_TRUE(vault.ok());
-  repo->set_vault(*vault);
-  env.failed_notes = std::make_shared<FailedNoteSaves>();
+  const auto vault = with_vault();
+  ASSERT_TRUE(vault);
   auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
   ASSERT_TRUE(other.ok()) << other.error().message;
   for (const bool keep : {true, false}) {
@@ -584,15 +582,13 @@ TEST_F(RecordJobs, TheChangedOutsideToastIsWithdrawnOnceThePersonChooses) {
 // writes the database's text (ours) to the file before the retry. The file then holds what Vek
 // wrote, no edit from outside: the retry settles with no question, copy or toast.
 TEST_F(RecordJobs, AFileTheWatcherRewroteWithOurTextIsNoOutsideEdit) {
-  auto vault = data::notes_vault::DiskVault::open(dir.path() / "vault");
-  ASSERT_TRUE(vault.ok());
-  repo->set_vault(*vault);
-  env.failed_notes = std::make_shared<FailedNoteSaves>();
+  const auto vault = with_vault();
+  ASSERT_TRUE(vault);
   core::UserEvent mine = note("ue-1");
   mine.body = "first words";
   env.failed_notes->handed(mine, clock->now());
   note_save_job(env, mine);
-  const std::filesystem::path file = (*vault)->root() / *(*vault)->note_path_of("ue-1");
+  const std::filesystem::path file = vault->root() / *vault->note_path_of("ue-1");
   std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
   mine.body = "first words and mine";
   mine.updated_at += std::chrono::seconds(2);
@@ -604,7 +600,7 @@ TEST_F(RecordJobs, AFileTheWatcherRewroteWithOurTextIsNoOutsideEdit) {
   (void)toasts_shown();
 
   std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
-  auto pass = data::notes_vault::reconcile_paths({file}, **vault, *repo);
+  auto pass = data::notes_vault::reconcile_paths({file}, *vault, *repo);
   ASSERT_TRUE(pass.ok());
   ASSERT_EQ(pass->rewritten, 1u);
   ASSERT_NE(testing::read_text(file).find("first words and mine"), std::string::npos);
@@ -613,8 +609,7 @@ TEST_F(RecordJobs, AFileTheWatcherRewroteWithOurTextIsNoOutsideEdit) {
   note_save_job(env, mine, true);
   EXPECT_EQ(box().note_saves.back().error, std::nullopt);
   EXPECT_TRUE(toasts_shown().empty());
-  EXPECT_FALSE(
-      std::filesystem::exists((*vault)->root() / data::notes_vault::unsaved_copy_path(**vault, mine)));
+  EXPECT_FALSE(std::filesystem::exists(vault->root() / data::notes_vault::unsaved_copy_path(*vault, mine)));
   EXPECT_TRUE(env.failed_notes->failed_copies().empty());
   EXPECT_EQ(lines("SELECT body FROM user_events"), std::vector<std::string>{"first words and mine"});
 
@@ -706,17 +701,15 @@ TEST_F(RecordJobs, ASaveKeepsAnEditMadeOutside) {
 // not read in, so nothing settles the save; the file stays as it is, the text waits with the
 // failed saves, and the quit keeps it beside the file.
 TEST_F(RecordJobs, AnEmptiedFileLeavesTheFailedSaveWaiting) {
-  auto vault = data::notes_vault::DiskVault::open(dir.path() / "vault");
-  ASSERT_TRUE(vault.ok());
-  repo->set_vault(*vault);
-  env.failed_notes = std::make_shared<FailedNoteSaves>();
+  const auto vault = with_vault();
+  ASSERT_TRUE(vault);
   core::UserEvent note = this->note("ue-empty");
   note.body = "first words";
   env.failed_notes->handed(note, clock->now());
   note_save_job(env, note);
-  const auto relative = (*vault)->note_path_of("ue-empty");
+  const auto relative = vault->note_path_of("ue-empty");
   ASSERT_TRUE(relative);
-  const std::filesystem::path file = (*vault)->root() / *relative;
+  const std::filesystem::path file = vault->root() / *relative;
 
   core::UserEvent mine = note;
   mine.body = "first words and mine";
@@ -733,7 +726,7 @@ TEST_F(RecordJobs, AnEmptiedFileLeavesTheFailedSaveWaiting) {
   EXPECT_EQ(lines("SELECT body FROM user_events WHERE id = 'ue-empty'"),
             std::vector<std::string>{"first words"});
   keep_failed_notes_at_quit(env);
-  const std::filesystem::path copy = (*vault)->root() / data::notes_vault::unsaved_copy_path(**vault, mine);
+  const std::filesystem::path copy = vault->root() / data::notes_vault::unsaved_copy_path(*vault, mine);
   EXPECT_EQ(testing::read_text(copy), "first words and mine");
   EXPECT_EQ(testing::read_text(file), "");
 }
