@@ -8,6 +8,7 @@
 #include "app/logic/kit/notes/note_text.h"
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/pages/notes/note_dates.h"
+#include "app/logic/services/jobs/failed_note_saves.h"
 #include "core/name_rule.h"
 #include "core/note_file.h"
 #include "core/records.h"
@@ -56,9 +57,7 @@ void pin_save_waits(SaveWaits waits) {
 }
 
 std::chrono::milliseconds retry_wait(std::chrono::milliseconds first, uint32_t misses) {
-  std::chrono::milliseconds wait = first;
-  for (uint32_t i = 1; i < misses && wait < kLongestSaveRetry; ++i) wait *= 2;
-  return std::min(wait, std::max(first, kLongestSaveRetry));
+  return jobs::doubled_wait(first, misses, kLongestSaveRetry);
 }
 
 std::string title_to_store(std::string_view title, std::string_view body) {

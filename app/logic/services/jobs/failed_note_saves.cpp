@@ -10,6 +10,13 @@
 
 namespace vek::app::jobs {
 
+std::chrono::milliseconds doubled_wait(std::chrono::milliseconds first, uint32_t misses,
+                                       std::chrono::milliseconds longest) {
+  std::chrono::milliseconds wait = first;
+  for (uint32_t i = 1; i < misses && wait < longest; ++i) wait *= 2;
+  return std::min(wait, std::max(first, longest));
+}
+
 void FailedNoteSaves::handed(const core::UserEvent& note, TimePoint now) {
   std::lock_guard lock(mu_);
   Entry& e = by_id_[note.id.str()];
@@ -118,9 +125,8 @@ std::vector<core::UserEvent> FailedNoteSaves::due(TimePoint now) {
   for (auto& [id, e] : by_id_) {
     // Longer each time it fails again, up to a minute: a folder that stays read-only is not
     // written at every tick.
-    auto wait = std::chrono::duration_cast<std::chrono::seconds>(kUnattendedRetryAfter);
-    for (uint32_t i = 1; i < e.misses && wait < kLongestUnattendedRetry; ++i) wait *= 2;
-    if (!e.failed || now - e.last < std::min(wait, kLongestUnattendedRetry)) continue;
+    if (!e.failed || now - e.last < doubled_wait(kUnattendedRetryAfter, e.misses, kLongestUnattendedRetry))
+      continue;
     e.failed = false;
     e.last = now;
     out.push_back(e.note);

@@ -35,6 +35,10 @@ inline constexpr std::string_view kFileOnlyFailure =
 inline constexpr std::chrono::seconds kUnattendedRetryAfter{6};
 // Each failure in a row doubles that wait, up to this.
 inline constexpr std::chrono::seconds kLongestUnattendedRetry{60};
+// The wait before the next try of a save after `misses` failures in a row (1 for the first):
+// `first`, doubled at each further failure, never past `longest` (nor below `first`).
+std::chrono::milliseconds doubled_wait(std::chrono::milliseconds first, uint32_t misses,
+                                       std::chrono::milliseconds longest);
 // How often the unattended failures are looked at.
 inline constexpr std::chrono::seconds kUnattendedRetryTick{3};
 
