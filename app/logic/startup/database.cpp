@@ -46,12 +46,8 @@ void attach_index_and_vault(OpenDatabase& db, const data::RuntimeHandle& runtime
   const std::filesystem::path vault_dir = services::notes_vault_dir_in(data_dir);
   using data::notes_vault::DiskVault;
   if (auto vault = DiskVault::open(vault_dir, runtime.shared_clock(), DiskVault::RecordWrite::Later)) {
-    // The record of a vault of thousands of notes is written on a worker, off the start's
-    // thread; a save meanwhile takes the same lock before it writes the record.
-    if (runtime.valid())
-      runtime.spawn([v = *vault] { v->flush(); });
-    else
-      (*vault)->flush();
+    // Off the start's thread.
+    services::write_vault_records(runtime, {*vault});
     db.repository->set_vault(std::move(*vault));
   } else {
     vek::log::warn("vek", "notes vault unavailable at " + data::held_folder::shown(vault_dir) + ": " +

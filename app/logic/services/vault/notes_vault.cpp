@@ -21,4 +21,16 @@ std::filesystem::path notes_vault_dir_in(const std::filesystem::path& data_dir) 
   return data_dir / "notes";
 }
 
+void write_vault_records(const data::RuntimeHandle& runtime,
+                         std::vector<std::shared_ptr<data::notes_vault::DiskVault>> vaults) {
+  const auto write = [vaults = std::move(vaults)] {
+    for (const auto& v : vaults)
+      if (v) v->flush();
+  };
+  if (runtime.valid())
+    runtime.spawn(write);
+  else
+    write();
+}
+
 }  // namespace vek::app::services

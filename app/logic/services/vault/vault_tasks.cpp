@@ -455,16 +455,8 @@ void switch_notes_vault_to(const std::optional<fs::path>& configured) {
                 configured->string() + ": " + opened.error().fmt());
     return;
   }
-  // Both records are written on a worker, off the window's thread (a vault of thousands of
-  // notes takes a while); a save meanwhile takes the same lock before it writes one.
-  const auto write_records = [old = std::dynamic_pointer_cast<DiskVault>(current), next = *opened] {
-    if (old) old->flush();
-    next->flush();
-  };
-  if (context->runtime.valid())
-    context->runtime.spawn(write_records);
-  else
-    write_records();
+  // Both records off the window's thread, the old one first.
+  services::write_vault_records(context->runtime, {std::dynamic_pointer_cast<DiskVault>(current), *opened});
   std::shared_ptr<data::notes_vault::NotesVault> vault = std::move(*opened);
   context->repo->set_vault(vault);
   start_vault_watcher(context);
