@@ -16,6 +16,10 @@
 namespace vek::data::repo {
 
 namespace {
+// A note's own columns, in the order user_event_from_row reads them.
+constexpr std::string_view kUserEventColumns =
+    "id, kind, scope, security_id, account_id, event_date, end_date, title, body, color, created_at, "
+    "updated_at";
 
 struct ScopeColumns {
   std::string scope;
@@ -193,12 +197,9 @@ vek::Result<vek::Unit, NoteSaveError> save_note_task(const SqliteRepository& rep
   std::optional<core::UserEvent> theirs;
   auto saved = repo.with_transaction([&](sql::Connection& conn) -> RepoResult<vek::Unit> {
     if (!known.empty()) {
-      VEK_TRY(
-          auto row,
-          conn.query_row(
-              "SELECT id, kind, scope, security_id, account_id, event_date, end_date, title, body, color, "
-              "created_at, updated_at FROM user_events WHERE id = ?",
-              {note.id.str()}));
+      VEK_TRY(auto row,
+              conn.query_row("SELECT " + std::string(kUserEventColumns) + " FROM user_events WHERE id = ?",
+                             {note.id.str()}));
       if (row) {
         VEK_TRY(auto row_note, user_event_from_row(*row));
         const auto same = [&](const core::UserEvent& n) { return core::note::same_row_text(n, row_note); };
@@ -295,9 +296,8 @@ RepoResult<std::vector<core::UserEvent>> collect_user_events(const std::vector<s
 }
 
 RepoResult<std::vector<core::UserEvent>> list_user_events_on(sql::Connection& conn) {
-  VEK_TRY(auto rows, conn.query("SELECT id, kind, scope, security_id, account_id, event_date, end_date, "
-                                "title, body, color, created_at, "
-                                "updated_at FROM user_events ORDER BY event_date, id"));
+  VEK_TRY(auto rows, conn.query("SELECT " + std::string(kUserEventColumns) +
+                                " FROM user_events ORDER BY event_date, id"));
   VEK_TRY(auto notes, collect_user_events(rows));
   VEK_TRY(auto links, links_by_note(conn));
   VEK_TRY(auto attachments, attachments_by_note(conn));
