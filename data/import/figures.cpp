@@ -12,4 +12,8 @@ std::string unreadable_cash_text(std::string_view as_written) {
   return "Cash balance unreadable: " + quoted_value(as_written) + " \u2014 the account's cash is not changed";
 }
 
+std::string amount_not_imported_text(std::string_view as_written) {
+  return "; its amount " + std::string(as_written) + " is not imported";
+}
+
 }  // namespace vek::data::import

@@ -14,4 +14,8 @@ std::string quoted_value(std::string_view as_written);
 // "Cash balance unreadable: "18,O73.98" — the account's cash is not changed".
 std::string unreadable_cash_text(std::string_view as_written);
 
+// What a refused row leaves out of its account's cash, to follow the refusal: "; its amount
+// -17.00 is not imported", the amount as the file wrote it.
+std::string amount_not_imported_text(std::string_view as_written);
+
 }  // namespace vek::data::import

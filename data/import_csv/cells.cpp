@@ -5,6 +5,7 @@
 #include "core/amount_input.h"
 #include "core/import.h"
 #include "core/unicode.h"
+#include "data/import/figures.h"
 
 namespace vek::data::import_csv {
 namespace {
@@ -300,7 +301,7 @@ std::string amount_not_imported(std::string_view cell) {
   const std::string_view text = core::unicode::trim(cell);
   const std::optional<core::Decimal> amount = parse_number(text);
   if (!amount || amount->is_zero()) return {};
-  return "; its amount " + std::string(text) + " is not imported";
+  return import::amount_not_imported_text(text);
 }
 
 }  // namespace vek::data::import_csv

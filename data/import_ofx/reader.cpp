@@ -306,7 +306,7 @@ class Reader {
     auto skip = [&](const std::string& text) {
       const auto amount = element_value(block, has_element(block, "TOTAL") ? "TOTAL" : "TRNAMT");
       const auto value = amount ? parse_decimal(*amount) : std::nullopt;
-      warn(text + (value && !value->is_zero() ? "; its amount " + *amount + " is not imported" : ""));
+      warn(text + (value && !value->is_zero() ? import::amount_not_imported_text(*amount) : std::string()));
     };
     const auto fitid = element_value(block, "FITID");
     if (!fitid) {
