@@ -72,6 +72,21 @@ bool overlay_open(const state::AppState& s) {
          s.nav.security_picker_target.get_untracked().has_value();
 }
 
+// The list actions that move the keys' row (opening one leaves it where it is).
+bool moves_list(Kind kind) {
+  switch (kind) {
+    case Kind::ListRowUp:
+    case Kind::ListRowDown:
+    case Kind::ListRowTop:
+    case Kind::ListRowBottom:
+    case Kind::ListPageDown:
+    case Kind::ListPageUp:
+    case Kind::ListHalfPageDown:
+    case Kind::ListHalfPageUp: return true;
+    default: return false;
+  }
+}
+
 // The layers over the page that hold no keyboard focus of their own: a side drawer (a
 // position's, a security's), an overview card's options, the widget gallery. Each keeps the
 // page's keys from the page under it, but for those it answers itself (acts_over_layer).
@@ -93,16 +108,9 @@ QuietLayer quiet_layer(const state::AppState& s) {
 bool acts_over_layer(QuietLayer layer, const KeymapAction& action) {
   if (acts_over_overlay(action)) return true;
   if (layer != QuietLayer::Drawer) return false;
+  if (moves_list(action.kind)) return true;
   switch (action.kind) {
-    case Kind::ListRowUp:
-    case Kind::ListRowDown:
-    case Kind::ListRowTop:
-    case Kind::ListRowBottom:
     case Kind::ListRowOpen:
-    case Kind::ListPageDown:
-    case Kind::ListPageUp:
-    case Kind::ListHalfPageDown:
-    case Kind::ListHalfPageUp:
     case Kind::ListClearFocus:
     case Kind::HoldingsCloseDrawer:
     case Kind::OpenTagPicker: return true;
@@ -319,21 +327,6 @@ void move_pane(const state::AppState& s, const KeymapAction& action) {
 bool list_clears(const state::AppState& s) {
   const std::optional<components::table::NavHandle> handle = s.nav.list_navigator.get_untracked();
   return !handle || handle->clear;
-}
-
-// The list actions that move the keys' row (opening one leaves it where it is).
-bool moves_list(Kind kind) {
-  switch (kind) {
-    case Kind::ListRowUp:
-    case Kind::ListRowDown:
-    case Kind::ListRowTop:
-    case Kind::ListRowBottom:
-    case Kind::ListPageDown:
-    case Kind::ListPageUp:
-    case Kind::ListHalfPageDown:
-    case Kind::ListHalfPageUp: return true;
-    default: return false;
-  }
 }
 
 void list_action(const state::AppState& s, Kind kind) {
