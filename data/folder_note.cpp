@@ -140,6 +140,9 @@ Result<std::shared_ptr<Keeper>, DataError> Keeper::take(const std::filesystem::p
 
 Keeper::Change Keeper::follow(const held_folder::HeldFolder& folder) {
   std::lock_guard lock(mu_);
+  // A finished note is the run's last word: the watch that goes on while the quit waits
+  // changes nothing.
+  if (!fd_.is_open()) return Change::None;
   std::optional<std::filesystem::path> now;
   if (!folder.at_its_path()) {
     now = folder.where_now();

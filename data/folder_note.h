@@ -50,7 +50,7 @@ class Keeper {
   // What changed of the folder's place since the last call.
   enum class Change { None, Moved, Back, Removed };
   // Notes where the folder is now; a folder removed keeps the place it was last seen at, and
-  // is said once.
+  // is said once. After finish, nothing changes.
   Change follow(const held_folder::HeldFolder& folder);
   // Notes the folder the data was saved in once its folder or database was removed.
   void rescued(const std::filesystem::path& dir);
