@@ -122,28 +122,62 @@ TEST_F(TagMutationJob, ACreateTheDatabaseRefusesSaysWhyAndAnInvalidOneIsOnlyLogg
   EXPECT_EQ(resyncs, 1) << "the taken name; the window never showed the invalid one";
 }
 
-// Another program holding the database refuses a create: the toast says so and what to do, where it said only
-// that the change was not saved and the reason was in the log.
+// Another program holding the database: the new tag the window shows waits for it to let go
+// and is stored then, where it was dropped at once with its typed name; one held past the
+// wait is refused with the reason and what to do.
 class LockedTagMutationJob : public TagMutationJob {
  protected:
   data::testing::ShortBusyWait short_wait;
 };
 
-TEST_F(LockedTagMutationJob, ACreateAnotherProgramsLockRefusesSaysWhy) {
+TEST_F(LockedTagMutationJob, ACreateWaitsOutAnotherProgramsLock) {
   auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
   ASSERT_TRUE(other.ok()) << other.error().message;
-  ASSERT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
-  run(edit::Create{"Dividends", std::nullopt});
-  ASSERT_TRUE(other->execute_batch("COMMIT").ok());
-  const auto shown = toasts_shown();
-  ASSERT_EQ(shown.size(), 1u);
-  for (const auto& t : shown) {
-    SCOPED_TRACE(t.title);
-    ASSERT_TRUE(t.body.has_value());
-    EXPECT_NE(t.body->find("nother program held the database"), std::string::npos) << *t.body;
-    EXPECT_NE(t.body->find("try again once it lets go"), std::string::npos) << *t.body;
-  }
-  EXPECT_EQ(lines("SELECT COUNT(*) FROM tags WHERE name = 'Dividends'"), std::vector<std::string>{"0"});
+  // Held while `name` is created; let go of once the wait is said when `lets_go`.
+  const auto create_held = [&](const std::string& name, bool lets_go) {
+    EXPECT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
+    std::vector<toast::Toast> taken;
+    std::atomic<bool> done{false};
+    std::thread intake([&] {
+      const auto told = [&] {
+        return std::any_of(taken.begin(), taken.end(),
+                           [](const toast::Toast& t) { return t.kind == toast::ToastKind::Warning; });
+      };
+      while (!done && !(lets_go && told())) {
+        for (auto& t : toasts->take()) taken.push_back(std::move(t));
+        std::this_thread::sleep_for(10ms);
+      }
+      if (lets_go) (void)other->execute_batch("COMMIT");
+    });
+    run(edit::Create{name, std::nullopt});
+    done = true;
+    intake.join();
+    if (!lets_go) {
+      EXPECT_TRUE(other->execute_batch("COMMIT").ok());
+    }
+    for (auto& t : toasts->take()) taken.push_back(std::move(t));
+    return taken;
+  };
+
+  env.held_retry_for = 10s;
+  const auto waited = create_held("Dividends", true);
+  EXPECT_EQ(lines("SELECT COUNT(*) FROM tags WHERE name = 'Dividends'"), std::vector<std::string>{"1"});
+  ASSERT_EQ(waited.size(), 1u);
+  EXPECT_EQ(waited[0].kind, toast::ToastKind::Warning);
+  EXPECT_EQ(waited[0].title, "Tag change not saved yet");
+  EXPECT_EQ(toasts->take_withdrawn(), std::vector<std::string>{waited[0].subject}) << "the wait's word goes";
+  EXPECT_EQ(resyncs, 0) << "the window shows what is stored";
+
+  env.held_retry_for = 600ms;
+  const auto refused = create_held("Options", false);
+  EXPECT_EQ(lines("SELECT COUNT(*) FROM tags WHERE name = 'Options'"), std::vector<std::string>{"0"});
+  ASSERT_EQ(refused.size(), 2u);
+  EXPECT_EQ(refused[0].title, "Tag change not saved yet");
+  EXPECT_EQ(refused[1].title, "Couldn't create tag");
+  ASSERT_TRUE(refused[1].body.has_value());
+  EXPECT_NE(refused[1].body->find("nother program held the database"), std::string::npos) << *refused[1].body;
+  EXPECT_NE(refused[1].body->find("try again once it lets go"), std::string::npos) << *refused[1].body;
+  EXPECT_EQ(resyncs, 1) << "the stored tags come back";
 }
 
 TEST_F(TagMutationJob, ReorderNumbersTheListAndAuditsEvenAnEmptyOne) {

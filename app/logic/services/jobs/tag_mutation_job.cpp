@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "app/logic/services/workers/pending_writes.h"
 #include "app/logic/window/effects/notes_refresh.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
 #include "core/name_rule.h"
@@ -16,10 +17,20 @@ namespace {
 namespace edit = state::tag_edit;
 using data::stored::AuditActor;
 
+// A refusal another program's hold on the database ended, kept while the edit is tried again.
+struct Held {
+  std::string title;
+  std::string label;
+  data::stored::Error error;
+  bool named = false;
+};
+
 struct Run {
   const JobEnv& env;
   const std::optional<services::HistoryRequestSender>& history;
   core::Instant requested_at;
+  // Set: such a refusal is kept here, not told, as the edit is tried again.
+  std::optional<Held>* held = nullptr;
 
   // Each edit answers whether the stored tags now differ from the window's. A name the
   // database refused (`named`: another process took it since the window looked) is the
@@ -27,6 +38,10 @@ struct Run {
   // to wait out: the toast says so too.
   bool failed(std::string_view title, std::string_view label, const data::stored::Error& error,
               bool named = false) const {
+    if (held && error.held_elsewhere()) {
+      *held = Held{std::string(title), std::string(label), error, named};
+      return true;
+    }
     std::optional<std::string> reason;
     if (named && error.kind == data::stored::Error::Kind::Domain &&
         error.error.is<core::CoreError::InvalidInput>())
@@ -157,7 +172,28 @@ struct Run {
 
 bool tag_mutation_job(const JobEnv& env, const std::optional<services::HistoryRequestSender>& history,
                       const state::TagMutation& mutation, core::Instant requested_at) {
-  return std::visit(Run{env, history, requested_at}, mutation);
+  // The window shows the edit while another program holds the database: it is tried again
+  // until the hold ends, so a new tag's typed name is stored then rather than dropped.
+  constexpr std::string_view kWaiting = "tag-edit:held";
+  std::optional<Held> held;
+  bool stale = false;
+  bool told = false;
+  (void)services::write_through_holds(
+      env.held_retry_for,
+      [&]() -> data::stored::Result<vek::Unit> {
+        held.reset();
+        stale = std::visit(Run{env, history, requested_at, &held}, mutation);
+        if (held) return Err(held->error);
+        return vek::Unit{};
+      },
+      [&] {
+        told = true;
+        env.toast_about(kWaiting, toast::ToastKind::Warning, "Tag change not saved yet",
+                        "Another program holds the database. Vek saves the change once it is free.");
+      });
+  if (told) env.withdraw_toasts(kWaiting);
+  if (held) return Run{env, history, requested_at}.failed(held->title, held->label, held->error, held->named);
+  return stale;
 }
 
 }  // namespace vek::app::jobs

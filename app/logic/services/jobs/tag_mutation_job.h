@@ -1,8 +1,9 @@
 #pragma once
 // Writes one tag edit the window has already applied to its own tag state. Success is not
 // reported (the window shows it already); a failure is a warning and one shared throttled
-// toast, "The change wasn't saved.". A security that becomes a member asks for its last
-// five years of daily prices.
+// toast, "The change wasn't saved.". Another program's hold on the database is waited out
+// for the env's `held_retry_for`, said while it lasts. A security that becomes a member asks
+// for its last five years of daily prices.
 
 #include <optional>
 
