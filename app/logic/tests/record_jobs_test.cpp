@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -181,6 +182,55 @@ class LockedRecordJobs : public RecordJobs {
  protected:
   data::testing::ShortBusyWait short_wait;
 };
+
+// Another program holding the database while a view is saved: the view the window shows waits
+// for it to let go and is stored then, where it was refused at once with SQLite's "database is
+// locked" alone and its typed name went; one held past the wait says who held it.
+TEST_F(LockedRecordJobs, AViewSaveWaitsOutAnotherProgramsLock) {
+  auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok()) << other.error().message;
+  // Held while the view is saved; let go of once the wait is said when `lets_go`.
+  const auto save_held = [&](const data::views::SavedView& v, bool lets_go) {
+    EXPECT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
+    std::vector<toast::Toast> taken;
+    std::atomic<bool> done{false};
+    std::thread intake([&] {
+      while (!done && !(lets_go && !taken.empty())) {
+        for (auto& t : toasts->take()) taken.push_back(std::move(t));
+        std::this_thread::sleep_for(10ms);
+      }
+      if (lets_go) (void)other->execute_batch("COMMIT");
+    });
+    saved_view_upsert_job(env, v);
+    done = true;
+    intake.join();
+    if (!lets_go) {
+      EXPECT_TRUE(other->execute_batch("COMMIT").ok());
+    }
+    for (auto& t : toasts->take()) taken.push_back(std::move(t));
+    return taken;
+  };
+
+  env.held_retry_for = 10s;
+  const auto waited = save_held(view("v1", "Growth"), true);
+  EXPECT_EQ(lines("SELECT id, name FROM saved_views"), std::vector<std::string>{"v1|Growth"});
+  ASSERT_EQ(waited.size(), 1u);
+  EXPECT_EQ(waited[0].kind, toast::ToastKind::Warning);
+  EXPECT_EQ(waited[0].title, "View not saved yet");
+  EXPECT_EQ(toasts->take_withdrawn(), std::vector<std::string>{waited[0].subject}) << "the wait's word goes";
+  EXPECT_TRUE(box().saved_view_refusals.empty());
+
+  env.held_retry_for = 600ms;
+  const auto refused = save_held(view("v2", "Income"), false);
+  EXPECT_EQ(lines("SELECT id FROM saved_views"), std::vector<std::string>{"v1"});
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].title, "View not saved yet");
+  ASSERT_EQ(box().saved_view_refusals.size(), 1u);
+  const std::string text = window::saved_view_refusal_text(box().saved_view_refusals[0]);
+  EXPECT_EQ(text.rfind("Couldn't save view \u201cIncome\u201d: another program held the database", 0), 0u)
+      << text;
+  EXPECT_NE(text.find("try again once it lets go"), std::string::npos) << text;
+}
 
 // A script holds the database past the save's wait: the editor and one toast for the spell say
 // another program holds it and that the text is kept, where they said "database is locked";

@@ -1,11 +1,15 @@
 #include "app/logic/services/jobs/record_jobs.h"
 
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "app/logic/services/jobs/failed_note_saves.h"
 #include "app/logic/services/vault/notes_vault.h"
 #include "app/logic/services/vault/vault_tasks.h"
+#include "app/logic/services/workers/pending_writes.h"
 #include "app/logic/window/effects/notes_refresh.h"
 #include "app/logic/window/effects/saved_views_store.h"
 #include "data/attachments.h"
@@ -60,26 +64,59 @@ void refuse_saved_view(const JobEnv& env, state::SavedViewRefusal::Action action
   env.mailbox.write([&](window::UiMailbox& m) { m.saved_view_refusals.push_back(std::move(refusal)); });
 }
 
+// A saved view's write, waiting out another program's hold on the database for the env's
+// `held_retry_for` as a tag edit does: the window shows the view meanwhile, and its typed name
+// is stored once the hold ends. The refusal that is left, told as the window tells it.
+std::optional<std::string> write_view_through_holds(
+    const JobEnv& env, const std::function<vek::Result<vek::Unit, data::DataError>()>& write) {
+  constexpr std::string_view kWaiting = "saved-view:held";
+  std::optional<std::string> refused;
+  bool told = false;
+  (void)services::write_through_holds(
+      env.held_retry_for,
+      [&]() -> data::stored::Result<vek::Unit> {
+        auto done = write();
+        if (done) {
+          refused.reset();
+          return vek::Unit{};
+        }
+        const auto* db = done.error().as<data::DataError::Db>();
+        data::stored::Error error(data::sql::Error{db ? db->code : 0, error_text(done.error())});
+        refused = write_failure(error);
+        return Err(std::move(error));
+      },
+      [&] {
+        told = true;
+        env.toast_about(kWaiting, toast::ToastKind::Warning, "View not saved yet",
+                        "Another program holds the database. Vek saves the change once it is free.");
+      });
+  if (told) env.withdraw_toasts(kWaiting);
+  return refused;
+}
+
 }  // namespace
 
 void saved_view_upsert_job(const JobEnv& env, const data::views::SavedView& view) {
-  if (auto r = data::views::upsert_saved_view(*env.repo, view); !r) {
-    log::error(kLogTarget, "saved view save failed: " + error_text(r.error()));
-    refuse_saved_view(env, state::SavedViewRefusal::Action::Save, view.id, view.name, error_text(r.error()));
+  if (auto refused =
+          write_view_through_holds(env, [&] { return data::views::upsert_saved_view(*env.repo, view); })) {
+    log::error(kLogTarget, "saved view save failed: " + *refused);
+    refuse_saved_view(env, state::SavedViewRefusal::Action::Save, view.id, view.name, *refused);
   }
 }
 
 void saved_view_delete_job(const JobEnv& env, const std::string& id) {
-  if (auto r = data::views::delete_saved_view(*env.repo, id); !r) {
-    log::error(kLogTarget, "saved view delete failed: " + error_text(r.error()));
-    refuse_saved_view(env, state::SavedViewRefusal::Action::Delete, id, {}, error_text(r.error()));
+  if (auto refused =
+          write_view_through_holds(env, [&] { return data::views::delete_saved_view(*env.repo, id); })) {
+    log::error(kLogTarget, "saved view delete failed: " + *refused);
+    refuse_saved_view(env, state::SavedViewRefusal::Action::Delete, id, {}, *refused);
   }
 }
 
 void saved_view_star_job(const JobEnv& env, const std::string& id) {
-  if (auto r = data::views::star_saved_view(*env.repo, kHoldingsScope, id); !r) {
-    log::error(kLogTarget, "saved view star failed: " + error_text(r.error()));
-    refuse_saved_view(env, state::SavedViewRefusal::Action::Star, id, {}, error_text(r.error()));
+  if (auto refused = write_view_through_holds(
+          env, [&] { return data::views::star_saved_view(*env.repo, kHoldingsScope, id); })) {
+    log::error(kLogTarget, "saved view star failed: " + *refused);
+    refuse_saved_view(env, state::SavedViewRefusal::Action::Star, id, {}, *refused);
   }
 }
 
