@@ -48,6 +48,11 @@ inline constexpr std::string_view kNoteChangedElsewhere = "the note changed outs
 vek::Result<vek::Unit, NoteSaveError> save_note_task(const SqliteRepository& repo,
                                                      const core::UserEvent& note,
                                                      std::span<const core::UserEvent> known = {});
+// What the note's row holds when it is text neither `note` nor any of `known` (the copies the
+// saver read) has: another program wrote it since. None without a row, or with `known` empty.
+RepoResult<std::optional<core::UserEvent>> changed_since_read_on(sql::Connection& conn,
+                                                                 const core::UserEvent& note,
+                                                                 std::span<const core::UserEvent> known);
 // The rows and the audit row of save_note on the caller's connection, without the file:
 // the caller writes it with write_note_file once its transaction has committed.
 RepoResult<vek::Unit> save_note_on(sql::Connection& conn, const core::UserEvent& note,

@@ -150,7 +150,7 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked)
                                                                         : std::vector<core::UserEvent>());
              !r) {
     if (r.error().changed_elsewhere) {
-      // Theirs stays; ours is kept beside the file, and the editor asks which to keep.
+      // Theirs stays; ours is kept beside the file, and an editor still open asks which to keep.
       const auto vault = env.repo->vault();
       const auto copy =
           vault ? startup::keep_unsaved_copy(*vault, note, note.body.value_or("")) : std::nullopt;
@@ -159,12 +159,14 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked)
           startup::forget_kept_copy(
               *vault, *waiting, copy && *waiting != copy->lexically_relative(vault->root()).generic_string());
       // Withdrawn once the person chooses (the editor then removes the copy it names).
-      env.toast_about(
-          told_about, toast::ToastKind::Warning, "Note changed outside Vek",
-          copy ? "Another program changed this note while you were editing it. Your text is kept in \u201c" +
-                     copy->filename().string() + "\u201d."
-               : std::string("Another program changed this note while you were editing it. Your text "
-                             "stays in the editor."));
+      // Every door that saves a note over the copy it read tells it so: an editor, or a door
+      // that has already closed (the palette, a dialog, a panel).
+      env.toast_about(told_about, toast::ToastKind::Warning, "Note changed outside Vek",
+                      copy ? "Another program changed this note after Vek read it. Your text is kept in "
+                             "\u201c" +
+                                 copy->filename().string() + "\u201d."
+                           : std::string("Another program changed this note after Vek read it; nothing was "
+                                         "written over it, and your text could not be kept in a file."));
       auto update = window::refresh_notes(*env.repo);
       env.mailbox.write([&](window::UiMailbox& m) {
         m.notes.put(std::move(update));
