@@ -180,6 +180,26 @@ RepoResult<vek::Unit> save_note(const SqliteRepository& repo, const core::UserEv
   return vek::Unit{};
 }
 
+RepoResult<std::optional<core::UserEvent>> save_note_over(const SqliteRepository& repo,
+                                                          const core::UserEvent& note,
+                                                          std::span<const core::UserEvent> known,
+                                                          stored::AuditActor actor, bool write_file) {
+  std::optional<core::UserEvent> theirs;
+  auto saved = repo.with_transaction([&](sql::Connection& conn) -> RepoResult<vek::Unit> {
+    VEK_TRY(theirs, changed_since_read_on(conn, note, known));
+    if (theirs) return vek::Unit{};
+    return write_rows(conn, note, actor);
+  });
+  VEK_TRY(saved);
+  if (theirs) {
+    log::warn(kLogTarget, "a note's save was refused: its row changed since it was read",
+              {{"note", note.id.str()}, {"actor", std::string(stored::as_str(actor))}});
+    return theirs;
+  }
+  if (write_file) (void)write_note_file(repo, note, actor);
+  return std::optional<core::UserEvent>();
+}
+
 RepoResult<vek::Unit> save_note_on(sql::Connection& conn, const core::UserEvent& note,
                                    stored::AuditActor actor) {
   return write_rows(conn, note, actor);

@@ -29,6 +29,12 @@ namespace vek::data::repo {
 // vault, the vault writes the note's file; a failure there is logged, not returned.
 RepoResult<vek::Unit> save_note(const SqliteRepository& repo, const core::UserEvent& note,
                                 stored::AuditActor actor, bool write_file);
+// save_note over the copies the saver read (`known`; none: any row): when the row holds text
+// none of them nor `note` has, nothing is written and the stored note is returned.
+RepoResult<std::optional<core::UserEvent>> save_note_over(const SqliteRepository& repo,
+                                                          const core::UserEvent& note,
+                                                          std::span<const core::UserEvent> known,
+                                                          stored::AuditActor actor, bool write_file);
 // Why the user's save did not end with the note stored and its file written.
 struct NoteSaveError {
   bool rows_stored = false;     // only the file step failed: the database holds the note
