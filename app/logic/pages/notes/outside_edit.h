@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "app/logic/services/jobs/failed_note_saves.h"
+#include "app/logic/window/state/records.h"
 #include "core/note.h"
+#include "data/repo/notes.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::notes {
@@ -23,6 +25,9 @@ namespace vek::app::notes {
 struct OutsideEdit {
   core::UserEventId id;
   std::optional<core::UserEvent> theirs;  // none: the note's file was deleted
+  // Another program wrote the note's row in the database (its save was refused for it), not
+  // the note's file.
+  bool in_database = false;
   friend bool operator==(const OutsideEdit&, const OutsideEdit&) = default;
 };
 
@@ -66,7 +71,14 @@ struct OpenNoteSignals {
   std::shared_ptr<const HandedSaves> handed;  // none: every change is taken as from elsewhere
   // The notes deleted in this window: one of them gone from the list just closes.
   std::optional<reactive::Signal<std::vector<core::UserEventId>>> deleted_here;
+  // Whether the note's last save was refused because another program wrote its row; none:
+  // every change is taken as the file's.
+  std::function<bool(const core::UserEventId&)> row_changed;
 };
+
+// Whether the newest of `outcomes` for the note says another program wrote its row (the save
+// stored nothing over it).
+bool refused_over_changed_row(std::span<const state::NoteSaveOutcome> outcomes, const core::UserEventId& id);
 
 // Every later notes list: a reload, a close, or the question, as open_note_change says (a note
 // deleted in this window closes without one). While
@@ -78,8 +90,10 @@ void take_stored_note(const OpenNoteSignals& s, const OutsideEdit& edit);
 
 // After "Not saved · " while the question is open.
 inline constexpr std::string_view kChangedOutsideDetail = jobs::kEditedOutsideError;
+inline constexpr std::string_view kChangedInDatabaseDetail = data::repo::kNoteChangedElsewhere;
 inline constexpr std::string_view kDeletedOutsideDetail = "the file was deleted outside Vek";
-// "This note's file changed outside Vek …" with where the unsaved text is kept.
+// "This note's file changed outside Vek …" (or "Another program changed this note in Vek's
+// database …") with where the unsaved text is kept.
 std::string outside_edit_text(const OutsideEdit& edit, const std::optional<std::string>& copy_name);
 inline constexpr std::string_view kKeepMineLabel = "Keep mine";
 inline constexpr std::string_view kTakeTheirsLabel = "Take theirs";

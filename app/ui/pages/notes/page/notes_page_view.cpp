@@ -120,7 +120,10 @@ logic::OpenNoteSignals open_note_signals(const state::AppState& s, const Page& p
           p.reloads,
           [wait = p.save_wait](const core::UserEventId& id) { return wait->id == id && !wait->stored; },
           p.handed,
-          s.notes.deleted_here};
+          s.notes.deleted_here,
+          [outcomes = s.notes.save_outcomes](const core::UserEventId& id) {
+            return logic::refused_over_changed_row(outcomes.get_untracked(), id);
+          }};
 }
 
 void install_bindings(const state::AppState& s, const Page& p, const logic::SettingWriter& write) {
