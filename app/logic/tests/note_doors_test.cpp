@@ -36,8 +36,9 @@ class NoteDoors : public testing::WriteJobs {
     repo->set_vault(vault);
     env.failed_notes = std::make_shared<jobs::FailedNoteSaves>();
     // The brief's link.
-    exec("INSERT INTO securities (id, ticker, name, security_type, currency, source, kind) VALUES "
-         "('ACME', 'ACME', 'Acme', 'stock', 'USD', 'manual', 'held')");
+    exec(
+        "INSERT INTO securities (id, ticker, name, security_type, currency, source, kind) VALUES "
+        "('ACME', 'ACME', 'Acme', 'stock', 'USD', 'manual', 'held')");
     scope = reactive::Scope::root().child();
     s = scope.run([] { return state::AppState::create_empty(); });
     install_job_launchers(s, {runtime->handle(), env, nullptr, nullptr});
@@ -68,22 +69,25 @@ class NoteDoors : public testing::WriteJobs {
 
 // A script (a second connection to the database) writes the note's row after the door read
 // it: the row keeps the script's text, the door's text is kept beside the note's file, and
-// the toast names that file. Read again, the door saves.
+// the toast names that file (a link added from the palette carries no text: the toast says it
+// was not saved, and no copy of the old text goes over one kept before). Read again, the
+// door saves.
 TEST_F(NoteDoors, EachDoorKeepsWhatAnotherProgramWroteAfterItReadTheNote) {
   const auto palette = palette::make_palette_state();
   struct Door {
     const char* name;
     std::string title;
     std::function<void(const core::UserEvent& read)> save;
-    std::string kept;  // what the copy beside the file holds (a part of it)
+    std::string kept;  // what the copy beside the file holds (a part of it); "": none is kept
   };
   const std::vector<Door> doors = {
       {"the palette's link", "Plan",
        [&](const core::UserEvent& read) {
-         palette::dispatch({s, palette, std::nullopt, clock},
-                           palette::command::LinkNote{read.id, core::NoteLink::security(core::SecurityId("AAPL"))});
+         palette::dispatch(
+             {s, palette, std::nullopt, clock},
+             palette::command::LinkNote{read.id, core::NoteLink::security(core::SecurityId("AAPL"))});
        },
-       "first words"},
+       ""},
       {"a note dialog or the chart's panel editor", "Thesis",
        [&](const core::UserEvent& read) {
          core::UserEvent mine = read;
@@ -107,19 +111,26 @@ TEST_F(NoteDoors, EachDoorKeepsWhatAnotherProgramWroteAfterItReadTheNote) {
     const std::string id = "ue-" + std::to_string(++n);
     const core::UserEvent read = stored_note(id, door.title);
     s.subject.notes.set({read});
-    ASSERT_TRUE(other->execute_batch("UPDATE user_events SET body = 'their words' WHERE id = '" + id + "'").ok());
+    ASSERT_TRUE(
+        other->execute_batch("UPDATE user_events SET body = 'their words' WHERE id = '" + id + "'").ok());
 
     door.save(read);
     settle();
     EXPECT_EQ(lines("SELECT body FROM user_events WHERE id = '" + id + "'"),
               std::vector<std::string>{"their words"});
     const std::filesystem::path copy = vault->root() / data::notes_vault::unsaved_copy_path(*vault, read);
-    EXPECT_NE(testing::read_text(copy).find(door.kept), std::string::npos) << testing::read_text(copy);
+    if (door.kept.empty())
+      EXPECT_FALSE(std::filesystem::exists(copy)) << "a link holds no text to keep";
+    else
+      EXPECT_NE(testing::read_text(copy).find(door.kept), std::string::npos) << testing::read_text(copy);
     const auto shown = toasts_shown();
     EXPECT_EQ(shown.size(), 1u);
     for (const toast::Toast& t : shown) {
       EXPECT_EQ(t.title, "Note changed outside Vek");
-      EXPECT_NE(t.body.value_or("").find(copy.filename().string()), std::string::npos) << t.body.value_or("");
+      EXPECT_NE(t.body.value_or("").find(door.kept.empty() ? "your change was not saved over it"
+                                                           : copy.filename().string()),
+                std::string::npos)
+          << t.body.value_or("");
     }
 
     // The listing read again holds their text: the same door now saves over it.
