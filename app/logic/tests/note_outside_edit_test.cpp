@@ -250,8 +250,8 @@ TEST_F(OutsideEditTable, TheOpenNotesFileChangesUnderTheEditor) {
   }
 }
 
-// The question says what changed: the note's file, or its row in the database (another
-// program wrote it, and the editor's save was refused for it).
+// The question says what changed: the note's file (the vault took it in), or its row in the
+// database (another program wrote it).
 TEST_F(OutsideEditTable, TheQuestionNamesWhatChangedTheFileOrTheDatabaseRow) {
   for (const bool row : {false, true}) {
     SCOPED_TRACE(row ? "the row" : "the file");
@@ -259,26 +259,24 @@ TEST_F(OutsideEditTable, TheQuestionNamesWhatChangedTheFileOrTheDatabaseRow) {
     const std::string title = row ? "Row plan" : "File plan";
     const auto made = stored_plan(id, title);
     ASSERT_TRUE(made);
-    auto outcomes = scope.run([] { return reactive::create_signal(std::vector<state::NoteSaveOutcome>()); });
-    page.row_changed = [outcomes](const core::UserEventId& n) {
-      return refused_over_changed_row(outcomes.get_untracked(), n);
-    };
+    const auto from_files = scope.run([] { return reactive::create_signal(false); });
+    page.notes_from_files = from_files;
     open(stored(id));
     editor->save->body.set("mine\n");
 
     if (row) {
       core::UserEvent theirs = *made;
       theirs.body = "theirs\n";
+      // A sync client's write, read with the portfolio (or after the editor's save was refused).
       ASSERT_TRUE(data::repo::save_note(*repo, theirs, data::stored::AuditActor::Sync, false).ok());
-      // Delivered with the list, before it: the editor's save stored nothing over their row.
-      outcomes.set(
-          {{1, core::UserEventId(id), made->updated_at, std::string(data::repo::kNoteChangedElsewhere)}});
+      from_files.set(false);
     } else {
       const fs::path file = vault->root() / (title + ".md");
       std::string text = read_text(file);
       text.replace(text.find("first\n"), 6, "theirs\n");
       write_bytes(file, text);
       ASSERT_TRUE(data::notes_vault::reconcile_paths({file}, *vault, *repo).ok());
+      from_files.set(true);
     }
     publish_list();
 

@@ -53,12 +53,6 @@ OpenNoteChange open_note_change(const std::optional<core::UserEvent>& loaded, bo
   return unsaved ? OpenNoteChange::Ask : OpenNoteChange::Reload;
 }
 
-bool refused_over_changed_row(std::span<const state::NoteSaveOutcome> outcomes, const core::UserEventId& id) {
-  for (auto it = outcomes.rbegin(); it != outcomes.rend(); ++it)
-    if (it->id == id) return it->error && *it->error == data::repo::kNoteChangedElsewhere;
-  return false;
-}
-
 void watch_open_note(const OpenNoteSignals& s) {
   auto seen = std::make_shared<Seen>();
   reactive::create_effect([s, seen] {
@@ -104,7 +98,8 @@ void watch_open_note(const OpenNoteSignals& s) {
             s.reloads.set(s.reloads.get_untracked() + 1);
             break;
           case OpenNoteChange::Ask:
-            s.outside.set(OutsideEdit{*selected, *listed, s.row_changed && s.row_changed(*selected)});
+            s.outside.set(
+                OutsideEdit{*selected, *listed, s.notes_from_files && !s.notes_from_files->get_untracked()});
             break;
           case OpenNoteChange::AskGone:
             if (s.deleted_here &&

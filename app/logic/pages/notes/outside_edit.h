@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/logic/services/jobs/failed_note_saves.h"
-#include "app/logic/window/state/records.h"
 #include "core/note.h"
 #include "data/repo/notes.h"
 #include "reactive/reactive.h"
@@ -25,8 +24,7 @@ namespace vek::app::notes {
 struct OutsideEdit {
   core::UserEventId id;
   std::optional<core::UserEvent> theirs;  // none: the note's file was deleted
-  // Another program wrote the note's row in the database (its save was refused for it), not
-  // the note's file.
+  // Another program wrote the note's row in the database, not the note's file.
   bool in_database = false;
   friend bool operator==(const OutsideEdit&, const OutsideEdit&) = default;
 };
@@ -71,14 +69,11 @@ struct OpenNoteSignals {
   std::shared_ptr<const HandedSaves> handed;  // none: every change is taken as from elsewhere
   // The notes deleted in this window: one of them gone from the list just closes.
   std::optional<reactive::Signal<std::vector<core::UserEventId>>> deleted_here;
-  // Whether the note's last save was refused because another program wrote its row; none:
-  // every change is taken as the file's.
-  std::function<bool(const core::UserEventId&)> row_changed;
+  // Whether the list was read after the vault took in notes' files edited outside; false: the
+  // change came through the database (a script, a sync client, the agent, a refused save).
+  // None: every change is taken as the file's.
+  std::optional<reactive::Signal<bool>> notes_from_files;
 };
-
-// Whether the newest of `outcomes` for the note says another program wrote its row (the save
-// stored nothing over it).
-bool refused_over_changed_row(std::span<const state::NoteSaveOutcome> outcomes, const core::UserEventId& id);
 
 // Every later notes list: a reload, a close, or the question, as open_note_change says (a note
 // deleted in this window closes without one). While

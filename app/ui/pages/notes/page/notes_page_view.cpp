@@ -121,9 +121,7 @@ logic::OpenNoteSignals open_note_signals(const state::AppState& s, const Page& p
           [wait = p.save_wait](const core::UserEventId& id) { return wait->id == id && !wait->stored; },
           p.handed,
           s.notes.deleted_here,
-          [outcomes = s.notes.save_outcomes](const core::UserEventId& id) {
-            return logic::refused_over_changed_row(outcomes.get_untracked(), id);
-          }};
+          s.subject.notes_from_files};
 }
 
 void install_bindings(const state::AppState& s, const Page& p, const logic::SettingWriter& write) {
