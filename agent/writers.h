@@ -23,11 +23,22 @@ namespace vek::agent {
 // host's runtime. Empty: nothing is kept across starts.
 using KeepAnswerHook = std::function<void(std::string key, std::string stamp, std::vector<uint8_t> payload)>;
 
+// The answer to a save over a note that another program changed after the agent read it.
+inline AgentError note_changed_since_read(std::string_view id) {
+  return AgentError{"note '" + std::string(id) +
+                        "' was changed by another program after it was read, so nothing was saved: read it "
+                        "again with `list_notes` and make the change over what it holds now",
+                    false, ErrorCode::Conflict};
+}
+
 class NoteWriter {
  public:
   virtual ~NoteWriter() = default;
-  // Creates or replaces the note (with its file in the vault).
-  virtual void save_note(core::UserEvent note, CancelToken cancel, AgentReply<vek::Unit> reply) = 0;
+  // Creates or replaces the note (with its file in the vault). `read`: the stored note the
+  // change was made over; when the row holds other text since (another program wrote it),
+  // nothing is written and the answer is note_changed_since_read.
+  virtual void save_note(core::UserEvent note, std::optional<core::UserEvent> read, CancelToken cancel,
+                         AgentReply<vek::Unit> reply) = 0;
   // not_found when no note has the id.
   virtual void delete_note(std::string id, CancelToken cancel, AgentReply<vek::Unit> reply) = 0;
   // The note file's path relative to the vault folder; none without a vault or a file.

@@ -26,8 +26,10 @@ const vek::core::Instant kNotesNow = std::chrono::time_point_cast<std::chrono::n
 // Keeps what it is handed; answers with `fail` when set.
 class RecordingNoteWriter final : public NoteWriter {
  public:
-  void save_note(vek::core::UserEvent note, CancelToken, AgentReply<vek::Unit> reply) override {
+  void save_note(vek::core::UserEvent note, std::optional<vek::core::UserEvent> over, CancelToken,
+                 AgentReply<vek::Unit> reply) override {
     saved.push_back(std::move(note));
+    read.push_back(std::move(over));
     if (fail) return reply(Err(*fail));
     reply(vek::Unit{});
   }
@@ -46,6 +48,7 @@ class RecordingNoteWriter final : public NoteWriter {
   }
   std::map<std::string, uint64_t> cut;  // note id: the whole body's length in its file
   std::vector<vek::core::UserEvent> saved;
+  std::vector<std::optional<vek::core::UserEvent>> read;  // the stored copy each save was made over
   std::vector<std::string> deleted;
   std::optional<AgentError> fail;
 };
@@ -290,6 +293,7 @@ TEST_F(NotesTools, ANoteFromATitleOnlyIsADatedPortfolioNote) {
   auto r = save(p);
   ASSERT_TRUE(r.ok()) << r.error().message;
   ASSERT_EQ(writer->saved.size(), 1u);
+  EXPECT_EQ(writer->read, std::vector<std::optional<vek::core::UserEvent>>{std::nullopt}) << "a new note";
   const auto& n = writer->saved[0];
   EXPECT_TRUE(n.id.str().starts_with("ue-"));
   EXPECT_EQ(n.title, "Idea");
@@ -327,6 +331,11 @@ TEST_F(NotesTools, AnUpdateKeepsWhatItDoesNotName) {
   // No stored links: the scope follows them and becomes the portfolio.
   EXPECT_TRUE(n.scope.is<vek::core::NoteScope::Portfolio>());
   EXPECT_EQ(r->attachment_count, 2u);
+  // Saved over the stored copy it kept those from, so a row changed since is not written over.
+  ASSERT_EQ(writer->read.size(), 1u);
+  ASSERT_TRUE(writer->read[0]);
+  EXPECT_EQ(writer->read[0]->body, std::optional<std::string>("body"));
+  EXPECT_EQ(writer->read[0]->title, "AAPL plan");
 
   // Links resolve and decide the scope; duplicates go.
   p.links = links({{"security", "aapl"},

@@ -80,9 +80,10 @@ AgentResult<core::UserEvent> from_core(vek::Result<core::UserEvent, core::CoreEr
   return std::move(r).value();
 }
 
-// The note the call hands the writer, checked as every writer checks it.
-AgentResult<core::UserEvent> build_note(const NotesScope& scope, const SaveNoteParams& params) {
-  std::optional<core::UserEvent> stored;
+// The note the call hands the writer, checked as every writer checks it; `stored` gets the
+// stored note it changes, for the writer to save over that copy only.
+AgentResult<core::UserEvent> build_note(const NotesScope& scope, const SaveNoteParams& params,
+                                        std::optional<core::UserEvent>& stored) {
   if (params.note_id) {
     VEK_TRY(auto notes, readonly::list_notes(scope.pool));
     for (auto& n : notes)
@@ -197,7 +198,8 @@ AgentResult<dto::NoteListDto> list_notes_body(const NotesScope& scope, const Lis
 void save_note_body(const NotesScope& scope, const SaveNoteParams& params, CancelToken cancel,
                     AgentReply<dto::NoteDto> reply) {
   using namespace notes_detail;
-  auto note = build_note(scope, params);
+  std::optional<core::UserEvent> read;
+  auto note = build_note(scope, params, read);
   if (!note) return reply(Err(std::move(note).error()));
   std::optional<std::string> ticker;
   if (const auto* s = note->scope.as<core::NoteScope::Security>()) {
@@ -214,7 +216,7 @@ void save_note_body(const NotesScope& scope, const SaveNoteParams& params, Cance
   auto result = dto::NoteDto::from_event(*note, std::move(ticker), scope.writer->note_path(note->id.str()),
                                          scope.writer->cut_body_chars(*note));
   scope.writer->save_note(
-      std::move(note).value(), std::move(cancel),
+      std::move(note).value(), std::move(read), std::move(cancel),
       [reply = std::move(reply), result = std::move(result)](AgentResult<vek::Unit> done) {
         if (!done) return reply(Err(std::move(done).error()));
         reply(result);

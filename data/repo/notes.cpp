@@ -180,6 +180,26 @@ RepoResult<vek::Unit> save_note(const SqliteRepository& repo, const core::UserEv
   return vek::Unit{};
 }
 
+RepoResult<std::optional<core::UserEvent>> save_note_over(const SqliteRepository& repo,
+                                                          const core::UserEvent& note,
+                                                          std::span<const core::UserEvent> known,
+                                                          stored::AuditActor actor, bool write_file) {
+  std::optional<core::UserEvent> theirs;
+  auto saved = repo.with_transaction([&](sql::Connection& conn) -> RepoResult<vek::Unit> {
+    VEK_TRY(theirs, changed_since_read_on(conn, note, known));
+    if (theirs) return vek::Unit{};
+    return write_rows(conn, note, actor);
+  });
+  VEK_TRY(saved);
+  if (theirs) {
+    log::warn(kLogTarget, "a note's save was refused: its row changed since it was read",
+              {{"note", note.id.str()}, {"actor", std::string(stored::as_str(actor))}});
+    return theirs;
+  }
+  if (write_file) (void)write_note_file(repo, note, actor);
+  return std::optional<core::UserEvent>();
+}
+
 RepoResult<vek::Unit> save_note_on(sql::Connection& conn, const core::UserEvent& note,
                                    stored::AuditActor actor) {
   return write_rows(conn, note, actor);
@@ -191,24 +211,27 @@ vek::Result<vek::Unit, DataError> write_note_file(const SqliteRepository& repo, 
   return vek::Unit{};
 }
 
+RepoResult<std::optional<core::UserEvent>> changed_since_read_on(sql::Connection& conn,
+                                                                 const core::UserEvent& note,
+                                                                 std::span<const core::UserEvent> known) {
+  if (known.empty()) return std::optional<core::UserEvent>();
+  VEK_TRY(auto row,
+          conn.query_row("SELECT " + std::string(kUserEventColumns) + " FROM user_events WHERE id = ?",
+                         {note.id.str()}));
+  if (!row) return std::optional<core::UserEvent>();
+  VEK_TRY(auto row_note, user_event_from_row(*row));
+  const auto same = [&](const core::UserEvent& n) { return core::note::same_row_text(n, row_note); };
+  if (same(note) || std::any_of(known.begin(), known.end(), same)) return std::optional<core::UserEvent>();
+  return std::optional<core::UserEvent>(std::move(row_note));
+}
+
 vek::Result<vek::Unit, NoteSaveError> save_note_task(const SqliteRepository& repo,
                                                      const core::UserEvent& note,
                                                      std::span<const core::UserEvent> known) {
   std::optional<core::UserEvent> theirs;
   auto saved = repo.with_transaction([&](sql::Connection& conn) -> RepoResult<vek::Unit> {
-    if (!known.empty()) {
-      VEK_TRY(auto row,
-              conn.query_row("SELECT " + std::string(kUserEventColumns) + " FROM user_events WHERE id = ?",
-                             {note.id.str()}));
-      if (row) {
-        VEK_TRY(auto row_note, user_event_from_row(*row));
-        const auto same = [&](const core::UserEvent& n) { return core::note::same_row_text(n, row_note); };
-        if (!same(note) && std::none_of(known.begin(), known.end(), same)) {
-          theirs = std::move(row_note);
-          return vek::Unit{};
-        }
-      }
-    }
+    VEK_TRY(theirs, changed_since_read_on(conn, note, known));
+    if (theirs) return vek::Unit{};
     return write_rows(conn, note, stored::AuditActor::User);
   });
   if (!saved)

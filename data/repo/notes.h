@@ -29,6 +29,12 @@ namespace vek::data::repo {
 // vault, the vault writes the note's file; a failure there is logged, not returned.
 RepoResult<vek::Unit> save_note(const SqliteRepository& repo, const core::UserEvent& note,
                                 stored::AuditActor actor, bool write_file);
+// save_note over the copies the saver read (`known`; none: any row): when the row holds text
+// none of them nor `note` has, nothing is written and the stored note is returned.
+RepoResult<std::optional<core::UserEvent>> save_note_over(const SqliteRepository& repo,
+                                                          const core::UserEvent& note,
+                                                          std::span<const core::UserEvent> known,
+                                                          stored::AuditActor actor, bool write_file);
 // Why the user's save did not end with the note stored and its file written.
 struct NoteSaveError {
   bool rows_stored = false;     // only the file step failed: the database holds the note
@@ -48,6 +54,11 @@ inline constexpr std::string_view kNoteChangedElsewhere = "the note changed outs
 vek::Result<vek::Unit, NoteSaveError> save_note_task(const SqliteRepository& repo,
                                                      const core::UserEvent& note,
                                                      std::span<const core::UserEvent> known = {});
+// What the note's row holds when it is text neither `note` nor any of `known` (the copies the
+// saver read) has: another program wrote it since. None without a row, or with `known` empty.
+RepoResult<std::optional<core::UserEvent>> changed_since_read_on(sql::Connection& conn,
+                                                                 const core::UserEvent& note,
+                                                                 std::span<const core::UserEvent> known);
 // The rows and the audit row of save_note on the caller's connection, without the file:
 // the caller writes it with write_note_file once its transaction has committed.
 RepoResult<vek::Unit> save_note_on(sql::Connection& conn, const core::UserEvent& note,

@@ -152,8 +152,8 @@ class AgentWriters : public ::testing::Test {
 TEST_F(AgentWriters, SavingTwiceAuditsACreateThenAnUpdateAsTheAgentAndPostsTheNotes) {
   auto writer = make_note_writer(host());
   for (const char* title : {"First", "Second"}) {
-    auto saved =
-        await<Unit>([&](CancelToken c, auto reply) { writer->save_note(note("n1", title), c, reply); });
+    auto saved = await<Unit>(
+        [&](CancelToken c, auto reply) { writer->save_note(note("n1", title), std::nullopt, c, reply); });
     ASSERT_TRUE(saved.ok()) << saved.error().message;
   }
   EXPECT_EQ(rows("SELECT action, detail, actor FROM audit_log ORDER BY id"),
@@ -168,6 +168,39 @@ TEST_F(AgentWriters, SavingTwiceAuditsACreateThenAnUpdateAsTheAgentAndPostsTheNo
   EXPECT_EQ(posted->agent_note_ids, std::set<std::string>{"refresh-2"});
 }
 
+// A script (a second connection to the database) writes the note's row between the agent's
+// read and its save: the save writes nothing over it and says so; read again, it saves.
+TEST_F(AgentWriters, ASaveOverANoteAnotherProgramChangedSinceItWasReadIsRefused) {
+  auto writer = make_note_writer(host());
+  core::UserEvent read = note("n1", "Plan");
+  read.body = "first words";
+  ASSERT_TRUE(
+      await<Unit>([&](CancelToken c, auto reply) { writer->save_note(read, std::nullopt, c, reply); }).ok());
+  auto other = data::sql::Connection::open((dir / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok()) << other.error().message;
+  ASSERT_TRUE(other->execute_batch("UPDATE user_events SET body = 'their words' WHERE id = 'n1'").ok());
+
+  // A new title only: the body it carries is the one read.
+  core::UserEvent renamed = read;
+  renamed.title = "Plan B";
+  auto refused = await<Unit>([&](CancelToken c, auto reply) { writer->save_note(renamed, read, c, reply); });
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), agent::note_changed_since_read("n1"));
+  EXPECT_EQ(rows("SELECT title, body FROM user_events"),
+            (std::vector<std::vector<std::string>>{{"Plan", "their words"}}));
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM audit_log"), (std::vector<std::vector<std::string>>{{"1"}}));
+  EXPECT_EQ(notes_refreshes, 1);
+
+  core::UserEvent again = renamed;
+  again.body = "their words";
+  core::UserEvent reread = read;
+  reread.body = "their words";
+  ASSERT_TRUE(
+      await<Unit>([&](CancelToken c, auto reply) { writer->save_note(again, reread, c, reply); }).ok());
+  EXPECT_EQ(rows("SELECT title, body FROM user_events"),
+            (std::vector<std::vector<std::string>>{{"Plan B", "their words"}}));
+}
+
 TEST_F(AgentWriters, DeletingAnUnknownNoteIsNotFoundAndLeavesTheWindowAlone) {
   auto writer = make_note_writer(host());
   auto gone = await<Unit>([&](CancelToken c, auto reply) { writer->delete_note("nope", c, reply); });
@@ -178,8 +211,9 @@ TEST_F(AgentWriters, DeletingAnUnknownNoteIsNotFoundAndLeavesTheWindowAlone) {
   EXPECT_EQ(notes_refreshes, 0);
   EXPECT_FALSE(mailbox.ui->value.notes.pending());
 
-  ASSERT_TRUE(
-      await<Unit>([&](CancelToken c, auto reply) { writer->save_note(note("n2", "Kept"), c, reply); }).ok());
+  ASSERT_TRUE(await<Unit>([&](CancelToken c, auto reply) {
+                writer->save_note(note("n2", "Kept"), std::nullopt, c, reply);
+              }).ok());
   ASSERT_TRUE(await<Unit>([&](CancelToken c, auto reply) { writer->delete_note("n2", c, reply); }).ok());
   EXPECT_EQ(rows("SELECT action, detail FROM audit_log WHERE action LIKE '%deleted'"),
             (std::vector<std::vector<std::string>>{
@@ -192,8 +226,9 @@ TEST_F(AgentWriters, NotePathIsTheVaultsRecordAndNoneWithoutAVault) {
   auto vault = data::notes_vault::DiskVault::open(dir / "vault");
   ASSERT_TRUE(vault.ok());
   repo->set_vault(*vault);
-  ASSERT_TRUE(
-      await<Unit>([&](CancelToken c, auto reply) { writer->save_note(note("n1", "Plan"), c, reply); }).ok());
+  ASSERT_TRUE(await<Unit>([&](CancelToken c, auto reply) {
+                writer->save_note(note("n1", "Plan"), std::nullopt, c, reply);
+              }).ok());
   EXPECT_EQ(writer->note_path("n1"), std::optional<std::string>("Plan.md"));
   EXPECT_EQ(writer->note_path("n9"), std::nullopt);
 }
@@ -351,8 +386,9 @@ class LockedAgentWriters : public AgentWriters {
 TEST_F(LockedAgentWriters, AWriteAnotherProgramsLockEndsIsBusyAndRetryableAndGoesThroughAfter) {
   auto notes = make_note_writer(host());
   auto tags = make_tag_writer(host());
-  ASSERT_TRUE(
-      await<Unit>([&](CancelToken c, auto reply) { notes->save_note(note("n1", "Kept"), c, reply); }).ok());
+  ASSERT_TRUE(await<Unit>([&](CancelToken c, auto reply) {
+                notes->save_note(note("n1", "Kept"), std::nullopt, c, reply);
+              }).ok());
   const std::string before = rows("SELECT COUNT(*) FROM audit_log")[0][0];
   core::Tag tag;
   tag.id = core::TagId("tag-2");
@@ -365,7 +401,7 @@ TEST_F(LockedAgentWriters, AWriteAnotherProgramsLockEndsIsBusyAndRetryableAndGoe
       {"save note",
        [&] {
          return await<Unit>(
-             [&](CancelToken c, auto reply) { notes->save_note(note("n2", "New"), c, reply); });
+             [&](CancelToken c, auto reply) { notes->save_note(note("n2", "New"), std::nullopt, c, reply); });
        }},
       {"delete note",
        [&] { return await<Unit>([&](CancelToken c, auto reply) { notes->delete_note("n1", c, reply); }); }},

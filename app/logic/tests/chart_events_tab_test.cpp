@@ -236,18 +236,28 @@ TEST(EventsTab, EditorHooksCloseTheFormAndDeleteOnlyAnExistingNote) {
     EXPECT_FALSE(form.open.get_untracked()) << "no save hook: saving only closes";
 
     std::vector<std::string> saved;
+    std::vector<std::optional<core::UserEvent>> opened;
+    const NoteSaveHook record = [&](const core::UserEvent& n, const std::optional<core::UserEvent>& was) {
+      saved.push_back(n.id.str());
+      opened.push_back(was);
+    };
     edit_pane_note(form, note("n-1", ymd(2023, 5, 5), {sec("AAPL")}));
-    PaneNoteHooks edit = pane_note_hooks(
-        form, [&](const core::UserEvent& n) { saved.push_back(n.id.str()); }, del);
+    PaneNoteHooks edit = pane_note_hooks(form, record, del);
     ASSERT_TRUE(edit.remove);
     (*edit.remove)("n-1");
     EXPECT_EQ(deleted, std::vector<std::string>{"n-1"});
     EXPECT_FALSE(form.open.get_untracked());
-    edit_pane_note(form, note("n-1", ymd(2023, 5, 5), {}));
-    pane_note_hooks(
-        form, [&](const core::UserEvent& n) { saved.push_back(n.id.str()); }, del)
-        .save(note("n-1", ymd(2023, 5, 5), {}));
+    edit_pane_note(form, note("n-1", ymd(2023, 5, 5), {sec("AAPL")}));
+    PaneNoteHooks reopened = pane_note_hooks(form, record, del);
+    // The note as the form opened it goes with the save: the save is made over that copy.
+    form.editing_note.set(std::nullopt);
+    reopened.save(note("n-1", ymd(2023, 5, 5), {}));
     EXPECT_EQ(saved, std::vector<std::string>{"n-1"});
+    EXPECT_EQ(opened,
+              (std::vector<std::optional<core::UserEvent>>{note("n-1", ymd(2023, 5, 5), {sec("AAPL")})}));
+    open_pane_note_form(form, ymd(2024, 1, 1), std::nullopt, sec("AAPL"), {});
+    pane_note_hooks(form, record, del).save(note("n-8", ymd(2024, 1, 1), {}));
+    EXPECT_EQ(opened.back(), std::nullopt) << "a new note";
     EXPECT_FALSE(pane_note_hooks(form, nullptr, nullptr).remove) << "no delete hook";
   });
   scope.dispose();

@@ -55,6 +55,17 @@ struct OutsideEditTable : data::store_testing::StoreFixture {
     scope.dispose();
   }
 
+  // "first" under the title, stored with its file.
+  std::optional<core::UserEvent> stored_plan(const std::string& id, const std::string& title) {
+    auto made = core::UserEvent::create(
+        core::UserEventId(id), core::NoteScope::portfolio(),
+        core::Date{std::chrono::year{2024}, std::chrono::March, std::chrono::day{5}}, std::nullopt, title,
+        std::string("first\n"), std::nullopt, *core::parse_rfc3339("2024-03-05T08:00:00Z"),
+        *core::parse_rfc3339("2024-03-05T09:00:00Z"));
+    if (!made.ok() || !data::repo::save_note(*repo, *made, data::stored::AuditActor::User, true).ok())
+      return std::nullopt;
+    return *made;
+  }
   core::UserEvent stored(const std::string& id) {
     auto all = data::repo::list_user_events(*repo);
     EXPECT_TRUE(all.ok());
@@ -154,13 +165,8 @@ TEST_F(OutsideEditTable, TheOpenNotesFileChangesUnderTheEditor) {
     SCOPED_TRACE(c.name);
     const std::string id = "ue-" + std::to_string(++n);
     const std::string title = "Plan " + std::to_string(n);
-    auto made = core::UserEvent::create(
-        core::UserEventId(id), core::NoteScope::portfolio(),
-        core::Date{std::chrono::year{2024}, std::chrono::March, std::chrono::day{5}}, std::nullopt, title,
-        std::string("first\n"), std::nullopt, *core::parse_rfc3339("2024-03-05T08:00:00Z"),
-        *core::parse_rfc3339("2024-03-05T09:00:00Z"));
-    ASSERT_TRUE(made.ok());
-    ASSERT_TRUE(data::repo::save_note(*repo, *made, data::stored::AuditActor::User, true).ok());
+    const auto made = stored_plan(id, title);
+    ASSERT_TRUE(made);
     const fs::path file = vault->root() / (title + ".md");
     ASSERT_TRUE(fs::exists(file));
     open(stored(id));
@@ -239,6 +245,50 @@ TEST_F(OutsideEditTable, TheOpenNotesFileChangesUnderTheEditor) {
     if (c.answer == Answer::KeepMine) {
       EXPECT_EQ(host.save_status->get_untracked().phase, status::SaveStatus::Phase::Saved);
     }
+    scope.dispose();
+    scope = reactive::Scope::root().child();
+  }
+}
+
+// The question says what changed: the note's file (the vault took it in), or its row in the
+// database (another program wrote it).
+TEST_F(OutsideEditTable, TheQuestionNamesWhatChangedTheFileOrTheDatabaseRow) {
+  for (const bool row : {false, true}) {
+    SCOPED_TRACE(row ? "the row" : "the file");
+    const std::string id = row ? "ue-row" : "ue-file";
+    const std::string title = row ? "Row plan" : "File plan";
+    const auto made = stored_plan(id, title);
+    ASSERT_TRUE(made);
+    const auto from_files = scope.run([] { return reactive::create_signal(false); });
+    page.notes_from_files = from_files;
+    open(stored(id));
+    editor->save->body.set("mine\n");
+
+    if (row) {
+      core::UserEvent theirs = *made;
+      theirs.body = "theirs\n";
+      // A sync client's write, read with the portfolio (or after the editor's save was refused).
+      ASSERT_TRUE(data::repo::save_note(*repo, theirs, data::stored::AuditActor::Sync, false).ok());
+      from_files.set(false);
+    } else {
+      const fs::path file = vault->root() / (title + ".md");
+      std::string text = read_text(file);
+      text.replace(text.find("first\n"), 6, "theirs\n");
+      write_bytes(file, text);
+      ASSERT_TRUE(data::notes_vault::reconcile_paths({file}, *vault, *repo).ok());
+      from_files.set(true);
+    }
+    publish_list();
+
+    const auto asked = page.outside.get_untracked();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->in_database, row);
+    const std::string text = outside_edit_text(*asked, std::nullopt);
+    EXPECT_TRUE(text.starts_with(row ? "Another program changed this note in Vek's database"
+                                     : "This note's file changed outside Vek"))
+        << text;
+    EXPECT_EQ(host.save_status->get_untracked().detail,
+              row ? kChangedInDatabaseDetail : kChangedOutsideDetail);
     scope.dispose();
     scope = reactive::Scope::root().child();
   }

@@ -94,6 +94,13 @@ struct PdWorld {
       saved.push_back(n);
       note("save_note");
     });
+    c.jobs.notes.save_edited_note =
+        pd_slot<void(const core::UserEvent&, const std::vector<core::UserEvent>&)>(
+            [this, note](const core::UserEvent& n, const std::vector<core::UserEvent>& read) {
+              saved.push_back(n);
+              saved_over.push_back(read);
+              note("save_edited_note");
+            });
     c.jobs.notes.delete_note = pd_slot<void(const core::UserEventId&)>(
         [note](const core::UserEventId& id) { note("delete_note:" + id.str()); });
     c.jobs.workspace_files.import_workspace =
@@ -133,6 +140,7 @@ struct PdWorld {
   std::vector<std::string> calls;
   std::vector<state::TagMutation> mutations;
   std::vector<core::UserEvent> saved;
+  std::vector<std::vector<core::UserEvent>> saved_over;  // the copies each note was saved over
   std::vector<core::IndicatorInstance> indicators;
 };
 
@@ -769,6 +777,7 @@ TEST(PaletteDispatch, LinkNoteLimitAndExistingLink) {
   ASSERT_EQ(w.saved.size(), 1u);
   EXPECT_EQ(w.saved[0].links.size(), 32u);
   EXPECT_EQ(w.saved[0].updated_at, std::chrono::time_point_cast<std::chrono::nanoseconds>(w.clock->wall()));
+  EXPECT_EQ(w.saved_over, std::vector<std::vector<core::UserEvent>>{{pd_note(32)}}) << "over the listed copy";
 
   w.run(k::LinkNote{core::UserEventId("gone"), core::NoteLink::portfolio()});
   toasts = app::testing::drain_toasts();

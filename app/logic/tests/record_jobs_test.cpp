@@ -570,8 +570,8 @@ TEST_F(RecordJobs, AnEditorsSaveDoesNotWriteOverARowAnotherProgramChanged) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].title, "Note changed outside Vek");
   EXPECT_EQ(shown[0].body,
-            std::optional<std::string>("Another program changed this note while you were editing "
-                                       "it. Your text is kept in \u201c" +
+            std::optional<std::string>("Another program changed this note after Vek read it. Your text is "
+                                       "kept in \u201c" +
                                        copy.filename().string() + "\u201d."));
   EXPECT_TRUE(env.failed_notes->failed_copies().empty());
   clock->advance(kLongestUnattendedRetry);
@@ -779,6 +779,42 @@ TEST_F(RecordJobs, AnEmptiedFileLeavesTheFailedSaveWaiting) {
   const std::filesystem::path copy = vault->root() / data::notes_vault::unsaved_copy_path(*vault, mine);
   EXPECT_EQ(testing::read_text(copy), "first words and mine");
   EXPECT_EQ(testing::read_text(file), "");
+}
+
+// A save that failed (the database refused it) gets a last try at the quit, and a script (a
+// connection of its own) wrote the note's row meanwhile: that try writes nothing over it
+// either; the text is kept beside the file, and the next start says why.
+TEST_F(RecordJobs, TheQuitsLastTryDoesNotWriteOverARowAnotherProgramChanged) {
+  const auto vault = with_vault();
+  ASSERT_TRUE(vault);
+  core::UserEvent read = note("ue-quit");
+  read.body = "first words";
+  note_save_job(env, read);
+  core::UserEvent mine = read;
+  mine.body = "first words and mine";
+  mine.updated_at += std::chrono::seconds(1);
+  env.failed_notes->read_before_save(std::span(&read, 1));
+  env.failed_notes->handed(mine, clock->now());
+  refuse("user_events", "UPDATE");
+  note_save_job(env, mine, true);
+  ASSERT_EQ(env.failed_notes->failed_copies().size(), 1u);
+  exec("DROP TRIGGER refuse_user_events_UPDATE");
+  auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok()) << other.error().message;
+  ASSERT_TRUE(other->execute_batch("UPDATE user_events SET body = 'their words' WHERE id = 'ue-quit'").ok());
+
+  keep_failed_notes_at_quit(env);
+  EXPECT_EQ(lines("SELECT body FROM user_events"), std::vector<std::string>{"their words"});
+  const std::filesystem::path copy = vault->root() / data::notes_vault::unsaved_copy_path(*vault, mine);
+  EXPECT_EQ(testing::read_text(copy), "first words and mine");
+  // What the next start tells (the window's vault keeps the list; this one has none).
+  const std::vector<log::Record> records = logged.records();
+  const auto told = std::count_if(records.begin(), records.end(), [](const log::Record& r) {
+    return std::find(r.fields.begin(), r.fields.end(),
+                     std::pair<std::string, std::string>(
+                         "error", "Another program changed the note after Vek read it")) != r.fields.end();
+  });
+  EXPECT_EQ(told, 1);
 }
 
 // A note stored in the quit's last seconds has its file recorded before the process goes:

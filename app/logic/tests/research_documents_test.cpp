@@ -264,9 +264,9 @@ TEST(CompanyBrief, NothingSelectedDoesNothing) {
   reactive::Scope scope = reactive::Scope::root().child();
   state::AppState s = scope.run([] { return state::AppState::create_empty(); });
   int saved = 0;
-  s.shared->callbacks.jobs.notes.save_note =
-      std::make_shared<const std::function<void(const core::UserEvent&)>>(
-          [&](const core::UserEvent&) { ++saved; });
+  s.shared->callbacks.jobs.notes.save_edited_note = std::make_shared<
+      const std::function<void(const core::UserEvent&, const std::vector<core::UserEvent>&)>>(
+      [&](const core::UserEvent&, const std::vector<core::UserEvent>&) { ++saved; });
   const data::ManualClock clock(system_clock::time_point(sys_days{ymd(2025, 3, 5)}));
   research_notes::generate_brief(s, clock);
   research_notes::new_note_for_security(s);
@@ -291,9 +291,11 @@ TEST(CompanyBrief, ItsMultiplesAreTheKeyStatistics) {
   reactive::Scope scope = reactive::Scope::root().child();
   state::AppState s = scope.run([] { return state::AppState::create_empty(); });
   std::vector<std::string> bodies;
-  s.shared->callbacks.jobs.notes.save_note =
-      std::make_shared<const std::function<void(const core::UserEvent&)>>(
-          [&](const core::UserEvent& note) { bodies.push_back(note.body.value_or("")); });
+  s.shared->callbacks.jobs.notes.save_edited_note = std::make_shared<
+      const std::function<void(const core::UserEvent&, const std::vector<core::UserEvent>&)>>(
+      [&](const core::UserEvent& note, const std::vector<core::UserEvent>&) {
+        bodies.push_back(note.body.value_or(""));
+      });
   core::CompanyOverview stored;
   stored.symbol = "ACME";
   stored.name = "Acme";

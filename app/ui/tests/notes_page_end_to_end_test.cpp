@@ -643,6 +643,13 @@ TEST(NotesPage, AScriptsEditOfTheOpenNoteIsNotWrittenOverUnasked) {
                     const std::string kept((std::istreambuf_iterator<char>(kept_in)),
                                            std::istreambuf_iterator<char>());
                     EXPECT_NE(kept.find(" typed in Vek"), std::string::npos) << kept;
+                    // The question names the database, not the note's file, which nobody touched.
+                    auto* question =
+                        shown_named<ui::toolkit::TextLabel>(app.window(), "note-outside-edit-text");
+                    ASSERT_NE(question, nullptr);
+                    EXPECT_TRUE(question->text().startsWith(
+                        QStringLiteral("Another program changed this note in Vek's database")))
+                        << question->text().toStdString();
 
                     ASSERT_TRUE(app.click_text(keep_mine));
                     EXPECT_TRUE(app.wait_until([&] {

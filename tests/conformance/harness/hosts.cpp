@@ -42,10 +42,18 @@ class RepoNoteWriter final : public NoteWriter {
   RepoNoteWriter(data::RuntimeHandle runtime, std::shared_ptr<data::SqliteRepository> repo)
       : runtime_(std::move(runtime)), repo_(std::move(repo)) {}
 
-  void save_note(core::UserEvent note, CancelToken cancel, AgentReply<vek::Unit> reply) override {
-    on_runtime(runtime_, std::move(cancel), std::move(reply), [repo = repo_, note = std::move(note)] {
-      return agent_result(data::repo::save_note(*repo, note, AuditActor::Agent, true));
-    });
+  void save_note(core::UserEvent note, std::optional<core::UserEvent> read, CancelToken cancel,
+                 AgentReply<vek::Unit> reply) override {
+    on_runtime(runtime_, std::move(cancel), std::move(reply),
+               [repo = repo_, note = std::move(note), read = std::move(read)]() -> AgentResult<vek::Unit> {
+                 std::vector<core::UserEvent> known;
+                 if (read) known.push_back(*read);
+                 auto saved =
+                     agent_result(data::repo::save_note_over(*repo, note, known, AuditActor::Agent, true));
+                 if (!saved) return Err(std::move(saved).error());
+                 if (*saved) return Err(note_changed_since_read(note.id.str()));
+                 return vek::Unit{};
+               });
   }
   void delete_note(std::string id, CancelToken cancel, AgentReply<vek::Unit> reply) override {
     on_runtime(runtime_, std::move(cancel), std::move(reply),

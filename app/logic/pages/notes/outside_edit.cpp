@@ -78,7 +78,8 @@ void watch_open_note(const OpenNoteSignals& s) {
         if (open && open->id == *selected) {
           std::optional<core::UserEvent> theirs;
           if (listed) theirs = *listed;
-          if (open->theirs != theirs) s.outside.set(OutsideEdit{*selected, std::move(theirs)});
+          if (open->theirs != theirs)
+            s.outside.set(OutsideEdit{*selected, std::move(theirs), open->in_database});
           return;
         }
         // Another note stored, a tag renamed: the database's copy of this one is as it was,
@@ -96,7 +97,10 @@ void watch_open_note(const OpenNoteSignals& s) {
             s.snapshot.set(std::nullopt);
             s.reloads.set(s.reloads.get_untracked() + 1);
             break;
-          case OpenNoteChange::Ask: s.outside.set(OutsideEdit{*selected, *listed}); break;
+          case OpenNoteChange::Ask:
+            s.outside.set(
+                OutsideEdit{*selected, *listed, s.notes_from_files && !s.notes_from_files->get_untracked()});
+            break;
           case OpenNoteChange::AskGone:
             if (s.deleted_here &&
                 s.deleted_here->with_untracked([&](const std::vector<core::UserEventId>& ids) {
@@ -123,11 +127,14 @@ void take_stored_note(const OpenNoteSignals& s, const OutsideEdit& edit) {
 }
 
 std::string outside_edit_text(const OutsideEdit& edit, const std::optional<std::string>& copy_name) {
-  std::string out = edit.theirs ? "This note's file changed outside Vek while you were editing it."
-                                : "This note's file was deleted outside Vek while it was open.";
+  const bool row = edit.theirs && edit.in_database;
+  std::string out = row ? "Another program changed this note in Vek's database while you were editing it."
+                    : edit.theirs ? "This note's file changed outside Vek while you were editing it."
+                                  : "This note's file was deleted outside Vek while it was open.";
   if (copy_name) out += " Your unsaved text is kept in \u201c" + *copy_name + "\u201d until you choose.";
-  out += edit.theirs ? " Keep mine saves your text over the file; Take theirs shows the file's text."
-                     : " Keep as a new note saves your text as a note again; Close closes it.";
+  out += row           ? " Keep mine saves your text over theirs; Take theirs shows the text they stored."
+         : edit.theirs ? " Keep mine saves your text over the file; Take theirs shows the file's text."
+                       : " Keep as a new note saves your text as a note again; Close closes it.";
   return out;
 }
 

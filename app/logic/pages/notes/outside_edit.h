@@ -15,6 +15,7 @@
 
 #include "app/logic/services/jobs/failed_note_saves.h"
 #include "core/note.h"
+#include "data/repo/notes.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::notes {
@@ -23,6 +24,8 @@ namespace vek::app::notes {
 struct OutsideEdit {
   core::UserEventId id;
   std::optional<core::UserEvent> theirs;  // none: the note's file was deleted
+  // Another program wrote the note's row in the database, not the note's file.
+  bool in_database = false;
   friend bool operator==(const OutsideEdit&, const OutsideEdit&) = default;
 };
 
@@ -66,6 +69,10 @@ struct OpenNoteSignals {
   std::shared_ptr<const HandedSaves> handed;  // none: every change is taken as from elsewhere
   // The notes deleted in this window: one of them gone from the list just closes.
   std::optional<reactive::Signal<std::vector<core::UserEventId>>> deleted_here;
+  // Whether the list was read after the vault took in notes' files edited outside; false: the
+  // change came through the database (a script, a sync client, the agent, a refused save).
+  // None: every change is taken as the file's.
+  std::optional<reactive::Signal<bool>> notes_from_files;
 };
 
 // Every later notes list: a reload, a close, or the question, as open_note_change says (a note
@@ -78,8 +85,10 @@ void take_stored_note(const OpenNoteSignals& s, const OutsideEdit& edit);
 
 // After "Not saved · " while the question is open.
 inline constexpr std::string_view kChangedOutsideDetail = jobs::kEditedOutsideError;
+inline constexpr std::string_view kChangedInDatabaseDetail = data::repo::kNoteChangedElsewhere;
 inline constexpr std::string_view kDeletedOutsideDetail = "the file was deleted outside Vek";
-// "This note's file changed outside Vek …" with where the unsaved text is kept.
+// "This note's file changed outside Vek …" (or "Another program changed this note in Vek's
+// database …") with where the unsaved text is kept.
 std::string outside_edit_text(const OutsideEdit& edit, const std::optional<std::string>& copy_name);
 inline constexpr std::string_view kKeepMineLabel = "Keep mine";
 inline constexpr std::string_view kTakeTheirsLabel = "Take theirs";

@@ -431,7 +431,8 @@ void link_note(const DispatchContext& c, const command::LinkNote& cmd) {
   core::UserEvent updated = std::move(normalized).value();
   updated.scope = core::note::scope_from_first_link(updated.links);
   updated.updated_at = std::chrono::time_point_cast<std::chrono::nanoseconds>(c.clock->wall());
-  call(s.shared->callbacks.jobs.notes.save_note, updated);
+  // Over the copy listed here: a row another program changed since is not written over.
+  call(s.shared->callbacks.jobs.notes.save_edited_note, updated, std::vector<core::UserEvent>{*note});
 }
 }  // namespace
 

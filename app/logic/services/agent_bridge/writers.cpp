@@ -50,11 +50,17 @@ class AppNoteWriter final : public agent::NoteWriter, public std::enable_shared_
  public:
   explicit AppNoteWriter(WriterHost host) : host_(std::move(host)) {}
 
-  void save_note(core::UserEvent note, CancelToken cancel, AgentReply<Unit> reply) override {
+  void save_note(core::UserEvent note, std::optional<core::UserEvent> read, CancelToken cancel,
+                 AgentReply<Unit> reply) override {
     on_runtime(host_.runtime, cancel,
-               [self = shared_from_this(), note = std::move(note), cancel, reply = std::move(reply)] {
-                 auto saved = data::repo::save_note(*self->host_.repo, note, AuditActor::Agent, true);
+               [self = shared_from_this(), note = std::move(note), read = std::move(read), cancel,
+                reply = std::move(reply)] {
+                 std::vector<core::UserEvent> known;
+                 if (read) known.push_back(*read);
+                 auto saved =
+                     data::repo::save_note_over(*self->host_.repo, note, known, AuditActor::Agent, true);
                  if (!saved) return reply(Err(repo_error(std::move(saved).error())));
+                 if (*saved) return reply(Err(agent::note_changed_since_read(note.id.str())));
                  self->finish(cancel, reply);
                });
   }

@@ -176,20 +176,25 @@ void keep_failed_copies(const JobEnv& env) {
   for (const core::UserEvent& note : env.failed_notes->failed_copies()) {
     // Settled here either way: no retry of it keeps the quit waiting.
     const bool outside = file_edited_outside(env, note);
+    // Taken before the discard forgets them: the last try is no more written over another
+    // program's row than the ones before it.
+    const std::vector<core::UserEvent> known = env.failed_notes->known(note.id);
     const auto waiting = env.failed_notes->discard(note.id);
     // What failed, as the next start tells it.
     std::string why = "The note's file was edited outside Vek";
     if (!outside) {
-      auto saved = data::repo::save_note_task(*env.repo, note);
+      auto saved = data::repo::save_note_task(*env.repo, note, known);
       if (saved) {
         log::info(kLogTarget, "a note whose save had failed was stored at the quit",
                   {{"note", note.id.str()}});
         if (waiting && env.repo->vault()) startup::forget_kept_copy(*env.repo->vault(), *waiting, true);
         continue;
       }
-      why = (saved.error().rows_stored ? "The note's file could not be written ("
-                                       : "The database could not be written (") +
-            saved.error().fmt() + ")";
+      why = saved.error().changed_elsewhere
+                ? std::string("Another program changed the note after Vek read it")
+                : (saved.error().rows_stored ? "The note's file could not be written ("
+                                             : "The database could not be written (") +
+                      saved.error().fmt() + ")";
     }
     const auto vault = env.repo->vault();
     const auto copy =

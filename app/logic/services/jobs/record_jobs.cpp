@@ -187,21 +187,33 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked)
                                                                         : std::vector<core::UserEvent>());
              !r) {
     if (r.error().changed_elsewhere) {
-      // Theirs stays; ours is kept beside the file, and the editor asks which to keep.
+      // Theirs stays; ours is kept beside the file, and an editor still open asks which to keep.
+      // A save that carries the text as it was read (a link added from the palette) has none
+      // to keep: a copy would only hold the old text, over a copy kept for typed text before.
+      const std::vector<core::UserEvent> read =
+          env.failed_notes ? env.failed_notes->known(note.id) : std::vector<core::UserEvent>();
+      const bool typed = std::none_of(read.begin(), read.end(), [&](const core::UserEvent& k) {
+        return core::note::same_row_text(k, note);
+      });
       const auto vault = env.repo->vault();
       const auto copy =
-          vault ? startup::keep_unsaved_copy(*vault, note, note.body.value_or("")) : std::nullopt;
+          vault && typed ? startup::keep_unsaved_copy(*vault, note, note.body.value_or("")) : std::nullopt;
       if (env.failed_notes)
         if (const auto waiting = env.failed_notes->discard(note.id); waiting && vault)
           startup::forget_kept_copy(
               *vault, *waiting, copy && *waiting != copy->lexically_relative(vault->root()).generic_string());
       // Withdrawn once the person chooses (the editor then removes the copy it names).
-      env.toast_about(
-          told_about, toast::ToastKind::Warning, "Note changed outside Vek",
-          copy ? "Another program changed this note while you were editing it. Your text is kept in \u201c" +
-                     copy->filename().string() + "\u201d."
-               : std::string("Another program changed this note while you were editing it. Your text "
-                             "stays in the editor."));
+      // Every door that saves a note over the copy it read tells it so: an editor, or a door
+      // that has already closed (the palette, a dialog, a panel).
+      env.toast_about(told_about, toast::ToastKind::Warning, "Note changed outside Vek",
+                      copy ? "Another program changed this note after Vek read it. Your text is kept in "
+                             "\u201c" +
+                                 copy->filename().string() + "\u201d."
+                      : typed
+                          ? std::string("Another program changed this note after Vek read it; nothing was "
+                                        "written over it, and your text could not be kept in a file.")
+                          : std::string("Another program changed this note after Vek read it, so your change "
+                                        "was not saved over it. Make it again on the note as it is now."));
       auto update = window::refresh_notes(*env.repo);
       env.mailbox.write([&](window::UiMailbox& m) {
         m.notes.put(std::move(update));

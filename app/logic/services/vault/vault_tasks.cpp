@@ -359,6 +359,7 @@ void spawn_notes_refresh(const NotesContext& context) {
 
 void reload_notes(const NotesWatchContext& context) {
   window::NotesUpdate notes = window::refresh_notes(*context.repo);
+  notes.from_files = true;
   context.mailbox.write([&](window::UiMailbox& m) { m.notes.put(std::move(notes)); });
 }
 

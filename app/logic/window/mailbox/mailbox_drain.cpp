@@ -301,6 +301,7 @@ void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
     // The notes shown are no longer the last snapshot's: an equal build must come through.
     m.snapshot.forget_shown();
     reactive::batch([&] {
+      reactive::set_if_changed(s.subject.notes_from_files, notes->from_files);
       reactive::set_if_changed(s.subject.notes, std::move(notes->notes));
       reactive::set_if_changed(s.subject.agent_note_ids, std::move(notes->agent_note_ids));
       reactive::set_if_changed(s.subject.note_provenance, std::move(notes->note_provenance));

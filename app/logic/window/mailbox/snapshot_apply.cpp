@@ -239,6 +239,7 @@ state::PortfolioSnapshot apply_portfolio_snapshot(const state::AppState& s,
     // The notes live in their own signals; the stored snapshot keeps none. Notes read before
     // a list the window already shows would take a saved note back.
     if (state::take_notes_read(s.subject.notes_read_at, snapshot.notes_read_at)) {
+      reactive::set_if_changed(s.subject.notes_from_files, false);
       reactive::set_if_changed(s.subject.notes, std::exchange(snapshot.notes, {}));
       reactive::set_if_changed(s.subject.agent_note_ids, std::exchange(snapshot.agent_note_ids, {}));
       reactive::set_if_changed(s.subject.note_provenance, std::exchange(snapshot.note_provenance, {}));

@@ -119,7 +119,8 @@ struct NotesUpdate {
   std::vector<core::UserEvent> notes;
   std::set<std::string> agent_note_ids;
   data::repo::AgentNoteProvenance note_provenance;
-  uint64_t read_at = 0;  // the read's stamp (state/notes_reads.h); 0: not stamped
+  uint64_t read_at = 0;     // the read's stamp (state/notes_reads.h); 0: not stamped
+  bool from_files = false;  // read after the vault took in notes' files edited outside
 };
 
 // The notes read last of those posted and not taken yet: two workers may post their reads

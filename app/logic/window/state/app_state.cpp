@@ -298,6 +298,7 @@ SubjectState subject_state(Builder& b) {
   subject.agent_note_ids = b.signal("agent_note_ids", std::set<std::string>());
   subject.note_provenance = b.signal("note_provenance", data::repo::AgentNoteProvenance());
   subject.notes_read_at = b.signal("notes_read_at", uint64_t{0});
+  subject.notes_from_files = b.signal("notes_from_files", false);
   subject.security_extra_selection = b.signal("security_extra_selection", std::vector<std::string>());
   subject.selected_security = b.signal("selected_security", std::optional<SecurityTarget>());
   subject.security_tab = b.signal("security_tab", uint8_t{0});

@@ -34,6 +34,9 @@ struct SubjectState {
   Signal<data::repo::AgentNoteProvenance> note_provenance;
   // The stamp of the read the three above came from (notes_reads.h); 0: none stamped yet.
   Signal<uint64_t> notes_read_at;
+  // Whether those notes were read after the vault took in notes' files edited outside (not a
+  // change made through the database).
+  Signal<bool> notes_from_files;
   Signal<std::vector<std::string>> security_extra_selection;  // the security page's added selection
   // The security a page marks as the one at hand, whatever page it is; none: no page does.
   Signal<std::optional<SecurityTarget>> selected_security;

@@ -29,7 +29,8 @@ struct InlineNoteEditorSpec {
 
 struct InlineNoteEditing {
   std::function<QWidget*(const InlineNoteEditorSpec&)> editor;  // null: no editor is offered
-  std::function<void(const core::UserEvent&)> save;             // the background save
+  // The background save, over the note as the panel opened it (none: a new note).
+  std::function<void(const core::UserEvent&, const std::optional<core::UserEvent>& opened)> save;
 };
 
 }  // namespace vek::app::ui::notes

@@ -155,11 +155,12 @@ void install_note_request_effect(reactive::Signal<std::optional<state::ChartNote
   });
 }
 
-PaneNoteHooks pane_note_hooks(const PaneNoteForm& form, std::function<void(const core::UserEvent&)> save_hook,
-                              NoteDeleteHook delete_hook) {
+PaneNoteHooks pane_note_hooks(const PaneNoteForm& form, NoteSaveHook save_hook, NoteDeleteHook delete_hook) {
   PaneNoteHooks h;
-  h.save = [form, save_hook = std::move(save_hook)](core::UserEvent note) {
-    if (save_hook) save_hook(note);
+  // As the form opened it: the save does not write over what another program stored since.
+  h.save = [form, save_hook = std::move(save_hook),
+            opened = form.editing_note.get_untracked()](core::UserEvent note) {
+    if (save_hook) save_hook(note, opened);
     if (form.open.is_alive()) form.open.set(false);
   };
   h.cancel = [form] {

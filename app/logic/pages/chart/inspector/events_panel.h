@@ -75,15 +75,17 @@ void install_note_request_effect(reactive::Signal<std::optional<state::ChartNote
                                  const PaneNoteForm& form);
 
 // What the editor slot's editor calls: save hands the note to the save hook (when there is
-// one) and closes; cancel closes; delete exists only for an existing note with a delete hook.
+// one), with the note as the form opened it (none: a new one), and closes; cancel closes;
+// delete exists only for an existing note with a delete hook.
 using NoteDeleteHook = std::shared_ptr<const std::function<void(const std::string&)>>;
+using NoteSaveHook =
+    std::function<void(const core::UserEvent&, const std::optional<core::UserEvent>& opened)>;
 struct PaneNoteHooks {
   std::function<void(core::UserEvent)> save;
   std::function<void()> cancel;
   NoteDeleteHook remove;  // null: no delete control
 };
-PaneNoteHooks pane_note_hooks(const PaneNoteForm& form, std::function<void(const core::UserEvent&)> save_hook,
-                              NoteDeleteHook delete_hook);
+PaneNoteHooks pane_note_hooks(const PaneNoteForm& form, NoteSaveHook save_hook, NoteDeleteHook delete_hook);
 
 // A text that gives up its width to the switch or buttons beside it in a narrow inspector:
 // it shrinks to nothing, cut with an ellipsis (its whole text in its tooltip).

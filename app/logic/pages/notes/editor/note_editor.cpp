@@ -124,10 +124,11 @@ void watch_outside_edit(const NoteEditorState& state, const NoteEditorHost& host
         reactive::untrack([&] {
           // Nothing saves until the person answers.
           if (ctx->save_status)
-            ctx->save_status->try_set(
-                {status::SaveStatus::Phase::NotSaved,
-                 open->theirs ? std::string(kChangedOutsideDetail) : std::string(kDeletedOutsideDetail),
-                 std::nullopt});
+            ctx->save_status->try_set({status::SaveStatus::Phase::NotSaved,
+                                       !open->theirs       ? std::string(kDeletedOutsideDetail)
+                                       : open->in_database ? std::string(kChangedInDatabaseDetail)
+                                                           : std::string(kChangedOutsideDetail),
+                                       std::nullopt});
           if (!keep || !ctx->stored) return;
           const auto kept = keep(*ctx->stored, text);
           if (kept || !copy.try_get().value_or(std::nullopt)) copy.try_set(kept);

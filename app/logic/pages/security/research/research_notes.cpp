@@ -253,7 +253,7 @@ void new_note_for_security(const state::AppState& s) {
 }
 
 void generate_brief(const state::AppState& s, const data::Clock& clock) {
-  const auto save = s.shared->callbacks.jobs.notes.save_note;
+  const auto save = s.shared->callbacks.jobs.notes.save_edited_note;
   if (!save || !*save) return;
   const auto wall = clock.wall();
   const core::Date today = data::local_calendar_date(wall);
@@ -265,17 +265,23 @@ void generate_brief(const state::AppState& s, const data::Clock& clock) {
   note_in.today = today;
   note_in.now = std::chrono::time_point_cast<std::chrono::nanoseconds>(wall);
   note_in.new_id = [] { return core::UserEventId::mint(); };
+  // The brief it replaces, as listed: a row another program changed since is not written over.
+  std::vector<core::UserEvent> read;
   Result<core::UserEvent, core::CoreError> note =
       s.subject.notes.with_untracked([&](const std::vector<core::UserEvent>& all) {
         note_in.notes = all;
-        return brief_note(note_in);
+        auto made = brief_note(note_in);
+        if (made)
+          for (const core::UserEvent& n : all)
+            if (n.id == made->id) read.push_back(n);
+        return made;
       });
   if (!note) {
     vek::log::warn("vek::views::security::research::notes", "company brief build failed",
                    {{"err", note.error().fmt()}});
     return;
   }
-  (*save)(*note);
+  (*save)(*note, read);
 }
 
 }  // namespace vek::app::security::research_notes

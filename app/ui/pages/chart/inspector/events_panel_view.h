@@ -47,9 +47,9 @@ struct EventsPanelArgs {
   reactive::Signal<app::inspector::RangeSetter> range_setter;
   reactive::Signal<core::TimeRange> time_range;
   reactive::Signal<std::optional<state::ChartNoteDraft>> note_request;
-  std::function<core::Date()> today;                      // the local today
-  std::function<void(const core::UserEvent&)> save_note;  // empty: saving only closes
-  PaneNoteEditor editor_view;                             // empty: the slot stays empty
+  std::function<core::Date()> today;       // the local today
+  app::inspector::NoteSaveHook save_note;  // empty: saving only closes
+  PaneNoteEditor editor_view;              // empty: the slot stays empty
 };
 
 QWidget* events_panel(const EventsPanelArgs& args);

@@ -60,7 +60,7 @@ NoteEditorDialog note_editor_dialog(const state::PortfolioState& portfolio,
       p.date = (*draft)->date;
       draft->reset();
     }
-    const auto store = app::notes::note_editor_save(shared);
+    const auto store = app::notes::note_editor_save(shared, note);
     p.on_save = [store, close_later](core::UserEvent saved) {
       store(std::move(saved));
       close_later();
@@ -81,8 +81,7 @@ InlineNoteEditing inline_note_editing(const state::PortfolioState& portfolio,
                                       std::shared_ptr<state::SharedHandles> shared) {
   InlineNoteEditing out;
   out.editor = [base = window_editor_props(portfolio, subject, shared), tags = subject.tags,
-                accounts = portfolio.accounts,
-                store = app::notes::note_editor_save(shared)](const InlineNoteEditorSpec& spec) -> QWidget* {
+                accounts = portfolio.accounts, shared](const InlineNoteEditorSpec& spec) -> QWidget* {
     NoteEditorProps p = base();
     p.note = spec.note;
     if (!spec.note) p.initial_links = spec.links;
@@ -97,7 +96,7 @@ InlineNoteEditing inline_note_editing(const state::PortfolioState& portfolio,
       QTimer::singleShot(0, [save, note = std::move(note)]() mutable { save(std::move(note)); });
     };
     p.on_close = [cancel = spec.cancel] { QTimer::singleShot(0, cancel); };
-    p.on_quit_save = store;
+    p.on_quit_save = app::notes::note_editor_save(shared, spec.note);
     if (spec.remove)
       p.on_delete = std::make_shared<const std::function<void(const std::string&)>>(
           [remove = spec.remove](const std::string& id) {
@@ -106,8 +105,9 @@ InlineNoteEditing inline_note_editing(const state::PortfolioState& portfolio,
     p.focus_body = false;
     return note_editor(std::move(p), app::notes::NoteEditorHost{});
   };
-  out.save = [store = app::notes::note_editor_save(std::move(shared))](const core::UserEvent& note) {
-    store(note);
+  out.save = [shared = std::move(shared)](const core::UserEvent& note,
+                                          const std::optional<core::UserEvent>& opened) {
+    app::notes::note_editor_save(shared, opened)(note);
   };
   return out;
 }

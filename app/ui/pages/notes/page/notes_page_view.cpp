@@ -120,7 +120,8 @@ logic::OpenNoteSignals open_note_signals(const state::AppState& s, const Page& p
           p.reloads,
           [wait = p.save_wait](const core::UserEventId& id) { return wait->id == id && !wait->stored; },
           p.handed,
-          s.notes.deleted_here};
+          s.notes.deleted_here,
+          s.subject.notes_from_files};
 }
 
 void install_bindings(const state::AppState& s, const Page& p, const logic::SettingWriter& write) {
