@@ -352,6 +352,13 @@ state::ChartEventLayer event_layer(Kind kind) {
   }
 }
 
+// Whether a page key the keymap left goes to the page's scroll: not while a picker, a dialog
+// or a drawer over the page holds the keys, nor for what a text field left.
+bool page_takes_scroll(const state::AppState& s, const keymap::KeyPress& press) {
+  return !press.over_overlay && !press.from_field && !overlay_open(s) && quiet_layer(s) == QuietLayer::None &&
+         !s.chart.indicator_docs_open.get_untracked();
+}
+
 // A page's own action: carried out by the page's key slot, passed while none is filled.
 KeyResult page_key(const KeyHandler& h, const KeymapAction& action) {
   const auto& slot = h.state.shared->callbacks.pages.key_action;
@@ -482,7 +489,12 @@ KeyResult key_down(const KeyHandler& h, const keymap::KeyPress& press) {
   }
   if (developer_chord(h, press) == KeyResult::Consumed) return KeyResult::Consumed;
   const KeyReading r = read_key(h, press);
-  if (!r.action) return r.otherwise;
+  if (!r.action) {
+    if (r.otherwise == KeyResult::Passed && h.scroll_page && page_takes_scroll(s, press))
+      if (const std::optional<PageScroll> motion = page_scroll_of(press))
+        return consumed_unless(!h.scroll_page(*motion));
+    return r.otherwise;
+  }
   if (press.over_overlay && r.action->kind == Kind::ClosePalette) return escape_cascade(h, true);
   if (r.action->kind == Kind::TogglePalette) {
     toggle_palette(s, press.over_overlay ? press.overlay_z : std::nullopt);
@@ -493,6 +505,21 @@ KeyResult key_down(const KeyHandler& h, const keymap::KeyPress& press) {
       h.list_took_key)
     h.list_took_key();
   return result;
+}
+
+std::optional<PageScroll> page_scroll_of(const keymap::KeyPress& press) {
+  const auto* named = std::get_if<keymap::ToolkitKey>(&press.key);
+  if (!named || press.control || press.alt || press.super) return std::nullopt;
+  using keymap::ToolkitKey;
+  if (*named == ToolkitKey::Space) return press.shift ? PageScroll::PageUp : PageScroll::PageDown;
+  if (press.shift) return std::nullopt;
+  switch (*named) {
+    case ToolkitKey::PageDown: return PageScroll::PageDown;
+    case ToolkitKey::PageUp: return PageScroll::PageUp;
+    case ToolkitKey::Home: return PageScroll::Top;
+    case ToolkitKey::End: return PageScroll::Bottom;
+    default: return std::nullopt;
+  }
 }
 
 KeyReading read_key(const KeyHandler& h, const keymap::KeyPress& press) {

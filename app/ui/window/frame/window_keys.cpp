@@ -1,8 +1,10 @@
 #include "app/ui/window/frame/window_keys.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
 #include <QLayout>
+#include <QScrollBar>
 #include <QStyle>
 #include <functional>
 #include <utility>
@@ -26,6 +28,65 @@ void append_tree(std::string& out, const QWidget* w, int depth) {
   out += '\n';
   for (const QObject* child : w->children())
     if (child->isWidgetType()) append_tree(out, static_cast<const QWidget*>(child), depth + 1);
+}
+// The area's vertical bar when the area shows and has more than it shows; null otherwise.
+QScrollBar* vertical_bar(QAbstractScrollArea* area) {
+  if (!area->isVisible() || area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) return nullptr;
+  QScrollBar* bar = area->verticalScrollBar();
+  return bar && bar->maximum() > bar->minimum() ? bar : nullptr;
+}
+
+bool can_go(const QScrollBar* bar, window::PageScroll motion) {
+  const bool down = motion == window::PageScroll::PageDown || motion == window::PageScroll::Bottom;
+  return down ? bar->value() < bar->maximum() : bar->value() > bar->minimum();
+}
+
+// The container of the page shown: the one the page area displays.
+QWidget* shown_page(QWidget* top) {
+  auto* area = top ? top->findChild<QWidget*>(QStringLiteral("page-area")) : nullptr;
+  if (!area || !area->isVisible()) return nullptr;
+  for (QObject* child : area->children())
+    if (child->isWidgetType() && static_cast<QWidget*>(child)->isVisible())
+      return static_cast<QWidget*>(child);
+  return nullptr;
+}
+
+// The bar a page key moves: of the areas around the focus on the page, the innermost that can
+// still go that way (a card's list at its end hands on to the page); else the page's own area,
+// the largest that scrolls and is at least half as wide as the page (a side rail is not the
+// page). Where the pointer rests plays no part.
+QScrollBar* page_bar(QWidget* top, window::PageScroll motion) {
+  QWidget* page = shown_page(top);
+  if (!page) return nullptr;
+  if (QWidget* focused = QApplication::focusWidget(); focused && page->isAncestorOf(focused))
+    for (QWidget* w = focused->parentWidget(); w && w != page; w = w->parentWidget())
+      if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+        if (QScrollBar* bar = vertical_bar(area); bar && can_go(bar, motion)) return bar;
+  QScrollBar* best = nullptr;
+  qint64 best_room = 0;
+  for (QAbstractScrollArea* area : page->findChildren<QAbstractScrollArea*>()) {
+    QScrollBar* bar = vertical_bar(area);
+    const QSize room = area->viewport()->size();
+    if (!bar || room.width() * 2 < page->width()) continue;
+    const qint64 size = static_cast<qint64>(room.width()) * room.height();
+    if (size > best_room) {
+      best = bar;
+      best_room = size;
+    }
+  }
+  return best;
+}
+
+bool scroll_page(QWidget* top, window::PageScroll motion) {
+  QScrollBar* bar = page_bar(top, motion);
+  if (!bar) return false;
+  switch (motion) {
+    case window::PageScroll::PageDown: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+    case window::PageScroll::PageUp: bar->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+    case window::PageScroll::Top: bar->triggerAction(QAbstractSlider::SliderToMinimum); break;
+    case window::PageScroll::Bottom: bar->triggerAction(QAbstractSlider::SliderToMaximum); break;
+  }
+  return true;
 }
 }  // namespace
 
@@ -72,6 +133,7 @@ WindowKeys::WindowKeys(QWidget* window, state::AppState s,
     if (toolkit::focus_holding_overlay(w)) return;
     focused->clearFocus();
   };
+  handler_.scroll_page = [w = window_](window::PageScroll motion) { return scroll_page(w, motion); };
 }
 
 app::components::EventFlow WindowKeys::dispatch(const keymap::KeyPress& press) {

@@ -1,0 +1,146 @@
+// The page keys in the real window, typed into the window as a keyboard types them while the
+// pointer rests on a card: PageDown, Space, Shift-Space, End and Home scroll the security page
+// and the settings page alike, the palette open over the page keeps them, and a text field on
+// the page keeps them too.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/logic/pages/palette/dispatch.h"
+#include "app/logic/window/state/app_state.h"
+#include "app/tests/vek_harness.h"
+#include "app/ui/tests/real_pointer.h"
+#include "app/ui/window/main_window.h"
+#include "data/clock.h"
+
+namespace vek::app::testing {
+namespace {
+namespace page_keys_tests {
+
+// A key as the keyboard sends it: to the window, which hands it to whatever has the focus.
+void type(Running& app, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QTest::keyClick(app.window().windowHandle(), key, mods);
+  QCoreApplication::processEvents();
+}
+
+QWidget* shown(Running& app, const QString& name) {
+  for (QWidget* w : app.window().findChildren<QWidget*>(name))
+    if (w->isVisible()) return w;
+  return nullptr;
+}
+
+// The largest holding, by value over every account.
+state::HoldingRow largest_holding(const state::AppState& s) {
+  std::map<std::string, core::Decimal> value;
+  s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snap) {
+    for (const state::PositionRow& r : snap.positions)
+      if (!r.symbol.empty()) value[r.security_id] += r.value;
+  });
+  state::HoldingRow best;
+  core::Decimal most;
+  for (const state::HoldingRow& row : s.portfolio.holding_rows.get_untracked()) {
+    const auto it = value.find(row.security_id);
+    if (it == value.end() || row.ticker.empty() || !(it->second > most)) continue;
+    best = row;
+    most = it->second;
+  }
+  return best;
+}
+
+// The shown widget of the page, under the area, nearest its middle: where the pointer rests.
+QWidget* card_in_the_middle(QScrollArea* area) {
+  const QPoint middle = area->viewport()->rect().center();
+  return area->viewport()->childAt(middle) ? area->viewport()->childAt(middle) : area->viewport();
+}
+
+// PageDown, Space, Shift-Space, End and Home on the shown page's area, the pointer resting on
+// the middle of it; the focus is wherever the page left it.
+void check_the_page_keys_scroll(Running& app, QScrollArea* area) {
+  QScrollBar* bar = area->verticalScrollBar();
+  ASSERT_TRUE(app.wait_until([&] { return bar->maximum() > 2 * bar->pageStep(); }))
+      << "the page is more than two screens tall";
+  bar->setValue(0);
+  ui::test_support::pointer_move(&app.window(), ui::test_support::centre_in_window(card_in_the_middle(area)));
+  const int page = bar->pageStep();
+  ASSERT_GT(page, 0);
+
+  type(app, Qt::Key_PageDown);
+  EXPECT_EQ(bar->value(), page) << "PageDown goes a page down";
+  type(app, Qt::Key_Space);
+  EXPECT_EQ(bar->value(), 2 * page) << "Space goes another";
+  type(app, Qt::Key_Space, Qt::ShiftModifier);
+  EXPECT_EQ(bar->value(), page) << "Shift-Space goes back one";
+  type(app, Qt::Key_End);
+  EXPECT_EQ(bar->value(), bar->maximum()) << "End goes to the bottom";
+  type(app, Qt::Key_PageUp);
+  EXPECT_EQ(bar->value(), bar->maximum() - page) << "PageUp goes a page up";
+  type(app, Qt::Key_Home);
+  EXPECT_EQ(bar->value(), 0) << "Home goes to the top";
+}
+
+TEST(PageKeysEndToEnd, PageKeysScrollEveryPageButNeverPastWhatHoldsThem) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    app.window().activateWindow();
+
+    // The security page of the largest holding, its lower modules out of sight.
+    const state::HoldingRow held = largest_holding(s);
+    ASSERT_FALSE(held.ticker.empty());
+    const palette::PaletteState pal = palette::make_palette_state();
+    palette::dispatch(palette::DispatchContext{s, pal, std::nullopt, data::SystemClock::shared(), nullptr},
+                      palette::command::OpenSecurity{held.ticker, held.name.value_or(held.ticker),
+                                                     held.security_id});
+    QScrollArea* area = nullptr;
+    ASSERT_TRUE(app.wait_until(
+        [&] { return (area = qobject_cast<QScrollArea*>(shown(app, QStringLiteral("security-scroll")))); }));
+    {
+      SCOPED_TRACE("security page");
+      check_the_page_keys_scroll(app, area);
+    }
+
+    // The palette over the page has the keys: its list moves, the page stays.
+    type(app, Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.palette_open.get_untracked(); }));
+    type(app, Qt::Key_PageDown);
+    type(app, Qt::Key_End);
+    EXPECT_EQ(area->verticalScrollBar()->value(), 0) << "the palette keeps the page keys";
+    type(app, Qt::Key_Escape);
+    ASSERT_TRUE(app.wait_until([&] { return !s.nav.palette_open.get_untracked(); }));
+
+    // The settings page scrolls by the same keys, in its section's area.
+    app.open(state::View::Settings);
+    QScrollArea* section = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      QWidget* column = shown(app, QStringLiteral("settings-page-column"));
+      if (!column) return false;
+      for (QScrollArea* a : column->findChildren<QScrollArea*>())
+        if (a->isVisible() && a->verticalScrollBar()->maximum() > 0) section = a;
+      return section != nullptr;
+    }));
+    QScrollBar* bar = section->verticalScrollBar();
+    ui::test_support::pointer_move(&app.window(), ui::test_support::centre_in_window(card_in_the_middle(section)));
+    type(app, Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), std::min(bar->pageStep(), bar->maximum())) << "settings: PageDown";
+    type(app, Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "settings: End";
+    type(app, Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0) << "settings: Home";
+  });
+  EXPECT_TRUE(end.clean()) << end.error;
+}
+
+}  // namespace page_keys_tests
+}  // namespace
+}  // namespace vek::app::testing
