@@ -11,7 +11,6 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
-#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -64,20 +63,31 @@ QWidget* card_in_the_middle(QScrollArea* area) {
 }
 
 // PageDown, Space, Shift-Space, End and Home on the shown page's area, the pointer resting on
-// the middle of it; the focus is wherever the page left it.
-void check_the_page_keys_scroll(Running& app, QScrollArea* area) {
+// the middle of it; the focus is wherever the page left it. A page down moves most of the
+// area's height: the strip the last screen ended on stays in view, below `pinned` (a header
+// laid over the page's top) when one shows.
+void check_the_page_keys_scroll(Running& app, QScrollArea* area, const QString& pinned = {}) {
   QScrollBar* bar = area->verticalScrollBar();
-  ASSERT_TRUE(app.wait_until([&] { return bar->maximum() > 2 * bar->pageStep(); }))
-      << "the page is more than two screens tall";
+  ASSERT_TRUE(app.wait_until([&] { return bar->maximum() > 3 * bar->pageStep(); }))
+      << "the page is more than three screens tall";
   bar->setValue(0);
   ui::test_support::pointer_move(&app.window(), ui::test_support::centre_in_window(card_in_the_middle(area)));
-  const int page = bar->pageStep();
-  ASSERT_GT(page, 0);
 
   type(app, Qt::Key_PageDown);
-  EXPECT_EQ(bar->value(), page) << "PageDown goes a page down";
+  const int page = bar->value();
+  EXPECT_GT(page, bar->pageStep() / 2) << "PageDown goes a page down";
+  EXPECT_LT(page, bar->pageStep()) << "keeping a strip of the last screen";
   type(app, Qt::Key_Space);
   EXPECT_EQ(bar->value(), 2 * page) << "Space goes another";
+  if (!pinned.isEmpty()) {
+    // The line the screen ended on, now under the header laid over the page's top?
+    QWidget* header = shown(app, pinned);
+    ASSERT_NE(header, nullptr) << "the page scrolled far enough for its pinned header";
+    const int header_bottom =
+        area->viewport()->mapFromGlobal(header->mapToGlobal(QPoint(0, header->height()))).y();
+    const int last_line_now = (page + area->viewport()->height() - 1) - bar->value();
+    EXPECT_GE(last_line_now, header_bottom) << "the line the last screen ended on shows below the header";
+  }
   type(app, Qt::Key_Space, Qt::ShiftModifier);
   EXPECT_EQ(bar->value(), page) << "Shift-Space goes back one";
   type(app, Qt::Key_End);
@@ -99,15 +109,15 @@ TEST(PageKeysEndToEnd, PageKeysScrollEveryPageButNeverPastWhatHoldsThem) {
     const state::HoldingRow held = largest_holding(s);
     ASSERT_FALSE(held.ticker.empty());
     const palette::PaletteState pal = palette::make_palette_state();
-    palette::dispatch(palette::DispatchContext{s, pal, std::nullopt, data::SystemClock::shared(), nullptr},
-                      palette::command::OpenSecurity{held.ticker, held.name.value_or(held.ticker),
-                                                     held.security_id});
+    palette::dispatch(
+        palette::DispatchContext{s, pal, std::nullopt, data::SystemClock::shared(), nullptr},
+        palette::command::OpenSecurity{held.ticker, held.name.value_or(held.ticker), held.security_id});
     QScrollArea* area = nullptr;
     ASSERT_TRUE(app.wait_until(
         [&] { return (area = qobject_cast<QScrollArea*>(shown(app, QStringLiteral("security-scroll")))); }));
     {
       SCOPED_TRACE("security page");
-      check_the_page_keys_scroll(app, area);
+      check_the_page_keys_scroll(app, area, QStringLiteral("compact-header"));
     }
 
     // The palette over the page has the keys: its list moves, the page stays.
@@ -130,9 +140,10 @@ TEST(PageKeysEndToEnd, PageKeysScrollEveryPageButNeverPastWhatHoldsThem) {
       return section != nullptr;
     }));
     QScrollBar* bar = section->verticalScrollBar();
-    ui::test_support::pointer_move(&app.window(), ui::test_support::centre_in_window(card_in_the_middle(section)));
+    ui::test_support::pointer_move(&app.window(),
+                                   ui::test_support::centre_in_window(card_in_the_middle(section)));
     type(app, Qt::Key_PageDown);
-    EXPECT_EQ(bar->value(), std::min(bar->pageStep(), bar->maximum())) << "settings: PageDown";
+    EXPECT_GT(bar->value(), 0) << "settings: PageDown";
     type(app, Qt::Key_End);
     EXPECT_EQ(bar->value(), bar->maximum()) << "settings: End";
     type(app, Qt::Key_Home);

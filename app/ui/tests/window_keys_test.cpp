@@ -251,9 +251,15 @@ TEST_F(WindowKeysTest, APageKeyMovesWhatTheFocusIsInElseThePageAndNothingAFieldL
   EXPECT_EQ(body_bar->value(), 0) << "a text field left the keys: the page stays";
   EXPECT_EQ(edit->text(), QStringLiteral("abc"));
 
+  // A page down moves most of the area's height, keeping a strip of the last screen.
+  const auto one_page_down = [](const QScrollBar* bar, int from) {
+    const int moved = bar->value() - from;
+    return moved > bar->pageStep() / 2 && moved < bar->pageStep();
+  };
   focus(button);
   QTest::keyClick(button, Qt::Key_PageDown);
-  EXPECT_EQ(body_bar->value(), body_bar->pageStep()) << "with the focus off the page, the page's own area";
+  EXPECT_TRUE(one_page_down(body_bar, 0))
+      << "with the focus off the page, the page's own area; at " << body_bar->value();
   QTest::keyClick(button, Qt::Key_End);
   EXPECT_EQ(body_bar->value(), body_bar->maximum());
   QTest::keyClick(button, Qt::Key_Home);
@@ -267,7 +273,8 @@ TEST_F(WindowKeysTest, APageKeyMovesWhatTheFocusIsInElseThePageAndNothingAFieldL
   QTest::keyClick(in_card, Qt::Key_End);
   EXPECT_EQ(card_bar->value(), card_bar->maximum());
   QTest::keyClick(in_card, Qt::Key_PageDown);
-  EXPECT_EQ(body_bar->value(), body_bar->pageStep()) << "a list at its end hands on to the page";
+  EXPECT_TRUE(one_page_down(body_bar, 0))
+      << "a list at its end hands on to the page; at " << body_bar->value();
   EXPECT_EQ(rail_bar->value(), 0);
 }
 

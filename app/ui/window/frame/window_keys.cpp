@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QScrollBar>
 #include <QStyle>
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -80,9 +81,12 @@ QScrollBar* page_bar(QWidget* top, window::PageScroll motion) {
 bool scroll_page(QWidget* top, window::PageScroll motion) {
   QScrollBar* bar = page_bar(top, motion);
   if (!bar) return false;
+  // Seven eighths of the area: the strip the last screen ended on stays in view, beneath a
+  // header pinned over the page's top too, so reading page by page skips no line.
+  const int page = std::max(1, bar->pageStep() - bar->pageStep() / 8);
   switch (motion) {
-    case window::PageScroll::PageDown: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
-    case window::PageScroll::PageUp: bar->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+    case window::PageScroll::PageDown: bar->setValue(bar->value() + page); break;
+    case window::PageScroll::PageUp: bar->setValue(bar->value() - page); break;
     case window::PageScroll::Top: bar->triggerAction(QAbstractSlider::SliderToMinimum); break;
     case window::PageScroll::Bottom: bar->triggerAction(QAbstractSlider::SliderToMaximum); break;
   }
