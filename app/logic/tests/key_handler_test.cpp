@@ -1346,8 +1346,9 @@ TEST(KeysShown, EveryPaletteShortcutRunsItsCommandOnThePageThatShowsIt) {
 }
 
 // Who takes a page key (PageDown, PageUp, Space, Shift-Space, Home, End): an overlay, a
-// text field, a drawer over the page and a binding (a list's) come first; only what they all
-// leave scrolls the page, and a page with nothing to scroll lets the key on.
+// text field, a card's options and a binding (a list's) come first; what they all leave
+// scrolls the drawer open over the page, else the page, and a page with nothing to scroll
+// lets the key on.
 TEST(PageKeys, ThePageScrollsOnlyWithWhatEverythingElseLeaves) {
   const auto builtin = core::keymap::builtin_text("default");
   ASSERT_TRUE(builtin);
@@ -1371,6 +1372,7 @@ TEST(PageKeys, ThePageScrollsOnlyWithWhatEverythingElseLeaves) {
     KeyResult result;
     std::vector<std::string> calls;
     bool page_scrolls = true;
+    ScrollPlace place = ScrollPlace::Page;
   } cases[] = {
       {"PageDown",
        View::Security,
@@ -1465,11 +1467,20 @@ TEST(PageKeys, ThePageScrollsOnlyWithWhatEverythingElseLeaves) {
        std::nullopt,
        KeyResult::Passed,
        {}},
-      {"a drawer covers the page",
+      {"an open drawer scrolls instead of the page under it",
        View::Security,
        [](W& w) {
          w.s.overlays.security_drawer_target.set(state::SecurityTarget{"sec", "AAPL", "Apple"});
        },
+       kh_named(ToolkitKey::End),
+       PageScroll::Bottom,
+       KeyResult::Consumed,
+       {},
+       true,
+       ScrollPlace::Drawer},
+      {"a card's options cover the page",
+       View::Overview,
+       [](W& w) { w.s.layout.widget_gallery_open.set(true); },
        kh_named(ToolkitKey::PageDown),
        std::nullopt,
        KeyResult::Passed,
@@ -1495,13 +1506,18 @@ TEST(PageKeys, ThePageScrollsOnlyWithWhatEverythingElseLeaves) {
     w.s.keys.keymap.set(kh_keymap(keymap));
     w.s.nav.current_view.set(c.view);
     std::optional<PageScroll> scrolled;
-    w.h.scroll_page = [&](PageScroll m) {
+    std::optional<ScrollPlace> place;
+    w.h.scroll_page = [&](PageScroll m, ScrollPlace p) {
       scrolled = m;
+      place = p;
       return c.page_scrolls;
     };
     c.setup(w);
     EXPECT_EQ(key_down(w.h, c.press), c.result);
     EXPECT_EQ(scrolled, c.scrolled);
+    if (scrolled) {
+      EXPECT_EQ(place, c.place);
+    }
     EXPECT_EQ(w.calls, c.calls);
     EXPECT_TRUE(w.h.sequence.pending.get_untracked().empty());
     EXPECT_EQ(w.s.nav.current_view.get_untracked(), c.view);

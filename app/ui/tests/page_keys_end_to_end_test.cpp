@@ -4,6 +4,7 @@
 // the page keeps them too.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QScrollArea>
@@ -13,6 +14,7 @@
 #include <QWindow>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/logic/pages/palette/dispatch.h"
@@ -148,6 +150,33 @@ TEST(PageKeysEndToEnd, PageKeysScrollEveryPageButNeverPastWhatHoldsThem) {
     EXPECT_EQ(bar->value(), bar->maximum()) << "settings: End";
     type(app, Qt::Key_Home);
     EXPECT_EQ(bar->value(), 0) << "settings: Home";
+
+    // A position's drawer open over the holdings: its panel scrolls, the table under it stays.
+    const QSize size = app.window().size();
+    app.window().resize(1280, 560);
+    app.open(state::View::Holdings);
+    type(app, Qt::Key_Down);
+    type(app, Qt::Key_Return);
+    QScrollBar* drawer = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      QWidget* panel = shown(app, QStringLiteral("holdings-drawer"));
+      if (!panel || !s.overlays.holdings_drawer_target.get_untracked()) return false;
+      for (QScrollArea* a : panel->findChildren<QScrollArea*>())
+        if (a->isVisible() && a->verticalScrollBar()->maximum() > 0) drawer = a->verticalScrollBar();
+      return drawer != nullptr;
+    })) << "the drawer's panel is taller than the window";
+    QWidget* holdings = shown(app, QStringLiteral("holdings-page"));
+    ASSERT_NE(holdings, nullptr);
+    std::vector<std::pair<QScrollBar*, int>> under;
+    for (QAbstractScrollArea* a : holdings->findChildren<QAbstractScrollArea*>())
+      under.emplace_back(a->verticalScrollBar(), a->verticalScrollBar()->value());
+    type(app, Qt::Key_End);
+    EXPECT_EQ(drawer->value(), drawer->maximum()) << "End goes to the drawer's bottom";
+    type(app, Qt::Key_Home);
+    EXPECT_EQ(drawer->value(), 0) << "Home to its top";
+    for (const auto& [b, value] : under) EXPECT_EQ(b->value(), value) << "the page under the drawer stays";
+    EXPECT_TRUE(s.overlays.holdings_drawer_target.get_untracked()) << "the drawer stays open";
+    app.window().resize(size);
   });
   EXPECT_TRUE(end.clean()) << end.error;
 }

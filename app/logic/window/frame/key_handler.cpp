@@ -352,11 +352,19 @@ state::ChartEventLayer event_layer(Kind kind) {
   }
 }
 
-// Whether a page key the keymap left goes to the page's scroll: not while a picker, a dialog
-// or a drawer over the page holds the keys, nor for what a text field left.
-bool page_takes_scroll(const state::AppState& s, const keymap::KeyPress& press) {
-  return !press.over_overlay && !press.from_field && !overlay_open(s) && quiet_layer(s) == QuietLayer::None &&
-         !s.chart.indicator_docs_open.get_untracked();
+// Where a page key the keymap left scrolls: the drawer open over the page, else the page;
+// nowhere while a picker, a dialog or a card's options hold the keys, nor for what a text
+// field left.
+std::optional<ScrollPlace> scroll_place(const state::AppState& s, const keymap::KeyPress& press) {
+  if (press.over_overlay || press.from_field || overlay_open(s) ||
+      s.chart.indicator_docs_open.get_untracked())
+    return std::nullopt;
+  switch (quiet_layer(s)) {
+    case QuietLayer::None: return ScrollPlace::Page;
+    case QuietLayer::Drawer: return ScrollPlace::Drawer;
+    case QuietLayer::Card: return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 // A page's own action: carried out by the page's key slot, passed while none is filled.
@@ -490,9 +498,10 @@ KeyResult key_down(const KeyHandler& h, const keymap::KeyPress& press) {
   if (developer_chord(h, press) == KeyResult::Consumed) return KeyResult::Consumed;
   const KeyReading r = read_key(h, press);
   if (!r.action) {
-    if (r.otherwise == KeyResult::Passed && h.scroll_page && page_takes_scroll(s, press))
+    if (r.otherwise == KeyResult::Passed && h.scroll_page)
       if (const std::optional<PageScroll> motion = page_scroll_of(press))
-        return consumed_unless(!h.scroll_page(*motion));
+        if (const std::optional<ScrollPlace> place = scroll_place(s, press))
+          return consumed_unless(!h.scroll_page(*motion, *place));
     return r.otherwise;
   }
   if (press.over_overlay && r.action->kind == Kind::ClosePalette) return escape_cascade(h, true);

@@ -52,23 +52,23 @@ QWidget* shown_page(QWidget* top) {
   return nullptr;
 }
 
-// The bar a page key moves: of the areas around the focus on the page, the innermost that can
-// still go that way (a card's list at its end hands on to the page); else the page's own area,
-// the largest that scrolls and is at least half as wide as the page (a side rail is not the
-// page). Where the pointer rests plays no part.
-QScrollBar* page_bar(QWidget* top, window::PageScroll motion) {
-  QWidget* page = shown_page(top);
-  if (!page) return nullptr;
-  if (QWidget* focused = QApplication::focusWidget(); focused && page->isAncestorOf(focused))
-    for (QWidget* w = focused->parentWidget(); w && w != page; w = w->parentWidget())
-      if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
-        if (QScrollBar* bar = vertical_bar(area); bar && can_go(bar, motion)) return bar;
+// The open drawer, the security's over the position's: the one shown.
+QWidget* shown_drawer(QWidget* top) {
+  for (const QString& name : {QStringLiteral("security-drawer"), QStringLiteral("holdings-drawer")})
+    for (QWidget* w : top->findChildren<QWidget*>(name))
+      if (w->isVisible()) return w;
+  return nullptr;
+}
+
+// The largest area under `holder` that scrolls and is at least half as wide (a side rail is
+// not what it holds).
+QScrollBar* own_bar(QWidget* holder) {
   QScrollBar* best = nullptr;
   qint64 best_room = 0;
-  for (QAbstractScrollArea* area : page->findChildren<QAbstractScrollArea*>()) {
+  for (QAbstractScrollArea* area : holder->findChildren<QAbstractScrollArea*>()) {
     QScrollBar* bar = vertical_bar(area);
     const QSize room = area->viewport()->size();
-    if (!bar || room.width() * 2 < page->width()) continue;
+    if (!bar || room.width() * 2 < holder->width()) continue;
     const qint64 size = static_cast<qint64>(room.width()) * room.height();
     if (size > best_room) {
       best = bar;
@@ -78,8 +78,26 @@ QScrollBar* page_bar(QWidget* top, window::PageScroll motion) {
   return best;
 }
 
-bool scroll_page(QWidget* top, window::PageScroll motion) {
-  QScrollBar* bar = page_bar(top, motion);
+// The bar a page key moves: of the areas around the focus on the page, the innermost that can
+// still go that way (a card's list at its end hands on to the page); else the page's own area.
+// With a drawer open, the drawer's. Where the pointer rests plays no part.
+QScrollBar* page_bar(QWidget* top, window::PageScroll motion, window::ScrollPlace place) {
+  if (!top) return nullptr;
+  if (place == window::ScrollPlace::Drawer) {
+    QWidget* drawer = shown_drawer(top);
+    return drawer ? own_bar(drawer) : nullptr;
+  }
+  QWidget* page = shown_page(top);
+  if (!page) return nullptr;
+  if (QWidget* focused = QApplication::focusWidget(); focused && page->isAncestorOf(focused))
+    for (QWidget* w = focused->parentWidget(); w && w != page; w = w->parentWidget())
+      if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+        if (QScrollBar* bar = vertical_bar(area); bar && can_go(bar, motion)) return bar;
+  return own_bar(page);
+}
+
+bool scroll_page(QWidget* top, window::PageScroll motion, window::ScrollPlace place) {
+  QScrollBar* bar = page_bar(top, motion, place);
   if (!bar) return false;
   // Seven eighths of the area: the strip the last screen ended on stays in view, beneath a
   // header pinned over the page's top too, so reading page by page skips no line.
@@ -137,7 +155,9 @@ WindowKeys::WindowKeys(QWidget* window, state::AppState s,
     if (toolkit::focus_holding_overlay(w)) return;
     focused->clearFocus();
   };
-  handler_.scroll_page = [w = window_](window::PageScroll motion) { return scroll_page(w, motion); };
+  handler_.scroll_page = [w = window_](window::PageScroll motion, window::ScrollPlace place) {
+    return scroll_page(w, motion, place);
+  };
 }
 
 app::components::EventFlow WindowKeys::dispatch(const keymap::KeyPress& press) {
