@@ -1345,6 +1345,185 @@ TEST(KeysShown, EveryPaletteShortcutRunsItsCommandOnThePageThatShowsIt) {
   EXPECT_GT(pressed, 100u) << "the table is not empty";
 }
 
+// Who takes a page key (PageDown, PageUp, Space, Shift-Space, Home, End): an overlay, a
+// text field, a card's options and a binding (a list's) come first; what they all leave
+// scrolls the drawer open over the page, else the page, and a page with nothing to scroll
+// lets the key on.
+TEST(PageKeys, ThePageScrollsOnlyWithWhatEverythingElseLeaves) {
+  const auto builtin = core::keymap::builtin_text("default");
+  ASSERT_TRUE(builtin);
+  // A list whose keymap pages its rows, as the vim layer does.
+  const std::string keymap =
+      std::string(*builtin) +
+      "\n[[bind]]\nkey = \"PageDown\"\ncontext = \"InList\"\naction = \"ListPageDown\"\n";
+  using W = KhWorld;
+  const auto nothing = [](W&) {};
+  const auto with = [](KeyPress p, void (*change)(KeyPress&)) {
+    change(p);
+    return p;
+  };
+  const auto shift = [](KeyPress& p) { p.shift = true; };
+  const struct {
+    const char* name;
+    View view;
+    std::function<void(W&)> setup;
+    KeyPress press;
+    std::optional<PageScroll> scrolled;
+    KeyResult result;
+    std::vector<std::string> calls;
+    bool page_scrolls = true;
+    ScrollPlace place = ScrollPlace::Page;
+  } cases[] = {
+      {"PageDown",
+       View::Security,
+       nothing,
+       kh_named(ToolkitKey::PageDown),
+       PageScroll::PageDown,
+       KeyResult::Consumed,
+       {}},
+      {"PageUp",
+       View::Security,
+       nothing,
+       kh_named(ToolkitKey::PageUp),
+       PageScroll::PageUp,
+       KeyResult::Consumed,
+       {}},
+      {"Space",
+       View::Security,
+       nothing,
+       kh_named(ToolkitKey::Space),
+       PageScroll::PageDown,
+       KeyResult::Consumed,
+       {}},
+      {"Shift-Space",
+       View::Security,
+       nothing,
+       with(kh_named(ToolkitKey::Space), shift),
+       PageScroll::PageUp,
+       KeyResult::Consumed,
+       {}},
+      {"Home", View::Security, nothing, kh_named(ToolkitKey::Home), PageScroll::Top, KeyResult::Consumed, {}},
+      {"End",
+       View::Accounts,
+       nothing,
+       kh_named(ToolkitKey::End),
+       PageScroll::Bottom,
+       KeyResult::Consumed,
+       {}},
+      {"Control-PageDown is no page key",
+       View::Security,
+       nothing,
+       kh_named(ToolkitKey::PageDown, true),
+       std::nullopt,
+       KeyResult::Passed,
+       {}},
+      {"Shift-End is no page key",
+       View::Security,
+       nothing,
+       with(kh_named(ToolkitKey::End), shift),
+       std::nullopt,
+       KeyResult::Passed,
+       {}},
+      {"a page with nothing to scroll lets the key on",
+       View::Settings,
+       nothing,
+       kh_named(ToolkitKey::PageDown),
+       PageScroll::PageDown,
+       KeyResult::Passed,
+       {},
+       false},
+      {"a list the keymap pages takes PageDown",
+       View::Holdings,
+       [](W& w) { w.list_on_screen(); },
+       kh_named(ToolkitKey::PageDown),
+       std::nullopt,
+       KeyResult::Consumed,
+       {"nav:page1.000000"}},
+      {"a key the list leaves scrolls the page",
+       View::Holdings,
+       [](W& w) { w.list_on_screen(); },
+       kh_named(ToolkitKey::End),
+       PageScroll::Bottom,
+       KeyResult::Consumed,
+       {}},
+      {"the palette holds the keys",
+       View::Security,
+       [](W& w) { w.s.nav.palette_open.set(true); },
+       kh_named(ToolkitKey::PageDown),
+       std::nullopt,
+       KeyResult::Passed,
+       {}},
+      {"a dialog's control left it",
+       View::Security,
+       nothing,
+       with(kh_named(ToolkitKey::PageDown), [](KeyPress& p) { p.over_overlay = true; }),
+       std::nullopt,
+       KeyResult::Passed,
+       {}},
+      {"a text field left it",
+       View::Security,
+       nothing,
+       with(kh_named(ToolkitKey::PageDown), [](KeyPress& p) { p.from_field = true; }),
+       std::nullopt,
+       KeyResult::Passed,
+       {}},
+      {"an open drawer scrolls instead of the page under it",
+       View::Security,
+       [](W& w) {
+         w.s.overlays.security_drawer_target.set(state::SecurityTarget{"sec", "AAPL", "Apple"});
+       },
+       kh_named(ToolkitKey::End),
+       PageScroll::Bottom,
+       KeyResult::Consumed,
+       {},
+       true,
+       ScrollPlace::Drawer},
+      {"a card's options cover the page",
+       View::Overview,
+       [](W& w) { w.s.layout.widget_gallery_open.set(true); },
+       kh_named(ToolkitKey::PageDown),
+       std::nullopt,
+       KeyResult::Passed,
+       {}},
+      {"the indicator card covers the chart",
+       View::Chart,
+       [](W& w) { w.s.chart.indicator_docs_open.set(true); },
+       kh_named(ToolkitKey::PageDown),
+       std::nullopt,
+       KeyResult::Passed,
+       {}},
+      {"a go-to under way ends and the page scrolls",
+       View::Security,
+       [](W& w) { w.press(kh_char("g")); },
+       kh_named(ToolkitKey::PageDown),
+       PageScroll::PageDown,
+       KeyResult::Consumed,
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    W w;
+    w.s.keys.keymap.set(kh_keymap(keymap));
+    w.s.nav.current_view.set(c.view);
+    std::optional<PageScroll> scrolled;
+    std::optional<ScrollPlace> place;
+    w.h.scroll_page = [&](PageScroll m, ScrollPlace p) {
+      scrolled = m;
+      place = p;
+      return c.page_scrolls;
+    };
+    c.setup(w);
+    EXPECT_EQ(key_down(w.h, c.press), c.result);
+    EXPECT_EQ(scrolled, c.scrolled);
+    if (scrolled) {
+      EXPECT_EQ(place, c.place);
+    }
+    EXPECT_EQ(w.calls, c.calls);
+    EXPECT_TRUE(w.h.sequence.pending.get_untracked().empty());
+    EXPECT_EQ(w.s.nav.current_view.get_untracked(), c.view);
+  }
+}
+
 TEST(KeyEscape, TheCascadeClosesOneLayerAtATime) {
   struct Layer {
     const char* name;

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -198,6 +201,81 @@ TEST_F(WindowKeysTest, ControlKPassesWhileTheHotkeyDialogRecords) {
   QTest::keyClick(edit, Qt::Key_K, Qt::ControlModifier);
   EXPECT_FALSE(palette_open());
   EXPECT_EQ(control_k_seen(), 1) << "it went on to the field";
+}
+
+// A column `height` px tall holding `inside`, in a scroll area.
+QScrollArea* tall_area(int height, QWidget* inside = nullptr) {
+  auto* content = new QWidget;
+  content->setMinimumHeight(height);
+  auto* rows = new QVBoxLayout(content);
+  if (inside) rows->addWidget(inside);
+  rows->addStretch(1);
+  auto* area = new QScrollArea;
+  area->setWidgetResizable(true);
+  area->setWidget(content);
+  return area;
+}
+
+// A page in the window's page area: a narrow rail and the page's own wide area, which holds a
+// card whose short list scrolls inside it. PageDown and End move what the focus is in (the
+// card's list, and once it is at its end the page), else the page's own area, whatever the
+// pointer rests on; a key a text field left moves nothing.
+TEST_F(WindowKeysTest, APageKeyMovesWhatTheFocusIsInElseThePageAndNothingAFieldLeft) {
+  s.nav.list_navigator.set(std::nullopt);
+  s.nav.current_view.set(state::View::Security);
+  auto* page_area = new QWidget;
+  page_area->setObjectName(QStringLiteral("page-area"));
+  auto* page = new QWidget(page_area);
+  (new QVBoxLayout(page_area))->addWidget(page);
+  auto* columns = new QHBoxLayout(page);
+  QScrollArea* rail = tall_area(3000);
+  rail->setFixedWidth(80);
+  auto* in_card = new QPushButton(QStringLiteral("Card row"));
+  QScrollArea* card = tall_area(600, in_card);
+  card->setFixedHeight(80);
+  QScrollArea* body = tall_area(3000, card);
+  columns->addWidget(rail);
+  columns->addWidget(body, 1);
+  window->layout()->addWidget(page_area);
+  window->resize(600, 500);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return body->verticalScrollBar()->maximum() > 0; }));
+  QScrollBar* rail_bar = rail->verticalScrollBar();
+  QScrollBar* card_bar = card->verticalScrollBar();
+  QScrollBar* body_bar = body->verticalScrollBar();
+  ASSERT_GT(card_bar->maximum(), 0);
+  // The pointer rests on the rail throughout.
+  QTest::mouseMove(window->windowHandle(), rail->mapTo(window, rail->rect().center()));
+
+  QTest::keyClick(edit, Qt::Key_PageDown);
+  QTest::keyClick(edit, Qt::Key_End);
+  EXPECT_EQ(body_bar->value(), 0) << "a text field left the keys: the page stays";
+  EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+
+  // A page down moves most of the area's height, keeping a strip of the last screen.
+  const auto one_page_down = [](const QScrollBar* bar, int from) {
+    const int moved = bar->value() - from;
+    return moved > bar->pageStep() / 2 && moved < bar->pageStep();
+  };
+  focus(button);
+  QTest::keyClick(button, Qt::Key_PageDown);
+  EXPECT_TRUE(one_page_down(body_bar, 0))
+      << "with the focus off the page, the page's own area; at " << body_bar->value();
+  QTest::keyClick(button, Qt::Key_End);
+  EXPECT_EQ(body_bar->value(), body_bar->maximum());
+  QTest::keyClick(button, Qt::Key_Home);
+  EXPECT_EQ(body_bar->value(), 0);
+  EXPECT_EQ(rail_bar->value(), 0) << "never the rail the pointer rests on";
+
+  focus(in_card);
+  QTest::keyClick(in_card, Qt::Key_PageDown);
+  EXPECT_GT(card_bar->value(), 0) << "the card's list the focus is in";
+  EXPECT_EQ(body_bar->value(), 0);
+  QTest::keyClick(in_card, Qt::Key_End);
+  EXPECT_EQ(card_bar->value(), card_bar->maximum());
+  QTest::keyClick(in_card, Qt::Key_PageDown);
+  EXPECT_TRUE(one_page_down(body_bar, 0))
+      << "a list at its end hands on to the page; at " << body_bar->value();
+  EXPECT_EQ(rail_bar->value(), 0);
 }
 
 TEST_F(WindowKeysTest, TheWidgetTreeNamesEveryWidget) {

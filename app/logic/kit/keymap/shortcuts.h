@@ -72,6 +72,9 @@ struct KeyPress {
   // With `over_overlay`, how high that overlay stacks: a layer opened now below it would show
   // behind it while it keeps the keys.
   std::optional<int32_t> overlay_z;
+  // Left by a focused text field (a one-line field has no use for PageDown): the page under
+  // it does not move for the keys it leaves.
+  bool from_field = false;
 };
 
 // None for anything but a key-down, and for keys without a chord. When the logical key

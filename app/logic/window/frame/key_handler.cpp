@@ -352,6 +352,21 @@ state::ChartEventLayer event_layer(Kind kind) {
   }
 }
 
+// Where a page key the keymap left scrolls: the drawer open over the page, else the page;
+// nowhere while a picker, a dialog or a card's options hold the keys, nor for what a text
+// field left.
+std::optional<ScrollPlace> scroll_place(const state::AppState& s, const keymap::KeyPress& press) {
+  if (press.over_overlay || press.from_field || overlay_open(s) ||
+      s.chart.indicator_docs_open.get_untracked())
+    return std::nullopt;
+  switch (quiet_layer(s)) {
+    case QuietLayer::None: return ScrollPlace::Page;
+    case QuietLayer::Drawer: return ScrollPlace::Drawer;
+    case QuietLayer::Card: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 // A page's own action: carried out by the page's key slot, passed while none is filled.
 KeyResult page_key(const KeyHandler& h, const KeymapAction& action) {
   const auto& slot = h.state.shared->callbacks.pages.key_action;
@@ -482,7 +497,13 @@ KeyResult key_down(const KeyHandler& h, const keymap::KeyPress& press) {
   }
   if (developer_chord(h, press) == KeyResult::Consumed) return KeyResult::Consumed;
   const KeyReading r = read_key(h, press);
-  if (!r.action) return r.otherwise;
+  if (!r.action) {
+    if (r.otherwise == KeyResult::Passed && h.scroll_page)
+      if (const std::optional<PageScroll> motion = page_scroll_of(press))
+        if (const std::optional<ScrollPlace> place = scroll_place(s, press))
+          return consumed_unless(!h.scroll_page(*motion, *place));
+    return r.otherwise;
+  }
   if (press.over_overlay && r.action->kind == Kind::ClosePalette) return escape_cascade(h, true);
   if (r.action->kind == Kind::TogglePalette) {
     toggle_palette(s, press.over_overlay ? press.overlay_z : std::nullopt);
@@ -493,6 +514,21 @@ KeyResult key_down(const KeyHandler& h, const keymap::KeyPress& press) {
       h.list_took_key)
     h.list_took_key();
   return result;
+}
+
+std::optional<PageScroll> page_scroll_of(const keymap::KeyPress& press) {
+  const auto* named = std::get_if<keymap::ToolkitKey>(&press.key);
+  if (!named || press.control || press.alt || press.super) return std::nullopt;
+  using keymap::ToolkitKey;
+  if (*named == ToolkitKey::Space) return press.shift ? PageScroll::PageUp : PageScroll::PageDown;
+  if (press.shift) return std::nullopt;
+  switch (*named) {
+    case ToolkitKey::PageDown: return PageScroll::PageDown;
+    case ToolkitKey::PageUp: return PageScroll::PageUp;
+    case ToolkitKey::Home: return PageScroll::Top;
+    case ToolkitKey::End: return PageScroll::Bottom;
+    default: return std::nullopt;
+  }
 }
 
 KeyReading read_key(const KeyHandler& h, const keymap::KeyPress& press) {

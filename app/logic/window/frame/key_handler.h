@@ -8,7 +8,9 @@
 // cancels a card drag; Alt with Control (or Super) and I writes the widget tree to the log,
 // with R it lays the window out again; Control-K toggles the palette whatever the keymap
 // says, though it opens none under a dialog or menu stacked above it; then the keymap, which over an overlay
-// has only its one-key Global bindings that serve the whole window (acts_over_overlay).
+// has only its one-key Global bindings that serve the whole window (acts_over_overlay); last,
+// a page key (PageDown, Space, Home …) that nothing took scrolls the page shown, or the drawer
+// open over it.
 
 #include <chrono>
 #include <cstdint>
@@ -60,6 +62,15 @@ struct DeveloperKeys {
   std::function<void()> relayout;
 };
 
+// What a key does to a page that scrolls, when nothing else takes it.
+enum class PageScroll : uint8_t { PageDown, PageUp, Top, Bottom };
+// What such a key scrolls: the page shown, or the side drawer open over it.
+enum class ScrollPlace : uint8_t { Page, Drawer };
+
+// PageDown and Space a page down, PageUp and Shift-Space a page up, Home and End to either
+// end; none for any other key, or with Control, Alt or Super held.
+std::optional<PageScroll> page_scroll_of(const keymap::KeyPress& press);
+
 struct KeyHandler {
   state::AppState state;
   KeySequence sequence;
@@ -71,6 +82,10 @@ struct KeyHandler {
   // Run after a key moved the active list's row: a page control that had the focus lets it
   // go, so the keys that follow (Return) reach the row the list shows, not the control.
   std::function<void()> list_took_key;
+  // Scrolls the page shown (the scroll area around the focus that can go that way, else the
+  // page's own) or the drawer open over it; false when nothing there scrolls. It gets the page
+  // keys that the keymap, an overlay, a card's options and a text field all leave.
+  std::function<bool(PageScroll, ScrollPlace)> scroll_page;
 };
 
 // One key press, as the window's key filter hands it over.

@@ -345,7 +345,7 @@ bool EventRouter::eventFilter(QObject* watched, QEvent* event) {
       key_event.accept();
       return true;
     }
-    return dispatch(key_event, false);
+    return dispatch(key_event, false, true);
   }
   awaiting_ignored_ = false;
   awaiting_overlay_ = nullptr;
@@ -354,10 +354,11 @@ bool EventRouter::eventFilter(QObject* watched, QEvent* event) {
   return route_press(target, *event);
 }
 
-bool EventRouter::dispatch(QKeyEvent& event, bool over_overlay) {
+bool EventRouter::dispatch(QKeyEvent& event, bool over_overlay, bool from_field) {
   if (!dispatcher_) return false;
   keymap::KeyPress press = to_key_press(event);
   press.over_overlay = over_overlay;
+  press.from_field = from_field;
   if (over_overlay) press.overlay_z = holding_overlay_z();
   return dispatcher_->dispatch(press) == app::components::EventFlow::Stop;
 }

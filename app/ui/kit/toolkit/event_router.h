@@ -2,14 +2,13 @@
 // The one application-wide filter for keys and presses. A key press goes first to the
 // window's shown overlays, topmost first, until one takes it. Then, when the focus widget
 // is a text field, the field has it and only what the field ignores (Qt hands an ignored
-// key on to the parents) reaches the keymap dispatcher. The palette's chord goes to the
-// dispatcher first unless the field declares it its own; a field that declares a key table
-// takes those chords and leaves the dispatcher every other Control chord first. Otherwise
-// the dispatcher comes before the focus widget. While an overlay holds the focus
-// (overlay_focus.h) a key aimed under it goes into it instead, the overlay's controls have
-// every key first, Up and Down that they leave walk them as Tab does, and only the rest reaches
-// the dispatcher, marked as over an overlay. A press outside the topmost shown overlay goes to
-// that overlay's outside-press handler first.
+// key on to the parents) reaches the keymap dispatcher, marked as left by a field. The palette's chord goes
+// to the dispatcher first unless the field declares it its own; a field that declares a key table takes those
+// chords and leaves the dispatcher every other Control chord first. Otherwise the dispatcher comes before the
+// focus widget. While an overlay holds the focus (overlay_focus.h) a key aimed under it goes into it instead,
+// the overlay's controls have every key first, Up and Down that they leave walk them as Tab does, and only
+// the rest reaches the dispatcher, marked as over an overlay. A press outside the topmost shown overlay goes
+// to that overlay's outside-press handler first.
 
 #include <QObject>
 #include <QPointer>
@@ -102,7 +101,7 @@ class EventRouter final : public QObject {
 
  private:
   bool route_key(QWidget* target, QKeyEvent& event);
-  bool dispatch(QKeyEvent& event, bool over_overlay);
+  bool dispatch(QKeyEvent& event, bool over_overlay, bool from_field = false);
   bool route_press(QWidget* target, QEvent& event);
   // What the controls of `overlay` all left: Up and Down walk them, the rest is the window's.
   bool left_by_overlay(QKeyEvent& event);
