@@ -155,6 +155,24 @@ uint64_t moved_positions(const ImportPlan& plan, const ParsedStatement& st, cons
   return moved;
 }
 
+// Whether the statement's position would be written as its stored row stands already. Where
+// the file gives no cost and the account follows its ledger, the commit takes the cost from the
+// lots, which only the commit knows: taken as a change.
+bool holds_as_stored(const ImportPlan& plan, const KnownAccount& account, const StatementHolding& pos,
+                     const AccountId& account_id, const SecurityId& security) {
+  if (!plan.stored_positions || account.is_snapshot()) return false;
+  auto it = plan.stored_positions->find(holding_id(account_id, security).str());
+  if (it == plan.stored_positions->end()) return false;
+  Decimal without_basis;
+  if (pos.symbol != "CASH" && (pos.cost_from_rows || pos.cost_basis.is_zero())) {
+    if (!account.linked) return false;
+    without_basis = pos.cost_from_rows ? pos.shares_without_basis : pos.quantity.abs();
+  }
+  const Holding& stored = it->second;
+  return stored.quantity == pos.quantity && stored.cost_basis == Money{pos.cost_basis, pos.currency} &&
+         stored.shares_without_basis == without_basis;
+}
+
 }  // namespace
 }  // namespace import_detail
 
@@ -198,7 +216,7 @@ ImportPlan ImportPlan::build(const ImportPlan& staged, const ImportDecisions& de
   plan.decisions = decisions;
   plan.rows.clear();
   plan.new_transactions = plan.duplicate_transactions = plan.new_positions = plan.existing_positions = 0;
-  plan.moved_positions = 0;
+  plan.moved_positions = plan.unchanged_positions = 0;
   plan.excluded_rows = plan.needs_attention = 0;
   plan.ledger_switches.clear();
 
@@ -258,6 +276,7 @@ ImportPlan ImportPlan::build(const ImportPlan& staged, const ImportDecisions& de
   for (uint64_t k = 0; k < st.holdings.size(); ++k) {
     const StatementHolding& pos = st.holdings[k];
     std::optional<pd::PositionKey> position;
+    bool unchanged = false;
     auto status = [&]() -> RowStatus {
       auto resolved = pd::resolve_row(plan, known, choices, {RowKind::Position, k}, pos.account, pos.symbol,
                                       pos.currency);
@@ -267,10 +286,13 @@ ImportPlan ImportPlan::build(const ImportPlan& staged, const ImportDecisions& de
       if (!target.security || !target.account) return {RowStatus::New, {}};
       if (plan.existing_holding_ids.count(holding_id(*target.account, *target.security).str()))
         return {RowStatus::Duplicate, {}};
+      if (auto k = known.find(target.account->str()); k != known.end())
+        unchanged = pd::holds_as_stored(plan, *k->second, pos, *target.account, *target.security);
       return {RowStatus::New, {}};
     }();
     pd::count(plan, RowKind::Position, status.kind);
     if (status.kind == RowStatus::New && position) reported.insert(*position);
+    if (status.kind == RowStatus::New && unchanged) ++plan.unchanged_positions;
     plan.rows.push_back({RowKind::Position, k, std::move(status)});
   }
   plan.moved_positions = pd::moved_positions(plan, st, known, trades, reported);

@@ -319,6 +319,8 @@ struct ImportPlan {
   // The stored share moves of the positions that follow their account's ledger (neither
   // linked to a brokerage nor kept by snapshots), by holding id, in no particular order.
   std::shared_ptr<const std::map<std::string, std::vector<Transaction>>> ledger_moves;
+  // The stored positions a brokerage sync did not write, by holding id.
+  std::shared_ptr<const std::map<std::string, Holding>> stored_positions;
 
   uint64_t new_transactions = 0;
   uint64_t duplicate_transactions = 0;
@@ -328,6 +330,9 @@ struct ImportPlan {
   // the commit's follow of the ledger writes them, so they are holdings it changes too. A
   // position whose ledger sells shares it never held is left alone, and not counted.
   uint64_t moved_positions = 0;
+  // Of `new_positions`, those whose stored row holds what the statement states already: the
+  // commit dates them again and changes nothing.
+  uint64_t unchanged_positions = 0;
   uint64_t excluded_rows = 0;
   uint64_t needs_attention = 0;
   bool ready = false;

@@ -189,6 +189,57 @@ TEST(ImportPlan, MovedPositionsAreTheLedgerPositionsTheTradesChange) {
   EXPECT_EQ(ImportPlan::build(p, left_out).moved_positions, 0u);
 }
 
+// A statement's position that holds what its stored row holds changes nothing; where the file
+// gives no cost, a ledger account's lots give it at the commit, so it is taken as a change.
+TEST(ImportPlan, PositionsStoredAsTheStatementStatesThemAreUnchanged) {
+  auto stored = [](const char* account, const char* q, const char* cost) {
+    Holding h;
+    h.id = holding_id(AccountId(account), SecurityId("AAPL"));
+    h.account_id = AccountId(account);
+    h.security_id = SecurityId("AAPL");
+    h.quantity = dec(q);
+    h.cost_basis = {dec(cost), Currency::USD};
+    return h;
+  };
+  auto with_cost = [](StatementHolding h, const char* q, const char* cost) {
+    h.quantity = dec(q);
+    h.cost_basis = dec(cost);
+    return h;
+  };
+  struct Case {
+    std::string name;
+    StatementHolding pos;
+    Holding row;
+    bool linked;
+    uint64_t unchanged;
+  };
+  const std::vector<Case> cases = {
+      {"as stored", with_cost(position("main", "AAPL"), "5", "501"), stored("A1", "5", "501"), false, 1},
+      {"other shares", with_cost(position("main", "AAPL"), "6", "501"), stored("A1", "5", "501"), false, 0},
+      {"another cost", with_cost(position("main", "AAPL"), "5", "500"), stored("A1", "5", "501"), false, 0},
+      {"no cost in a ledger account", with_cost(position("main", "AAPL"), "5", "0"), stored("A1", "5", "0"),
+       false, 0},
+      {"no cost in a linked account: shares of unknown cost", with_cost(position("main", "AAPL"), "5", "0"),
+       [&] {
+         Holding h = stored("A1", "5", "0");
+         h.shares_without_basis = dec("5");
+         return h;
+       }(),
+       true, 1},
+      {"in a snapshot account", with_cost(position("snap", "AAPL"), "5", "501"), stored("SNAP", "5", "501"),
+       false, 0},
+  };
+  for (const Case& c : cases) {
+    ImportPlan p = staged({}, {c.pos});
+    p.known_accounts[0].linked = c.linked;
+    p.stored_positions = std::make_shared<const std::map<std::string, Holding>>(
+        std::map<std::string, Holding>{{c.row.id.str(), c.row}});
+    const ImportPlan b = ImportPlan::build(p, {});
+    EXPECT_EQ(b.new_positions, 1u) << c.name;
+    EXPECT_EQ(b.unchanged_positions, c.unchanged) << c.name;
+  }
+}
+
 TEST(ImportPlan, ResolutionStatuses) {
   ImportPlan p = staged(
       {

@@ -320,8 +320,14 @@ repo::RepoResult<core::import::ImportPlan> prepare_plan(
   VEK_TRY(pd::gather_signatures(base, repo, accounts));
 
   VEK_TRY(auto holdings, repo::list_holdings(repo));
-  for (const core::Holding& h : holdings)
-    if (is_sync_source(h.source)) base.existing_holding_ids.insert(h.id.str());
+  auto stored = std::make_shared<std::map<std::string, core::Holding>>();
+  for (const core::Holding& h : holdings) {
+    if (is_sync_source(h.source))
+      base.existing_holding_ids.insert(h.id.str());
+    else
+      stored->emplace(h.id.str(), h);
+  }
+  base.stored_positions = std::move(stored);
 
   if (st.header) base.header_row = st.header->columns;
   base.file_skipped = st.skipped;

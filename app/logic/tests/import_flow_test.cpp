@@ -761,6 +761,17 @@ TEST_F(FlowFixture, TheReviewCountsTheHoldingsTheCommitChanges) {
        {},
        "Commit 1 transaction, 1 holding",
        "Imported 1 new transaction, 1 holding"},
+      // What it holds is stored already: the commit dates the position again and changes nothing.
+      {"the same statement again",
+       ibkr,
+       [&](FlowFixture& f) {
+         run_import(f.context(), f.staged_from(ibkr), {});
+         f.take_activity();
+         f.take_outcome();
+       },
+       {},
+       "Nothing new to commit",
+       "Imported 0 new transactions, 8 already present, 0 holdings"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
