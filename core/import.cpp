@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "core/lots.h"
 #include "core/name_rule.h"
 #include "core/unicode.h"
 
@@ -110,8 +111,86 @@ void count(ImportPlan& plan, RowKind kind, RowStatus::Kind status) {
   }
 }
 
+// A position a row goes to: the stored account's id, or the statement's key of an account
+// the commit creates (flagged), and the security.
+struct PositionKey {
+  bool new_account = false;
+  std::string account, security;
+  auto operator<=>(const PositionKey&) const = default;
+};
+
+std::optional<PositionKey> position_key(const Target& target, const std::string& account_key) {
+  if (!target.security) return std::nullopt;
+  if (target.account) return PositionKey{false, target.account->str(), target.security->str()};
+  return PositionKey{true, account_key, target.security->str()};
+}
+
+// The new trades' positions that follow a ledger and that the statement does not report
+// itself: those whose ledger the rows move, as the commit's follow finds it (complete, and
+// other than it stood before).
+uint64_t moved_positions(const ImportPlan& plan, const ParsedStatement& st, const KnownIndex& known,
+                         const std::map<PositionKey, std::vector<uint64_t>>& trades,
+                         const std::set<PositionKey>& reported) {
+  static const std::vector<Transaction> kNone;
+  uint64_t moved = 0;
+  for (const auto& [key, rows] : trades) {
+    if (reported.count(key)) continue;
+    const std::vector<Transaction>* stored = &kNone;
+    if (!key.new_account) {
+      auto account = known.find(key.account);
+      if (account == known.end() || account->second->linked) continue;
+      const std::string holding = holding_id(AccountId(key.account), SecurityId(key.security)).str();
+      // A brokerage's holding stays as the sync reported it.
+      if (plan.existing_holding_ids.count(holding)) continue;
+      if (plan.ledger_moves)
+        if (auto it = plan.ledger_moves->find(holding); it != plan.ledger_moves->end()) stored = &it->second;
+    }
+    std::vector<Transaction> after = *stored;
+    for (uint64_t i : rows)
+      after.push_back(
+          statement_transaction(st, st.rows[i], AccountId(key.account), SecurityId(key.security)));
+    const lots::LedgerPosition now = lots::ledger_position(after);
+    if (now.complete && now != lots::ledger_position(*stored)) ++moved;
+  }
+  return moved;
+}
+
+// Whether the statement's position would be written as its stored row stands already. Where
+// the file gives no cost and the account follows its ledger, the commit takes the cost from the
+// lots, which only the commit knows: taken as a change.
+bool holds_as_stored(const ImportPlan& plan, const KnownAccount& account, const StatementHolding& pos,
+                     const AccountId& account_id, const SecurityId& security) {
+  if (!plan.stored_positions || account.is_snapshot()) return false;
+  auto it = plan.stored_positions->find(holding_id(account_id, security).str());
+  if (it == plan.stored_positions->end()) return false;
+  Decimal without_basis;
+  if (pos.symbol != "CASH" && (pos.cost_from_rows || pos.cost_basis.is_zero())) {
+    if (!account.linked) return false;
+    without_basis = pos.cost_from_rows ? pos.shares_without_basis : pos.quantity.abs();
+  }
+  const Holding& stored = it->second;
+  return stored.quantity == pos.quantity && stored.cost_basis == Money{pos.cost_basis, pos.currency} &&
+         stored.shares_without_basis == without_basis;
+}
+
 }  // namespace
 }  // namespace import_detail
+
+Transaction statement_transaction(const ParsedStatement& statement, const StatementRow& row,
+                                  const AccountId& account, const SecurityId& security) {
+  Transaction t;
+  t.id = TransactionId(statement.format + "-" + statement.file_sha256 + "-" + row.reference);
+  t.account_id = account;
+  t.security_id = security;
+  t.kind = row.kind;
+  t.quantity = stored_quantity(row.kind, row.quantity);
+  t.price = {row.price, row.currency};
+  t.amount = {row.amount, row.currency};
+  t.trade_date = row.trade_date;
+  t.settle_date = row.settle_date;
+  t.source = statement.format;
+  return t;
+}
 
 std::optional<AccountChoice> ImportPlan::account_choice(std::string_view account_key) const {
   if (auto it = decisions.account_overrides.find(std::string(account_key));
@@ -137,6 +216,7 @@ ImportPlan ImportPlan::build(const ImportPlan& staged, const ImportDecisions& de
   plan.decisions = decisions;
   plan.rows.clear();
   plan.new_transactions = plan.duplicate_transactions = plan.new_positions = plan.existing_positions = 0;
+  plan.moved_positions = plan.unchanged_positions = 0;
   plan.excluded_rows = plan.needs_attention = 0;
   plan.ledger_switches.clear();
 
@@ -156,13 +236,20 @@ ImportPlan ImportPlan::build(const ImportPlan& staged, const ImportDecisions& de
   seen.reserve(st.rows.size());
   taken.reserve(st.rows.size());
 
+  // The new rows that move shares, by the position they go to; the positions the statement
+  // writes itself.
+  std::map<pd::PositionKey, std::vector<uint64_t>> trades;
+  std::set<pd::PositionKey> reported;
+
   for (uint64_t i = 0; i < st.rows.size(); ++i) {
     const StatementRow& row = st.rows[i];
+    std::optional<pd::PositionKey> position;
     auto status = [&]() -> RowStatus {
       auto resolved = pd::resolve_row(plan, known, choices, {RowKind::Transaction, i}, row.account,
                                       row.symbol, row.currency);
       if (auto s = std::get_if<RowStatus>(&resolved)) return *s;
       const auto& target = std::get<pd::Target>(resolved);
+      if (row.symbol != "CASH") position = pd::position_key(target, row.account);
       // Nothing is stored yet for a new account or for cash without a cash security.
       if (!target.security || !target.account) return {RowStatus::New, {}};
 
@@ -180,24 +267,35 @@ ImportPlan ImportPlan::build(const ImportPlan& staged, const ImportDecisions& de
       return {RowStatus::New, {}};
     }();
     pd::count(plan, RowKind::Transaction, status.kind);
+    if (status.kind == RowStatus::New && position &&
+        lots::moves_shares(statement_transaction(st, row, AccountId(), SecurityId())))
+      trades[*position].push_back(i);
     plan.rows.push_back({RowKind::Transaction, i, std::move(status)});
   }
 
   for (uint64_t k = 0; k < st.holdings.size(); ++k) {
     const StatementHolding& pos = st.holdings[k];
+    std::optional<pd::PositionKey> position;
+    bool unchanged = false;
     auto status = [&]() -> RowStatus {
       auto resolved = pd::resolve_row(plan, known, choices, {RowKind::Position, k}, pos.account, pos.symbol,
                                       pos.currency);
       if (auto s = std::get_if<RowStatus>(&resolved)) return *s;
       const auto& target = std::get<pd::Target>(resolved);
+      position = pd::position_key(target, pos.account);
       if (!target.security || !target.account) return {RowStatus::New, {}};
       if (plan.existing_holding_ids.count(holding_id(*target.account, *target.security).str()))
         return {RowStatus::Duplicate, {}};
+      if (auto k = known.find(target.account->str()); k != known.end())
+        unchanged = pd::holds_as_stored(plan, *k->second, pos, *target.account, *target.security);
       return {RowStatus::New, {}};
     }();
     pd::count(plan, RowKind::Position, status.kind);
+    if (status.kind == RowStatus::New && position) reported.insert(*position);
+    if (status.kind == RowStatus::New && unchanged) ++plan.unchanged_positions;
     plan.rows.push_back({RowKind::Position, k, std::move(status)});
   }
+  plan.moved_positions = pd::moved_positions(plan, st, known, trades, reported);
 
   const uint64_t writable =
       plan.new_transactions + plan.duplicate_transactions + plan.new_positions + plan.existing_positions;

@@ -316,11 +316,23 @@ struct ImportPlan {
   // The switchable accounts (ids) a transaction row goes to, left out rows aside: the
   // commit switches each to the ledger before it writes the rows.
   std::set<std::string> ledger_switches;
+  // The stored share moves of the positions that follow their account's ledger (neither
+  // linked to a brokerage nor kept by snapshots), by holding id, in no particular order.
+  std::shared_ptr<const std::map<std::string, std::vector<Transaction>>> ledger_moves;
+  // The stored positions a brokerage sync did not write, by holding id.
+  std::shared_ptr<const std::map<std::string, Holding>> stored_positions;
 
   uint64_t new_transactions = 0;
   uint64_t duplicate_transactions = 0;
   uint64_t new_positions = 0;
   uint64_t existing_positions = 0;
+  // Positions outside the statement's own that its new trades change in a ledger account:
+  // the commit's follow of the ledger writes them, so they are holdings it changes too. A
+  // position whose ledger sells shares it never held is left alone, and not counted.
+  uint64_t moved_positions = 0;
+  // Of `new_positions`, those whose stored row holds what the statement states already: the
+  // commit dates them again and changes nothing.
+  uint64_t unchanged_positions = 0;
   uint64_t excluded_rows = 0;
   uint64_t needs_attention = 0;
   bool ready = false;
@@ -364,6 +376,16 @@ ParsedStatement without_faulty_accounts(ParsedStatement statement, const Account
 // `cleaned_memos`. U+FFFD, where the reader found bytes or a character reference that read
 // as no character, goes too.
 ParsedStatement with_names_cleaned(ParsedStatement statement);
+
+// A sale's shares positive like a buy's (statements write them negative); only a
+// transfer's sign says which way the shares moved.
+inline Decimal stored_quantity(TransactionKind kind, const Decimal& quantity) {
+  return kind == TransactionKind::Transfer ? quantity : quantity.abs();
+}
+
+// The transaction a statement's row is stored as, in the account and security it went to.
+Transaction statement_transaction(const ParsedStatement& statement, const StatementRow& row,
+                                  const AccountId& account, const SecurityId& security);
 
 }  // namespace import
 }  // namespace vek::core

@@ -366,5 +366,42 @@ LotBook build_lots(std::span<const Transaction> transactions, LotMethod method,
   return book;
 }
 
+LedgerPosition ledger_position(std::span<const Transaction> transactions) {
+  Decimal quantity;
+  bool complete = true;
+  // Takes shares out, never below zero; taking more than are held means a part is missing.
+  auto take = [&](const Decimal& shares) {
+    if (shares > quantity) complete = false;
+    quantity = checked::sub(quantity, std::min(quantity, shares));
+  };
+  for (const Transaction* t : transaction_order(transactions)) {
+    if (!moves_shares(*t)) continue;
+    try {
+      switch (t->kind) {
+        case TransactionKind::Buy: quantity = checked::add(quantity, t->quantity.abs()); break;
+        case TransactionKind::Sell: take(t->quantity.abs()); break;
+        case TransactionKind::Split:
+          if (t->quantity.is_positive()) quantity = checked::mul(quantity, t->quantity);
+          break;
+        case TransactionKind::Transfer:
+          if (t->quantity.is_positive())
+            quantity = checked::add(quantity, t->quantity);
+          else
+            take(t->quantity.abs());
+          break;
+        default: break;
+      }
+    } catch (const checked::Overflow&) {
+      log::warn(lots_detail::kLogTarget, "transaction left out of its position: beyond the decimal range",
+                {{"transaction", t->id.str()}});
+    }
+  }
+  const LotBook book = build_lots(transactions, LotMethod::Fifo, {});
+  Decimal cost;
+  for (const Lot& lot : book.lots)
+    if (auto sum = cost.checked_add(lot.cost_basis)) cost = *sum;
+  return LedgerPosition{quantity, cost, std::min(book.held_without_basis, quantity), complete};
+}
+
 }  // namespace lots
 }  // namespace vek::core

@@ -99,5 +99,23 @@ class LotRunner {
 LotBook build_lots(std::span<const Transaction> transactions, LotMethod method,
                    std::span<const LotDisposal> disposals);
 
+// One position as its transactions leave it.
+struct LedgerPosition {
+  Decimal quantity;    // shares held, never below zero
+  Decimal cost_basis;  // the open first-in-first-out lots' cost, in the amounts' currency
+  // Of the shares held, those moved in without a cost: no lot holds them, so `cost_basis`
+  // is the other shares' alone.
+  Decimal shares_without_basis;
+  bool complete = true;  // no sell or transfer out took more shares than were held
+
+  friend bool operator==(const LedgerPosition&, const LedgerPosition&) = default;
+};
+
+// Over one (account, security) position's transactions, in the lots' processing order:
+// buys add shares, sells and transfers out take them (never below zero), transfers in
+// add them, splits multiply them. The cost is the one of the open lots, so the holding
+// and its lots add up. A transaction beyond the decimal range is left out, as the lots do.
+LedgerPosition ledger_position(std::span<const Transaction> transactions);
+
 }  // namespace lots
 }  // namespace vek::core

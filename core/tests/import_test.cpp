@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <memory>
+
 #include "core/import.h"
 
 namespace vek::core::import {
@@ -105,6 +109,135 @@ TEST(ImportPlan, StoredCountsAbsorbOneRowEach) {
   EXPECT_EQ(built.existing_signature_counts.at(sig("A1", "AAPL")), 1u);  // the plan's own copy is kept
   // Rebuilding from the same staged plan gives the same answer.
   EXPECT_EQ(ImportPlan::build(p, {}).rows, built.rows);
+}
+
+// The positions outside the statement's own that its new trades change in a ledger account,
+// as the commit's follow of the ledger finds them.
+TEST(ImportPlan, MovedPositionsAreTheLedgerPositionsTheTradesChange) {
+  auto stored_buy = [](const char* q) {
+    Transaction t;
+    t.id = TransactionId("stored-1");
+    t.account_id = AccountId("A1");
+    t.security_id = SecurityId("AAPL");
+    t.kind = TransactionKind::Buy;
+    t.quantity = dec(q);
+    t.amount = {dec("500"), Currency::USD};
+    t.trade_date = 2024y / May / 1d;
+    return t;
+  };
+  const auto sell = [](const char* account, const char* q) {
+    return row(account, "AAPL", q, "-900", Currency::USD, TransactionKind::Sell);
+  };
+  struct Case {
+    std::string name;
+    std::vector<StatementRow> rows;
+    std::vector<StatementHolding> holdings;
+    std::function<void(ImportPlan&)> change;
+    uint64_t moved;
+  };
+  const auto none = [](ImportPlan&) {};
+  const auto held_10 = [&](ImportPlan& p) {
+    using Moves = std::map<std::string, std::vector<Transaction>>;
+    p.ledger_moves = std::make_shared<const Moves>(Moves{{"A1-AAPL", {stored_buy("10")}}});
+  };
+  const std::vector<Case> cases = {
+      {"a buy into a ledger account", {row("main", "AAPL")}, {}, none, 1},
+      {"buys of two positions, one bought twice",
+       {row("main", "AAPL"), row("main", "AAPL", "5"), row("fresh", "NEWCO")},
+       {},
+       none,
+       2},
+      {"a sell of shares the stored buys hold", {sell("main", "-10")}, {}, held_10, 1},
+      {"a sell of more shares than the ledger holds", {sell("main", "-20")}, {}, held_10, 0},
+      {"a sell with nothing stored", {sell("main", "-10")}, {}, none, 0},
+      {"a buy sold again the same day in a new account",
+       {row("fresh", "AAPL"), sell("fresh", "-10")},
+       {},
+       none,
+       0},
+      {"the statement reports the position itself",
+       {row("main", "AAPL")},
+       {position("main", "AAPL")},
+       none,
+       0},
+      {"a position the brokerage sync holds",
+       {row("main", "AAPL")},
+       {},
+       [](ImportPlan& p) { p.existing_holding_ids = {"A1-AAPL"}; },
+       0},
+      {"an account linked to a brokerage",
+       {row("main", "AAPL")},
+       {},
+       [](ImportPlan& p) { p.known_accounts[0].linked = true; },
+       0},
+      {"cash and a dividend",
+       {row("main", "CASH", "0", "50"),
+        row("main", "AAPL", "0", "12", Currency::USD, TransactionKind::Dividend)},
+       {},
+       none,
+       0},
+  };
+  for (const Case& c : cases) {
+    ImportPlan p = staged(c.rows, c.holdings);
+    c.change(p);
+    EXPECT_EQ(ImportPlan::build(p, {}).moved_positions, c.moved) << c.name;
+  }
+  // A trade left out in the review moves nothing.
+  ImportPlan p = staged({row("main", "AAPL")});
+  ImportDecisions left_out;
+  left_out.excluded_rows = {{RowKind::Transaction, 0}};
+  EXPECT_EQ(ImportPlan::build(p, left_out).moved_positions, 0u);
+}
+
+// A statement's position that holds what its stored row holds changes nothing; where the file
+// gives no cost, a ledger account's lots give it at the commit, so it is taken as a change.
+TEST(ImportPlan, PositionsStoredAsTheStatementStatesThemAreUnchanged) {
+  auto stored = [](const char* account, const char* q, const char* cost) {
+    Holding h;
+    h.id = holding_id(AccountId(account), SecurityId("AAPL"));
+    h.account_id = AccountId(account);
+    h.security_id = SecurityId("AAPL");
+    h.quantity = dec(q);
+    h.cost_basis = {dec(cost), Currency::USD};
+    return h;
+  };
+  auto with_cost = [](StatementHolding h, const char* q, const char* cost) {
+    h.quantity = dec(q);
+    h.cost_basis = dec(cost);
+    return h;
+  };
+  struct Case {
+    std::string name;
+    StatementHolding pos;
+    Holding row;
+    bool linked;
+    uint64_t unchanged;
+  };
+  const std::vector<Case> cases = {
+      {"as stored", with_cost(position("main", "AAPL"), "5", "501"), stored("A1", "5", "501"), false, 1},
+      {"other shares", with_cost(position("main", "AAPL"), "6", "501"), stored("A1", "5", "501"), false, 0},
+      {"another cost", with_cost(position("main", "AAPL"), "5", "500"), stored("A1", "5", "501"), false, 0},
+      {"no cost in a ledger account", with_cost(position("main", "AAPL"), "5", "0"), stored("A1", "5", "0"),
+       false, 0},
+      {"no cost in a linked account: shares of unknown cost", with_cost(position("main", "AAPL"), "5", "0"),
+       [&] {
+         Holding h = stored("A1", "5", "0");
+         h.shares_without_basis = dec("5");
+         return h;
+       }(),
+       true, 1},
+      {"in a snapshot account", with_cost(position("snap", "AAPL"), "5", "501"), stored("SNAP", "5", "501"),
+       false, 0},
+  };
+  for (const Case& c : cases) {
+    ImportPlan p = staged({}, {c.pos});
+    p.known_accounts[0].linked = c.linked;
+    p.stored_positions = std::make_shared<const std::map<std::string, Holding>>(
+        std::map<std::string, Holding>{{c.row.id.str(), c.row}});
+    const ImportPlan b = ImportPlan::build(p, {});
+    EXPECT_EQ(b.new_positions, 1u) << c.name;
+    EXPECT_EQ(b.unchanged_positions, c.unchanged) << c.name;
+  }
 }
 
 TEST(ImportPlan, ResolutionStatuses) {

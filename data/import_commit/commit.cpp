@@ -16,7 +16,6 @@
 #include "data/import_commit/basis_rebuild.h"
 #include "data/import_commit/log_target.h"
 #include "data/import_commit/match.h"
-#include "data/import_commit/quantity.h"
 #include "data/repo/accounts.h"
 #include "data/repo/holding_snapshots.h"
 #include "data/repo/holdings.h"
@@ -423,17 +422,7 @@ class Committer {
         continue;
       }
 
-      core::Transaction t;
-      t.id = core::TransactionId(st_.format + "-" + st_.file_sha256 + "-" + row.reference);
-      t.account_id = account->second;
-      t.security_id = *security;
-      t.kind = row.kind;
-      t.quantity = stored_quantity(row.kind, row.quantity);
-      t.price = {row.price, row.currency};
-      t.amount = {row.amount, row.currency};
-      t.trade_date = row.trade_date;
-      t.settle_date = row.settle_date;
-      t.source = st_.format;
+      const core::Transaction t = core::import::statement_transaction(st_, row, account->second, *security);
       VEK_TRY(repo::upsert_transaction_on(conn_, t, key));
       written_.push_back(core::holding_id(t.account_id, t.security_id));
       if (!row.memo.empty()) {

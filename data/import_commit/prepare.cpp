@@ -2,10 +2,12 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <set>
 #include <unordered_set>
 
 #include "core/ascii.h"
+#include "core/lots.h"
 #include "core/name_rule.h"
 #include "core/unicode.h"
 #include "data/import/account_label.h"
@@ -222,10 +224,15 @@ void plan_securities(ImportPlan& plan, const core::ParsedStatement& st,
 repo::RepoResult<vek::Unit> gather_signatures(ImportPlan& plan, const SqliteRepository& repo,
                                               std::span<const core::Account> stored) {
   VEK_TRY(auto conn, repo.connection());
+  auto moves = std::make_shared<std::map<std::string, std::vector<core::Transaction>>>();
   for (const core::Account& a : stored) {
     VEK_TRY(auto txns, repo::list_transactions_for_account(*conn, a.id));
-    for (const core::Transaction& t : txns)
+    const bool follows = a.tracking == core::Tracking::Ledger && a.linked_via == core::LinkSource::Manual;
+    for (const core::Transaction& t : txns) {
       if (is_sync_source(t.source)) ++plan.existing_signature_counts[core::transaction::signature(t)];
+      if (follows && core::lots::moves_shares(t))
+        (*moves)[core::holding_id(a.id, t.security_id).str()].push_back(t);
+    }
     VEK_TRY(auto rows, conn->query(kSignatureQuery, {a.id.str()}));
     for (const sql::Row& row : rows) {
       VEK_TRY(auto source, row.get<std::string>("source"));
@@ -233,6 +240,7 @@ repo::RepoResult<vek::Unit> gather_signatures(ImportPlan& plan, const SqliteRepo
       if (!is_sync_source(source)) plan.existing_signature_keys.insert(std::move(signature));
     }
   }
+  plan.ledger_moves = std::move(moves);
   return vek::Unit{};
 }
 
@@ -312,8 +320,14 @@ repo::RepoResult<core::import::ImportPlan> prepare_plan(
   VEK_TRY(pd::gather_signatures(base, repo, accounts));
 
   VEK_TRY(auto holdings, repo::list_holdings(repo));
-  for (const core::Holding& h : holdings)
-    if (is_sync_source(h.source)) base.existing_holding_ids.insert(h.id.str());
+  auto stored = std::make_shared<std::map<std::string, core::Holding>>();
+  for (const core::Holding& h : holdings) {
+    if (is_sync_source(h.source))
+      base.existing_holding_ids.insert(h.id.str());
+    else
+      stored->emplace(h.id.str(), h);
+  }
+  base.stored_positions = std::move(stored);
 
   if (st.header) base.header_row = st.header->columns;
   base.file_skipped = st.skipped;

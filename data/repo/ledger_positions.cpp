@@ -171,45 +171,6 @@ RepoResult<LedgerFollow> follow_account(sql::Connection& conn, const core::Accou
 }  // namespace ledger_positions_detail
 }  // namespace
 
-LedgerPosition ledger_position(std::span<const core::Transaction> transactions) {
-  namespace d = ledger_positions_detail;
-  using core::Decimal;
-  Decimal quantity;
-  bool complete = true;
-  // Takes shares out, never below zero; taking more than are held means a part is missing.
-  auto take = [&](const Decimal& shares) {
-    if (shares > quantity) complete = false;
-    quantity = core::checked::sub(quantity, std::min(quantity, shares));
-  };
-  for (const core::Transaction* t : core::lots::transaction_order(transactions)) {
-    if (!core::lots::moves_shares(*t)) continue;
-    try {
-      switch (t->kind) {
-        case core::TransactionKind::Buy: quantity = core::checked::add(quantity, t->quantity.abs()); break;
-        case core::TransactionKind::Sell: take(t->quantity.abs()); break;
-        case core::TransactionKind::Split:
-          if (t->quantity.is_positive()) quantity = core::checked::mul(quantity, t->quantity);
-          break;
-        case core::TransactionKind::Transfer:
-          if (t->quantity.is_positive())
-            quantity = core::checked::add(quantity, t->quantity);
-          else
-            take(t->quantity.abs());
-          break;
-        default: break;
-      }
-    } catch (const core::checked::Overflow&) {
-      log::warn(kLogTarget, "transaction left out of its position: beyond the decimal range",
-                {{"transaction", t->id.str()}});
-    }
-  }
-  const core::LotBook book = core::lots::build_lots(transactions, core::LotMethod::Fifo, {});
-  Decimal cost;
-  for (const core::Lot& lot : book.lots)
-    if (auto sum = cost.checked_add(lot.cost_basis)) cost = *sum;
-  return LedgerPosition{quantity, cost, std::min(book.held_without_basis, quantity), complete};
-}
-
 RepoResult<LedgerFollow> follow_ledger_positions_on(sql::Connection& conn,
                                                     std::span<const core::AccountId> accounts,
                                                     std::span<const core::SecurityId> removed,

@@ -21,28 +21,15 @@
 #include <vector>
 
 #include "core/decimal.h"
+#include "core/lots.h"
 #include "core/records.h"
 #include "data/repo/repository.h"
 
 namespace vek::data::repo {
 
-// One position as its transactions leave it.
-struct LedgerPosition {
-  core::Decimal quantity;    // shares held, never below zero
-  core::Decimal cost_basis;  // the open first-in-first-out lots' cost, in the amounts' currency
-  // Of the shares held, those moved in without a cost: no lot holds them, so `cost_basis`
-  // is the other shares' alone.
-  core::Decimal shares_without_basis;
-  bool complete = true;  // no sell or transfer out took more shares than were held
-
-  friend bool operator==(const LedgerPosition&, const LedgerPosition&) = default;
-};
-
-// Over one (account, security) position's transactions, in the lots' processing order:
-// buys add shares, sells and transfers out take them (never below zero), transfers in
-// add them, splits multiply them. The cost is the one of the open lots, so the holding
-// and its lots add up. A transaction beyond the decimal range is left out, as the lots do.
-LedgerPosition ledger_position(std::span<const core::Transaction> transactions);
+// One position as its transactions leave it (see core::lots::ledger_position).
+using core::lots::ledger_position;
+using core::lots::LedgerPosition;
 
 // How many positions a follow changed: rows added, removed, or given another quantity or
 // cost (a row the ledger only takes over is not counted); and of those, how many the write

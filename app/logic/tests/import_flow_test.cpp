@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "app/logic/flows/import/run.h"
 #include "app/logic/flows/import/start.h"
 #include "app/logic/kit/activity/activity.h"
+#include "app/logic/pages/import_review/commit_bar.h"
 #include "app/logic/tests/counting_waker.h"
 #include "core/config/config.h"
 #include "data/import_commit/prepare.h"
@@ -725,6 +727,74 @@ TEST_F(FlowFixture, AnAccountMatchedByIdReadsAsTheWindowNamesItAndItsLedgerPosit
             "Imported 1 new transaction, 1 holding from buy.csv");
   EXPECT_EQ(lines("SELECT account_id, security_id, quantity, source FROM holdings"),
             (std::vector<std::string>{"acct5|XABS|10|ledger"}));
+}
+
+// The review's bar says how many holdings the commit changes, and the commit's line then
+// says the same number: the statement's positions and those its trades move in a ledger
+// account. A sell of shares the ledger never held leaves its position alone (MSFT in the
+// statement), and a trade the review leaves out moves nothing.
+TEST_F(FlowFixture, TheReviewCountsTheHoldingsTheCommitChanges) {
+  struct Case {
+    std::string name;
+    fs::path file;
+    std::function<void(FlowFixture&)> seed;
+    std::set<core::import::RowRef> excluded;
+    std::string review, imported;
+  };
+  const fs::path ibkr = kImportFiles / "csv" / "ibkr-activity.csv";
+  const std::vector<Case> cases = {
+      {"a statement's position and a buy into a new account",
+       ibkr,
+       [](FlowFixture&) {},
+       {},
+       "Commit 8 transactions, 2 holdings",
+       "Imported 8 new transactions, 2 holdings, 1 new account"},
+      {"the buy left out",
+       ibkr,
+       [](FlowFixture&) {},
+       {{core::import::RowKind::Transaction, 2}},
+       "Commit 7 transactions, 1 holding",
+       "Imported 7 new transactions, 1 excluded, 1 holding, 1 new account"},
+      {"a buy into a stored ledger account",
+       kFidelity,
+       [](FlowFixture& f) { f.seed_fidelity(); },
+       {},
+       "Commit 1 transaction, 1 holding",
+       "Imported 1 new transaction, 1 holding"},
+      // What it holds is stored already: the commit dates the position again and changes nothing.
+      {"the same statement again",
+       ibkr,
+       [&](FlowFixture& f) {
+         run_import(f.context(), f.staged_from(ibkr), {});
+         f.take_activity();
+         f.take_outcome();
+       },
+       {},
+       "Nothing new to commit",
+       "Imported 0 new transactions, 8 already present, 0 holdings"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM holdings");
+    exec("DELETE FROM transactions");
+    exec("DELETE FROM accounts");
+    exec("DELETE FROM securities");
+    c.seed(*this);
+    const state::StagedImport staged = staged_from(c.file);
+    ASSERT_TRUE(staged.plan);
+    core::import::ImportDecisions decisions;
+    decisions.excluded_rows = c.excluded;
+    const core::import::ImportPlan plan = core::import::ImportPlan::build(*staged.plan, decisions);
+    const std::string review = import_review::commit_summary_text(&plan, false, false);
+    EXPECT_EQ(review.substr(0, review.find(" \u00b7 ")), c.review) << review;
+
+    run_import(context(), staged, decisions);
+    take_activity();
+    auto outcome = take_outcome();
+    ASSERT_TRUE(outcome && std::holds_alternative<state::ImportCompleted>(*outcome));
+    const std::string imported = std::get<state::ImportCompleted>(*outcome).summary;
+    EXPECT_EQ(imported.substr(0, imported.find(" from ")), c.imported) << imported;
+  }
 }
 
 TEST(ImportFlowNames, KnownAccountsTakeTheWindowsNames) {

@@ -162,7 +162,7 @@ TEST_F(ImportReviewPage, TheReviewHeaderNamesTheFileAndTheLastImportIsReadOnly) 
   EXPECT_TRUE(text("sha256 01234567…beef"));
   EXPECT_TRUE(text("Cancel"));
   EXPECT_TRUE(text("Commit"));
-  EXPECT_TRUE(text("Commit 2 transactions"));
+  EXPECT_TRUE(text("Commit 2 transactions, 1 holding"));
   s.flows.review_message.set(std::string("The database changed while this import was open"));
   settle();
   EXPECT_TRUE(text("The database changed while this import was open"));

@@ -199,7 +199,7 @@ TEST(StatementImport, AGenericExportIsReviewedCommittedAndOpensAgainReadOnly) {
     EXPECT_TRUE(app.find_text("cr-line-ends.csv · " +
                               QString::fromStdString(import_review::file_size_text(staged->file_size)) +
                               " · Generic CSV"));
-    EXPECT_TRUE(app.find_text("Commit 2 transactions"));
+    EXPECT_TRUE(app.find_text("Commit 2 transactions, 1 holding"));
 
     // The look-up switched off with a click; offline it shows off already and stays so.
     QWidget* look_up = nullptr;

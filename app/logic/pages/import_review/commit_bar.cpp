@@ -92,7 +92,11 @@ std::string commit_summary_text(const core::import::ImportPlan* plan, bool commi
   if (!plan) return {};
   std::vector<std::string> parts;
   if (plan->new_transactions != 0) parts.push_back(counted(plan->new_transactions, "transaction"));
-  if (plan->new_positions != 0) parts.push_back(counted(plan->new_positions, "holding"));
+  // The holdings the commit changes: the statement's that differ from what is stored, and
+  // those its trades move.
+  const uint64_t rewritten = plan->new_positions - std::min(plan->unchanged_positions, plan->new_positions);
+  if (const uint64_t holdings = rewritten + plan->moved_positions; holdings != 0)
+    parts.push_back(counted(holdings, "holding"));
   // The last import shown again was committed already: the committed line says what went in,
   // and nothing here offers to commit it again.
   std::vector<std::string> items;
