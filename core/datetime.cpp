@@ -1,6 +1,7 @@
 #include "core/datetime.h"
 
 #include <atomic>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -217,17 +218,46 @@ std::optional<Instant> parse_stored_timestamp(std::string_view text) {
   const size_t n = text.size();
   if (n < 25 || n > 35 || n == 26) return std::nullopt;
   const char* s = text.data();
-  if (s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':') return std::nullopt;
+  // The first nineteen bytes in three loads, each checked at once: its digits' high nibbles
+  // are 3 and their low ones at most 9 (adding 6 would carry past 9), its other bytes are the
+  // separators themselves. A read of every bar takes millions of these: a branch a byte told.
+  uint64_t date_part = 0, time_part = 0;
+  uint32_t seconds_part = 0;
+  std::memcpy(&date_part, s, 8);          // "YYYY-MM-"
+  std::memcpy(&time_part, s + 8, 8);      // "DDTHH:MM"
+  std::memcpy(&seconds_part, s + 15, 4);  // "M:SS"
+  const auto word_ok = [](auto w, auto digits, auto separators, auto separator_bytes) {
+    using W = decltype(w);
+    const W high = static_cast<W>(0xF0F0F0F0F0F0F0F0ull) & digits;
+    const W three = static_cast<W>(0x3030303030303030ull) & digits;
+    const W six = static_cast<W>(0x0606060606060606ull) & digits;
+    return ((w & high) == three) & (((w + six) & high) == three) & ((w & separators) == separator_bytes);
+  };
+  // Byte i of a word is its bits 8i..8i+7.
+  static_assert(std::endian::native == std::endian::little);
+  const bool shaped = word_ok(date_part, uint64_t{0x00FFFF00FFFFFFFF}, uint64_t{0xFF0000FF00000000},
+                              uint64_t{0x2D00002D00000000}) &
+                      word_ok(time_part, uint64_t{0xFFFF00FFFF00FFFF}, uint64_t{0x0000FF0000FF0000},
+                              uint64_t{0x00003A0000540000}) &
+                      word_ok(seconds_part, uint32_t{0xFFFF0000}, uint32_t{0x0000FF00}, uint32_t{0x00003A00});
+  if (!shaped) return std::nullopt;
   // A fixed-length compare the compiler does in two loads, where a string compare was a call.
   if (std::memcmp(s + n - 6, "+00:00", 6) != 0) return std::nullopt;
-  const auto digit = [&](size_t i) { return static_cast<unsigned>(s[i]) - '0'; };
-  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
-    if (digit(i) > 9) return std::nullopt;
-  const int y = static_cast<int>(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3));
+  const auto digit = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(s[i])) - '0'; };
+  const unsigned y = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3);
   const unsigned mo = digit(5) * 10 + digit(6), d = digit(8) * 10 + digit(9);
   const unsigned h = digit(11) * 10 + digit(12), mi = digit(14) * 10 + digit(15),
                  se = digit(17) * 10 + digit(18);
   if (h > 23 || mi > 59 || se > 59) return std::nullopt;
+  if (y < static_cast<unsigned>(kFirstTimeYear) || y > static_cast<unsigned>(kLastTimeYear))
+    return std::nullopt;
+  // Every month has its first 28 days; only a later day needs the month's length.
+  if (mo - 1 > 11 || d - 1 > 27) {
+    static constexpr unsigned char kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (mo - 1 > 11 || d == 0) return std::nullopt;
+    const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+    if (d > kMonthDays[mo - 1] + (mo == 2 && leap ? 1u : 0u)) return std::nullopt;
+  }
   int64_t frac = 0;
   if (n > 25) {
     if (s[19] != '.') return std::nullopt;
@@ -238,11 +268,15 @@ std::optional<Instant> parse_stored_timestamp(std::string_view text) {
     }
     for (size_t k = end - 20; k < 9; ++k) frac *= 10;
   }
-  const Date date{std::chrono::year{y}, std::chrono::month{mo}, std::chrono::day{d}};
-  if (!in_time_range(date)) return std::nullopt;
-  using namespace std::chrono;
-  return Instant{sys_days{date}.time_since_epoch() + hours{h} + minutes{mi} + seconds{se} +
-                 nanoseconds{frac}};
+  // Days since 1970-01-01 in closed form, the year counted from March so that a leap day
+  // ends it; the clock's years are all after year 0, so nothing here is negative.
+  const unsigned from_march = y - (mo <= 2 ? 1 : 0);
+  const unsigned era = from_march / 400, year_of_era = from_march % 400;
+  const unsigned day_of_year = (153 * (mo > 2 ? mo - 3 : mo + 9) + 2) / 5 + d - 1;
+  const unsigned day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  const int64_t days = int64_t{era} * 146097 + int64_t{day_of_era} - 719468;
+  const int64_t secs = ((days * 24 + h) * 60 + mi) * 60 + se;
+  return Instant{std::chrono::nanoseconds{secs * 1'000'000'000 + frac}};
 }
 
 std::string format_rfc3339_z(Instant t) {

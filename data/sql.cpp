@@ -276,16 +276,31 @@ std::string_view RowView::text_of_text(size_t i) const {
   return text_of_value(sqlite3_column_value(stmt_, static_cast<int>(i)));
 }
 
-RowView::Cell RowView::cell(size_t i) const {
-  sqlite3_value* value = sqlite3_column_value(stmt_, static_cast<int>(i));
-  const int type = sqlite3_value_type(value);
-  if (i < types_.size()) types_[i] = static_cast<int8_t>(type);
+namespace {
+RowView::Cell cell_of(sqlite3_value* value, int type) {
   switch (type) {
     case SQLITE_INTEGER: return {Value::Type::Integer, {}};
     case SQLITE_FLOAT: return {Value::Type::Real, {}};
     case SQLITE_BLOB: return {Value::Type::Blob, {}};
     case SQLITE_TEXT: return {Value::Type::Text, text_of_value(value)};
     default: return {};
+  }
+}
+}  // namespace
+
+RowView::Cell RowView::cell(size_t i) const {
+  sqlite3_value* value = sqlite3_column_value(stmt_, static_cast<int>(i));
+  const int type = sqlite3_value_type(value);
+  if (i < types_.size()) types_[i] = static_cast<int8_t>(type);
+  return cell_of(value, type);
+}
+
+void RowView::cells(std::span<Cell> out) const {
+  for (size_t i = 0; i < out.size(); ++i) {
+    sqlite3_value* value = sqlite3_column_value(stmt_, static_cast<int>(i));
+    const int type = sqlite3_value_type(value);
+    if (i < types_.size()) types_[i] = static_cast<int8_t>(type);
+    out[i] = cell_of(value, type);
   }
 }
 
@@ -339,7 +354,8 @@ SqlResult<vek::Unit> Statement::visit_rows(const Params& params, bool (*fn)(void
   VEK_TRY(start(params));
   const RowView view(stmt_, names_);
   for (;;) {
-    const int rc = step_settled(stmt_);
+    // The statement's connection as it was prepared on: asking SQLite for it was a call a row.
+    const int rc = settle_commit(db_, sqlite3_step(stmt_));
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) {
       Error e = error(rc);

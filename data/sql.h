@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -172,6 +173,9 @@ class RowView {
     std::string_view text;  // empty unless TEXT
   };
   Cell cell(size_t i) const;
+  // The first out.size() columns' cells, as cell() gives each, in one call: a scan of every
+  // bar reads all its columns of each row, and a call a column was a good part of it.
+  void cells(std::span<Cell> out) const;
   int64_t integer(size_t i) const;
   double real(size_t i) const;
   // The bytes of a BLOB column; empty for any other storage class.

@@ -174,6 +174,11 @@ TEST(DateTime, TheStoredFormReadsTheSameByBothParsers) {
       {"2261-12-31T23:59:59.999999999+00:00", true},
       {"1969-12-31T23:59:59.999+00:00", true},
       {"2000-02-29T00:00:00+00:00", true},
+      {"2096-02-29T12:00:00+00:00", true},
+      {"2025-04-30T00:00:00+00:00", true},
+      {"2025-12-31T23:59:59+00:00", true},
+      {"2025-02-28T00:00:00+00:00", true},
+      {"2261-12-31T23:59:59+00:00", true},
       // Other forms the full parser reads.
       {"2025-01-31T14:05:09Z", false},
       {"2025-01-31t14:05:09+00:00", false},
@@ -206,6 +211,10 @@ TEST(DateTime, TheStoredFormReadsTheSameByBothParsers) {
       {"2025-1-31T14:05:09+00:00", false},
       {"20x5-01-31T14:05:09+00:00", false},
       {"1677-12-31T23:59:59+00:00", false},
+      {"2100-02-29T00:00:00+00:00", false},
+      {"2025-02-29T00:00:00+00:00", false},
+      {"2025-06-31T00:00:00+00:00", false},
+      {"2025-01-32T00:00:00+00:00", false},
       {"2262-01-01T00:00:00+00:00", false},
       {"2025-01-31", false},
       {"", false},
@@ -217,6 +226,24 @@ TEST(DateTime, TheStoredFormReadsTheSameByBothParsers) {
     if (fast) {
       ASSERT_TRUE(full.ok()) << c.text;
       EXPECT_EQ(*fast, *full) << c.text;
+    }
+  }
+  // One byte of the date and time changed at a time, to just outside the digits on either
+  // side, to a byte whose low half is a digit's, to a separator or another digit: the short
+  // way reads exactly the texts the full parser reads in the stored form.
+  for (const std::string base : {"2025-01-31T14:05:09+00:00", "2024-02-29T23:59:59.5+00:00"}) {
+    for (size_t at = 0; at < 19; ++at) {
+      for (const char byte : {'/', ':', '?', 'E', 'u', static_cast<char>(0xB5), '\0', '0', '1', '2', '3', '5',
+                              '9', '-', 'T', 't', ' ', '.'}) {
+        std::string text = base;
+        text[at] = byte;
+        const std::optional<Instant> fast = parse_stored_timestamp(text);
+        const auto full = parse_rfc3339(text);
+        EXPECT_EQ(fast.has_value(), full.ok() && text[10] == 'T') << text;
+        if (fast && full) {
+          EXPECT_EQ(*fast, *full) << text;
+        }
+      }
     }
   }
   // Every written instant reads back by the short way, fraction or not.

@@ -1,6 +1,7 @@
 #include "data/repo/prices.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -65,7 +66,9 @@ constexpr std::string_view kSeriesColumns = "ts, close, adjclose";
 // the same rules. False for a row that does not decode.
 bool series_bar(const sql::RowView& v, core::Instant& ts, core::Decimal& price, core::Decimal& close) {
   using Type = sql::Value::Type;
-  const sql::RowView::Cell ts_cell = v.cell(0), close_cell = v.cell(1), adj_cell = v.cell(2);
+  std::array<sql::RowView::Cell, 3> cells;
+  v.cells(cells);
+  const auto& [ts_cell, close_cell, adj_cell] = cells;
   const Type adj_type = adj_cell.type;
   if (ts_cell.type == Type::Text && close_cell.type == Type::Text &&
       (adj_type == Type::Text || adj_type == Type::Null)) {
@@ -161,7 +164,9 @@ RepoResult<std::vector<Bucket>> scan_piece(sql::Connection& conn, const Slots& s
       since_asked = 0;
       if ((stopped = stop())) return false;
     }
-    const sql::RowView::Cell id_cell = v.cell(0);
+    std::array<sql::RowView::Cell, 4> cells;
+    v.cells(cells);
+    const auto& [id_cell, ts_cell, close_cell, adj_cell] = cells;
     if (id_cell.type != Type::Text) return true;
     const std::string_view id = id_cell.text;
     if (!have_last || id != last_id) {
@@ -172,7 +177,6 @@ RepoResult<std::vector<Bucket>> scan_piece(sql::Connection& conn, const Slots& s
     }
     if (!last || last->redo) return true;
     Bucket& b = *last;
-    const sql::RowView::Cell ts_cell = v.cell(1), close_cell = v.cell(2), adj_cell = v.cell(3);
     const Type adj_type = adj_cell.type;
     if (ts_cell.type != Type::Text || close_cell.type != Type::Text ||
         (adj_type != Type::Text && adj_type != Type::Null)) {

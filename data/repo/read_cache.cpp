@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -47,11 +49,12 @@ std::string canonical(const std::string& path) {
   return held_folder::resolved(path).string();
 }
 
-// The stored text of a row, column by column with its storage class, as one number.
-uint64_t row_hash(const sql::RowView& row, size_t columns) {
+// The stored text of a row, column by column with its storage class (the row's first
+// columns, as cells() read them), as one number.
+uint64_t row_hash(const sql::RowView& row, std::span<const sql::RowView::Cell> cells) {
   uint64_t h = 0xcbf29ce484222325ULL;
-  for (size_t c = 0; c < columns; ++c) {
-    const sql::RowView::Cell cell = row.cell(c);
+  for (size_t c = 0; c < cells.size(); ++c) {
+    const sql::RowView::Cell& cell = cells[c];
     const auto type = cell.type;
     uint64_t part = 0x9e3779b97f4a7c15ULL;
     switch (type) {
@@ -323,7 +326,7 @@ RepoResult<std::shared_ptr<const Ledger>> ReadCache::ledger(const SqliteReposito
       return keep_rows(std::move(**merged), fresh);
     }
   // Every row as stored, the rowid last so that the columns keep the decoder's order.
-  constexpr size_t kColumns = 14;
+  constexpr size_t kColumns = kTransactionColumns;
   static const std::string kRows =
       "SELECT id, account_id, security_id, kind, quantity, price, amount, trade_date, settle_date, source, "
       "fees, subtype, iso_currency_code, memo, rowid FROM transactions ORDER BY trade_date DESC, id DESC";
@@ -352,7 +355,10 @@ RepoResult<std::shared_ptr<const Ledger>> ReadCache::ledger(const SqliteReposito
     }
     VEK_TRY(sql::Statement * st, conn->cached(kRows));
     VEK_TRY(st->visit({}, [&](const sql::RowView& row) {
-      const std::pair<int64_t, uint64_t> key{row.integer(kColumns), row_hash(row, kColumns)};
+      // Each column asked of SQLite once, for the key and the decoding both.
+      std::array<sql::RowView::Cell, kColumns> cells;
+      row.cells(cells);
+      const std::pair<int64_t, uint64_t> key{row.integer(kColumns), row_hash(row, cells)};
       const size_t place = rows->keys.size();
       rows->keys.push_back(key);
       if (same && place < before->keys.size() && before->keys[place] == key) return true;
@@ -375,7 +381,7 @@ RepoResult<std::shared_ptr<const Ledger>> ReadCache::ledger(const SqliteReposito
           return true;
         }
       }
-      auto t = transaction_from_view(row);
+      auto t = transaction_from_view(row, cells);
       if (!t) {
         failed = std::move(t).error();
         return false;
@@ -457,7 +463,9 @@ std::optional<RepoResult<std::shared_ptr<ReadCache::LedgerRows>>> ReadCache::mer
         can_tell = false;
         return false;
       }
-      changed.push_back({std::move(*t), {row.integer(kColumns), row_hash(row, kColumns)}});
+      std::array<sql::RowView::Cell, kColumns> cells;
+      row.cells(cells);
+      changed.push_back({std::move(*t), {row.integer(kColumns), row_hash(row, cells)}});
       return true;
     });
     if (!visited) return std::nullopt;

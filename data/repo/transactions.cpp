@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -31,7 +32,7 @@ RepoResult<std::vector<core::Transaction>> query_transactions(sql::Connection& c
 // The row read where SQLite holds it, for the texts of the stored forms; false for
 // anything else (another storage class, a text of another form), which is then read by
 // name with every rule and error of transaction_from_row.
-bool transaction_in_place(const sql::RowView& v, core::Transaction& t) {
+bool transaction_in_place(std::span<const sql::RowView::Cell> v, core::Transaction& t) {
   using Type = sql::Value::Type;
   enum : size_t {
     kId,
@@ -50,36 +51,36 @@ bool transaction_in_place(const sql::RowView& v, core::Transaction& t) {
     kMemo
   };
   for (size_t c : {kId, kAccount, kSecurity, kKind, kQuantity, kPrice, kAmount, kTrade, kSource})
-    if (v.type(c) != Type::Text) return false;
+    if (v[c].type != Type::Text) return false;
   for (size_t c : {kSettle, kFees, kSubtype})
-    if (v.type(c) != Type::Text && v.type(c) != Type::Null) return false;
-  auto quantity = core::Decimal::parse_stored(v.text_of_text(kQuantity));
-  auto price = core::money_from_json(v.text_of_text(kPrice));
-  auto amount = core::money_from_json(v.text_of_text(kAmount));
-  auto trade = core::parse_date(v.text_of_text(kTrade));
+    if (v[c].type != Type::Text && v[c].type != Type::Null) return false;
+  auto quantity = core::Decimal::parse_stored(v[kQuantity].text);
+  auto price = core::money_from_json(v[kPrice].text);
+  auto amount = core::money_from_json(v[kAmount].text);
+  auto trade = core::parse_date(v[kTrade].text);
   if (!quantity || !price || !amount || !trade) return false;
-  if (v.type(kSettle) == Type::Text) {
-    auto settle = core::parse_date(v.text_of_text(kSettle));
+  if (v[kSettle].type == Type::Text) {
+    auto settle = core::parse_date(v[kSettle].text);
     if (!settle) return false;
     t.settle_date = *settle;
   }
-  if (v.type(kFees) == Type::Text) {
-    auto fees = core::money_from_json(v.text_of_text(kFees));
+  if (v[kFees].type == Type::Text) {
+    auto fees = core::money_from_json(v[kFees].text);
     if (!fees) return false;
     t.fees = std::move(*fees);
   }
-  if (v.type(kSubtype) == Type::Text) t.subtype = std::string(v.text_of_text(kSubtype));
-  if (v.size() > kMemo && v.type(kMemo) == Type::Text && !v.text_of_text(kMemo).empty())
-    t.memo = std::string(v.text_of_text(kMemo));
-  t.id = core::TransactionId(std::string(v.text_of_text(kId)));
-  t.account_id = core::AccountId(std::string(v.text_of_text(kAccount)));
-  t.security_id = core::SecurityId(std::string(v.text_of_text(kSecurity)));
-  t.kind = core::transaction_kind_from_key(v.text_of_text(kKind));
+  if (v[kSubtype].type == Type::Text) t.subtype = std::string(v[kSubtype].text);
+  if (v.size() > kMemo && v[kMemo].type == Type::Text && !v[kMemo].text.empty())
+    t.memo = std::string(v[kMemo].text);
+  t.id = core::TransactionId(std::string(v[kId].text));
+  t.account_id = core::AccountId(std::string(v[kAccount].text));
+  t.security_id = core::SecurityId(std::string(v[kSecurity].text));
+  t.kind = core::transaction_kind_from_key(v[kKind].text);
   t.quantity = std::move(*quantity);
   t.price = std::move(*price);
   t.amount = std::move(*amount);
   t.trade_date = *trade;
-  t.source = std::string(v.text_of_text(kSource));
+  t.source = std::string(v[kSource].text);
   return true;
 }
 
@@ -244,8 +245,16 @@ RepoResult<vek::Unit> upsert_transactions(const SqliteRepository& repo,
 }
 
 RepoResult<core::Transaction> transaction_from_view(const sql::RowView& row) {
+  std::array<sql::RowView::Cell, kTransactionColumns> cells;
+  const size_t n = std::min(row.size(), cells.size());
+  row.cells(std::span(cells).first(n));
+  return transaction_from_view(row, std::span<const sql::RowView::Cell>(cells).first(n));
+}
+
+RepoResult<core::Transaction> transaction_from_view(const sql::RowView& row,
+                                                    std::span<const sql::RowView::Cell> cells) {
   core::Transaction t;
-  if (row.size() >= 12 && transaction_in_place(row, t)) return t;
+  if (cells.size() >= 12 && transaction_in_place(cells, t)) return t;
   return transaction_from_row(row.row());
 }
 

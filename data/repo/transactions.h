@@ -44,6 +44,10 @@ RepoResult<core::Transaction> transaction_from_row(const sql::Row& row);
 // The same transaction or error from a row selecting those columns in that order, read
 // in place; the stored forms take no copy of the row and no JSON document.
 RepoResult<core::Transaction> transaction_from_view(const sql::RowView& row);
+// Those columns, at most the first kTransactionColumns, as the row's cells() gave them.
+inline constexpr size_t kTransactionColumns = 14;
+RepoResult<core::Transaction> transaction_from_view(const sql::RowView& row,
+                                                    std::span<const sql::RowView::Cell> cells);
 // Runs such a statement (kept prepared) and decodes its rows in order; the first row that
 // does not decode fails the whole list.
 RepoResult<std::vector<core::Transaction>> decode_transactions_on(sql::Connection& conn,

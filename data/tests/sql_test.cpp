@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -79,6 +80,13 @@ TEST(Sql, AVisitedRowHasItsOwnColumnTypes) {
                             const std::string* text = want.text();
                             const std::string_view want_text =
                                 text ? std::string_view(*text) : std::string_view();
+                            // All of them in one call first, then each way again below.
+                            std::array<RowView::Cell, 21> cells;
+                            v.cells(cells);
+                            for (size_t col : {size_t{0}, size_t{1}, size_t{20}}) {
+                              EXPECT_EQ(cells[col].type, want.type()) << row << " " << col;
+                              EXPECT_EQ(cells[col].text, want_text) << row << " " << col;
+                            }
                             auto check_cell = [&](size_t col) {
                               const RowView::Cell cell = v.cell(col);
                               EXPECT_EQ(cell.type, want.type()) << row << " " << col;
