@@ -5,6 +5,7 @@
 // Decimal's own. The value walk adds every position of every day this way.
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 
@@ -14,6 +15,19 @@ namespace vek::core::exact {
 
 using u128 = Decimal::u128;
 using i128 = __int128;
+
+inline constexpr std::array<u128, Decimal::kMaxScale + 1> kPow10 = [] {
+  std::array<u128, Decimal::kMaxScale + 1> p{};
+  p[0] = 1;
+  for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+// The largest coefficient that stays in range at 10^k times itself.
+inline constexpr std::array<u128, Decimal::kMaxScale + 1> kFitsAt = [] {
+  std::array<u128, Decimal::kMaxScale + 1> f{};
+  for (size_t i = 0; i < f.size(); ++i) f[i] = Decimal::kMaxCoefficient / kPow10[i];
+  return f;
+}();
 
 // A decimal's digits by value: a coefficient in range, a scale of at most 28, and a sign
 // that zero never has.
@@ -96,21 +110,54 @@ class Sum {
     return true;
   }
 
-  static constexpr std::array<u128, Decimal::kMaxScale + 1> kPow10 = [] {
-    std::array<u128, Decimal::kMaxScale + 1> p{};
-    p[0] = 1;
-    for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
-    return p;
-  }();
-  // The largest coefficient that stays in range at 10^k times itself.
-  static constexpr std::array<u128, Decimal::kMaxScale + 1> kFitsAt = [] {
-    std::array<u128, Decimal::kMaxScale + 1> f{};
-    for (size_t i = 0; i < f.size(); ++i) f[i] = Decimal::kMaxCoefficient / kPow10[i];
-    return f;
-  }();
-
   i128 coefficient_ = 0;  // at most the largest coefficient either way
   uint32_t scale_ = 0;
+};
+
+// Whether a × b of two coefficients of 64 bits is in range at a scale of at most 28: then
+// checked_mul gives that product exactly.
+inline bool product_fits(uint64_t a, uint32_t a_scale, uint64_t b, uint32_t b_scale) {
+  return a_scale + b_scale <= Decimal::kMaxScale && u128(a) * b <= Decimal::kMaxCoefficient;
+}
+
+// Products of none below zero added in any order: the products of each scale summed apart,
+// the whole brought to the largest scale at the end. A Sum adding the same products one
+// after another holds the exact sum at that scale while none of its steps rounds or leaves
+// the range; with no term below zero every running sum is at most the whole, so that is so
+// exactly when the whole is in range, which value() tells. Fewer than 2^32 products.
+class ProductSum {
+ public:
+  // False for a product out of range or past a scale of 28 (checked_mul would round it);
+  // the sum is then not to be read.
+  bool add(uint64_t a, uint32_t a_scale, uint64_t b, uint32_t b_scale) {
+    const u128 p = u128(a) * b;
+    const uint32_t s = a_scale + b_scale;
+    if (p > Decimal::kMaxCoefficient || s > Decimal::kMaxScale) return false;
+    by_scale_[s] += p;
+    scales_ |= uint32_t{1} << s;
+    return true;
+  }
+  bool empty() const { return scales_ == 0; }
+
+  // The sum at the largest scale added (a plain zero when nothing was); none when it is out
+  // of range there.
+  std::optional<Decimal> value() const {
+    if (scales_ == 0) return Decimal(0);
+    const auto top = static_cast<uint32_t>(31 - std::countl_zero(scales_));
+    u128 total = 0;
+    for (uint32_t bits = scales_; bits != 0; bits &= bits - 1) {
+      const auto s = static_cast<uint32_t>(std::countr_zero(bits));
+      const u128 part = by_scale_[s];
+      if (part > kFitsAt[top - s]) return std::nullopt;
+      total += part * kPow10[top - s];
+      if (total > Decimal::kMaxCoefficient) return std::nullopt;
+    }
+    return Decimal::from_parts(total, top, false);
+  }
+
+ private:
+  std::array<u128, Decimal::kMaxScale + 1> by_scale_{};
+  uint32_t scales_ = 0;
 };
 
 }  // namespace vek::core::exact

@@ -264,6 +264,37 @@ Added add_value(exact::Sum& total, const exact::Digits& quantity, const exact::D
   return Added::Yes;
 }
 
+// A security's price of the day through its rate, as the day's sums of positions read it
+// (exact::ProductSum). q × (p × r) has the digits of (q × p) × r while the whole product is
+// in range and the rate is not zero, as then q × p is in range too.
+struct DayUnit {
+  enum class Kind : uint8_t {
+    Unpriced,  // no bar yet: the position counts for nothing
+    Priced,    // `magnitude` at `scale` is p × r, or p in the base
+    NoRate,    // `magnitude` at `scale` is p: the position is left out once q × p is in range
+    Other,     // a sign, a zero rate or digits past 64 bits: added one by one as Decimal would
+  };
+  uint64_t magnitude = 0;
+  uint32_t scale = 0;
+  Kind kind = Kind::Unpriced;
+};
+
+template <class RateOn>
+DayUnit day_unit(const exact::Digits& price, std::optional<Currency> foreign, Date day, RateOn& rate_on) {
+  using Kind = DayUnit::Kind;
+  if (price.negative || (price.magnitude >> 64) != 0) return {0, 0, Kind::Other};
+  const auto p = static_cast<uint64_t>(price.magnitude);
+  if (!foreign) return {p, price.scale, Kind::Priced};
+  const std::optional<Decimal>& rate = rate_on(*foreign, day);
+  if (!rate) return {p, price.scale, Kind::NoRate};
+  const exact::Digits r = exact::Digits::of(*rate);
+  if (r.negative || r.magnitude == 0 || (r.magnitude >> 64) != 0) return {0, 0, Kind::Other};
+  const exact::u128 unit = exact::u128(p) * static_cast<uint64_t>(r.magnitude);
+  const uint32_t scale = price.scale + r.scale;
+  if ((unit >> 64) != 0 || scale > Decimal::kMaxScale) return {0, 0, Kind::Other};
+  return {static_cast<uint64_t>(unit), scale, Kind::Priced};
+}
+
 // Undoes the position's transactions dated after `day`; false when an undo overflowed here,
 // which leaves the position without a quantity for this day and every earlier one.
 template <class Position>
@@ -846,6 +877,9 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
       return day_rates.emplace_back(c, fx.cross_rate_on(c, base, day)).second;
     };
 
+    // Each slot's price of the day through its rate, beside the others: what a day's sums
+    // read of a security in one small array.
+    std::vector<vd::DayUnit> units(shared.size());
     bool first_day = true;
     for (auto day_it = newest; day_it != oldest; ++day_it) {
       const auto& [day, instant] = *day_it;
@@ -856,7 +890,8 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
       }
       if (!any) break;
       day_rates.clear();
-      for (Shared& sh : shared) {
+      for (size_t j = 0; j < shared.size(); ++j) {
+        Shared& sh = shared[j];
         if (first_day) {
           // A part may start years back from the newest bar: its bars are found by halving,
           // where the steps below would walk back through every later one.
@@ -872,8 +907,12 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
         }
         while (sh.through > 0 && sh.bars.ts(sh.through - 1) > instant) --sh.through;
         sh.priced = sh.through > 0;
-        if (!sh.priced) continue;
+        if (!sh.priced) {
+          units[j] = {};
+          continue;
+        }
         sh.price = exact::Digits::of(sh.bars.price(sh.through - 1));
+        units[j] = vd::day_unit(sh.price, sh.foreign, day, rate_on);
         // Hundreds of securities each step back through bars of their own: the day before's
         // are fetched now, and read without a miss.
         if (sh.through > 1) sh.bars.prefetch(sh.through - 2);
@@ -904,6 +943,34 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
           }
         }
         part.left_out[i] += w.failed;
+        // The day's positions summed in one pass of plain products while every step is exact,
+        // which is the usual day; a day with any step that would round or leave the range is
+        // summed again below one position after another, as Decimal does it.
+        {
+          using Kind = vd::DayUnit::Kind;
+          exact::ProductSum fast;
+          bool exact_day = true;
+          for (size_t word = 0; word < w.live.size() && exact_day; ++word) {
+            for (uint64_t bits = w.live[word]; bits != 0; bits &= bits - 1) {
+              const size_t k = word * 64 + static_cast<size_t>(std::countr_zero(bits));
+              const vd::DayUnit& u = units[w.slots[k]];
+              if (u.kind == Kind::Unpriced) continue;
+              const exact::Digits& q = w.held[k];
+              const auto q64 = static_cast<uint64_t>(q.magnitude);
+              exact_day = u.kind != Kind::Other && (q.magnitude >> 64) == 0 &&
+                          (u.kind == Kind::NoRate ? exact::product_fits(q64, q.scale, u.magnitude, u.scale)
+                                                  : fast.add(q64, q.scale, u.magnitude, u.scale));
+              if (!exact_day) break;
+            }
+          }
+          if (exact_day) {
+            if (fast.empty()) continue;
+            if (const std::optional<Decimal> whole = fast.value()) {
+              out[i].push_back({vd::as_local(instant), Money{*whole, base}});
+              continue;
+            }
+          }
+        }
         exact::Sum total;
         bool valued = false;
         for (size_t word = 0; word < w.live.size(); ++word) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,55 @@ TEST(ExactSum, EdgesOfTheRange) {
       if (!sum.add(exact::Digits::of(dec(t)))) ++refused;
     EXPECT_EQ(sum.value().to_string(), c.total);
     EXPECT_EQ(refused, c.refused);
+  }
+}
+
+// Products summed apart by scale give, in any order, the digits a Sum gives adding the
+// checked_mul products one after another; a product or a whole that a step by step sum
+// would round or refuse is told.
+TEST(ExactSum, ProductSumsAreTheStepByStepSumsWhileExact) {
+  const exact::u128 max64 = ~uint64_t{0};
+  const struct {
+    std::vector<std::pair<const char*, const char*>> products;
+    std::optional<const char*> total;  // none: not to be read
+  } cases[] = {
+      {{{"12", "1"}, {"10.50", "3"}}, "43.50"},
+      {{{"1.5", "14"}, {"3.000", "3.08625"}, {"2", "1"}}, "32.25875000"},
+      {{{"0.000", "7"}, {"5", "1"}}, "5.000"},
+      {{{"0.1", "1"}, {"0.01", "1"}, {"0.001", "1"}, {"0.02", "1"}, {"0.001", "1"}, {"0.0001", "1"}},
+       "0.1321"},
+      {{{"0", "0.00"}}, "0.00"},
+      {{}, "0"},
+      {{{"18446744073709551615", "4294967296"}, {"4294967295", "1"}}, "79228162514264337593543950335"},
+      {{{"18446744073709551615", "4294967296"}, {"4294967296", "1"}}, std::nullopt},
+      {{{"18446744073709551615", "4294967296"}, {"0.5", "1"}}, std::nullopt},
+      {{{"0.1234567890123456789", "0.0000000001"}}, std::nullopt},
+      {{{"18446744073709551615", "18446744073709551615"}}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.total.value_or("none"));
+    for (const bool reversed : {false, true}) {
+      auto products = c.products;
+      if (reversed) std::reverse(products.begin(), products.end());
+      exact::ProductSum fast;
+      exact::Sum step;
+      bool added = true;
+      for (const auto& [a, b] : products) {
+        const exact::Digits x = exact::Digits::of(dec(a)), y = exact::Digits::of(dec(b));
+        ASSERT_LE(x.magnitude, max64);
+        ASSERT_LE(y.magnitude, max64);
+        added = fast.add(static_cast<uint64_t>(x.magnitude), x.scale, static_cast<uint64_t>(y.magnitude),
+                         y.scale) &&
+                added;
+        if (const auto product = dec(a).checked_mul(dec(b))) step.add(exact::Digits::of(*product));
+      }
+      const std::optional<Decimal> got = added ? fast.value() : std::nullopt;
+      ASSERT_EQ(got.has_value(), c.total.has_value());
+      if (got) {
+        EXPECT_EQ(digits(*got), *c.total);
+        EXPECT_EQ(digits(step.value()), *c.total);
+      }
+    }
   }
 }
 

@@ -236,6 +236,84 @@ TEST(ValueHistory, HoldersValuedTogetherGetWhatEachGetsAlone) {
   EXPECT_TRUE(valuation::portfolio_value_histories({}, secs, bars, axis, fx, Currency::USD).empty());
 }
 
+// The walk sums a day's positions in one pass of plain products and falls back to adding
+// them one by one where a step would round or leave the range: either way each point has
+// the digits, scale and sign included, of the history found position by position.
+TEST(ValueHistory, ADaysSumKeepsTheDigitsOfTheSumStepByStep) {
+  using K = TransactionKind;
+  valuation::BarsMap lists;
+  for (int d = 1; d <= 5; ++d) {
+    const char* const s_closes[] = {"10", "11.5", "12.25", "13", "14"};
+    lists[SecurityId("S")].push_back(bar("S", d, s_closes[d - 1]));
+    lists[SecurityId("O")].push_back(bar("O", d, "1"));
+    lists[SecurityId("P")].push_back(bar("P", d, "1"));
+    lists[SecurityId("N")].push_back(bar("N", d, "-2"));
+    lists[SecurityId("G")].push_back(bar("G", d, "5"));
+  }
+  lists[SecurityId("E")] = {bar("E", 1, "2"), bar("E", 3, "3", "2.5")};
+  lists[SecurityId("Z")] = {bar("Z", 2, "0.00"), bar("Z", 4, "1")};
+  const valuation::SeriesMap bars = valuation::series_map(lists);
+  valuation::SecurityMap secs;
+  for (const char* id : {"S", "O", "P", "N", "Z"}) secs.emplace(SecurityId(id), valued_security(id));
+  secs.emplace(SecurityId("E"), valued_security("E", Currency::EUR));
+  secs.emplace(SecurityId("G"), valued_security("G", Currency::GBP));  // no rates
+  FxRates fx;
+  fx.insert(Currency::EUR, day(2), dec("1.1"));
+  fx.insert(Currency::EUR, day(4), dec("1.2345"));
+  const auto txn = [](const char* security, K kind, int d, const char* q, const char* account = "a") {
+    return valued_txn(security, kind, d, q, "0", Currency::USD, account);
+  };
+  const std::string half_range = (Decimal::max_value() / Decimal(2)).round_dp(0).to_string();
+  struct Case {
+    const char* what;
+    std::vector<Holding> holdings;
+    std::vector<Transaction> transactions;
+  };
+  const Case cases[] = {
+      {"scales of their own, a zero price and a currency without rates",
+       {holding("S", "1.5"), holding("E", "3.000"), holding("Z", "2"), holding("G", "7")},
+       {txn("E", K::Buy, 1, "3.000")}},
+      {"a split by three undone: a quantity of 28 places",
+       {holding("S", "10")},
+       {txn("S", K::Buy, 1, "1"), txn("S", K::Split, 3, "3")}},
+      {"two accounts in one security, one split",
+       {holding("S", "2", "x"), holding("S", "3.5", "y")},
+       {txn("S", K::Buy, 1, "1", "x"), txn("S", K::Split, 4, "2", "x")}},
+      {"each value in range, their sum not",
+       {holding("O", half_range.c_str()), holding("P", half_range.c_str())},
+       {}},
+      {"a price below zero", {holding("N", "3"), holding("S", "1")}, {}},
+      {"a zero price keeps its places", {holding("Z", "2"), holding("O", "3")}, {}},
+  };
+  std::vector<valuation::Holder> holders;
+  for (const Case& c : cases) holders.push_back({c.holdings, c.transactions});
+  const valuation::DateAxis axis = valuation::date_axis(bars);
+  const auto digits = [](const std::vector<ValuePoint>& points) {
+    std::vector<std::string> out;
+    for (const ValuePoint& p : points)
+      out.push_back(format_local_datetime(p.at) + " " + p.value.amount.to_string() +
+                    (p.value.amount.is_negative() ? " (neg)" : "") + " " +
+                    std::string(code(p.value.currency)));
+    return out;
+  };
+  for (const Currency base : {Currency::USD, Currency::EUR}) {
+    const auto together = valuation::portfolio_value_histories(holders, secs, bars, axis, fx, base);
+    ASSERT_EQ(together.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      SCOPED_TRACE(std::string(cases[i].what) + " in " + std::string(code(base)));
+      const auto alone =
+          valuation::portfolio_value_history(cases[i].holdings, cases[i].transactions, secs, lists, fx, base);
+      EXPECT_FALSE(alone.empty());
+      EXPECT_EQ(digits(together[i]), digits(alone));
+    }
+    if (base == Currency::USD) {
+      // 1.5 × 14, 3.000 × 2.5 × 1.2345 and 2 × 1 at the largest of their scales.
+      ASSERT_FALSE(together[0].empty());
+      EXPECT_EQ(together[0].back().value.amount.to_string(), "32.25875000");
+    }
+  }
+}
+
 // Runs `f` on this thread pinned to the first `n` processors it may use (the threads it
 // starts inherit that), then puts the thread's own set back.
 void on_processors(size_t n, const std::function<void()>& f) {

@@ -179,11 +179,14 @@ TEST_P(ValueHistoryAgainstReference, HoldersInOneWalkAreValuedAsAlone) {
       core::valuation::portfolio_value_histories(holders, securities, bars, axis, fx, GetParam().base);
   ASSERT_EQ(together.size(), holders.size());
   EXPECT_GT(together[0].size(), 1'000u);
-  for (size_t i = 0; i < holders.size(); ++i)
-    EXPECT_EQ(together[i],
-              core::valuation::portfolio_value_history(holders[i].holdings, holders[i].transactions,
-                                                       securities, bars, fx, GetParam().base))
-        << "holder " << i;
+  // Digit for digit: the walk sums a day in one pass where the history alone adds position
+  // after position, and a scale of its own would show in the points' doubles.
+  for (size_t i = 0; i < holders.size(); ++i) {
+    SCOPED_TRACE("holder " + std::to_string(i));
+    expect_same_points(together[i],
+                       core::valuation::portfolio_value_history(holders[i].holdings, holders[i].transactions,
+                                                                securities, bars, fx, GetParam().base));
+  }
 }
 
 // A transfer out without an amount is valued at the last bar dated on or before its day
