@@ -12,6 +12,7 @@
 #include "app/logic/services/jobs/failed_note_saves.h"
 #include "app/logic/services/jobs/record_jobs.h"
 #include "app/logic/services/vault/vault_tasks.h"
+#include "app/logic/tests/held_database.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "app/logic/window/effects/saved_views_store.h"
 #include "data/notes_vault/disk_vault.h"
@@ -191,24 +192,7 @@ TEST_F(LockedRecordJobs, AViewSaveWaitsOutAnotherProgramsLock) {
   ASSERT_TRUE(other.ok()) << other.error().message;
   // Held while the view is saved; let go of once the wait is said when `lets_go`.
   const auto save_held = [&](const data::views::SavedView& v, bool lets_go) {
-    EXPECT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
-    std::vector<toast::Toast> taken;
-    std::atomic<bool> done{false};
-    std::thread intake([&] {
-      while (!done && !(lets_go && !taken.empty())) {
-        for (auto& t : toasts->take()) taken.push_back(std::move(t));
-        std::this_thread::sleep_for(10ms);
-      }
-      if (lets_go) (void)other->execute_batch("COMMIT");
-    });
-    saved_view_upsert_job(env, v);
-    done = true;
-    intake.join();
-    if (!lets_go) {
-      EXPECT_TRUE(other->execute_batch("COMMIT").ok());
-    }
-    for (auto& t : toasts->take()) taken.push_back(std::move(t));
-    return taken;
+    return testing::while_held(*other, *toasts, lets_go, [&] { saved_view_upsert_job(env, v); });
   };
 
   env.held_retry_for = 10s;

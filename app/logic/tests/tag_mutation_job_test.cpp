@@ -13,6 +13,7 @@
 #include "app/logic/services/launchers/account_launchers.h"
 #include "app/logic/services/launchers/tag_edits.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
+#include "app/logic/tests/held_database.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
@@ -135,28 +136,7 @@ TEST_F(LockedTagMutationJob, ACreateWaitsOutAnotherProgramsLock) {
   ASSERT_TRUE(other.ok()) << other.error().message;
   // Held while `name` is created; let go of once the wait is said when `lets_go`.
   const auto create_held = [&](const std::string& name, bool lets_go) {
-    EXPECT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
-    std::vector<toast::Toast> taken;
-    std::atomic<bool> done{false};
-    std::thread intake([&] {
-      const auto told = [&] {
-        return std::any_of(taken.begin(), taken.end(),
-                           [](const toast::Toast& t) { return t.kind == toast::ToastKind::Warning; });
-      };
-      while (!done && !(lets_go && told())) {
-        for (auto& t : toasts->take()) taken.push_back(std::move(t));
-        std::this_thread::sleep_for(10ms);
-      }
-      if (lets_go) (void)other->execute_batch("COMMIT");
-    });
-    run(edit::Create{name, std::nullopt});
-    done = true;
-    intake.join();
-    if (!lets_go) {
-      EXPECT_TRUE(other->execute_batch("COMMIT").ok());
-    }
-    for (auto& t : toasts->take()) taken.push_back(std::move(t));
-    return taken;
+    return testing::while_held(*other, *toasts, lets_go, [&] { run(edit::Create{name, std::nullopt}); });
   };
 
   env.held_retry_for = 10s;
