@@ -265,7 +265,15 @@ void save_then_remove(TempHome& home, startup::StartupContext& ctx, bool whole_f
                                     data::stored::AuditActor::User, true)
                   .ok());
   if (whole_folder) {
-    fs::remove_all(home.data_dir());
+    // The note's file may be going out as the folder goes: a removal that meets it is not
+    // empty and goes again, as a second `rm -r` would.
+    std::error_code failed;
+    for (int tries = 0; tries < 100; ++tries) {
+      fs::remove_all(home.data_dir(), failed);
+      if (!failed) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(failed) << failed.message();
     return;
   }
   fs::remove(home.data_dir() / "vek.db");
