@@ -158,8 +158,12 @@ TEST(ChartPaneBodyEndToEnd, OfflineAPaneSaysLoadingUntilItsStoredReadEndsThenWha
         EXPECT_EQ(in.spec.get_untracked().empty_text, std::nullopt);
       } else {
         const std::string none = "Vek is offline; no price history is stored for " + c.ticker + " yet";
-        EXPECT_TRUE(app.wait_until([&] { return in.spec.get_untracked().empty_text == none; }))
-            << in.spec.get_untracked().empty_text.value_or("(none)");
+        // A snapshot drained with the answer voids it and the pane asks again: those asks go
+        // to the queue as well, as the window's would.
+        EXPECT_TRUE(app.wait_until([&] {
+          for (Held& h : std::exchange(waiting, {})) queue(std::move(h.items), h.from, h.to);
+          return in.spec.get_untracked().empty_text == none;
+        })) << in.spec.get_untracked().empty_text.value_or("(none)");
         // Asks made while the read ran may have waited meanwhile; once it is known that none
         // is stored, a new run of the pane asks nothing more.
         waiting.clear();
