@@ -44,20 +44,28 @@ void JobEnv::toast_throttled(std::string_view key, uint64_t min_seconds, toast::
     toast::push_throttled(key, min_seconds, kind, title, body);
 }
 
+data::stored::Result<vek::Unit> write_saying_holds(
+    const JobEnv& env, std::string_view subject, std::string_view waiting_title,
+    const std::function<data::stored::Result<vek::Unit>()>& write, bool* waited) {
+  bool told = false;
+  auto done = services::write_through_holds(env.held_retry_for, write, [&] {
+    told = true;
+    env.toast_about(subject, toast::ToastKind::Warning, waiting_title,
+                    "Another program holds the database. Vek saves the change once it is free.");
+  });
+  // The wait's word ends with it: a "not saved yet" left standing beside "saved" says the
+  // change is still not stored.
+  if (told) env.withdraw_toasts(subject);
+  if (waited) *waited = told;
+  return done;
+}
+
 data::stored::Result<vek::Unit> write_setting_through_holds(
     const JobEnv& env, std::string_view label,
     const std::function<data::stored::Result<vek::Unit>()>& write) {
   const std::string what(label);
-  // The wait's word ends with it: a "not saved yet" left standing beside "saved" says the
-  // change is still not stored.
-  const std::string waiting = "setting-save:" + what;
   bool told = false;
-  auto done = services::write_through_holds(env.held_retry_for, write, [&] {
-    told = true;
-    env.toast_about(waiting, toast::ToastKind::Warning, what + " not saved yet",
-                    "Another program holds the database. Vek saves the change once it is free.");
-  });
-  if (told) env.withdraw_toasts(waiting);
+  auto done = write_saying_holds(env, "setting-save:" + what, what + " not saved yet", write, &told);
   if (done) {
     if (told) env.toast(toast::ToastKind::Success, what + " saved", std::nullopt);
   } else if (done.error().held_elsewhere()) {

@@ -61,6 +61,13 @@ struct JobEnv {
                        std::string_view title, std::optional<std::string_view> body) const;
 };
 
+// Runs `write` through another program's holds on the database (services::write_through_holds,
+// for the env's `held_retry_for`), saying `waiting_title` under `subject` while it waits and
+// withdrawing that once the wait is over; `waited`, when given, tells whether it was said.
+data::stored::Result<vek::Unit> write_saying_holds(
+    const JobEnv& env, std::string_view subject, std::string_view waiting_title,
+    const std::function<data::stored::Result<vek::Unit>()>& write, bool* waited = nullptr);
+
 // Stores a setting through `write`, waiting out another program's hold on the database: tried
 // again every half second for the env's `held_retry_for`, so a switch the window shows flipped
 // is stored once the hold ends. The person hears, under `label` ("Encryption setting"), that it

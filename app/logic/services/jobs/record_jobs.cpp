@@ -9,7 +9,6 @@
 #include "app/logic/services/jobs/failed_note_saves.h"
 #include "app/logic/services/vault/notes_vault.h"
 #include "app/logic/services/vault/vault_tasks.h"
-#include "app/logic/services/workers/pending_writes.h"
 #include "app/logic/window/effects/notes_refresh.h"
 #include "app/logic/window/effects/saved_views_store.h"
 #include "data/attachments.h"
@@ -69,12 +68,9 @@ void refuse_saved_view(const JobEnv& env, state::SavedViewRefusal::Action action
 // is stored once the hold ends. The refusal that is left, told as the window tells it.
 std::optional<std::string> write_view_through_holds(
     const JobEnv& env, const std::function<vek::Result<vek::Unit, data::DataError>()>& write) {
-  constexpr std::string_view kWaiting = "saved-view:held";
   std::optional<std::string> refused;
-  bool told = false;
-  (void)services::write_through_holds(
-      env.held_retry_for,
-      [&]() -> data::stored::Result<vek::Unit> {
+  (void)write_saying_holds(
+      env, "saved-view:held", "View not saved yet", [&]() -> data::stored::Result<vek::Unit> {
         auto done = write();
         if (done) {
           refused.reset();
@@ -84,13 +80,7 @@ std::optional<std::string> write_view_through_holds(
         data::stored::Error error(data::sql::Error{db ? db->code : 0, error_text(done.error())});
         refused = write_failure(error);
         return Err(std::move(error));
-      },
-      [&] {
-        told = true;
-        env.toast_about(kWaiting, toast::ToastKind::Warning, "View not saved yet",
-                        "Another program holds the database. Vek saves the change once it is free.");
       });
-  if (told) env.withdraw_toasts(kWaiting);
   return refused;
 }
 

@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "app/logic/services/workers/pending_writes.h"
 #include "app/logic/window/effects/notes_refresh.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
 #include "core/name_rule.h"
@@ -174,24 +173,15 @@ bool tag_mutation_job(const JobEnv& env, const std::optional<services::HistoryRe
                       const state::TagMutation& mutation, core::Instant requested_at) {
   // The window shows the edit while another program holds the database: it is tried again
   // until the hold ends, so a new tag's typed name is stored then rather than dropped.
-  constexpr std::string_view kWaiting = "tag-edit:held";
   std::optional<Held> held;
   bool stale = false;
-  bool told = false;
-  (void)services::write_through_holds(
-      env.held_retry_for,
-      [&]() -> data::stored::Result<vek::Unit> {
-        held.reset();
-        stale = std::visit(Run{env, history, requested_at, &held}, mutation);
-        if (held) return Err(held->error);
-        return vek::Unit{};
-      },
-      [&] {
-        told = true;
-        env.toast_about(kWaiting, toast::ToastKind::Warning, "Tag change not saved yet",
-                        "Another program holds the database. Vek saves the change once it is free.");
-      });
-  if (told) env.withdraw_toasts(kWaiting);
+  (void)write_saying_holds(env, "tag-edit:held", "Tag change not saved yet",
+                           [&]() -> data::stored::Result<vek::Unit> {
+                             held.reset();
+                             stale = std::visit(Run{env, history, requested_at, &held}, mutation);
+                             if (held) return Err(held->error);
+                             return vek::Unit{};
+                           });
   if (held) return Run{env, history, requested_at}.failed(held->title, held->label, held->error, held->named);
   return stale;
 }
