@@ -154,6 +154,18 @@ struct NoteEditorSave : ::testing::Test {
   }
   void TearDown() override { scope.dispose(); }
 
+  // The window's save outcomes, watched by the editor as the notes page watches them.
+  reactive::Signal<std::vector<state::NoteSaveOutcome>> watched_outcomes() {
+    reactive::Signal<std::vector<state::NoteSaveOutcome>> outcomes;
+    const std::shared_ptr<const NoteSaveContext> shared(&ctx, [](const NoteSaveContext*) {});
+    scope.run([&] {
+      outcomes = reactive::create_signal(std::vector<state::NoteSaveOutcome>());
+      ctx.save_outcomes = outcomes;
+      watch_save_outcomes(shared);
+    });
+    return outcomes;
+  }
+
   reactive::Scope scope;
   NoteSaveContext ctx;
   std::vector<core::UserEvent> saved;
@@ -241,13 +253,7 @@ TEST_F(NoteEditorSave, FailureKeepsDirtyAndStatusThenSavingTurnsSaved) {
 // With the window's save outcomes "Saved" waits for the database: a save that fails (a
 // locked database, after its busy wait) is never shown as saved.
 TEST_F(NoteEditorSave, AFailedSaveSaysNotSavedKeepsTheTextAndTriesAgain) {
-  reactive::Signal<std::vector<state::NoteSaveOutcome>> outcomes;
-  const std::shared_ptr<const NoteSaveContext> shared(&ctx, [](const NoteSaveContext*) {});
-  scope.run([&] {
-    outcomes = reactive::create_signal(std::vector<state::NoteSaveOutcome>());
-    ctx.save_outcomes = outcomes;
-    watch_save_outcomes(shared);
-  });
+  const auto outcomes = watched_outcomes();
   uint64_t sequence = 0;
   const auto deliver = [&](std::vector<std::pair<const core::UserEvent*, std::optional<std::string>>> list) {
     std::vector<state::NoteSaveOutcome> batch;
@@ -307,13 +313,7 @@ TEST_F(NoteEditorSave, AFailedSaveSaysNotSavedKeepsTheTextAndTriesAgain) {
 // every turn: each retry waits twice as long as the one before, up to a minute, and a save
 // stored starts the waits over.
 TEST_F(NoteEditorSave, RetriesOfASaveThatKeepsFailingWaitLongerEachTime) {
-  reactive::Signal<std::vector<state::NoteSaveOutcome>> outcomes;
-  const std::shared_ptr<const NoteSaveContext> shared(&ctx, [](const NoteSaveContext*) {});
-  scope.run([&] {
-    outcomes = reactive::create_signal(std::vector<state::NoteSaveOutcome>());
-    ctx.save_outcomes = outcomes;
-    watch_save_outcomes(shared);
-  });
+  const auto outcomes = watched_outcomes();
   uint64_t sequence = 0;
   const auto answer = [&](std::optional<std::string> error) {
     const core::UserEvent& last = saved.back();

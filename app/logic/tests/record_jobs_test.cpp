@@ -34,6 +34,11 @@ data::views::SavedView view(std::string id, std::string name) {
   return v;
 }
 
+// Readable, no longer writable, as a file another program locked down.
+void make_read_only(const std::filesystem::path& file) {
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+}
+
 class RecordJobs : public testing::WriteJobs {
  protected:
   void SetUp() override {
@@ -65,6 +70,15 @@ class RecordJobs : public testing::WriteJobs {
     repo->set_vault(*vault);
     env.failed_notes = std::make_shared<FailedNoteSaves>();
     return *vault;
+  }
+  // `n` saved with "first words" through the vault, then its file made read-only: that file.
+  std::filesystem::path saved_then_read_only(data::notes_vault::DiskVault& vault, core::UserEvent& n) {
+    n.body = "first words";
+    env.failed_notes->handed(n, clock->now());
+    note_save_job(env, n);
+    const std::filesystem::path file = vault.root() / *vault.note_path_of(n.id.str());
+    make_read_only(file);
+    return file;
   }
   std::filesystem::path attachments(const std::string& note_id) {
     return *data_dir / "notes" / "attachments" / note_id;
@@ -432,7 +446,7 @@ TEST_F(RecordJobs, AFileThatCannotBeWrittenFailsTheSaveAndIsToldOncePerSpell) {
     return told;
   };
 
-  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  make_read_only(file);
   core::UserEvent mine = n;
   for (int retry = 0; retry < 3; ++retry) {
     mine.body = "first words and mine " + std::to_string(retry);
@@ -479,11 +493,7 @@ TEST_F(RecordJobs, RetriesOfAFileThatCannotBeWrittenWriteNoRowAgain) {
   const auto vault = with_vault();
   ASSERT_TRUE(vault);
   core::UserEvent n = note("ue-1");
-  n.body = "first words";
-  env.failed_notes->handed(n, clock->now());
-  note_save_job(env, n);
-  const std::filesystem::path file = vault->root() / *vault->note_path_of("ue-1");
-  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  const std::filesystem::path file = saved_then_read_only(*vault, n);
   const auto hand = [&](core::UserEvent& copy) {
     copy.updated_at += std::chrono::seconds(3);  // each retry is a copy stamped anew
     env.failed_notes->handed(copy, clock->now());
@@ -619,11 +629,7 @@ TEST_F(RecordJobs, AFileTheWatcherRewroteWithOurTextIsNoOutsideEdit) {
   const auto vault = with_vault();
   ASSERT_TRUE(vault);
   core::UserEvent mine = note("ue-1");
-  mine.body = "first words";
-  env.failed_notes->handed(mine, clock->now());
-  note_save_job(env, mine);
-  const std::filesystem::path file = vault->root() / *vault->note_path_of("ue-1");
-  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  const std::filesystem::path file = saved_then_read_only(*vault, mine);
   mine.body = "first words and mine";
   mine.updated_at += std::chrono::seconds(2);
   env.failed_notes->handed(mine, clock->now());
@@ -648,7 +654,7 @@ TEST_F(RecordJobs, AFileTheWatcherRewroteWithOurTextIsNoOutsideEdit) {
   EXPECT_EQ(lines("SELECT body FROM user_events"), std::vector<std::string>{"first words and mine"});
 
   // An edit made outside in the next spell of failures is still one.
-  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  make_read_only(file);
   mine.body = "mine again";
   mine.updated_at += std::chrono::seconds(2);
   env.failed_notes->handed(mine, clock->now());
