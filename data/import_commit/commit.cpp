@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/lots.h"
 #include "core/unicode.h"
 #include "data/import/account_label.h"
 #include "data/import_commit/basis_rebuild.h"
@@ -533,7 +534,7 @@ class Committer {
     std::vector<core::Transaction> own;
     for (const core::Transaction& t : it->second)
       if (t.security_id == security && t.trade_date <= as_of) own.push_back(t);
-    const repo::LedgerPosition position = repo::ledger_position(own);
+    const core::lots::LedgerPosition position = core::lots::ledger_position(own);
     if (!position.complete || position.quantity.is_zero()) return std::optional<HeldCost>{};
     return held_cost(std::move(own), held, as_of);
   }

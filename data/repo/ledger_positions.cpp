@@ -121,7 +121,7 @@ RepoResult<LedgerFollow> follow_account(sql::Connection& conn, const core::Accou
     static const std::vector<core::Transaction> kNone;
     auto rows = by_security.find(security);
     const std::vector<core::Transaction>& own = rows == by_security.end() ? kNone : rows->second;
-    const LedgerPosition position = ledger_position(own);
+    const core::lots::LedgerPosition position = core::lots::ledger_position(own);
     if (!position.complete) {
       log::info(kLogTarget, "position left as stored: its ledger sells shares it never held",
                 {{"account", account.str()}, {"security", security}});

@@ -21,15 +21,10 @@
 #include <vector>
 
 #include "core/decimal.h"
-#include "core/lots.h"
 #include "core/records.h"
 #include "data/repo/repository.h"
 
 namespace vek::data::repo {
-
-// One position as its transactions leave it (see core::lots::ledger_position).
-using core::lots::ledger_position;
-using core::lots::LedgerPosition;
 
 // How many positions a follow changed: rows added, removed, or given another quantity or
 // cost (a row the ledger only takes over is not counted); and of those, how many the write

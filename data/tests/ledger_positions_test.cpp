@@ -86,7 +86,7 @@ TEST(LedgerPosition, ReplaysSharesAndKeepsTheLotsCost) {
       {"dividends move nothing", {txn("1", K::Dividend, "0", "-12", day(2024, 1, 2))}, "0", "0"},
   };
   for (const Case& c : cases) {
-    const LedgerPosition p = ledger_position(c.rows);
+    const core::lots::LedgerPosition p = core::lots::ledger_position(c.rows);
     EXPECT_EQ(p.quantity, dec(c.quantity)) << c.name;
     EXPECT_EQ(p.cost_basis, dec(c.cost)) << c.name;
     EXPECT_EQ(p.complete, c.complete) << c.name;

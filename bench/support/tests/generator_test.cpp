@@ -84,14 +84,14 @@ TEST(BenchPortfolio, HoldingsAreWhatTheLedgerDerives) {
     for (const auto& t : p.transactions) rows[{t.account_id.str(), t.security_id.str()}].push_back(t);
     size_t open = 0;
     for (const auto& [key, own] : rows) {
-      const data::repo::LedgerPosition derived = data::repo::ledger_position(own);
+      const core::lots::LedgerPosition derived = core::lots::ledger_position(own);
       ASSERT_TRUE(derived.complete) << key.first << " " << key.second;
       open += derived.quantity.is_positive() ? 1 : 0;
     }
     EXPECT_EQ(p.holdings.size(), open);
     for (const auto& h : p.holdings) {
-      const data::repo::LedgerPosition derived =
-          data::repo::ledger_position(rows[{h.account_id.str(), h.security_id.str()}]);
+      const core::lots::LedgerPosition derived =
+          core::lots::ledger_position(rows[{h.account_id.str(), h.security_id.str()}]);
       EXPECT_EQ(h.quantity, derived.quantity) << h.id.str();
       EXPECT_EQ(h.cost_basis.amount, derived.cost_basis) << h.id.str();
     }
