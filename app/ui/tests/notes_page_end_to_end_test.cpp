@@ -288,8 +288,11 @@ HarnessOptions short_save_waits(Seed seed) {
 // Another connection holding the database's write lock, as another program would.
 class WriteLock {
  public:
+  // The start's own writes (the notes folder's records among them) hold the lock a moment
+  // now and then: the hold waits them out, as another program's would.
   explicit WriteLock(const std::filesystem::path& db) {
     EXPECT_EQ(sqlite3_open(db.c_str(), &conn_), SQLITE_OK);
+    sqlite3_busy_timeout(conn_, 30'000);
   }
   ~WriteLock() {
     release();
