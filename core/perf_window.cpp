@@ -338,6 +338,7 @@ WindowMetrics window_metrics(const ScopeSeries& whole, std::optional<double> fro
   out.growth = clipped(whole.growth, from, bounds);
   PerformanceMetrics& m = out.metrics;
   m.var_confidence = risk.var_confidence;
+  m.currency = base;
   const DatedSeries& v = out.value;
   if (!v.empty()) {
     m.start_time = static_cast<double>(v.front().time);

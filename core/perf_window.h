@@ -89,6 +89,9 @@ struct PerformanceMetrics {
   std::optional<Decimal> market_gain;
   std::optional<Decimal> dividends;
   std::optional<Decimal> xirr;
+  // What the values and the money figures are in: the history's base, which a page showing
+  // them during a switch of the configured base has not caught up with yet.
+  Currency currency = Currency::USD;
   friend bool operator==(const PerformanceMetrics&, const PerformanceMetrics&) = default;
 };
 

@@ -84,7 +84,7 @@ ua::ChartSignals chart_signals() {
   c.context.overlays.context_menu_items = reactive::create_signal(std::vector<state::ContextMenuItem>{});
   c.context.overlays.context_menu_position = reactive::create_signal(std::optional<state::WindowPoint>{});
   c.center_summary = reactive::create_signal(app::charts::DonutCenterSummary::AmountFirst);
-  c.config = reactive::create_signal(core::config::LayeredConfig{});
+  c.base = reactive::create_signal(core::Currency::USD);
   return c;
 }
 

@@ -210,7 +210,7 @@ TEST_F(AllocationPageLogic, SelectionTurnsIntoTheFilterAndTheComparison) {
   s.holdings = sig(std::vector<AllocationHolding>{
       page_row("AAPL", "100", 1, "a1"), page_row("BND", "50", 3, "a2"), page_row("CASH", "25", 0, "a3")});
   s.exclude_cash = sig(true);
-  s.config = sig(core::config::LayeredConfig{});
+  s.base = sig(core::Currency::USD);
   scope_.run([&] { create_account_filter_effects(s); });
 
   // The first run empties a filter another page left.

@@ -664,9 +664,11 @@ TEST_F(AllocationSlices, BucketFiltersAndDrillSteps) {
 // The page's memos over signals.
 struct MemoFixture {
   BreakdownInputs in{reactive::create_signal(std::vector<AllocationHolding>{row("AAPL", "300"), cash("100")}),
-                     reactive::create_signal(AccountFilter{}), reactive::create_signal(false),
+                     reactive::create_signal(AccountFilter{}),
+                     reactive::create_signal(false),
                      reactive::create_signal(std::shared_ptr<const SectorProfiles>()),
-                     reactive::create_signal(core::config::LayeredConfig{})};
+                     reactive::create_signal(core::config::LayeredConfig{}),
+                     reactive::create_signal(core::Currency::USD)};
 };
 
 TEST_F(AllocationSlices, MemosNotifyOnlyWhenTheListChanges) {
@@ -710,7 +712,7 @@ TEST_F(AllocationSlices, MemosNotifyOnlyWhenTheListChanges) {
 TEST_F(AllocationSlices, TheCurrencyPanelGroupsByCurrency) {
   scope_.run([&] {
     MemoFixture f;
-    f.in.config.set(layers_of("[general]\nbase_currency = \"EUR\"\n"));
+    f.in.base.set(core::Currency::EUR);
     auto currency = dimension_slices_memo(f.in, kSchemeCurrency);
     ASSERT_EQ(currency.get_untracked().size(), 1u);
     EXPECT_EQ(currency.get_untracked()[0].label, "USD");

@@ -7,6 +7,7 @@
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/window/effects/config_followers.h"
+#include "app/logic/window/mailbox/snapshot_apply.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"
 
@@ -108,15 +109,29 @@ TEST_F(FollowerFixture, TheBaseCurrencyFollowsOnlyARealChange) {
 
   s.prefs.config.set(layers_of("general.base_currency = \"EUR\""));
   s.prefs.config.set(layers_of("general.base_currency = \"EUR\"\nother = 1"));
-  EXPECT_EQ(s.portfolio.base_currency.get_untracked(), core::Currency::EUR);
   EXPECT_EQ(f.base_currency->value, core::Currency::EUR);
   EXPECT_EQ(heard, std::vector<core::Currency>{core::Currency::EUR});
   EXPECT_EQ(rebuilt, std::vector<core::Currency>{core::Currency::EUR})
       << "saving EUR again starts no rebuild";
+  // The shown figures are still the dollar snapshot's: what names their currency waits for
+  // the one built in euros.
+  EXPECT_EQ(s.portfolio.base_currency.get_untracked(), core::Currency::USD);
+  state::PortfolioSnapshot in_euros;
+  in_euros.base_currency = core::Currency::EUR;
+  (void)window::apply_portfolio_snapshot(s, std::move(in_euros));
+  EXPECT_EQ(s.portfolio.base_currency.get_untracked(), core::Currency::EUR);
 
   s.prefs.config.set(layers_of("general.base_currency = \"XYZ\""));
-  EXPECT_EQ(s.portfolio.base_currency.get_untracked(), core::Currency::USD) << "an unknown code means USD";
+  EXPECT_EQ(f.base_currency->value, core::Currency::USD) << "an unknown code means USD";
   EXPECT_EQ(rebuilt.size(), 2u);
+}
+
+// With no snapshot to rebuild, nothing is shown in the old base: the shown base follows at once.
+TEST_F(FollowerFixture, WithoutARebuildTheShownBaseFollowsAtOnce) {
+  ConfigFollowers f;
+  scope.run([&] { install_config_followers(s, f); });
+  s.prefs.config.set(layers_of("general.base_currency = \"GBP\""));
+  EXPECT_EQ(s.portfolio.base_currency.get_untracked(), core::Currency::GBP);
 }
 
 // The realized gain is the lot method's: choosing another rebuilds the snapshot in the base

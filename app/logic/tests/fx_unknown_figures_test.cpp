@@ -121,7 +121,6 @@ state::PortfolioSnapshot snapshot_of(const services::snapshot::Valuation& v, Cur
 
 performance::PerformanceReport report_of(const state::PortfolioSnapshot& s, performance::AccountScope scope) {
   performance::ReportOptions options;
-  options.base = s.base_currency;
   options.scope = std::move(scope);
   // The history's lines as the window's cache holds them.
   std::map<state::SeriesKey, state::CachedSeries> lines;

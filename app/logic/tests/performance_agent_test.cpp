@@ -258,7 +258,7 @@ struct BothSides {
     ReportOptions options;
     options.range = range;
     options.scope = scope;
-    options.base = base;
+    EXPECT_EQ(in.series.base_currency, base);
     return compute_report(in.series, {}, options, in.first, core::theme::Theme{}, kNow, &in.flow_rows)
         .metrics;
   }

@@ -337,17 +337,17 @@ TEST(PerformanceFlows, TheWindowsFiguresAddUp) {
     state::PortfolioSnapshot shifted = snap;
     shifted.series["total"][3].value += c.start_fraction;
     shifted.series["total"][4].value += c.end_fraction;
+    shifted.base_currency = core::Currency::EUR;
     ReportOptions options;
     options.range = c.range;
-    options.base = core::Currency::EUR;
     const PerformanceReport report =
         compute_report(shifted, CacheHandle{}, options, first, core::theme::Theme{}, now);
     const PerformanceMetrics& m = report.metrics;
     ASSERT_TRUE(m.start_value && m.end_value && m.period_change);
     EXPECT_EQ(*m.start_value, c.start);
     EXPECT_EQ(*m.period_change, *m.end_value - *m.start_value);
-    const WindowFlows flows = window_flows(flows_of, options.scope, true, true, options.base, *m.start_time,
-                                           *m.end_time, m.flows_from);
+    const WindowFlows flows = window_flows(flows_of, options.scope, true, true, core::Currency::EUR,
+                                           *m.start_time, *m.end_time, m.flows_from);
     EXPECT_EQ(flows.net_contributions, dec(c.net));
     const auto gain = market_gain(m, flows);
     ASSERT_TRUE(gain);

@@ -197,6 +197,26 @@ TEST(PerformanceLoading, EmptyTextFollowsTheFetchStatus) {
   EXPECT_EQ(compute_load(with_data).spec.value_kind, charts::ChartValueKind::signed_percent());
 }
 
+// The figures are in the base their series were built in, which leads nothing while a switch
+// of the configured base rebuilds them: the line, the headline and the metrics name it.
+TEST(PerformanceLoading, TheFiguresNameTheBaseTheirSeriesAreIn) {
+  struct Case {
+    core::Currency base;
+    const char* headline;
+  };
+  for (const Case& c : {Case{core::Currency::USD, "+$20.00"}, Case{core::Currency::EUR, "+\u20ac20.00"},
+                        Case{core::Currency::JPY, "+\u00a520"}}) {
+    LoadRequest r = request_of({{day(0), 100}, {day(10), 120}}, TimeRange{TimeRange::Kind::All});
+    auto inputs = std::make_shared<performance::DerivationInputs>(*r.inputs);
+    inputs->series.base_currency = c.base;
+    r.inputs = std::move(inputs);
+    const LoadResult out = compute_load(r);
+    EXPECT_EQ(out.spec.value_kind, charts::ChartValueKind::money(c.base)) << c.headline;
+    EXPECT_EQ(out.metrics.currency, c.base) << c.headline;
+    EXPECT_EQ(out.headline.text, c.headline);
+  }
+}
+
 // A page over an empty window state, its loading over a counting fake that runs at once.
 class PerformanceLoadingPage : public ::testing::Test {
  protected:

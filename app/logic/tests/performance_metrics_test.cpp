@@ -46,7 +46,7 @@ class PerformanceMetricsTexts : public testing::UiContextTest {
     scope.run([&] {
       metrics = reactive::create_signal(PerformanceMetrics{});
       config = reactive::create_signal(base("USD"));
-      entries = return_metrics_panel(metrics, config);
+      entries = return_metrics_panel(metrics);
     });
   }
   std::map<std::string, std::string> texts() const {
@@ -182,7 +182,7 @@ TEST_F(PerformanceMetricsTexts, TheRiskCaptionsSayTheConfidenceTheFiguresWereCom
   EXPECT_EQ(metric_label(entry("sharpe")), "Sharpe Ratio");
 }
 
-TEST_F(PerformanceMetricsTexts, MoneyMaskedWhilePercentagesStayAndTheCurrencyIsReadEachTime) {
+TEST_F(PerformanceMetricsTexts, MoneyMaskedWhilePercentagesStayInTheCurrencyTheFiguresAreIn) {
   PerformanceMetrics m;
   m.total_return = 0.05;
   m.net_contributions = core::dec("1000");
@@ -202,11 +202,15 @@ TEST_F(PerformanceMetricsTexts, MoneyMaskedWhilePercentagesStayAndTheCurrencyIsR
   EXPECT_EQ(metric_text(entry("market_gain")), "\u2022\u2022\u2022\u2022\u2022");
   EXPECT_EQ(metric_text(entry("total_return")), "+5.0%");
   hidden.set(false);
-  // A new base currency re-texts the money without a new record.
-  const PerformanceMetrics before = metrics.get_untracked();
+  // A new configured base leaves figures worked out in dollars in dollars: naming them in
+  // euros before they are worked out again would show a dollar sum as a euro one.
   config.set(base("EUR"));
-  EXPECT_EQ(metrics.get_untracked(), before);
-  EXPECT_EQ(shown, "\u20ac1,000.00");
+  EXPECT_EQ(shown, "$1,000.00");
+  EXPECT_EQ(metric_text(entry("market_gain")), "+$12.50");
+  m.currency = core::Currency::EUR;
+  m.net_contributions = core::dec("900");
+  metrics.set(m);
+  EXPECT_EQ(shown, "\u20ac900.00");
   EXPECT_EQ(metric_text(entry("market_gain")), "+\u20ac12.50");
   EXPECT_EQ(runs, 4);
 }

@@ -179,7 +179,7 @@ TEST(PerformanceWidgets, TheWidgetsNetIsNetContributionsOverTheSameRange) {
           compute_flows(rows, {}, tf, now, untracked, eur, snap.series["total"]);
       performance::ReportOptions options;
       options.range = time_range_of(tf);
-      options.base = eur;
+      snap.base_currency = eur;
       const performance::OverviewWindowSummary card = performance::overview_window_summary(
           snap, performance::CacheHandle{}, rows, options, core::theme::Theme{}, now);
       ASSERT_TRUE(card.metrics.net_contributions);
@@ -228,7 +228,7 @@ TEST(PerformanceWidgets, SubCentFlowsAddUpToTheCentInTheTilesAndTheCard) {
     for (const Tile& t : flows_tiles(flows)) texts.push_back(t.value);
     EXPECT_EQ(texts, c.tiles);
     performance::ReportOptions options;
-    options.base = usd;
+    snap.base_currency = usd;
     const auto card = performance::overview_window_summary(snap, performance::CacheHandle{}, rows, options,
                                                            core::theme::Theme{}, now);
     ASSERT_TRUE(card.metrics.net_contributions);

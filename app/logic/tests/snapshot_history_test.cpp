@@ -585,7 +585,6 @@ TEST_F(SnapshotFlowsInTwoCurrencies, EachMoveCountsAtItsValueAndItsDaysRateInEve
     auto built = build_portfolio_snapshot(*repo, cache, "SPY", c.base, env);
     ASSERT_TRUE(built.ok()) << built.error().message;
     performance::ReportOptions options;
-    options.base = c.base;
     if (c.from)
       options.range = {core::TimeRange::Kind::Custom, year_month_day(weekdays[*c.from]),
                        year_month_day(weekdays[last])};

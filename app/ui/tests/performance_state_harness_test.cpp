@@ -102,7 +102,6 @@ TEST(PerformanceStateEndToEnd, RangeWhileHiddenHeadlineOnShowAndTheClampToMax) {
     options.area = true;
     s.prefs.config.with_untracked([&](const core::config::LayeredConfig& layers) {
       options.risk = performance::risk_settings(layers);
-      options.base = config::base_currency(layers);
     });
     performance::CacheHandle history;
     history.cache = s.history.series.get_untracked();

@@ -80,6 +80,7 @@ Mounted mount() {
                           {},
                           nullptr};
     m.in.settings = reactive::create_signal(core::config::LayeredConfig{});
+    m.in.base = reactive::create_signal(core::Currency::USD);
     return ui::allocation::page(m.in);
   });
   page->setParent(m.window);

@@ -86,7 +86,7 @@ void create_account_filter_effects(const AccountFilterSignals& s) {
         s.entries.set({});
       return;
     }
-    const core::Currency base = config::base_currency(s.config.get());
+    const core::Currency base = s.base.get();
     auto entries = s.holdings.with([&](const std::vector<AllocationHolding>& rows) {
       return s.accounts.with([&](const std::vector<AccountChoice>& accounts) {
         return comparison_entries(rows, accounts, s.exclude_cash.get(), base);

@@ -63,7 +63,7 @@ struct AccountFilterSignals {
   reactive::Signal<std::vector<AllocationComparisonEntry>> entries;
   reactive::Signal<std::vector<AllocationHolding>> holdings;
   reactive::Signal<bool> exclude_cash;
-  reactive::Signal<core::config::LayeredConfig> config;
+  reactive::Signal<core::Currency> base;  // the holdings' values are in it: the snapshot's base
 };
 // Pruning and filter effects (on the selection and the accounts) and the comparison effect
 // (on the holdings, accounts, cash switch and settings, while comparing; no entries

@@ -11,7 +11,7 @@ SliceList current_asset_class_slices(const BreakdownInputs& in) {
   const core::config::LayeredConfig config = in.config.get();
   return in.holdings.with([&](const std::vector<AllocationHolding>& holdings) {
     return asset_class_slices(holdings, in.account_filter.get(), in.exclude_cash.get(),
-                              asset_class_targets(config), config::base_currency(config));
+                              asset_class_targets(config), in.base.get());
   });
 }
 
@@ -23,7 +23,7 @@ reactive::Memo<SliceList> sector_slices_memo(const BreakdownInputs& in) {
   return reactive::create_memo<SliceList>([in] {
     theme::track();
     const auto profiles = in.sector_profiles.get();
-    const core::Currency base = config::base_currency(in.config.get());
+    const core::Currency base = in.base.get();
     static const SectorProfiles kNone;
     return in.holdings.with([&](const std::vector<AllocationHolding>& holdings) {
       return sector_slices(holdings, profiles ? *profiles : kNone, in.account_filter.get(),
@@ -35,7 +35,7 @@ reactive::Memo<SliceList> sector_slices_memo(const BreakdownInputs& in) {
 reactive::Memo<SliceList> dimension_slices_memo(const BreakdownInputs& in, AllocationScheme dimension) {
   return reactive::create_memo<SliceList>([in, dimension] {
     theme::track();
-    const core::Currency base = config::base_currency(in.config.get());
+    const core::Currency base = in.base.get();
     return in.holdings.with([&](const std::vector<AllocationHolding>& holdings) {
       if (dimension == kSchemeRegion)
         return region_slices(holdings, in.account_filter.get(), in.exclude_cash.get(), base);

@@ -19,12 +19,13 @@ struct BreakdownInputs {
   reactive::Signal<bool> exclude_cash;
   reactive::Signal<std::shared_ptr<const SectorProfiles>> sector_profiles;  // may hold none
   reactive::Signal<core::config::LayeredConfig> config;
+  reactive::Signal<core::Currency> base;  // the holdings' values are in it: the snapshot's base
 };
 
 using SliceList = std::vector<AllocationSlice>;
 
-// The asset-class slices of the current values, with the targets and base currency of the
-// configuration; reads (and so follows) the four inputs it uses.
+// The asset-class slices of the current values, with the targets of the configuration, in
+// the holdings' base; reads (and so follows) the inputs it uses.
 SliceList current_asset_class_slices(const BreakdownInputs& in);
 // True when the holdings list is empty; the page shows its empty state then.
 bool has_no_holdings(const reactive::Signal<std::vector<AllocationHolding>>& holdings);

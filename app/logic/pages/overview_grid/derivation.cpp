@@ -143,7 +143,6 @@ void page_stats_effect(const OverviewCtx& ctx, reactive::Signal<PerformanceMetri
     options.range = {core::TimeRange::Kind::All};
     options.chart_width = 800;
     options.risk = ctx.state.prefs.config.with(page_risk_settings);
-    options.base = ctx.state.portfolio.base_currency.get();
     performance::submit_derivation(
         ctx.state, source.run, runs, [source = computations_of(source), r = std::move(r), options, out] {
           PerformanceMetrics stats = timed(source, [&] {
@@ -166,10 +165,7 @@ void risk_stats_effect(const OverviewCtx& ctx, core::TimeRange period,
     options.percent = true;
     options.range = period;
     options.chart_width = 480;
-    ctx.state.prefs.config.with([&](const core::config::LayeredConfig& layers) {
-      options.risk = widget_risk_settings(layers);
-      options.base = config::base_currency(layers);
-    });
+    options.risk = ctx.state.prefs.config.with(widget_risk_settings);
     performance::submit_derivation(
         ctx.state, source.run, runs, [source = computations_of(source), r = std::move(r), options, out] {
           PerformanceMetrics stats = timed(source, [&] {
@@ -222,19 +218,16 @@ void chart_data_effect(const OverviewCtx& ctx, ChartInputs chart, ChartOutputs o
     options.show_benchmark = chart.benchmark != 0;
     options.range = range;
     options.chart_width = chart_point_target(width);
-    ctx.state.prefs.config.with([&](const core::config::LayeredConfig& layers) {
-      options.risk = widget_risk_settings(layers);
-      options.base = config::base_currency(layers);
-    });
+    options.risk = ctx.state.prefs.config.with(widget_risk_settings);
     if (!r.inputs || !r.inputs->built) return;
     performance::submit_derivation(
         ctx.state, source.run, runs,
         [source = computations_of(source), r = std::move(r), options, offline, out] {
           performance::OverviewWindowSummary summary = timed(
               source, [&] { return source.period_stats(*r.inputs, r.history, options, r.theme, r.now); });
-          charts::ChartSpec made = performance_chart_spec(std::move(summary.series), options.percent,
-                                                          options.base, summary.time_span, options.range.kind,
-                                                          offline, state::has_history(r.inputs->series));
+          charts::ChartSpec made = performance_chart_spec(
+              std::move(summary.series), options.percent, r.inputs->series.base_currency, summary.time_span,
+              options.range.kind, offline, state::has_history(r.inputs->series));
           if (summary.rates_wait) made.empty_text = *summary.rates_wait;
           auto spec = std::make_shared<const charts::ChartSpec>(std::move(made));
           return std::function<void()>([out, spec = std::move(spec), stats = std::move(summary.metrics)] {

@@ -90,9 +90,9 @@ TagListRequest tag_list_request(const state::AppState& s) {
   s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& p) {
     in.positions = p.positions;
     in.quotes = p.quote_rows;
+    in.base = p.base_currency;
   });
   in.colours = s.subject.tag_colors.get();
-  in.base = s.portfolio.base_currency.get();
   in.theme = theme::current().kind;
   return in;
 }

@@ -97,7 +97,7 @@ std::vector<MetricEntry> metric_catalog(const state::AppState& s,
     out.push_back(std::move(e));
   }
   const auto& allowed = allowed_perf_metric_ids();
-  for (MetricEntry& e : performance::return_metrics_panel(page_stats, s.prefs.config))
+  for (MetricEntry& e : performance::return_metrics_panel(page_stats))
     if (allowed.count(e.id)) out.push_back(std::move(e));
   return out;
 }

@@ -6,6 +6,7 @@
 
 #include "app/logic/kit/clipboard/copy_feedback.h"
 #include "app/logic/kit/toast/toast.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/catalog/surface_lists.h"
 #include "app/logic/window/charts/chart_adds.h"
@@ -130,7 +131,7 @@ void overview_flag(const state::AppState& s, const state::Signal<bool>& flag) {
 
 void refresh_fx(const state::AppState& s) {
   if (const auto& fx = s.shared->callbacks.price_sync.fx_refresh; installed(fx)) {
-    (*fx)(s.portfolio.base_currency.get_untracked());
+    (*fx)(config::base_currency(s.prefs.config.get_untracked()));
     return;
   }
   toast::warn("Sync is unavailable", "Exchange rates refresh with the price sync loop.");
@@ -164,7 +165,8 @@ toast::UndoAction undo_action(std::function<void()> undo) {
 }
 
 void change_base_currency(const DispatchContext& c, core::Currency currency) {
-  const core::Currency before = c.app.portfolio.base_currency.get_untracked();
+  // The base chosen before, which the shown figures may not be in yet.
+  const core::Currency before = config::base_currency(c.app.prefs.config.get_untracked());
   set_base_currency(c.app, c.config_folder, currency);
   if (before == currency) return;
   toast::push_undoable(

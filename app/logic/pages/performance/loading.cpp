@@ -245,8 +245,8 @@ LoadResult compute_load(const LoadRequest& r) {
   const bool has_data =
       std::any_of(report.series.begin(), report.series.end(),
                   [](const charts::ChartSeries& s) { return s.points && s.points->size() >= 2; });
-  const charts::ChartValueKind unit =
-      o.percent ? charts::ChartValueKind::signed_percent() : charts::ChartValueKind::money(o.base);
+  const charts::ChartValueKind unit = o.percent ? charts::ChartValueKind::signed_percent()
+                                                : charts::ChartValueKind::money(in.series.base_currency);
   charts::ChartSpec spec = charts::ChartSpec::with_series(std::move(report.series), false);
   spec.value_kind = unit;
   if (has_data) {
@@ -324,14 +324,11 @@ std::optional<LoadKey> load_data(const std::optional<LoadKey>& previous, const P
   key.series = state::portfolio_entries(cache);
   key.inputs = page.load_inputs.get();
   key.events = page.chart_events.get();
-  s.prefs.config.with([&](const core::config::LayeredConfig& layers) {
-    r.options.risk = risk_settings(layers);
-    r.options.base = config::base_currency(layers);
-  });
+  s.prefs.config.with(
+      [&](const core::config::LayeredConfig& layers) { r.options.risk = risk_settings(layers); });
   key.risk_free_bits = std::bit_cast<uint64_t>(r.options.risk.risk_free_rate);
   key.confidence_bits = std::bit_cast<uint64_t>(r.options.risk.var_confidence);
   key.sortino_bits = std::bit_cast<uint64_t>(r.options.risk.sortino_target);
-  key.base = r.options.base;
   const double width = page.chart_width.get();
   key.width_bucket = width_bucket(width);
   r.fetch_status = page.fetch_status.get();

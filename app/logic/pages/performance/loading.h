@@ -91,7 +91,6 @@ struct LoadKey {
   uint64_t risk_free_bits = 0;
   uint64_t confidence_bits = 0;
   uint64_t sortino_bits = 0;
-  core::Currency base = core::Currency::USD;
   uint32_t width_bucket = 1;
   FetchStatus::Kind fetch_kind = FetchStatus::Kind::Idle;
   bool benchmark_shown = false;

@@ -54,12 +54,16 @@ uint8_t crash_page_code(state::View view) {
 void install_config_followers(const state::AppState& s, const ConfigFollowers& f) {
   auto config = s.prefs.config;
   auto base = s.portfolio.base_currency;
-  reactive::create_effect([config, base, cell = f.base_currency, listener = f.base_currency_listener,
+  // The base asked for last. The shown base follows the snapshot built in it; with no
+  // rebuild to wait for, it follows at once.
+  auto asked = std::make_shared<core::Currency>(base.get_untracked());
+  reactive::create_effect([config, base, asked, cell = f.base_currency, listener = f.base_currency_listener,
                            rebuild = f.rebuild_snapshot] {
     core::Currency next =
         config.with([](const core::config::LayeredConfig& layers) { return config::base_currency(layers); });
-    if (base.get_untracked() == next) return;
-    base.set(next);
+    if (*asked == next) return;
+    *asked = next;
+    if (!rebuild) base.set(next);
     if (cell) {
       std::lock_guard lock(cell->mu);
       cell->value = next;
@@ -72,11 +76,11 @@ void install_config_followers(const state::AppState& s, const ConfigFollowers& f
   // the snapshot, in the base currency it is in.
   if (f.rebuild_snapshot) {
     auto seen = std::make_shared<std::string>(config.with_untracked(lot_method_from_config));
-    reactive::create_effect([config, base, seen, rebuild = f.rebuild_snapshot] {
+    reactive::create_effect([config, asked, seen, rebuild = f.rebuild_snapshot] {
       std::string next = config.with(lot_method_from_config);
       if (next == *seen) return;
       *seen = std::move(next);
-      rebuild(base.get_untracked());
+      rebuild(*asked);
     });
   }
 

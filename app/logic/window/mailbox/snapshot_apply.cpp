@@ -204,6 +204,9 @@ state::PortfolioSnapshot apply_portfolio_snapshot(const state::AppState& s,
                                     ? *snapshot.texts.totals_wait
                                     : snapshot.texts.day_change.value_or(state::empty_change_text(base)));
     s.portfolio.change_non_negative.set(snapshot.totals.day_change_non_negative);
+    // What names the figures' currency follows the figures, which a switch of the configured
+    // base leads until this snapshot, built in the new base, lands.
+    reactive::set_if_changed(s.portfolio.base_currency, base);
     s.portfolio.snapshot_row_count.set(snapshot.positions.size());
     if (s.portfolio.portfolio_load_error.get_untracked()) s.portfolio.portfolio_load_error.set(std::nullopt);
     if (s.portfolio.portfolio_not_ready.get_untracked()) s.portfolio.portfolio_not_ready.set(false);

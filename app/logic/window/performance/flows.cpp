@@ -17,8 +17,8 @@ OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& sn
                                               const ReportOptions& options, const core::theme::Theme& theme,
                                               core::Instant now) {
   return overview_window_summary(snapshot, history, first_activity_dates(rows),
-                                 flow_rows(rows, state::outside_money_of(snapshot), options.base), options,
-                                 theme, now);
+                                 flow_rows(rows, state::outside_money_of(snapshot), snapshot.base_currency),
+                                 options, theme, now);
 }
 
 OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& snapshot,

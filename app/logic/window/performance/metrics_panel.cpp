@@ -164,17 +164,16 @@ std::string metric_label(const MetricEntry& entry) {
   return entry.caption ? (*entry.caption)() : std::string(entry.label);
 }
 
-std::vector<MetricEntry> return_metrics_panel(reactive::Signal<PerformanceMetrics> metrics,
-                                              reactive::Signal<core::config::LayeredConfig> config) {
+std::vector<MetricEntry> return_metrics_panel(reactive::Signal<PerformanceMetrics> metrics) {
   std::vector<MetricEntry> out;
   std::vector<std::pair<const Def*, reactive::Signal<bool>>> flags;
   out.reserve(defs().size());
   for (const Def& def : defs()) {
     MetricEntry e{def.id, def.label, nullptr, nullptr, nullptr, nullptr};
-    e.value = std::make_shared<const std::function<std::string()>>([&def, metrics, config] {
-      const core::Currency base =
-          config.with([](const core::config::LayeredConfig& c) { return config::base_currency(c); });
-      return metrics.with([&](const PerformanceMetrics& m) { return text_of(def, m, base); });
+    // In the currency the figures were worked out in, which trails the configured base while
+    // a switch rebuilds them.
+    e.value = std::make_shared<const std::function<std::string()>>([&def, metrics] {
+      return metrics.with([&](const PerformanceMetrics& m) { return text_of(def, m, m.currency); });
     });
     // The risk figures are computed at the configured confidence; their captions say which.
     if (def.id == "var_95" || def.id == "cvar_95") {

@@ -1,6 +1,6 @@
 #pragma once
 // The nineteen return and risk metrics of a performance window as the pages show them: an
-// id, a label, a text read from the metrics signal (money in the base currency, masked
+// id, a label, a text read from the metrics signal (money in the currency the figures are in, masked
 // while amounts are hidden) and, for the ten signed ones, a gain flag. The overview's
 // metric catalogue adds sixteen of them to its own list.
 
@@ -56,8 +56,7 @@ std::string metric_label(const MetricEntry& entry);
 // info_ratio, var_95, cvar_95, calmar, period_change, start_value, end_value. The gain
 // flags are signals kept in step with the metrics by one effect of the current scope;
 // true while a value is absent or not negative.
-std::vector<MetricEntry> return_metrics_panel(reactive::Signal<PerformanceMetrics> metrics,
-                                              reactive::Signal<core::config::LayeredConfig> config);
+std::vector<MetricEntry> return_metrics_panel(reactive::Signal<PerformanceMetrics> metrics);
 
 // The catalogue entries of the shown prefs, in the prefs' order: hidden prefs and ids the
 // catalogue lacks are skipped, repeats kept; of two entries with one id the later wins.

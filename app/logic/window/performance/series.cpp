@@ -296,6 +296,9 @@ PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const
   report.range_label = charts::range_label(options.range.kind);
   // Amounts no rate converts count nothing in the series: a line of them would draw an
   // unknown as a real zero.
+  // The series are in the snapshot's base, which is not yet the configured one while a
+  // switch rebuilds it: the figures say which.
+  report.metrics.currency = snapshot.base_currency;
   if ((report.rates_wait = scope_rates_wait(snapshot, scope))) {
     report.headline.label = growth ? "Time-weighted return" : "Value Change";
     report.headline.text = std::string(core::num_fmt::kNoFigure);
@@ -312,17 +315,18 @@ PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const
   if (flow_rows) {
     const perf::WindowInputs in{snapshot.series, snapshot.series_accounts, first, *flow_rows,
                                 snapshot.benchmark_series};
-    w = perf::window_figures(in, scope, options.range, now, options.base, options.risk, &whole);
+    w = perf::window_figures(in, scope, options.range, now, snapshot.base_currency, options.risk, &whole);
   } else {
     perf::WindowMetrics m =
         perf::window_metrics(whole, perf::metric_start(scope, snapshot.series_accounts, first), options.range,
-                             now, options.base, options.risk, snapshot.benchmark_series);
+                             now, snapshot.base_currency, options.risk, snapshot.benchmark_series);
     w.metrics = std::move(m.metrics);
     w.growth = std::move(m.growth);
     w.range_end = m.range_end;
   }
   report.metrics = std::move(w.metrics);
-  report.headline = growth ? growth_headline(w.growth) : value_headline(report.metrics, options.base);
+  report.headline =
+      growth ? growth_headline(w.growth) : value_headline(report.metrics, snapshot.base_currency);
   // Whole days, from the start's midnight to the midnight after the end: the axis does not
   // move with the clock between two computations of the same data. It reaches back to the
   // close the window opens at, which may stand on a day before its first.

@@ -93,7 +93,6 @@ struct ReportOptions {
   bool show_benchmark = false;
   double chart_width = 800;  // pixels: the thinning budget
   RiskSettings risk{};
-  core::Currency base = core::Currency::USD;
 };
 
 using core::performance::first_activity_time;

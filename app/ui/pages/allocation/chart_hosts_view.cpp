@@ -21,7 +21,7 @@ using toolkit::Axis;
 using toolkit::box;
 
 core::Currency base_of(const ChartSignals& c) {
-  return config::base_currency(reactive::untrack([&] { return c.config.get(); }));
+  return reactive::untrack([&] { return c.base.get(); });
 }
 
 // The container's height: the measured height with a floor, or the floor as a minimum.

@@ -22,7 +22,7 @@ namespace lc = app::allocation;
 struct ChartSignals {
   lc::ChartContext context;
   reactive::Signal<app::charts::DonutCenterSummary> center_summary;
-  reactive::Signal<core::config::LayeredConfig> config;  // the base currency
+  reactive::Signal<core::Currency> base;  // the slices' values are in it: the snapshot's base
 };
 
 // Detailed flags by chart kind.

@@ -62,8 +62,8 @@ core::config::AllocationConfig allocation_config(const core::config::LayeredConf
 // Signals with their first values and the effects that keep them, in the current scope.
 PageState page_state(const PageInputs& in) {
   PageState st;
-  const lc::BreakdownInputs data{in.holdings, in.account_filter, in.exclude_cash, in.sector_profiles,
-                                 in.settings};
+  const lc::BreakdownInputs data{in.holdings,        in.account_filter, in.exclude_cash,
+                                 in.sector_profiles, in.settings,       in.base};
   const core::config::LayeredConfig settings = in.settings.get_untracked();
   const core::config::AllocationConfig config = allocation_config(settings);
   st.offered = lc::offered_schemes(in.has_rules);
@@ -111,7 +111,7 @@ PageState page_state(const PageInputs& in) {
     reactive::create_effect([choice = st.details[i], flag = flags[i]] { flag.set(choice.get() == 1); });
   }
   lc::create_account_filter_effects({st.selected_accounts, in.accounts, in.account_filter, st.comparing,
-                                     st.entries, in.holdings, in.exclude_cash, in.settings});
+                                     st.entries, in.holdings, in.exclude_cash, in.base});
   // Asset classes: stored only when they differ, so equal data rebuilds nothing.
   reactive::create_effect([data, rows = st.rows] {
     lc::SliceList next = lc::current_asset_class_slices(data);
@@ -122,7 +122,7 @@ PageState page_state(const PageInputs& in) {
     if (drift.get_untracked() != next) drift.set(next);
   });
   reactive::create_effect([in, shown = st.shown_total] {
-    const core::Currency base = config::base_currency(in.settings.get());
+    const core::Currency base = in.base.get();
     const bool excluded = in.exclude_cash.get();
     std::string text = in.holdings.with([&](const std::vector<lc::AllocationHolding>& rows) {
       return lc::shown_total(in.portfolio_value_text.get(), in.portfolio_value.get(), rows, excluded, base);
@@ -240,9 +240,8 @@ QWidget* asset_class_section(const PageInputs& in, const PageState& st, const Ch
     // Narrowed to some accounts, the ring holds theirs: its centre adds up what it shows, as
     // the other schemes' rings do, not the whole portfolio above it.
     const bool narrowed = !st.selected_accounts.get().empty();
-    std::string centre = visibility::mask_amount(
-        narrowed ? lc::centre_total(rows, config::base_currency(in.settings.get_untracked()))
-                 : st.shown_total.get());
+    std::string centre = visibility::mask_amount(narrowed ? lc::centre_total(rows, in.base.get_untracked())
+                                                          : st.shown_total.get());
     return reactive::untrack([&]() -> QWidget* {
       if (kind == 0) {
         std::string subtitle = lc::count_text(lc::securities_count(rows), "securities");
@@ -274,7 +273,7 @@ QWidget* page(const PageInputs& in) {
   toolkit::bind(root, [w = st.page_width] { return lc::page_style(w.get()); });
   components::follow_width(root, st.page_width, 0.5);
 
-  const ChartSignals charts{in.chart_context, st.center_summary, in.settings};
+  const ChartSignals charts{in.chart_context, st.center_summary, in.base};
   auto* content = box(Axis::Column, [e = st.no_holdings] { return lc::content_style(e.get()); });
   content->setObjectName(QStringLiteral("allocation-content"));
   content->add(header(in, st));
@@ -286,10 +285,11 @@ QWidget* page(const PageInputs& in) {
   content->add(filter);
   content->add(summary(in, st));
 
-  const PanelInputs panels{{in.holdings, in.account_filter, in.exclude_cash, in.sector_profiles, in.settings},
-                           st.comparing,
-                           charts,
-                           st.page_width};
+  const PanelInputs panels{
+      {in.holdings, in.account_filter, in.exclude_cash, in.sector_profiles, in.settings, in.base},
+      st.comparing,
+      charts,
+      st.page_width};
   const std::array<lc::AllocationScheme, 6> order = {lc::kSchemeAssetClass, lc::kSchemeSector,
                                                      lc::kSchemeRegion,     lc::kSchemeAccountType,
                                                      lc::kSchemeCustom,     lc::kSchemeCurrency};
@@ -390,6 +390,7 @@ QWidget* route_allocation_page(const state::AppState& s) {
       in.chart_context = {s.holdings.session_filter, s.chart.symbol_request, s.nav.current_view, s.overlays,
                           std::make_shared<platform::SystemClipboard>()};
       in.settings = s.prefs.config;
+      in.base = s.portfolio.base_currency;
       in.has_rules = !data::classifications::load().map.empty();
       return toolkit::transparent_scroll_area(page(in));
     });

@@ -66,8 +66,7 @@ toolkit::View* metrics_strip(const logic::MetricsContext& ctx, bool show_minimiz
 
   // One set of definitions for the strip; its sign effect ends with the strip.
   const Entries entries = strip_view->scope().run([&] {
-    return std::make_shared<const std::vector<logic::MetricEntry>>(
-        logic::return_metrics_panel(ctx.metrics, ctx.config));
+    return std::make_shared<const std::vector<logic::MetricEntry>>(logic::return_metrics_panel(ctx.metrics));
   });
   CardStripState look;
   strip_view->scope().run([&] { look.ready = reactive::create_signal(false); });
@@ -121,8 +120,7 @@ toolkit::View* minimized_bar(const logic::MetricsContext& ctx) {
   });
 
   const Entries entries = bar->scope().run([&] {
-    return std::make_shared<const std::vector<logic::MetricEntry>>(
-        logic::return_metrics_panel(ctx.metrics, ctx.config));
+    return std::make_shared<const std::vector<logic::MetricEntry>>(logic::return_metrics_panel(ctx.metrics));
   });
   auto* row = toolkit::box(toolkit::Axis::Row, logic::compact_row_style);
   row->setObjectName(QStringLiteral("performance-compact-row"));
