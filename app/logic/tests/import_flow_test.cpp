@@ -732,7 +732,8 @@ TEST_F(FlowFixture, AnAccountMatchedByIdReadsAsTheWindowNamesItAndItsLedgerPosit
 // The review's bar says how many holdings the commit changes, and the commit's line then
 // says the same number: the statement's positions and those its trades move in a ledger
 // account. A sell of shares the ledger never held leaves its position alone (MSFT in the
-// statement), and a trade the review leaves out moves nothing.
+// statement), and a trade the review leaves out moves nothing. What both call already
+// present is one figure too, a position a brokerage sync holds with the transactions stored.
 TEST_F(FlowFixture, TheReviewCountsTheHoldingsTheCommitChanges) {
   struct Case {
     std::string name;
@@ -772,6 +773,17 @@ TEST_F(FlowFixture, TheReviewCountsTheHoldingsTheCommitChanges) {
        {},
        "Nothing new to commit",
        "Imported 0 new transactions, 8 already present, 0 holdings"},
+      // The sync's position stays as it reported it: present, not written.
+      {"a linked account holding the statement's position",
+       ibkr,
+       [](FlowFixture& f) {
+         f.seed_account("U1234567", [](core::Account& a) { a.linked_via = core::LinkSource::SnapTrade; });
+         f.seed_security("AAPL");
+         f.seed_holding("U1234567", "AAPL", "snaptrade");
+       },
+       {},
+       "Commit 8 transactions",
+       "Imported 8 new transactions, 1 already present, 0 holdings"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -792,6 +804,9 @@ TEST_F(FlowFixture, TheReviewCountsTheHoldingsTheCommitChanges) {
     ASSERT_TRUE(outcome && std::holds_alternative<state::ImportCompleted>(*outcome));
     const std::string imported = std::get<state::ImportCompleted>(*outcome).summary;
     EXPECT_EQ(imported.substr(0, imported.find(" from ")), c.imported) << imported;
+    const auto committed = box([](window::UiMailbox& m) { return m.import_summary.take(); });
+    ASSERT_TRUE(committed);
+    EXPECT_EQ(planned_counts(plan), committed_counts(committed->summary)) << review << " / " << imported;
   }
 }
 
