@@ -1,6 +1,8 @@
 #include "data/import_csv/ibkr.h"
 
+#include <chrono>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,6 +27,8 @@ struct IbkrPosition {
   core::Decimal quantity;
   core::Decimal cost_basis;
   core::Currency currency = core::Currency::USD;
+  std::optional<core::Decimal> close_price;
+  std::optional<core::Decimal> value;
 };
 
 struct IbkrCashSection {
@@ -42,6 +46,9 @@ struct IbkrState {
   core::Currency currency = core::Currency::USD;
   std::map<std::string, std::vector<std::string>, std::less<>> headers;
   std::vector<IbkrPosition> positions;
+  // The statement's own dates: the last day of its period, and the day it was made.
+  std::optional<core::Date> period_end;
+  std::optional<core::Date> generated;
 };
 
 struct IbkrLine {
@@ -155,7 +162,34 @@ void read_ibkr_position(const IbkrLine& line, IbkrState& state) {
   const auto quantity = parse_number(line["quantity"]);
   if (!symbol || !quantity) return;
   state.positions.push_back({state.account, *symbol, *quantity, number_or_zero(line["cost basis"]),
-                             parse_currency(line["currency"]).value_or(state.currency)});
+                             parse_currency(line["currency"]).value_or(state.currency),
+                             parse_number(line["close price"]), parse_number(line["value"])});
+}
+
+// "January 1, 2024 - March 31, 2024" ends on its second date; a one-day statement names
+// that day alone.
+void read_ibkr_statement_field(const IbkrLine& line, IbkrState& state) {
+  const std::string_view name = line["field name"];
+  const std::string_view value = line["field value"];
+  if (name == "Period") {
+    const size_t dash = value.rfind(" - ");
+    const std::string_view last = dash == std::string_view::npos ? value : value.substr(dash + 3);
+    if (const auto day = parse_date(last)) state.period_end = day;
+  } else if (name == "WhenGenerated") {
+    if (const auto day = parse_date(value)) state.generated = day;
+  }
+}
+
+// The positions hold as the statement's period closes; without a period, as it was made.
+// Never later than now, so a day the clock has not reached does not date them ahead.
+core::LocalDateTime positions_as_of(const IbkrState& state) {
+  const core::Instant now = core::now_utc();
+  const std::optional<core::Date> day = state.period_end ? state.period_end : state.generated;
+  core::Instant as_of = now;
+  // Compared as dates first: a day far in the future does not fit the clock's range.
+  if (day && *day < core::utc_date(now))
+    as_of = core::Instant(std::chrono::sys_days(*day)) + std::chrono::seconds(86399);
+  return core::LocalDateTime(as_of.time_since_epoch());
 }
 
 // The sections whose lines become rows, holdings or the account's facts.
@@ -181,7 +215,7 @@ std::string joined(std::span<const std::string> cells) {
 
 void read_ibkr(std::string_view text, const std::string& default_account, core::Currency default_currency,
                StatementDraft& draft) {
-  IbkrState state{default_account, default_currency, {}, {}};
+  IbkrState state{default_account, default_currency, {}, {}, {}, {}};
   for (const CsvRecord& record : read_records(text)) {
     if (!record.cells) {
       draft.builder.push_warning("unreadable line: " + record.cells.error().message);
@@ -227,6 +261,8 @@ void read_ibkr(std::string_view text, const std::string& default_account, core::
       } else if (name == "Account" && !value.empty()) {
         state.account = std::string(value);
       }
+    } else if (section == "Statement") {
+      read_ibkr_statement_field(line, state);
     } else if (section == "Trades") {
       read_ibkr_trade(line, record.line, state, draft);
     } else if (section == "Open Positions") {
@@ -237,15 +273,18 @@ void read_ibkr(std::string_view text, const std::string& default_account, core::
     }
   }
 
-  const core::LocalDateTime now = core::LocalDateTime(core::now_utc().time_since_epoch());
+  const core::LocalDateTime as_of = positions_as_of(state);
   for (IbkrPosition& p : state.positions) {
     core::StatementHolding holding;
     holding.account = p.account == default_account ? state.account : p.account;
     holding.symbol = std::move(p.symbol);
     holding.quantity = p.quantity;
     holding.cost_basis = p.cost_basis.abs();
-    holding.as_of = now;
+    holding.as_of = as_of;
     holding.currency = p.currency;
+    // The close and value the statement prices the position at, as of its date.
+    if (p.close_price) holding.price = p.close_price->abs();
+    holding.market_value = p.value;
     draft.builder.push_holding(std::move(holding), std::nullopt);
   }
   if (state.account != default_account) draft.builder.rename_account(default_account, state.account);

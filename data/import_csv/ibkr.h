@@ -2,7 +2,8 @@
 // Interactive Brokers activity statements: every line names its section and row type
 // ("Header", "Data", …) before the section's own columns. Trades become buys and sells,
 // dividends, withholding tax, fees, interest and deposits cash rows, open positions
-// holdings; the account information section names the account and base currency.
+// holdings, dated at the close of the statement's period and priced at its close prices;
+// the account information section names the account and base currency.
 
 #include <string>
 #include <string_view>

@@ -422,6 +422,12 @@ TEST(StatementFiles, InteractiveBrokersRowsAndPositions) {
   EXPECT_EQ(s.row_lines.at(4), 9u);
   EXPECT_EQ(s.row_lines.at(11), 25u);  // so does the header-less fees line's
   EXPECT_EQ(holding_lines(s), std::vector<std::string>{"AAPL 5 501 U1234567"});
+  // The position stands as the statement's period closes, at the statement's close price.
+  ASSERT_EQ(s.holdings.size(), 1u);
+  EXPECT_EQ(core::format_local_datetime(s.holdings[0].as_of).substr(0, 19), "2024-03-31T23:59:59");
+  EXPECT_EQ(s.holdings[0].price, std::optional(dec("190")));
+  EXPECT_EQ(s.holdings[0].market_value, std::optional(dec("950")));
+  EXPECT_EQ(s.holdings[0].currency, core::Currency::USD);
   ASSERT_TRUE(s.header);
   EXPECT_EQ(s.header->columns.front(), "datadiscriminator");
   EXPECT_EQ(s.header->fields[4], "date");
@@ -477,6 +483,78 @@ TEST(StatementBlocks, HeadersAccountLinesAndContinuations) {
     const core::ParsedStatement s = parse(c.text);
     EXPECT_EQ(row_lines(s), c.rows) << c.name;
     EXPECT_EQ(holding_lines(s), c.holdings) << c.name;
+  }
+}
+
+// An activity statement's positions are dated by the statement itself: the last day of its
+// period, else the day it was made, never later than now; and priced as it prices them.
+TEST(StatementFiles, InteractiveBrokersPositionsTakeTheStatementsDateAndPrices) {
+  const std::string positions =
+      "Open Positions,Header,DataDiscriminator,Asset Category,Currency,Symbol,Quantity,Mult,Cost Price,"
+      "Cost Basis,Close Price,Value,Unrealized P/L,Code\n"
+      "Open Positions,Data,Summary,Stocks,EUR,SAP,3,1,170.4166,511.25,182.5,547.5,36.25,\n"
+      "Open Positions,Data,Summary,Equity and Index Options,USD,AAPL 240621C00200000,-1,100,2.1,-210,"
+      "1.85,-185,25,\n"
+      "Open Positions,Data,Summary,Stocks,USD,MSFT,2,1,300,600,,,,\n";
+  const std::string fields = "Statement,Header,Field Name,Field Value\n";
+  struct Case {
+    std::string name;
+    std::string statement;
+    std::string as_of;  // empty: now
+  };
+  const std::vector<Case> cases = {
+      {"a period of months ends on its second date",
+       "Statement,Data,Period,\"January 1, 2024 - March 31, 2024\"\n"
+       "Statement,Data,WhenGenerated,\"2024-04-02, 05:26:16 EDT\"\n",
+       "2024-03-31T23:59:59"},
+      {"a one-day statement", "Statement,Data,Period,\"June 28, 2024\"\n", "2024-06-28T23:59:59"},
+      {"no period: the day it was made", "Statement,Data,WhenGenerated,\"2024-04-02, 05:26:16 EDT\"\n",
+       "2024-04-02T23:59:59"},
+      {"a period that does not read gives way to the day it was made",
+       "Statement,Data,Period,Year to date\nStatement,Data,WhenGenerated,2024-04-02\n",
+       "2024-04-02T23:59:59"},
+      {"neither", "", ""},
+      {"a period ending ahead of the clock", "Statement,Data,Period,\"January 1, 2999 - March 31, 2999\"\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = core::now_utc();
+    const core::ParsedStatement s = parse(fields + c.statement + positions);
+    const auto after = core::now_utc();
+    ASSERT_EQ(s.holdings.size(), 3u);
+    for (const core::StatementHolding& h : s.holdings) {
+      if (!c.as_of.empty()) {
+        EXPECT_EQ(core::format_local_datetime(h.as_of).substr(0, 19), c.as_of) << h.symbol;
+        continue;
+      }
+      const core::Instant at(h.as_of.time_since_epoch());
+      EXPECT_TRUE(at >= before && at <= after) << h.symbol;
+    }
+  }
+  const core::ParsedStatement s = parse(fields + positions);
+  ASSERT_EQ(s.holdings.size(), 3u);
+  struct Want {
+    std::string symbol;
+    core::Currency currency;
+    Decimal quantity, cost;
+    std::optional<Decimal> price, value;
+  };
+  // A contract's price is its value per unit held, so that the units times the price give
+  // the value the statement states.
+  const std::vector<Want> want = {
+      {"SAP", core::Currency::EUR, dec("3"), dec("511.25"), dec("182.5"), dec("547.5")},
+      {"AAPL 240621C00200000", core::Currency::USD, dec("-1"), dec("210"), dec("185"), dec("-185")},
+      {"MSFT", core::Currency::USD, dec("2"), dec("600"), std::nullopt, std::nullopt},
+  };
+  for (size_t i = 0; i < want.size(); ++i) {
+    const core::StatementHolding& h = s.holdings[i];
+    EXPECT_EQ(h.symbol, want[i].symbol);
+    EXPECT_EQ(h.currency, want[i].currency) << h.symbol;
+    EXPECT_EQ(h.quantity, want[i].quantity) << h.symbol;
+    EXPECT_EQ(h.cost_basis, want[i].cost) << h.symbol;
+    EXPECT_EQ(h.price, want[i].price) << h.symbol;
+    EXPECT_EQ(h.market_value, want[i].value) << h.symbol;
   }
 }
 

@@ -192,7 +192,7 @@ std::vector<Shot> take_panel_shots(testing::Running& app, QSize size) {
   if (!stage_export(app, 5)) return shots;
   fit_panel(app, 1080);
 
-  if (!app.click_text("Holdings 0")) return shots;
+  if (!app.click_text("Positions 0")) return shots;
   shoot("empty");
   if (!app.click_text("Transactions 10")) return shots;
 

@@ -732,7 +732,8 @@ TEST_F(FlowFixture, AnAccountMatchedByIdReadsAsTheWindowNamesItAndItsLedgerPosit
 // The review's bar says how many holdings the commit changes, and the commit's line then
 // says the same number: the statement's positions and those its trades move in a ledger
 // account. A sell of shares the ledger never held leaves its position alone (MSFT in the
-// statement), and a trade the review leaves out moves nothing.
+// statement), and a trade the review leaves out moves nothing. What both call already
+// present is one figure too, a position a brokerage sync holds with the transactions stored.
 TEST_F(FlowFixture, TheReviewCountsTheHoldingsTheCommitChanges) {
   struct Case {
     std::string name;
@@ -772,13 +773,22 @@ TEST_F(FlowFixture, TheReviewCountsTheHoldingsTheCommitChanges) {
        {},
        "Nothing new to commit",
        "Imported 0 new transactions, 8 already present, 0 holdings"},
+      // The sync's position stays as it reported it: present, not written.
+      {"a linked account holding the statement's position",
+       ibkr,
+       [](FlowFixture& f) {
+         f.seed_account("U1234567", [](core::Account& a) { a.linked_via = core::LinkSource::SnapTrade; });
+         f.seed_security("AAPL");
+         f.seed_holding("U1234567", "AAPL", "snaptrade");
+       },
+       {},
+       "Commit 8 transactions",
+       "Imported 8 new transactions, 1 already present, 0 holdings"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    exec("DELETE FROM holdings");
-    exec("DELETE FROM transactions");
-    exec("DELETE FROM accounts");
-    exec("DELETE FROM securities");
+    for (const char* table : {"holdings", "transactions", "quotes_live", "prices", "accounts", "securities"})
+      exec(std::string("DELETE FROM ") + table);
     c.seed(*this);
     const state::StagedImport staged = staged_from(c.file);
     ASSERT_TRUE(staged.plan);
@@ -794,6 +804,49 @@ TEST_F(FlowFixture, TheReviewCountsTheHoldingsTheCommitChanges) {
     ASSERT_TRUE(outcome && std::holds_alternative<state::ImportCompleted>(*outcome));
     const std::string imported = std::get<state::ImportCompleted>(*outcome).summary;
     EXPECT_EQ(imported.substr(0, imported.find(" from ")), c.imported) << imported;
+    const auto committed = box([](window::UiMailbox& m) { return m.import_summary.take(); });
+    ASSERT_TRUE(committed);
+    EXPECT_EQ(planned_counts(plan), committed_counts(committed->summary)) << review << " / " << imported;
+  }
+}
+
+// An activity statement's positions are stored as the statement states them: dated at the
+// close of its period, not the day of the import, and priced at the statement's close, which
+// a newer market price stored already outranks.
+TEST_F(FlowFixture, AnActivityStatementsPositionsTakeItsDateAndClose) {
+  const fs::path ibkr = kImportFiles / "csv" / "ibkr-activity.csv";
+  struct Case {
+    std::string name;
+    std::function<void(FlowFixture&)> seed;
+    std::vector<std::string> bars;  // ts|close|source
+    std::vector<std::string> quotes;
+  };
+  const std::vector<Case> cases = {
+      {"nothing stored", [](FlowFixture&) {}, {"2024-03-31T00:00:00+00:00|190|statement"}, {"190|statement"}},
+      {"the market's later close stored",
+       [](FlowFixture& f) {
+         f.seed_security("AAPL");
+         f.exec(
+             "INSERT INTO prices (security_id, ts, open, high, low, close, adjclose, volume, source) "
+             "VALUES ('AAPL', '2024-06-28T20:00:00+00:00', '210', '210', '210', '210', NULL, 0, 'yahoo')");
+       },
+       {"2024-06-28T20:00:00+00:00|210|yahoo"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* table : {"holdings", "transactions", "quotes_live", "prices", "accounts", "securities"})
+      exec(std::string("DELETE FROM ") + table);
+    c.seed(*this);
+    run_import(context(), staged_from(ibkr), {});
+    take_activity();
+    take_outcome();
+    EXPECT_EQ(lines("SELECT security_id, quantity, json_extract(cost_basis, '$.amount'), "
+                    "json_extract(cost_basis, '$.currency'), substr(as_of, 1, 10) FROM holdings "
+                    "WHERE security_id = 'AAPL'"),
+              (std::vector<std::string>{"AAPL|5|501|USD|2024-03-31"}));
+    EXPECT_EQ(lines("SELECT ts, close, source FROM prices WHERE security_id = 'AAPL' ORDER BY ts"), c.bars);
+    EXPECT_EQ(lines("SELECT last, source FROM quotes_live WHERE security_id = 'AAPL'"), c.quotes);
   }
 }
 

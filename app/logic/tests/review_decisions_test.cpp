@@ -491,9 +491,9 @@ TEST(ReviewTabs, LabelsCountTheStatementAndDecisionsComesFirst) {
     for (const TabEntry& t : tabs) out += t.label + "|";
     return out;
   };
-  EXPECT_EQ(labels(summary_tabs(&plan, false)), "Transactions 3|Holdings 2|Raw file|");
-  EXPECT_EQ(labels(summary_tabs(&plan, true)), "Decisions|Transactions 3|Holdings 2|Raw file|");
-  EXPECT_EQ(labels(summary_tabs(nullptr, false)), "Transactions 0|Holdings 0|Raw file|");
+  EXPECT_EQ(labels(summary_tabs(&plan, false)), "Transactions 3|Positions 2|Raw file|");
+  EXPECT_EQ(labels(summary_tabs(&plan, true)), "Decisions|Transactions 3|Positions 2|Raw file|");
+  EXPECT_EQ(labels(summary_tabs(nullptr, false)), "Transactions 0|Positions 0|Raw file|");
   EXPECT_EQ(shown_tab(SummaryTab::Decisions, false), SummaryTab::Transactions);
   EXPECT_EQ(shown_tab(SummaryTab::Decisions, true), SummaryTab::Decisions);
   EXPECT_EQ(shown_tab(SummaryTab::Holdings, false), SummaryTab::Holdings);

@@ -163,7 +163,7 @@ TEST_F(ReviewDecisionsPage, ExcludingARowFromItsMenuDimsItAndMovesTheCommitBar) 
 TEST_F(ReviewDecisionsPage, TheTabCountsFollowTheStagedImportInPlace) {
   open_review();
   EXPECT_TRUE(text("Transactions 4"));
-  EXPECT_TRUE(text("Holdings 1"));
+  EXPECT_TRUE(text("Positions 1"));
   QWidget* tabs = shown(QStringLiteral("summary-tabs"));
   ASSERT_NE(tabs, nullptr);
   // A re-read replaces the staged import while the page stays.
@@ -354,7 +354,7 @@ TEST_F(ReviewDecisionsPage, ThePanelsWidthChoosesTheColumnsAndKeepsTheTab) {
     return out;
   };
   EXPECT_EQ(titles().size(), 8u) << "wide";
-  ASSERT_TRUE(click("Holdings 1"));
+  ASSERT_TRUE(click("Positions 1"));
   // The dropped transactions table still waits for deletion: a picture lays it out once
   // more, which must not reach its disposed signals.
   window->grab();

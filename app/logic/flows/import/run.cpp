@@ -94,12 +94,25 @@ void report_success(const ImportContext& ctx, const state::StagedImport& staged,
 
 std::string CommitReport::message() const { return warnings ? summary + ". " + *warnings : summary; }
 
+CommitCounts planned_counts(const core::import::ImportPlan& plan) {
+  const uint64_t rewritten = plan.new_positions - std::min(plan.unchanged_positions, plan.new_positions);
+  return {plan.new_transactions, rewritten + plan.moved_positions,
+          plan.duplicate_transactions + plan.existing_positions};
+}
+
+CommitCounts committed_counts(const data::import_commit::CommitSummary& summary) {
+  return {summary.inserted, summary.holdings, summary.merged + summary.holdings_kept};
+}
+
 CommitReport commit_report(const data::import_commit::CommitSummary& c, const core::ParsedStatement& st) {
-  std::vector<std::string> parts{std::to_string(c.inserted) + " new transaction" + plural(c.inserted)};
-  if (c.merged != 0) parts.push_back(std::to_string(c.merged) + " already present");
+  const CommitCounts counts = committed_counts(c);
+  std::vector<std::string> parts{std::to_string(counts.transactions) + " new transaction" +
+                                 plural(counts.transactions)};
+  if (counts.already_present != 0)
+    parts.push_back(std::to_string(counts.already_present) + " already present");
   if (c.excluded != 0) parts.push_back(std::to_string(c.excluded) + " excluded");
   if (c.skipped != 0) parts.push_back(std::to_string(c.skipped) + " skipped");
-  parts.push_back(std::to_string(c.holdings) + " holding" + plural(c.holdings));
+  parts.push_back(std::to_string(counts.holdings) + " holding" + plural(counts.holdings));
   if (c.accounts_created != 0)
     parts.push_back(std::to_string(c.accounts_created) + " new account" + plural(c.accounts_created));
 

@@ -40,6 +40,21 @@ std::optional<std::string> large_import_notice(const core::ParsedStatement& stat
 // gate to its holder.
 services::WriteGateGuard claim_write_gate(const ImportContext& ctx);
 
+// The figures the review's bar foretells and a commit's line reports, one name each: the
+// transactions written, the holdings changed, and what is already present, which the commit
+// leaves as it stands: the statement's transactions stored already and its positions a
+// brokerage sync holds.
+struct CommitCounts {
+  uint64_t transactions = 0;
+  uint64_t holdings = 0;
+  uint64_t already_present = 0;
+  friend bool operator==(const CommitCounts&, const CommitCounts&) = default;
+};
+// What the plan will write: the statement's positions that differ from what is stored, and
+// those its trades move.
+CommitCounts planned_counts(const core::import::ImportPlan& plan);
+CommitCounts committed_counts(const data::import_commit::CommitSummary& summary);
+
 // What a successful commit reports: "Imported … from {source}" and, when a figure of the
 // statement did not read or the reader or the commit left rows out, the wrapped warnings
 // "…; see the Activity Log".

@@ -90,20 +90,18 @@ void cancel_from_key(const state::NavigationState& nav, const state::FlowState& 
 std::string commit_summary_text(const core::import::ImportPlan* plan, bool committing, bool read_only) {
   if (committing && !read_only) return std::string(kCommittingLabel);
   if (!plan) return {};
+  // Counted as the commit's line counts what it did.
+  const import_flow::CommitCounts counts = import_flow::planned_counts(*plan);
   std::vector<std::string> parts;
-  if (plan->new_transactions != 0) parts.push_back(counted(plan->new_transactions, "transaction"));
-  // The holdings the commit changes: the statement's that differ from what is stored, and
-  // those its trades move.
-  const uint64_t rewritten = plan->new_positions - std::min(plan->unchanged_positions, plan->new_positions);
-  if (const uint64_t holdings = rewritten + plan->moved_positions; holdings != 0)
-    parts.push_back(counted(holdings, "holding"));
+  if (counts.transactions != 0) parts.push_back(counted(counts.transactions, "transaction"));
+  if (counts.holdings != 0) parts.push_back(counted(counts.holdings, "holding"));
   // The last import shown again was committed already: the committed line says what went in,
   // and nothing here offers to commit it again.
   std::vector<std::string> items;
   if (!read_only)
     items.push_back(parts.empty() ? std::string("Nothing new to commit") : "Commit " + join(parts, ", "));
-  if (const uint64_t present = plan->duplicate_transactions + plan->existing_positions; present != 0)
-    items.push_back(std::to_string(present) + " already present");
+  if (counts.already_present != 0)
+    items.push_back(std::to_string(counts.already_present) + " already present");
   if (plan->excluded_rows != 0) items.push_back(std::to_string(plan->excluded_rows) + " excluded");
   const uint64_t skipped = plan->statement ? plan->statement->skipped : plan->file_skipped;
   const uint64_t left_out = plan->statement ? std::min(plan->statement->left_out, skipped) : 0;

@@ -36,7 +36,7 @@ std::vector<TabEntry> summary_tabs(const core::import::ImportPlan* plan, bool wi
   std::vector<TabEntry> tabs;
   if (with_decisions) tabs.push_back({SummaryTab::Decisions, "Decisions"});
   tabs.push_back({SummaryTab::Transactions, "Transactions " + std::to_string(rows)});
-  tabs.push_back({SummaryTab::Holdings, "Holdings " + std::to_string(holdings)});
+  tabs.push_back({SummaryTab::Holdings, "Positions " + std::to_string(holdings)});
   tabs.push_back({SummaryTab::RawText, "Raw file"});
   return tabs;
 }

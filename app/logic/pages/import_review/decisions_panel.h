@@ -1,5 +1,5 @@
 #pragma once
-// The decisions panel: its tab strip (Decisions when asked for, Transactions and Holdings
+// The decisions panel: its tab strip (Decisions when asked for, Transactions and Positions
 // with their counts, Raw file), which body a tab shows, the width the panel records and the
 // mode it derives, and the Raw file tab's lines, scroll offset and looks.
 
@@ -24,8 +24,9 @@ struct TabEntry {
   std::string label;
   friend bool operator==(const TabEntry&, const TabEntry&) = default;
 };
-// "Decisions" first when asked for, then "Transactions {n}", "Holdings {n}" (the statement's
-// counts, 0 without a plan) and "Raw file".
+// "Decisions" first when asked for, then "Transactions {n}", "Positions {n}" (the statement's
+// rows, 0 without a plan: its positions, named apart from the holdings the commit bar counts
+// as changed) and "Raw file".
 std::vector<TabEntry> summary_tabs(const core::import::ImportPlan* plan, bool with_decisions);
 
 // What the body shows for the tab: Decisions only when the panel has that tab, else its
