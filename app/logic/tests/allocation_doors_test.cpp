@@ -170,5 +170,22 @@ TEST_F(CurrencyDoors, EachCurrencySliceIsTheFigureTheAllocationPageWrites) {
   }
 }
 
+// Offline no sector profile is fetched: the sector the stored overview names places the
+// company in both doors, where both read every holding "Unclassified" before.
+TEST_F(CurrencyDoors, AStoredOverviewsSectorPlacesTheCompanyInBothDoors) {
+  exec(
+      "INSERT INTO security_overview (symbol, fetched_at, payload_json) VALUES ('SAP', "
+      "'2026-06-30T22:00:00+00:00', '{\"symbol\":\"SAP\",\"sector\":\"Technology\"}')");
+  const state::PortfolioSnapshot s = window(Currency::EUR);
+  const auto shown = allocation::sector_slices(s.allocation, s.sector_profiles, {}, false, Currency::EUR);
+  auto got = agent::tools::compute_allocation(agent_source(Currency::EUR), "sector");
+  ASSERT_TRUE(got) << got.error().message;
+  std::vector<std::string> numbers;
+  EXPECT_EQ(agent_slices(*got, Currency::EUR, true, numbers), window_slices(shown, true));
+  std::vector<std::string> keys;
+  for (const auto& slice : got->slices) keys.push_back(slice.key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"technology", "cash", "unclassified"}));
+}
+
 }  // namespace
 }  // namespace vek::app::services::snapshot
