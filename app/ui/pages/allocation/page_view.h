@@ -31,7 +31,8 @@ struct PageInputs {
   reactive::Signal<size_t> sector_chart_kind;
   lc::ChartContext chart_context;
   reactive::Signal<core::config::LayeredConfig> settings;
-  bool has_rules = false;  // classification rules exist: Custom is offered
+  bool has_rules = false;                   // classification rules exist: Custom is offered
+  reactive::Signal<uint8_t> network_state;  // the window's: 2 offline
 };
 
 QWidget* page(const PageInputs& in);
