@@ -18,8 +18,8 @@
 namespace vek::agent::dto {
 
 inline constexpr std::array<std::string_view, 2> kTrackingWords = {"ledger", "snapshot"};
-inline constexpr std::array<std::string_view, 5> kAllocationDimensionWords = {
-    "security", "account", "asset_class", "sector", "region"};
+inline constexpr std::array<std::string_view, 6> kAllocationDimensionWords = {
+    "security", "account", "asset_class", "sector", "region", "currency"};
 
 struct PortfolioSummaryDto {
   // Null while `values_unknown` says why: an amount no rate converts is unknown, not zero.
@@ -125,7 +125,8 @@ struct AllocationSliceDto {
   static constexpr record::RecordInfo kRecord{
       "AllocationSliceDto", "vek_agent::dto::AllocationSliceDto",
       "One slice of an allocation breakdown under some dimension (security,\naccount, asset_class, sector, "
-      "region); `value` in the answer's `base_currency` at its decimal places, as\nthe app writes it: the "
+      "region, currency); `value` in the answer's `base_currency` at its decimal places, as\nthe app writes "
+      "it: the "
       "slices' values add up to their total as written."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {

@@ -5,14 +5,13 @@
 #include "core/unicode.h"
 #include "data/repo/accounts.h"
 #include "data/repo/holdings.h"
-#include "data/repo/log_target.h"
 #include "data/repo/notes.h"
 #include "data/repo/pooled_statement.h"
 #include "data/repo/read_cache.h"
 #include "data/repo/row_reader.h"
+#include "data/repo/sector_profiles.h"
 #include "data/repo/securities.h"
 #include "data/repo/tags.h"
-#include "log/log.h"
 
 namespace vek::agent::readonly {
 
@@ -37,27 +36,6 @@ repo::RepoResult<std::vector<TagMembership>> read_tag_memberships(const vek::dat
     m.added_at = read.instant("added_at");
     VEK_TRY(auto decoded, std::move(read).finish(std::move(m)));
     out.push_back(std::move(decoded));
-  }
-  return out;
-}
-
-repo::RepoResult<std::map<std::string, vek::core::SectorProfile>> read_sector_profiles(
-    const vek::data::SqliteRepository& r) {
-  VEK_TRY(auto rows, repo::pooled_query(r, "SELECT security_id, payload_json FROM sector_profiles"));
-  std::map<std::string, vek::core::SectorProfile> out;
-  for (const sql::Row& row : rows) {
-    repo::RowReader read(row);
-    std::string security = read.text("security_id");
-    const std::string payload = read.text("payload_json");
-    VEK_TRY(read.status());
-    auto profile = vek::core::sector_profile::from_json(payload);
-    if (!profile) {
-      // Logged under the repository's target: the row is the repository's.
-      log::warn(repo::kLogTarget, "sector profile parse: " + profile.error().message,
-                {{"security", security}});
-      continue;
-    }
-    out.insert_or_assign(std::move(security), std::move(profile).value());
   }
   return out;
 }
@@ -91,7 +69,8 @@ ReadResult<std::vector<TagMembership>> list_tag_memberships(const ReadOnlyPool& 
 
 ReadResult<std::map<std::string, vek::core::SectorProfile>> list_sector_profiles(const ReadOnlyPool& pool) {
   auto r = repository_over(pool);
-  return to_agent(repo::cached_copy(r, "agent_sector_profiles", [&] { return read_sector_profiles(r); }));
+  // The window's own read: the same profiles, and the same sectors of stored overviews.
+  return to_agent(repo::load_sector_profiles(r));
 }
 
 ReadResult<std::vector<vek::core::UserEvent>> list_notes(const ReadOnlyPool& pool) {

@@ -175,6 +175,9 @@ TEST(Allocation, EachDimensionSplitsTheSmallBook) {
        {{"cash", "Cash", dec("38"), dec("190")},
         {"united_states", "United States", dec("20"), dec("100")},
         {"unknown", "Unknown", dec("42"), dec("210")}}},
+      // By the currency each is priced in, as the Allocation page groups them: VOD.L in
+      // pence, the rest and a1's cash in dollars.
+      {"currency", {{"GBX", "GBX", dec("12"), dec("60")}, {"USD", "USD", dec("88"), dec("440")}}},
   };
   ReadOnlyDb db;
   db.exec_all(small_book());
@@ -322,6 +325,8 @@ TEST(Allocation, EveryDimensionValuesAsTheWindowInAnotherBase) {
        {{"cash", "Cash", dec("50"), dec("250")},
         {"developed_ex_us", "Developed ex-US", dec("30"), dec("150")},
         {"united_states", "United States", dec("20"), dec("100")}}},
+      // The short holding and a2's overdraft are in no currency's share, as in the window.
+      {"currency", {{"EUR", "EUR", dec("40"), dec("200")}, {"USD", "USD", dec("60"), dec("300")}}},
   };
   expect_dimensions(db, cases, "EUR");
 }
@@ -533,7 +538,7 @@ TEST(GetPortfolio, AmountsNoRateConvertsAreUnknownInEveryToolNotZero) {
       EXPECT_FALSE(s.day_change || s.cash || s.cost_basis || s.unrealized_gain || s.day_change_pct);
     }
 
-    for (const char* dimension : {"asset_class", "account", "security", "sector", "region"}) {
+    for (const char* dimension : {"asset_class", "account", "security", "sector", "region", "currency"}) {
       SCOPED_TRACE(dimension);
       auto got = tools::compute_allocation(source, dimension);
       if (!c.whole && std::string_view(dimension) == "sector") continue;  // no profiles: a failure of its own

@@ -284,6 +284,22 @@ AgentResult<Slices> region_slices(const PortfolioSource& source, const Portfolio
   return out;
 }
 
+// By the currency each position is held in, as the Allocation page groups them: every
+// counted position, priced or not (a holding without a quote has no value to place), keyed
+// and labelled by the currency's code.
+AgentResult<Slices> currency_slices(const Rows& rows) {
+  std::map<std::string, Decimal> sums;  // by code, in byte order
+  for (const Row& r : rows.rows) {
+    if (!vek::core::allocation::counted(r.valued)) continue;
+    Decimal& sum = sums[std::string(vek::core::code(r.valued.currency))];
+    sum = checked::add(sum, r.valued.value);
+  }
+  VEK_TRY(const auto weights, shares(sums));
+  Slices out;
+  for (const auto& [code, weight] : weights) out.push_back({code, code, weight, sums.at(code)});
+  return out;
+}
+
 AgentError unknown_dimension(std::string_view dimension) {
   return AgentError::invalid_params("unknown allocation dimension '" + log_text(std::string(dimension)) +
                                     "'");
@@ -307,6 +323,7 @@ AgentResult<Slices> slices_of(const PortfolioSource& source, const PortfolioBook
   if (dimension == "account") return written(account_slices(book, rows), Written::LargestThenByName, false);
   if (dimension == "asset_class") return written(asset_class_slices(rows), Written::InOrder, true);
   if (dimension == "sector") return written(sector_slices(source, rows), Written::LargestFirst, true);
+  if (dimension == "currency") return written(currency_slices(rows), Written::LargestFirst, false);
   return written(region_slices(source, book, rows), Written::LargestFirst, true);
 }
 

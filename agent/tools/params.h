@@ -172,7 +172,8 @@ struct GetPortfolioParams {
             "Which parts of the snapshot to assemble; see the parameter\ndescription for values.");
     v.field("allocation", s.allocation,
             "Also compute allocation weights for these dimensions: any of\n\"security\", \"account\", "
-            "\"asset_class\", \"sector\", \"region\". Omit for no\nallocation.");
+            "\"asset_class\", \"sector\", \"region\", \"currency\" (by the currency each\nposition is "
+            "held in, as the Allocation page groups them). Omit for no\nallocation.");
     v.field("include_tag_members", s.include_tag_members,
             "When the `tags` part is included, list each tag's member securities.\nDefault false.");
   }

@@ -20,6 +20,44 @@ RepoResult<vek::Unit> run_profile_statement(const SqliteRepository& repo, std::s
 
 }  // namespace
 
+namespace {
+
+// The sector each stored company overview names, by the security whose ticker it is for:
+// the same field a profile fetch reads for a stock, kept with the overview.
+constexpr std::string_view kOverviewSectorsSql =
+    "SELECT s.id AS security_id, CASE WHEN json_type(o.payload_json, '$.sector') = 'text' THEN "
+    "json_extract(o.payload_json, '$.sector') END AS sector, CASE WHEN json_type(o.payload_json, "
+    "'$.industry') = 'text' THEN json_extract(o.payload_json, '$.industry') END AS industry FROM securities "
+    "s "
+    "JOIN security_overview o ON o.symbol = UPPER(s.ticker) WHERE json_valid(o.payload_json)";
+
+// Each security without a profile that places it (none stored, or one that found nothing)
+// takes its overview's sector whole, as a fetched profile of that sector would: with the
+// network away no profile is fetched, and the overview read before says where it is.
+RepoResult<vek::Unit> add_overview_sectors(const SqliteRepository& repo,
+                                           std::map<std::string, core::SectorProfile>& profiles) {
+  VEK_TRY(auto rows, pooled_query(repo, kOverviewSectorsSql));
+  for (const sql::Row& row : rows) {
+    RowReader read(row);
+    std::string security = read.text("security_id");
+    const std::optional<std::string> named = read.optional_text("sector");
+    std::optional<std::string> industry = read.optional_text("industry");
+    VEK_TRY(read.status());
+    if (!named) continue;
+    const core::Sector sector = core::Sector::parse(*named);
+    if (sector == core::Sector::Unclassified) continue;
+    auto it = profiles.find(security);
+    if (it != profiles.end() && !it->second.entries.empty()) continue;
+    core::SectorEntry entry{sector, std::nullopt, core::Decimal(1)};
+    if (industry && !industry->empty()) entry.industry = std::move(industry);
+    profiles.insert_or_assign(std::move(security),
+                              core::SectorProfile{{std::move(entry)}, core::Coverage::Full});
+  }
+  return vek::Unit{};
+}
+
+}  // namespace
+
 RepoResult<std::map<std::string, core::SectorProfile>> load_sector_profiles(const SqliteRepository& repo) {
   return cached_copy(
       repo, "sector_profiles", [&]() -> RepoResult<std::map<std::string, core::SectorProfile>> {
@@ -38,6 +76,7 @@ RepoResult<std::map<std::string, core::SectorProfile>> load_sector_profiles(cons
           }
           out.insert_or_assign(std::move(security), std::move(*profile));
         }
+        VEK_TRY(add_overview_sectors(repo, out));
         return out;
       });
 }

@@ -15,7 +15,8 @@
 namespace vek::data::repo {
 
 // Security id to its profile. A payload that does not read as a profile is skipped with a
-// warning naming the security; the others are kept.
+// warning naming the security; the others are kept. A security with no profile that places
+// it takes the sector its stored company overview names, whole.
 RepoResult<std::map<std::string, core::SectorProfile>> load_sector_profiles(const SqliteRepository& repo);
 
 // Inserts or replaces the security's profile; fetched_at is the time of the write, so

@@ -203,6 +203,56 @@ TEST_F(CompanyData, SectorProfilesStoreTheirJsonAndCoverageWord) {
   EXPECT_EQ(lines("SELECT COUNT(*) FROM sector_profiles"), std::vector<std::string>{"1"});
 }
 
+// With no profile that places it, a security takes the sector its stored overview names,
+// whole: the window and the agent both read profiles here, so neither reads "Unclassified"
+// for a company whose page names its sector. A fetched profile's entries win; a sector no
+// one knows, or one written as no text, places nothing and fails nothing.
+TEST_F(CompanyData, ASecurityWithoutAPlacingProfileTakesItsOverviewsSector) {
+  using core::Sector;
+  struct Case {
+    const char* id;
+    const char* ticker;
+    const char* payload;  // the stored overview's; none without one
+    std::optional<core::SectorProfile> stored;
+    std::optional<core::SectorProfile> loaded;
+  };
+  const core::SectorProfile fund{{{Sector::Energy, std::nullopt, dec("1")}}, core::Coverage::Full};
+  const core::SectorProfile nothing_found{{}, core::Coverage::Unknown};
+  const auto whole = [](Sector s, std::optional<std::string> industry) {
+    return core::SectorProfile{{{s, std::move(industry), dec("1")}}, core::Coverage::Full};
+  };
+  const Case cases[] = {
+      {"plain", "PLAIN", R"({"sector":"Technology","industry":"Software"})", std::nullopt,
+       whole(Sector::Technology, "Software")},
+      {"fetched", "FETCHED", R"({"sector":"Technology"})", fund, fund},
+      {"found-nothing", "EMPTY", R"({"sector":"Financial Services","industry":""})", nothing_found,
+       whole(Sector::FinancialServices, std::nullopt)},
+      {"lower", "lower", R"({"sector":"Healthcare"})", std::nullopt, whole(Sector::Healthcare, std::nullopt)},
+      {"unknown-name", "ODD", R"({"sector":"Widgets"})", std::nullopt, std::nullopt},
+      {"number", "NUM", R"({"sector":5,"industry":7})", std::nullopt, std::nullopt},
+      {"not-json", "BAD", "not json", std::nullopt, std::nullopt},
+      {"no-overview", "NONE", nullptr, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    add_security(c.id, c.ticker);
+    if (c.payload)
+      exec(
+          "INSERT INTO security_overview (symbol, fetched_at, payload_json) VALUES (UPPER(?), "
+          "'2026-06-30T22:00:00+00:00', ?)",
+          {c.ticker, c.payload});
+    if (c.stored) {
+      ASSERT_TRUE(upsert_sector_profile(*repo, c.id, *c.stored).ok()) << c.id;
+    }
+  }
+  auto got = load_sector_profiles(*repo);
+  ASSERT_TRUE(got.ok()) << got.error().fmt();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const auto it = got->find(c.id);
+    EXPECT_EQ(it == got->end() ? std::nullopt : std::optional(it->second), c.loaded);
+  }
+}
+
 TEST_F(CompanyData, ClassificationUpdatesMatchTickersIgnoringAsciiCase) {
   add_security("a", "ACME");
   add_security("b", "acme");

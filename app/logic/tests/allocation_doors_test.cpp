@@ -1,6 +1,7 @@
 // The window's allocation and the agent's over one stored book whose values land between
 // cents: each slice's value and weight the one figure the window writes, in dollars and in
-// euro, and an account that holds nothing in neither.
+// euro, and an account that holds nothing in neither; and a book held in several currencies
+// grouped by them, in dollars, euro and yen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,6 +102,89 @@ TEST_F(AllocationDoors, EverySliceValueAndWeightIsTheFigureTheWindowWrites) {
   std::vector<std::string> values;
   for (const auto& slice : got->slices) values.push_back(agent::record::decimal_text(slice.value));
   EXPECT_EQ(values, (std::vector<std::string>{"100.60", "50.21", "50.01"}));
+}
+
+// Cash and holdings in dollars, euro and pounds whose values land between cents, and a franc
+// holding no rate converts: it is in no slice of either door.
+struct CurrencyDoors : DoorsFixture {
+  void SetUp() override {
+    DoorsFixture::SetUp();
+    namespace rows = data::book_rows;
+    for (const std::string& sql : {
+             rows::account("a1", "100.606", "USD"),
+             rows::account("a2", "40.205", "EUR"),
+             rows::account("a3", "0", "USD"),
+             rows::security("EQ", "USD", "Equity One"),
+             rows::security("SAP", "EUR", "Euro Two"),
+             rows::security("VOD", "GBP", "Pound Three"),
+             rows::security("NESN", "CHF", "Franc Four"),
+             rows::holding("a3", "EQ", "1", "20", "USD"),
+             rows::holding("a3", "SAP", "3", "90", "EUR"),
+             rows::holding("a3", "VOD", "7", "14", "GBP"),
+             rows::holding("a3", "NESN", "2", "150", "CHF"),
+             rows::quote("EQ", "20.004"),
+             rows::quote("SAP", "33.337"),
+             rows::quote("VOD", "2.0003"),
+             rows::quote("NESN", "90"),
+             rows::rate("EUR", "2026-06-01", "1.10"),
+             rows::rate("GBP", "2026-06-01", "1.27"),
+             rows::rate("JPY", "2026-06-01", "0.0067"),
+         })
+      exec(sql);
+  }
+};
+
+TEST_F(CurrencyDoors, EachCurrencySliceIsTheFigureTheAllocationPageWrites) {
+  struct Case {
+    Currency base;
+    std::vector<std::string> keys;  // the slices' keys, as the agent lists them
+  };
+  const Case cases[] = {
+      {Currency::USD, {"EUR", "GBP", "USD"}},
+      {Currency::EUR, {"EUR", "GBP", "USD"}},
+      {Currency::JPY, {"EUR", "GBP", "USD"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(core::code(c.base)));
+    const state::PortfolioSnapshot s = window(c.base);
+    const auto shown =
+        allocation::grouped_slices(s.allocation, {}, false, allocation::kSchemeCurrency, c.base);
+    ASSERT_FALSE(shown.empty());
+    auto got = agent::tools::compute_allocation(agent_source(c.base), "currency");
+    ASSERT_TRUE(got) << got.error().message;
+    EXPECT_EQ(got->base_currency, core::code(c.base));
+    EXPECT_EQ(got->fx_missing, (std::vector<std::string>{"CHF"}));
+    std::vector<std::string> numbers, keys;
+    for (const auto& slice : got->slices) {
+      keys.push_back(slice.key);
+      EXPECT_EQ(slice.key, slice.label);
+    }
+    EXPECT_EQ(keys, c.keys);
+    EXPECT_EQ(agent_slices(*got, c.base, true, numbers), window_slices(shown, true));
+    // At the base currency's places, as the window writes them: none for yen, two else.
+    const size_t places = c.base == Currency::JPY ? 0 : 2;
+    for (const std::string& n : numbers) {
+      const size_t dot = n.find('.');
+      EXPECT_EQ(dot == std::string::npos ? 0 : n.size() - dot - 1, places) << n;
+    }
+  }
+}
+
+// Offline no sector profile is fetched: the sector the stored overview names places the
+// company in both doors, where both read every holding "Unclassified" before.
+TEST_F(CurrencyDoors, AStoredOverviewsSectorPlacesTheCompanyInBothDoors) {
+  exec(
+      "INSERT INTO security_overview (symbol, fetched_at, payload_json) VALUES ('SAP', "
+      "'2026-06-30T22:00:00+00:00', '{\"symbol\":\"SAP\",\"sector\":\"Technology\"}')");
+  const state::PortfolioSnapshot s = window(Currency::EUR);
+  const auto shown = allocation::sector_slices(s.allocation, s.sector_profiles, {}, false, Currency::EUR);
+  auto got = agent::tools::compute_allocation(agent_source(Currency::EUR), "sector");
+  ASSERT_TRUE(got) << got.error().message;
+  std::vector<std::string> numbers;
+  EXPECT_EQ(agent_slices(*got, Currency::EUR, true, numbers), window_slices(shown, true));
+  std::vector<std::string> keys;
+  for (const auto& slice : got->slices) keys.push_back(slice.key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"technology", "cash", "unclassified"}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -368,6 +369,52 @@ TEST_F(AllocationPageLogic, TheBucketMenuByTarget) {
   ASSERT_EQ(menu[1].label, "Clear filter");
   (*menu[1].action)();
   EXPECT_EQ(ctx.session_filter.get_untracked(), std::nullopt);
+}
+
+// A holding reads Unclassified for want of a stored sector, and the sector panel says so:
+// once per security, only for what the breakdown counts, and why offline.
+TEST_F(AllocationPageLogic, TheSectorNoteNamesTheSecuritiesWithoutAStoredSector) {
+  const std::string offline_two =
+      "No sector is stored for 2 securities, so they read Unclassified: sectors come from market data, "
+      "which is offline.";
+  AllocationHolding no_rate = page_row("NESN", "0", 1, "a1");
+  no_rate.converted = false;
+  AllocationHolding account_cash = page_row("CASH", "75", 0, "a1");
+  account_cash.id = "__account_cash__a1";
+  SectorProfiles profiles;
+  profiles["sec-AAPL"] = {{{core::Sector::Technology, std::nullopt, dec("1")}}, core::Coverage::Full};
+  profiles["sec-EMPTY"] = {{}, core::Coverage::Unknown};  // fetched, found nothing
+  struct Case {
+    const char* name;
+    std::vector<AllocationHolding> rows;
+    AccountFilter accounts;
+    bool offline;
+    std::optional<std::string> note;
+  };
+  const Case cases[] = {
+      {"every sector stored", {page_row("AAPL", "100", 1, "a1"), account_cash}, {}, true, std::nullopt},
+      {"one security in two accounts and one found empty",
+       {page_row("AAPL", "100", 1, "a1"), page_row("VTI", "50", 2, "a1"), page_row("VTI", "25", 2, "a2"),
+        page_row("EMPTY", "10", 1, "a2")},
+       {},
+       true,
+       offline_two},
+      {"online",
+       {page_row("VTI", "50", 2, "a1")},
+       {},
+       false,
+       "No sector is stored for 1 security yet, so it reads Unclassified until market data names one."},
+      {"outside the accounts chosen", {page_row("VTI", "50", 2, "a2")}, {"a1"}, true, std::nullopt},
+      {"nothing to count: no rate, a short, cash",
+       {no_rate, page_row("SHRT", "-40", 1, "a1"), account_cash},
+       {},
+       true,
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sector_note(c.rows, profiles, c.accounts, c.offline), c.note);
+  }
 }
 
 }  // namespace

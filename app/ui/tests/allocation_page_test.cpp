@@ -18,6 +18,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/network_state.h"
 #include "app/ui/kit/charts/donut_view.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/allocation/page_view.h"
@@ -214,6 +215,44 @@ TEST_F(AllocationPage, ASchemeSwitchBuildsNoViewAndEqualDataKeepsTheCharts) {
   seed();
   settle();
   EXPECT_EQ(all<charts::DonutChartView>(QStringLiteral("allocation-donut")), donuts);
+}
+
+// Holdings that read Unclassified for want of a stored sector are named under the sector
+// panel's title, saying offline that sectors come from market data; the note goes once every
+// holding has a sector.
+TEST_F(AllocationPage, TheSectorPanelSaysWhyHoldingsReadUnclassified) {
+  seed();
+  s.portfolio.portfolio_snapshot.update([](state::PortfolioSnapshot& snap) {
+    snap.sector_profiles["sec-AAPL"] = {{{core::Sector::Technology, std::nullopt, core::dec("1")}},
+                                        core::Coverage::Full};
+  });
+  s.status.network_state.set(static_cast<uint8_t>(state::NetworkState::Offline));
+  s.nav.current_view.set(state::View::Allocation);
+  show();
+  for (auto* seg : window->findChildren<toolkit::TextLabel*>())
+    if (seg->isVisible() && seg->text() == QStringLiteral("Sector")) {
+      click(seg);
+      break;
+    }
+  auto* note = one<toolkit::TextLabel>(QStringLiteral("allocation-sector-note"));
+  ASSERT_NE(note, nullptr) << "shown under the sector panel's title";
+  EXPECT_EQ(note->text().toStdString(),
+            "No sector is stored for 2 securities, so they read Unclassified: sectors come from market data, "
+            "which is offline.");
+
+  s.status.network_state.set(static_cast<uint8_t>(state::NetworkState::Online));
+  settle();
+  EXPECT_EQ(
+      note->text().toStdString(),
+      "No sector is stored for 2 securities yet, so they read Unclassified until market data names one.");
+
+  s.portfolio.portfolio_snapshot.update([](state::PortfolioSnapshot& snap) {
+    for (const char* id : {"sec-BND", "sec-VTI"})
+      snap.sector_profiles[id] = {{{core::Sector::Energy, std::nullopt, core::dec("1")}},
+                                  core::Coverage::Full};
+  });
+  settle();
+  EXPECT_EQ(one<toolkit::TextLabel>(QStringLiteral("allocation-sector-note")), nullptr);
 }
 
 TEST_F(AllocationPage, TheDonutCountsTheSecuritiesHeldAndNotTheCash) {

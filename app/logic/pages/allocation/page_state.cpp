@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <set>
 
 #include "app/logic/pages/allocation/table.h"
+#include "core/allocation.h"
 #include "core/money.h"
 
 namespace vek::app::allocation {
@@ -139,6 +141,28 @@ std::string sector_count_text(const std::vector<AllocationSlice>& slices) {
     return s.label != cash && s.label != unclassified;
   }));
   return n == 0 ? std::string("No sector data") : count_text(n, "sectors");
+}
+
+std::optional<std::string> sector_note(const std::vector<AllocationHolding>& holdings,
+                                       const SectorProfiles& profiles, const AccountFilter& accounts,
+                                       bool offline) {
+  std::set<std::string> unplaced;
+  for (const AllocationHolding& row : holdings) {
+    const AssetClass cls = asset_class_of(row.asset_class_code);
+    if (cls == AssetClass::Cash || !row.converted) continue;
+    if (!accounts.empty() && !accounts.contains(row.account_id)) continue;
+    const auto core_class = static_cast<core::allocation::AssetClass>(cls);
+    if (!core::allocation::counted({core_class, row.currency, row.value, row.converted})) continue;
+    const auto profile = profiles.find(row.id);
+    if (profile == profiles.end() || profile->second.entries.empty()) unplaced.insert(row.id);
+  }
+  if (unplaced.empty()) return std::nullopt;
+  const bool one = unplaced.size() == 1;
+  const std::string which = "No sector is stored for " + count_text(unplaced.size(), "securities");
+  const std::string reads = one ? "it reads" : "they read";
+  if (offline)
+    return which + ", so " + reads + " Unclassified: sectors come from market data, which is offline.";
+  return which + " yet, so " + reads + " Unclassified until market data names one.";
 }
 
 }  // namespace vek::app::allocation

@@ -91,4 +91,12 @@ std::string count_text(size_t n, std::string_view word);
 // cash and the unclassified share, which are no sector; "No sector data" when none is left.
 std::string sector_count_text(const std::vector<AllocationSlice>& slices);
 
+// Why holdings read "Unclassified" when it is for want of a sector: the securities the sector
+// breakdown counts (as sector_slices counts them) outside cash that no stored profile or
+// overview placed. Offline it says that sectors come from market data; none when every
+// counted holding has a sector.
+std::optional<std::string> sector_note(const std::vector<AllocationHolding>& holdings,
+                                       const SectorProfiles& profiles, const AccountFilter& accounts,
+                                       bool offline);
+
 }  // namespace vek::app::allocation

@@ -289,7 +289,8 @@ QWidget* page(const PageInputs& in) {
       {in.holdings, in.account_filter, in.exclude_cash, in.sector_profiles, in.settings, in.base},
       st.comparing,
       charts,
-      st.page_width};
+      st.page_width,
+      in.network_state};
   const std::array<lc::AllocationScheme, 6> order = {lc::kSchemeAssetClass, lc::kSchemeSector,
                                                      lc::kSchemeRegion,     lc::kSchemeAccountType,
                                                      lc::kSchemeCustom,     lc::kSchemeCurrency};
@@ -392,6 +393,7 @@ QWidget* route_allocation_page(const state::AppState& s) {
       in.settings = s.prefs.config;
       in.base = s.portfolio.base_currency;
       in.has_rules = !data::classifications::load().map.empty();
+      in.network_state = s.status.network_state;
       return toolkit::transparent_scroll_area(page(in));
     });
   });

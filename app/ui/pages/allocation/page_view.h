@@ -33,6 +33,7 @@ struct PageInputs {
   reactive::Signal<core::config::LayeredConfig> settings;
   reactive::Signal<core::Currency> base;  // the holdings' values are in it: the snapshot's base
   bool has_rules = false;                 // classification rules exist: Custom is offered
+  reactive::Signal<uint8_t> network_state;  // the window's: 2 offline
 };
 
 QWidget* page(const PageInputs& in);

@@ -8,6 +8,7 @@
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/allocation/page_state.h"
 #include "app/logic/pages/allocation/page_styles.h"
+#include "app/logic/window/state/network_state.h"
 #include "app/ui/kit/components/popup_toggle.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/pages/allocation/selectors_view.h"
@@ -133,6 +134,24 @@ QWidget* sector_panel(const PanelInputs& in, reactive::Signal<size_t> chart_kind
   });
   title_row->add(options);
   panel->add(title_row);
+  // Holdings that read Unclassified for want of a stored sector say why, as the region
+  // breakdown says where its weights come from.
+  auto* note = toolkit::label("", lc::region_note_style);
+  note->setObjectName(QStringLiteral("allocation-sector-note"));
+  const auto note_text = panel->scope().run([&] {
+    return reactive::create_memo<std::optional<std::string>>([data = in.data, network = in.network_state] {
+      const auto profiles = data.sector_profiles.get();
+      static const lc::SectorProfiles kNone;
+      const bool offline =
+          network.is_alive() && network.get() == static_cast<uint8_t>(state::NetworkState::Offline);
+      return data.holdings.with([&](const std::vector<lc::AllocationHolding>& holdings) {
+        return lc::sector_note(holdings, profiles ? *profiles : kNone, data.account_filter.get(), offline);
+      });
+    });
+  });
+  toolkit::bind_text(note, [note_text] { return note_text.get().value_or(""); });
+  toolkit::show_when(note, [note_text] { return note_text.get().has_value(); });
+  panel->add(note);
 
   auto* chart_column =
       box(Axis::Column, [w = in.page_width] { return lc::chart_column_style(w.get(), false); });

@@ -15,6 +15,7 @@ struct PanelInputs {
   reactive::Signal<bool> hidden;  // the page compares accounts
   ChartSignals charts;
   reactive::Signal<double> page_width;
+  reactive::Signal<uint8_t> network_state;  // the window's: 2 offline
 };
 
 // The body that fills the free height.
