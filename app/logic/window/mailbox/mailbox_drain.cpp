@@ -145,7 +145,9 @@ void apply_unavailable(DrainContext& ctx, UiMailbox& m) {
 }
 
 // Offline answers that a request's stored bars are none; the stored data changing (a new
-// snapshot) or the network coming back voids every earlier one.
+// snapshot) or the network coming back voids every earlier one. A voided answer still wakes
+// the set's readers: the pane that asked waits for it, and a snapshot equal to the last one
+// changes nothing else it reads, so without the wake it would wait for good.
 void apply_none_stored(DrainContext& ctx, UiMailbox& m, bool stored_changed) {
   auto answers = std::exchange(m.history_none_stored, {});
   const auto& s = ctx.app;
@@ -155,9 +157,21 @@ void apply_none_stored(DrainContext& ctx, UiMailbox& m, bool stored_changed) {
     if (!s.history.none_stored.get_untracked().empty()) s.history.none_stored.set({});
   }
   std::set<std::string> next = s.history.none_stored.get_untracked();
-  for (auto& [id, ask] : answers)
-    if (ask >= ctx.none_stored_from) next.insert(std::move(id));
-  reactive::set_if_changed(s.history.none_stored, std::move(next));
+  uint64_t newest_voided = 0;
+  for (auto& [id, ask] : answers) {
+    if (ask >= ctx.none_stored_from)
+      next.insert(std::move(id));
+    else
+      newest_voided = std::max(newest_voided, ask);
+  }
+  if (newest_voided == 0) {
+    reactive::set_if_changed(s.history.none_stored, std::move(next));
+    return;
+  }
+  // Its asks are no duplicates of the new ones (see `HistoryEnqueueContext::voided`).
+  if (ctx.history_voided && ctx.history_voided->load() < newest_voided)
+    ctx.history_voided->store(newest_voided);
+  s.history.none_stored.set(std::move(next));
 }
 
 void apply_history_starts(DrainContext& ctx, UiMailbox& m) {
