@@ -1038,7 +1038,9 @@ TEST_F(DrainFixture, NoneStoredHoldsOnlyForAsksSinceTheStoredDataChangedWhileOff
 // ask again, or it would say it is loading for good; the new answer then holds.
 TEST_F(DrainFixture, ANoneStoredAnswerVoidedByAnEqualSnapshotHasThePaneAskAgain) {
   auto asks = std::make_shared<std::atomic<uint64_t>>(0);
+  auto voided = std::make_shared<std::atomic<uint64_t>>(0);
   ctx.history_asks = asks;
+  ctx.history_voided = voided;
   post([](window::UiMailbox& m) { m.online = window::kOffline; });
   drain();
   (void)testing::drain_toasts();
@@ -1070,11 +1072,22 @@ TEST_F(DrainFixture, ANoneStoredAnswerVoidedByAnEqualSnapshotHasThePaneAskAgain)
   drain();
   ASSERT_EQ(asked, (std::vector<uint64_t>{1, 2})) << "the voided answer's pane never asked again";
   EXPECT_EQ(in.spec.get_untracked().empty_text, "Loading QQZX…");
+  EXPECT_EQ(voided->load(), 1u) << "the queue would drop the new ask as a duplicate of the voided one";
 
   answer(2);
   drain();
-  EXPECT_EQ(in.spec.get_untracked().empty_text, "Vek is offline; no price history is stored for QQZX yet");
+  const std::string none = "Vek is offline; no price history is stored for QQZX yet";
+  EXPECT_EQ(in.spec.get_untracked().empty_text, none);
   EXPECT_EQ(asked.size(), 2u);
+
+  // An answer already held is voided alike by the next build, however soon after it.
+  post([](window::UiMailbox& m) { m.snapshot.arrived(); });
+  drain();
+  EXPECT_EQ(asked, (std::vector<uint64_t>{1, 2, 3}));
+  EXPECT_EQ(voided->load(), 2u);
+  answer(3);
+  drain();
+  EXPECT_EQ(in.spec.get_untracked().empty_text, none);
 }
 
 // ------------------------------------------------------------------------ snapshot application
