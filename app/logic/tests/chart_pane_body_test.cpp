@@ -734,12 +734,14 @@ TEST_F(PaneBody, ARangePastTheLastStoredPriceSaysToTryALongerOne) {
            {{ticker("AAPL")}, TK::Day5, "Not enough data for 5D. Try a longer range."},
            {{ticker("AAPL"), ticker("MSFT")}, TK::Day5, "Not enough data for 5D. Try a longer range."},
            {{ticker("SPY")}, TK::Day1, "Not enough data for 1D. Try a longer range."},
+           {{ticker("AAPL")}, TK::Custom, "Not enough data for this range. Try a longer range."},
            {{ticker("AAPL")}, TK::Month1, std::nullopt},
            {{ticker("AAPL")}, TK::Month3, std::nullopt},
        }) {
     SCOPED_TRACE(std::string(charts::range_label(c.range)));
     cache({{sec_key("AAPL"), ended}, {sec_key("MSFT"), ended}, {sec_key("SPY"), one_today}});
-    show(c.subjects, {c.range});
+    show(c.subjects, c.range == TK::Custom ? core::TimeRange{TK::Custom, ymd(2024, 6, 3), ymd(2024, 6, 20)}
+                                           : core::TimeRange{c.range});
     fetches.clear();
     run();
     EXPECT_EQ(spec().empty_text, c.text) << c.subjects.size();

@@ -168,7 +168,10 @@ std::optional<std::string> empty_text(const Loaded& loaded, size_t price_entries
   if (!legend.empty() &&
       std::none_of(legend.begin(), legend.end(), [](const LegendRow& r) { return r.has_data; }))
     return "No data available";
-  if (loaded.extent) return charts::not_enough_data_text(charts::range_label(range));
+  // A range of the person's own dates has no short name: "for this range", not "for Custom".
+  if (loaded.extent)
+    return charts::not_enough_data_text(range == core::TimeRange::Kind::Custom ? "this range"
+                                                                               : charts::range_label(range));
   return std::nullopt;
 }
 
