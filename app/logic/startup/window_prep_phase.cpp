@@ -55,6 +55,7 @@ void wire_history(StartupContext& ctx, services::WindowWiring& w) {
   hctx.queue = w.history_queue;
   hctx.generation = std::make_shared<std::atomic<uint64_t>>(1);
   hctx.asks = std::make_shared<std::atomic<uint64_t>>(0);
+  hctx.voided = std::make_shared<std::atomic<uint64_t>>(0);
   hctx.unavailable_markers = std::make_shared<window::SharedIdSet>();
   hctx.runtime = ctx.runtime_handle;
   hctx.repo = ctx.repository;
@@ -254,7 +255,10 @@ void install_window_effects(StartupContext& ctx, const Platform& p) {
     drain.app = s;
     drain.mailbox = w.mailbox;
     drain.refresh_requested = w.links.refresh_pending;
-    if (w.history_context) drain.history_asks = w.history_context->asks;
+    if (w.history_context) {
+      drain.history_asks = w.history_context->asks;
+      drain.history_voided = w.history_context->voided;
+    }
     drain.agent = window::agent_request_handlers();
     // A workspace the person opened from a file shows at once: listed, the current tab, on
     // the chart page.

@@ -18,6 +18,7 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/charts/chart_area.h"
+#include "app/logic/kit/charts/range_labels.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/chart/indicator_cache.h"
 #include "app/logic/pages/chart/legend.h"
@@ -712,6 +713,41 @@ TEST_F(PaneBody, OneHoverReadsOneDayWhenTheBarsAreThinned) {
     if (::testing::Test::HasFailure()) break;
   }
   EXPECT_EQ(checked, 1206u);
+}
+
+// Stored prices that end before the range begins (the last stored four weeks ago) leave the
+// range with fewer than two points to draw: the pane says so and that a longer range shows
+// them, as every other chart does, instead of an empty chart without a word. A range that
+// reaches them draws them.
+TEST_F(PaneBody, ARangePastTheLastStoredPriceSaysToTryALongerOne) {
+  // Closes from Feb 1 to May 30, and one stored on today's date for the one-point case.
+  state::CachedSeries ended = daily(ymd(2024, 2, 1), 120, [](size_t i) { return 100.0 + i; });
+  state::CachedSeries one_today = ended;
+  one_today.points.push_back({midnight(ymd(2024, 6, 28)), 131});
+  struct Case {
+    std::vector<PaneSubject> subjects;
+    TK range;
+    std::optional<std::string> text;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{ticker("AAPL")}, TK::Day1, "Not enough data for 1D. Try a longer range."},
+           {{ticker("AAPL")}, TK::Day5, "Not enough data for 5D. Try a longer range."},
+           {{ticker("AAPL"), ticker("MSFT")}, TK::Day5, "Not enough data for 5D. Try a longer range."},
+           {{ticker("SPY")}, TK::Day1, "Not enough data for 1D. Try a longer range."},
+           {{ticker("AAPL")}, TK::Custom, "Not enough data for this range. Try a longer range."},
+           {{ticker("AAPL")}, TK::Month1, std::nullopt},
+           {{ticker("AAPL")}, TK::Month3, std::nullopt},
+       }) {
+    SCOPED_TRACE(std::string(charts::range_label(c.range)));
+    cache({{sec_key("AAPL"), ended}, {sec_key("MSFT"), ended}, {sec_key("SPY"), one_today}});
+    show(c.subjects, c.range == TK::Custom ? core::TimeRange{TK::Custom, ymd(2024, 6, 3), ymd(2024, 6, 20)}
+                                           : core::TimeRange{c.range});
+    fetches.clear();
+    run();
+    EXPECT_EQ(spec().empty_text, c.text) << c.subjects.size();
+    EXPECT_EQ(spec().series.empty(), c.text.has_value());
+    EXPECT_TRUE(fetches.empty()) << "the stored history covers the range's start";
+  }
 }
 
 TEST_F(PaneBody, EmptyTextsAndHashes) {

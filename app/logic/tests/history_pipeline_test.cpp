@@ -140,6 +140,29 @@ TEST_F(QueueFixture, OrdinaryRequestsWithinTwoHundredMillisecondsAreSentOnce) {
   EXPECT_EQ(sent().size(), 1u) << "a window a second longer is another key";
 }
 
+// An ask whose answer the window voided (the stored data moved while it was read) is made
+// again by its pane at once: it is no duplicate of that ask, though one of the new ask is.
+TEST_F(QueueFixture, AnAskWhoseAnswerWasVoidedIsSentAgainAtOnce) {
+  ctx.asks = std::make_shared<std::atomic<uint64_t>>(0);
+  ctx.voided = std::make_shared<std::atomic<uint64_t>>(0);
+  const HistoryItems aapl = {{"AAPL", "AAPL"}};
+  const auto asks_sent = [&] {
+    std::vector<uint64_t> out;
+    for (const HistoryRequest& r : sent()) out.push_back(r.ask);
+    return out;
+  };
+  enqueue_history_fetch(ctx, s, aapl, day_start(0), day_start(10));
+  clock->advance(50ms);
+  enqueue_history_fetch(ctx, s, aapl, day_start(0), day_start(10));
+  EXPECT_EQ(asks_sent(), (std::vector<uint64_t>{1}));
+  ctx.voided->store(1);
+  clock->advance(50ms);
+  enqueue_history_fetch(ctx, s, aapl, day_start(0), day_start(10));
+  clock->advance(50ms);
+  enqueue_history_fetch(ctx, s, aapl, day_start(0), day_start(10));
+  EXPECT_EQ(asks_sent(), (std::vector<uint64_t>{2})) << "the new ask's answer still stands";
+}
+
 // Each hand-over is one job reading the stored series and one write to the window: the
 // requests of one enqueue, or those waiting as the hold begins, go in one hand-over.
 TEST_F(QueueFixture, AWindowRequestWaitingWhenTheHoldBeginsIsShownItsStoredDataOnce) {

@@ -16,6 +16,9 @@
 #include <thread>
 
 #include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/pages/chart/indicator_cache.h"
+#include "app/logic/pages/chart/pane_body.h"
+#include "app/logic/pages/chart/pane_inputs.h"
 #include "app/logic/services/jobs/startup_reads.h"
 #include "app/logic/services/workers/snapshot/build_report.h"
 #include "app/logic/services/workers/ui_bridge.h"
@@ -1027,6 +1030,64 @@ TEST_F(DrainFixture, NoneStoredHoldsOnlyForAsksSinceTheStoredDataChangedWhileOff
   drain();
   EXPECT_TRUE(s.history.none_stored.get_untracked().empty());
   (void)testing::drain_toasts();  // the connection's own toasts are another test's
+}
+
+// Offline the quote cycle rebuilds the snapshot every few seconds, and a build equal to the
+// one shown changes nothing a chart pane reads. A "none stored" answer drained with such a
+// build is voided all the same (the stored data may have moved), so the pane that asked must
+// ask again, or it would say it is loading for good; the new answer then holds.
+TEST_F(DrainFixture, ANoneStoredAnswerVoidedByAnEqualSnapshotHasThePaneAskAgain) {
+  auto asks = std::make_shared<std::atomic<uint64_t>>(0);
+  auto voided = std::make_shared<std::atomic<uint64_t>>(0);
+  ctx.history_asks = asks;
+  ctx.history_voided = voided;
+  post([](window::UiMailbox& m) { m.online = window::kOffline; });
+  drain();
+  (void)testing::drain_toasts();
+
+  core::ChartWorkspace ws;
+  ws.panes.emplace_back();
+  ws.panes.front().symbols = {{core::PaneSubject::Kind::Ticker, "QQZX"}};
+  ws.panes.front().time_range = core::TimeRange{core::TimeRange::Kind::All};
+  std::vector<uint64_t> asked;
+  chart_pane::PaneBodyInputs in;
+  in_scope([&] {
+    in = chart_pane::window_inputs(s, reactive::create_signal(std::optional<core::ChartWorkspace>(ws)), 0,
+                                   std::make_shared<indicator_cache::IndicatorCache>());
+    in.history_fetch = [&](std::vector<std::pair<std::string, std::string>> items, core::Instant,
+                           core::Instant) {
+      for (size_t i = 0; i < items.size(); ++i) asked.push_back(asks->fetch_add(1) + 1);
+    };
+    chart_pane::install_pane_body(in);
+  });
+  ASSERT_EQ(asked, (std::vector<uint64_t>{1}));
+  EXPECT_EQ(in.spec.get_untracked().empty_text, "Loading QQZX…");
+
+  const auto answer = [&](uint64_t ask) {
+    post([&](window::UiMailbox& m) { m.history_none_stored.emplace_back("QQZX", ask); });
+  };
+  // A build dropped as equal before the lock: only its arrival is told.
+  answer(1);
+  post([](window::UiMailbox& m) { m.snapshot.arrived(); });
+  drain();
+  ASSERT_EQ(asked, (std::vector<uint64_t>{1, 2})) << "the voided answer's pane never asked again";
+  EXPECT_EQ(in.spec.get_untracked().empty_text, "Loading QQZX…");
+  EXPECT_EQ(voided->load(), 1u) << "the queue would drop the new ask as a duplicate of the voided one";
+
+  answer(2);
+  drain();
+  const std::string none = "Vek is offline; no price history is stored for QQZX yet";
+  EXPECT_EQ(in.spec.get_untracked().empty_text, none);
+  EXPECT_EQ(asked.size(), 2u);
+
+  // An answer already held is voided alike by the next build, however soon after it.
+  post([](window::UiMailbox& m) { m.snapshot.arrived(); });
+  drain();
+  EXPECT_EQ(asked, (std::vector<uint64_t>{1, 2, 3}));
+  EXPECT_EQ(voided->load(), 2u);
+  answer(3);
+  drain();
+  EXPECT_EQ(in.spec.get_untracked().empty_text, none);
 }
 
 // ------------------------------------------------------------------------ snapshot application

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/logic/kit/charts/chart_dates.h"
+#include "app/logic/kit/charts/range_labels.h"
 #include "app/logic/kit/charts/series.h"
 #include "app/logic/pages/chart/pane_history.h"
 #include "app/logic/pages/chart/pane_indicators.h"
@@ -155,18 +156,22 @@ std::vector<core::Drawing> with_edits(std::vector<core::Drawing> drawings,
 }
 
 // What an empty chart says: the first series still loading, that offline none is stored,
-// or that none has data.
+// that none has data, or, with history stored outside the range (prices that end before a
+// short range begins), that a longer range shows it.
 std::optional<std::string> empty_text(const Loaded& loaded, size_t price_entries,
-                                      const std::vector<LegendRow>& legend) {
+                                      const std::vector<LegendRow>& legend, core::TimeRange::Kind range) {
   if (!loaded.requests.empty()) return "Loading " + loaded.requests.front().label + "…";
-  if (price_entries == 0)
-    for (const SeriesData& sd : loaded.data)
-      if (sd.none_stored)
-        return "Vek is offline; no price history is stored for " + sd.r.secondary.value_or(sd.r.label) +
-               " yet";
-  if (price_entries == 0 && !legend.empty() &&
+  if (price_entries != 0) return std::nullopt;
+  for (const SeriesData& sd : loaded.data)
+    if (sd.none_stored)
+      return "Vek is offline; no price history is stored for " + sd.r.secondary.value_or(sd.r.label) + " yet";
+  if (!legend.empty() &&
       std::none_of(legend.begin(), legend.end(), [](const LegendRow& r) { return r.has_data; }))
     return "No data available";
+  // A range of the person's own dates has no short name: "for this range", not "for Custom".
+  if (loaded.extent)
+    return charts::not_enough_data_text(range == core::TimeRange::Kind::Custom ? "this range"
+                                                                               : charts::range_label(range));
   return std::nullopt;
 }
 
@@ -287,7 +292,8 @@ PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<Pane
   charts::ChartSpec spec =
       price_spec(in, std::move(plot.entries), std::move(indicators.bands), std::move(pins), std::move(look),
                  std::move(drawings), scale, plot, settings, currency);
-  if (auto text = empty_text(loaded, price_entries, plot.legend)) spec.empty_text = std::move(text);
+  if (auto text = empty_text(loaded, price_entries, plot.legend, window_range.kind))
+    spec.empty_text = std::move(text);
   in.spec.set(std::move(spec));
   reactive::set_if_changed(in.legend, std::move(plot.legend));
   reactive::set_if_changed(in.data_extent, loaded.extent);

@@ -187,25 +187,30 @@ void enqueue_history_fetch(const HistoryEnqueueContext& ctx, const HistoryStartH
                            HistoryItems items, core::Instant from, core::Instant to) {
   const uint64_t generation = ctx.generation ? ctx.generation->load(std::memory_order_acquire) : 0;
   const auto now = ctx.clock->now();
+  const uint64_t voided = ctx.voided ? ctx.voided->load() : 0;
   {
     std::lock_guard lock(ctx.recent->mu);
-    std::erase_if(ctx.recent->value, [&](const auto& entry) { return !fresh(entry.second, now); });
+    std::erase_if(ctx.recent->value, [&](const auto& entry) { return !fresh(entry.second.sent, now); });
   }
   std::vector<HistoryRequest> requests;
   requests.reserve(items.size());
   for (auto& [security_id, ticker] : items) {
     RecentRequestKey key{security_id, unix_seconds(from), unix_seconds(to)};
+    uint64_t ask = 0;
     {
       std::lock_guard lock(ctx.recent->mu);
       auto found = ctx.recent->value.find(key);
-      if (found != ctx.recent->value.end() && fresh(found->second, now)) continue;
-      ctx.recent->value.insert_or_assign(std::move(key), now);
+      if (found != ctx.recent->value.end() && fresh(found->second.sent, now) &&
+          (found->second.ask == 0 || found->second.ask > voided))
+        continue;
+      if (ctx.asks) ask = ctx.asks->fetch_add(1) + 1;
+      ctx.recent->value.insert_or_assign(std::move(key), RecentRequest{now, ask});
     }
     std::optional<core::Instant> hint = start_hint ? start_hint(security_id) : std::nullopt;
     HistoryRequest request{
         std::move(security_id), std::move(ticker), ctx.generation, generation, from, to, hint, false,
         kModeOrdinary};
-    if (ctx.asks) request.ask = ctx.asks->fetch_add(1) + 1;
+    request.ask = ask;
     requests.push_back(std::move(request));
   }
   if (requests.empty()) return;

@@ -119,9 +119,13 @@ class HistoryQueue {
 };
 
 // De-duplication of ordinary requests: (security id, from seconds, to seconds) to the
-// monotonic instant it was last sent.
+// monotonic instant it was last sent and its ask number (0: not numbered).
 using RecentRequestKey = std::tuple<std::string, int64_t, int64_t>;
-using RecentRequests = window::Locked<std::map<RecentRequestKey, data::Clock::TimePoint>>;
+struct RecentRequest {
+  data::Clock::TimePoint sent;
+  uint64_t ask = 0;
+};
+using RecentRequests = window::Locked<std::map<RecentRequestKey, RecentRequest>>;
 
 inline constexpr std::chrono::milliseconds kDuplicateWindow{200};
 inline constexpr std::chrono::hours kForcedWindow{24 * 1855};
@@ -136,6 +140,9 @@ struct HistoryEnqueueContext {
   std::shared_ptr<HistoryQueue> queue;
   std::shared_ptr<std::atomic<uint64_t>> generation;  // starts at 1
   std::shared_ptr<std::atomic<uint64_t>> asks;        // the last ask number given; null: none
+  // The newest ask whose answer the window voided (the stored data moved meanwhile): an ask
+  // up to it is no duplicate of a new one, which is sent however soon. Null: none voided.
+  std::shared_ptr<std::atomic<uint64_t>> voided;
   std::shared_ptr<RecentRequests> recent = std::make_shared<RecentRequests>();
   std::shared_ptr<window::SharedIdSet> unavailable_markers;  // shared with the worker
   std::shared_ptr<const data::Clock> clock = data::SystemClock::shared();

@@ -145,19 +145,35 @@ void apply_unavailable(DrainContext& ctx, UiMailbox& m) {
 }
 
 // Offline answers that a request's stored bars are none; the stored data changing (a new
-// snapshot) or the network coming back voids every earlier one.
+// snapshot) or the network coming back voids every earlier one. A voided answer, one held
+// or one arriving late, still wakes the set's readers: the pane that asked waits for it, and
+// a snapshot equal to the last one changes nothing else it reads, so without the wake it
+// would wait for good.
 void apply_none_stored(DrainContext& ctx, UiMailbox& m, bool stored_changed) {
   auto answers = std::exchange(m.history_none_stored, {});
   const auto& s = ctx.app;
-  if (stored_changed ||
-      s.status.network_state.get_untracked() != static_cast<uint8_t>(state::NetworkState::Offline)) {
-    if (ctx.history_asks) ctx.none_stored_from = ctx.history_asks->load() + 1;
-    if (!s.history.none_stored.get_untracked().empty()) s.history.none_stored.set({});
+  const bool void_all = stored_changed || s.status.network_state.get_untracked() !=
+                                              static_cast<uint8_t>(state::NetworkState::Offline);
+  if (void_all && ctx.history_asks) ctx.none_stored_from = ctx.history_asks->load() + 1;
+  const bool held = !s.history.none_stored.get_untracked().empty();
+  std::set<std::string> next = void_all ? std::set<std::string>() : s.history.none_stored.get_untracked();
+  bool wake = void_all && held;
+  uint64_t voided = wake ? ctx.none_stored_from - 1 : 0;  // the newest ask voided here
+  for (auto& [id, ask] : answers) {
+    if (ask >= ctx.none_stored_from) {
+      next.insert(std::move(id));
+    } else {
+      wake = true;
+      voided = std::max(voided, ask);
+    }
   }
-  std::set<std::string> next = s.history.none_stored.get_untracked();
-  for (auto& [id, ask] : answers)
-    if (ask >= ctx.none_stored_from) next.insert(std::move(id));
-  reactive::set_if_changed(s.history.none_stored, std::move(next));
+  if (!wake) {
+    reactive::set_if_changed(s.history.none_stored, std::move(next));
+    return;
+  }
+  // The asks made again in their place are no duplicates (see `HistoryEnqueueContext::voided`).
+  if (ctx.history_voided && ctx.history_voided->load() < voided) ctx.history_voided->store(voided);
+  s.history.none_stored.set(std::move(next));
 }
 
 void apply_history_starts(DrainContext& ctx, UiMailbox& m) {

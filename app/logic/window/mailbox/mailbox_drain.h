@@ -39,6 +39,9 @@ struct DrainContext {
   // changed, or before the network came back, read what may be there no longer.
   std::shared_ptr<const std::atomic<uint64_t>> history_asks;
   uint64_t none_stored_from = 1;
+  // The newest ask whose answer was voided, shared with the queue so that the ask made again
+  // in its place is sent (null: not told).
+  std::shared_ptr<std::atomic<uint64_t>> history_voided;
 };
 
 void drain_ui_mailbox(DrainContext& ctx);
