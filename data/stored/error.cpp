@@ -25,8 +25,8 @@ bool Error::held_elsewhere() const {
 }
 
 std::string held_elsewhere_text(const Error& error) {
-  return "another program held the database (" + error.fmt() +
-         "), so nothing changed; try again once it lets go";
+  return "Another program held the database (" + error.fmt() +
+         "), so nothing changed; try again once it lets go.";
 }
 
 }  // namespace vek::data::stored

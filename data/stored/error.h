@@ -48,7 +48,8 @@ struct Error {
 };
 
 // What a call another program's hold ended says wherever it is told, in the window and to the
-// agent alike: who held the database, that nothing changed, and to try again.
+// agent alike, as a sentence of its own: who held the database, that nothing changed, and to
+// try again.
 std::string held_elsewhere_text(const Error& error);
 
 template <class T>

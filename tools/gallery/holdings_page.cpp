@@ -1,8 +1,8 @@
 // The Holdings page in the real window on the seeded M portfolio, one start per sheet. The
 // page: no holdings, the portfolio loading, grouped and flat, sorted and filtered, prices
 // refreshing, 900 px and amounts hidden. The saved views: none, three (one starred, one
-// selected), a page that differs from its view, the name form, a pill's menu, 700 px and
-// amounts hidden.
+// selected), a page that differs from its view, the name form, a refusal short and long, a
+// pill's menu, 700 px and amounts hidden.
 #include <QApplication>
 #include <QTest>
 #include <chrono>
@@ -203,34 +203,47 @@ std::vector<Shot> saved_view_shots(testing::Running& app) {
         s.holdings.save_view_dialog_open.set(false);
         clear();
       });
+  // The new view named and entered, and what the write job sends back when the store refuses it.
+  auto refuse = [&](const char* error) {
+    pick();
+    s.holdings.search_text.set("ap");
+    settle(app);
+    for (QWidget* w : app.window().findChildren<QWidget*>(QStringLiteral("save-view-button"))) {
+      if (!w->isVisible()) continue;
+      QTest::mouseClick(w, Qt::LeftButton);
+      break;
+    }
+    settle(app);
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused) return;
+    QTest::keyClicks(focused, "Tech and ETFs");
+    QTest::keyClick(focused, Qt::Key_Return);
+    const std::string id = s.holdings.active_saved_view.get_untracked().value_or("");
+    app.context().window->mailbox.write([&](app::window::UiMailbox& m) {
+      m.saved_view_refusals.push_back(
+          {app::state::SavedViewRefusal::Action::Save, id, "Tech and ETFs", error, three});
+    });
+    settle(app);
+  };
+  auto unrefuse = [&] {
+    s.holdings.saved_view_notice.set(std::nullopt);
+    clear();
+  };
   shooter.shoot(
-      "refused: the store refused the new view; the section says so and lists only the stored ones",
+      "refused: the store refused the new view; the line under the bar says so and the section lists only "
+      "the "
+      "stored ones",
+      [&] { refuse("database is locked"); }, unrefuse);
+  shooter.shoot(
+      "refused-long: another program held the database; the notice takes the line under the bar, the bar "
+      "stays "
+      "as it was",
       [&] {
-        pick();
-        s.holdings.search_text.set("ap");
-        settle(app);
-        for (QWidget* w : app.window().findChildren<QWidget*>(QStringLiteral("save-view-button"))) {
-          if (!w->isVisible()) continue;
-          QTest::mouseClick(w, Qt::LeftButton);
-          break;
-        }
-        settle(app);
-        QWidget* focused = QApplication::focusWidget();
-        if (!focused) return;
-        QTest::keyClicks(focused, "Tech and ETFs");
-        QTest::keyClick(focused, Qt::Key_Return);
-        const std::string id = s.holdings.active_saved_view.get_untracked().value_or("");
-        // What the write job sends back when the store refuses it.
-        app.context().window->mailbox.write([&](app::window::UiMailbox& m) {
-          m.saved_view_refusals.push_back(
-              {app::state::SavedViewRefusal::Action::Save, id, "Tech and ETFs", "database is locked", three});
-        });
-        settle(app);
+        refuse(
+            "Another program held the database (database is locked), so nothing changed; try again once it "
+            "lets go.");
       },
-      [&] {
-        s.holdings.saved_view_notice.set(std::nullopt);
-        clear();
-      });
+      unrefuse);
   shooter.shoot(
       "menu-open: the first pill's menu",
       [&] {
@@ -282,7 +295,7 @@ QImage saved_views_shot(QSize size, const std::string& theme) {
   using namespace holdings_page_shots;
   return real_window_states(
       app::state::View::Holdings, size, theme, [&](testing::Running& app) { return saved_view_shots(app); },
-      8);
+      9);
 }
 
 }  // namespace vek::app::ui::gallery

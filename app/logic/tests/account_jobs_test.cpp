@@ -197,16 +197,17 @@ class LockedAccountJobs : public AccountJobs {
 };
 
 // A script holds the database (BEGIN EXCLUSIVE) while the person adds or renames an account:
-// the form and the toast say another program held it and that nothing was saved, where they
-// gave SQLite's "database is locked" alone; the same write goes through once it lets go.
+// the form and the toast say, in a sentence, that another program held it and that nothing was
+// saved, where they gave SQLite's "database is locked" alone, then a clause starting in lower
+// case; the same write goes through once it lets go.
 TEST_F(LockedAccountJobs, AWriteAnotherProgramsLockEndsSaysSoAndGoesThroughOnceItLetsGo) {
   add_account("acc-1");
   auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
   ASSERT_TRUE(other.ok()) << other.error().message;
   ASSERT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
   const auto held = [](const std::string& text) {
-    return text.starts_with("another program held the database (") &&
-           text.ends_with("), so nothing changed; try again once it lets go");
+    return text.starts_with("Another program held the database (") &&
+           text.ends_with("), so nothing changed; try again once it lets go.");
   };
   core::AccountInput form;
   form.name = "Savings";
@@ -419,8 +420,8 @@ TEST_F(LockedAccountJobs, ADatedPositionWriteAnotherProgramsLockEndsSaysSo) {
     auto told = box().account_update.take();
     ASSERT_TRUE(told.has_value());
     ASSERT_FALSE(told->ok());
-    EXPECT_TRUE(told->error().message.starts_with("another program held the database (") &&
-                told->error().message.ends_with("), so nothing changed; try again once it lets go"))
+    EXPECT_TRUE(told->error().message.starts_with("Another program held the database (") &&
+                told->error().message.ends_with("), so nothing changed; try again once it lets go."))
         << told->error().message;
   }
   ASSERT_TRUE(other->execute_batch("COMMIT").ok());

@@ -427,8 +427,8 @@ TEST_F(LockedAgentWriters, AWriteAnotherProgramsLockEndsIsBusyAndRetryableAndGoe
     ASSERT_FALSE(done.ok()) << call.what;
     EXPECT_EQ(done.error().code, agent::ErrorCode::DbBusy) << call.what;
     EXPECT_TRUE(done.error().retryable) << call.what;
-    EXPECT_TRUE(done.error().message.starts_with("another program held the database (") &&
-                done.error().message.ends_with("), so nothing changed; try again once it lets go"))
+    EXPECT_TRUE(done.error().message.starts_with("Another program held the database (") &&
+                done.error().message.ends_with("), so nothing changed; try again once it lets go."))
         << call.what << ": " << done.error().message;
   }
   ASSERT_TRUE(other->execute_batch("COMMIT").ok());

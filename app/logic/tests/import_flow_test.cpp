@@ -951,9 +951,9 @@ TEST_F(LockedFlowFixture, ACommitWhileAnotherProgramHoldsTheDatabaseSaysSoAndGoe
   ASSERT_TRUE(outcome && std::holds_alternative<state::ImportFailed>(*outcome));
   const std::string& message = std::get<state::ImportFailed>(*outcome).message;
   EXPECT_TRUE(
-      message.starts_with("Failed to import fidelity-history-buy.csv: another program held the database ("))
+      message.starts_with("Failed to import fidelity-history-buy.csv: Another program held the database ("))
       << message;
-  EXPECT_TRUE(message.ends_with("), so nothing changed; try again once it lets go")) << message;
+  EXPECT_TRUE(message.ends_with("), so nothing changed; try again once it lets go.")) << message;
   EXPECT_EQ(gate->flag.load(), 0);
 
   ASSERT_TRUE(other->execute_batch("COMMIT").ok());

@@ -225,7 +225,7 @@ TEST_F(LockedRecordJobs, AViewSaveWaitsOutAnotherProgramsLock) {
   EXPECT_EQ(refused[0].title, "View not saved yet");
   ASSERT_EQ(box().saved_view_refusals.size(), 1u);
   const std::string text = window::saved_view_refusal_text(box().saved_view_refusals[0]);
-  EXPECT_EQ(text.rfind("Couldn't save view \u201cIncome\u201d: another program held the database", 0), 0u)
+  EXPECT_EQ(text.rfind("Couldn't save view \u201cIncome\u201d: Another program held the database", 0), 0u)
       << text;
   EXPECT_NE(text.find("try again once it lets go"), std::string::npos) << text;
 }

@@ -156,7 +156,8 @@ TEST_F(LockedTagMutationJob, ACreateWaitsOutAnotherProgramsLock) {
   EXPECT_EQ(refused[1].title, "Couldn't create tag");
   ASSERT_TRUE(refused[1].body.has_value());
   EXPECT_NE(refused[1].body->find("nother program held the database"), std::string::npos) << *refused[1].body;
-  EXPECT_NE(refused[1].body->find("try again once it lets go"), std::string::npos) << *refused[1].body;
+  EXPECT_TRUE(refused[1].body->ends_with("try again once it lets go. The change wasn't saved."))
+      << *refused[1].body;
   EXPECT_EQ(resyncs, 1) << "the stored tags come back";
 }
 

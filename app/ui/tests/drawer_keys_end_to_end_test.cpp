@@ -1,8 +1,7 @@
 // Keys typed with a side drawer open, the pointer resting on the page beneath, as a keyboard
 // user meets them in the real window: the page's keys wait (the filter, a go-to, the
 // workspace's export), the drawer's own act (Down walks it, Escape closes it), and once it is
-// closed the page has its keys again. And Ctrl+S on Settings is
-// the footer's Save, not the chart workspace's export.
+// closed the page has its keys again.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -275,9 +276,14 @@ TEST(HoldingsPageEndToEnd, TriedAsANewUserWouldAndRecalledAfterARestart) {
   EXPECT_TRUE(second.clean()) << second.error;
 }
 
-// A view the store refuses to save is said in the Views section, where the save was asked,
+// A view the store refuses to save is said under the Views section, where the save was asked,
 // and nothing of it stays: no pill, no selection, the filters unsaved, none after a restart.
+// A long refusal leaves the bar as it was: the search stays on the bar's line, where it
+// wrapped under the notice.
 TEST(HoldingsPageEndToEnd, AViewTheStoreRefusesIsSaidWhereItWasAskedAndNotKept) {
+  static constexpr std::string_view kLongRefusal =
+      "disk full: the volume that holds the data folder has no room left for the new view, so "
+      "nothing changed; free some room and try again";
   Harness harness(Seed::S);
   const Ended first = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
@@ -289,13 +295,17 @@ TEST(HoldingsPageEndToEnd, AViewTheStoreRefusesIsSaidWhereItWasAskedAndNotKept) 
       ASSERT_TRUE(conn.ok());
       ASSERT_TRUE((*conn)
                       ->execute_batch("CREATE TRIGGER refuse_views BEFORE INSERT ON saved_views "
-                                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END;")
+                                      "BEGIN SELECT RAISE(ABORT, '" +
+                                      std::string(kLongRefusal) + "'); END;")
                       .ok());
     }
     s.holdings.account_filter.set(
         {s.portfolio.portfolio_snapshot.get_untracked().accounts.front().account_id});
     ASSERT_TRUE(
         app.wait_until([&] { return visible_named(app.window(), QStringLiteral("save-view-button")); }));
+    QLineEdit* search = search_field(app.window());
+    ASSERT_TRUE(search);
+    const int search_top = search->mapTo(&app.window(), QPoint(0, 0)).y();
     QTest::mouseClick(visible_named(app.window(), QStringLiteral("save-view-button")), Qt::LeftButton);
     ASSERT_TRUE(app.wait_until([&] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }));
     QWidget* field = QApplication::focusWidget();
@@ -306,7 +316,12 @@ TEST(HoldingsPageEndToEnd, AViewTheStoreRefusesIsSaidWhereItWasAskedAndNotKept) 
     auto* notice = qobject_cast<ui::toolkit::TextLabel*>(
         visible_named(app.window(), QStringLiteral("saved-view-notice")));
     ASSERT_TRUE(notice);
-    EXPECT_EQ(notice->text().toStdString(), "Couldn't save view \u201cGrowth\u201d: disk full");
+    EXPECT_EQ(notice->text().toStdString(),
+              "Couldn't save view \u201cGrowth\u201d: " + std::string(kLongRefusal));
+    QApplication::processEvents();
+    search = search_field(app.window());
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->mapTo(&app.window(), QPoint(0, 0)).y(), search_top) << "the notice moved the search";
     EXPECT_EQ(app.find_text(QStringLiteral("Growth")), nullptr) << "no pill for a view not stored";
     EXPECT_FALSE(s.holdings.active_saved_view.get_untracked());
     EXPECT_TRUE(s.holdings.saved_views.get_untracked().empty());

@@ -168,6 +168,60 @@ TEST(KeysEndToEnd, EscapeInAPagesSearchEmptiesItThenHandsTheKeysBackToThePage) {
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
 
+// "/" typed at the window, the pointer resting on the sidebar, puts the keys in the shown
+// page's search field and the next letters go there; where a page has no search, it leaves the
+// focus where it was and the page stays.
+TEST(KeysEndToEnd, SlashPutsTheKeysInThePagesSearchWherePageHasOne) {
+  struct Case {
+    state::View page;
+    const char* placeholder;  // null: the page has no search field
+  };
+  const Case cases[] = {
+      {state::View::Holdings, "Search ticker or name"},
+      {state::View::Transactions, "Search symbol or #tag"},
+      {state::View::Notes, "Search notes"},
+      {state::View::Settings, "Search settings"},
+      {state::View::Accounts, nullptr},
+      {state::View::Tags, nullptr},
+  };
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    app.window().activateWindow();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(state::view_name(c.page));
+      app.open(c.page);
+      QPointer<QLineEdit> field;
+      if (c.placeholder) {
+        ASSERT_TRUE(
+            app.wait_until([&] { return (field = shown_field(app.window(), c.placeholder)) != nullptr; }));
+      }
+      QWidget* sidebar_row = app.find_text(QStringLiteral("Accounts"));
+      ASSERT_TRUE(sidebar_row);
+      ui::test_support::pointer_move(&app.window(), ui::test_support::centre_in_window(sidebar_row));
+      QApplication::processEvents();
+      QWidget* before = QApplication::focusWidget();
+      ASSERT_FALSE(before && ui::toolkit::is_text_input(before)) << "a field had the keys before /";
+
+      QTest::keyClick(key_target(app.window()), Qt::Key_Slash);
+      QApplication::processEvents();
+      if (!field) {
+        EXPECT_EQ(QApplication::focusWidget(), before);
+        EXPECT_EQ(s.nav.current_view.get_untracked(), c.page);
+        continue;
+      }
+      EXPECT_TRUE(app.wait_until([&] { return field && field->hasFocus(); })) << "/ left the field unfocused";
+      QTest::keyClicks(key_target(app.window()), QStringLiteral("ab"));
+      EXPECT_EQ(field->text(), QStringLiteral("ab")) << "the slash itself is not typed";
+      QTest::keyClick(key_target(app.window()), Qt::Key_Escape);
+      QTest::keyClick(key_target(app.window()), Qt::Key_Escape);
+      EXPECT_FALSE(field && field->hasFocus());
+    }
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
 // A toolbar button reached by Tab clicks on Return; once Down moved the list, the list has the
 // keys: Return opens the row Down reached, and the button is not pressed.
 TEST(KeysEndToEnd, AfterTheListTookAKeyReturnOpensItsRowNotTheTabbedButton) {

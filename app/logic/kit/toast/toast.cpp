@@ -345,8 +345,12 @@ void report_tag_change_failure(ToastSink& sink, std::string_view title, std::str
                                std::string_view error_text, std::optional<std::string_view> reason) {
   log::warn(kLogTarget, "tag " + std::string(operation) + " failed: " + std::string(error_text));
   constexpr std::string_view kNotSaved = "The change wasn't saved.";
-  const std::string body = reason ? core::unicode::capitalize_first(*reason) + ". " + std::string(kNotSaved)
-                                  : std::string(kNotSaved);
+  std::string body(kNotSaved);
+  if (reason) {
+    std::string first = core::unicode::capitalize_first(*reason);
+    if (!first.ends_with('.')) first += '.';
+    body = first + " " + body;
+  }
   sink.push_throttled("tag-mutation", 10, ToastKind::Error, title, body);
 }
 

@@ -318,12 +318,19 @@ theme::StyleRecord view_name_field_style() {
   return s;
 }
 
+theme::StyleRecord saved_view_notice_slot_style() {
+  theme::StyleRecord s;
+  s.align_items = theme::AlignItems::Center;
+  s.min_width = theme::Length::px(0);
+  s.flex_shrink = 1;
+  return s;
+}
+
 theme::StyleRecord saved_view_notice_style() {
   theme::StyleRecord s = theme::scaled_text(theme::caption_size(), core::theme::ThemeToken::TextNegative);
   s.text_overflow = theme::TextOverflow::Ellipsis;
   s.min_width = theme::Length::px(0);
   s.flex_shrink = 1;
-  s.margin.left = 6;
   return s;
 }
 

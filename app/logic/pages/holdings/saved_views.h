@@ -2,8 +2,8 @@
 // The saved holdings views as the page's Views section works them: the listed order, the
 // pill's click, the inline name form (a new view or a rename), and the four actions of a
 // pill's menu. Every action changes the window's list at once and then hands the change to
-// the store's writer; a write the store refuses puts the stored list back and is said in
-// the section (`saved_view_notice`) until the next view action.
+// the store's writer; a write the store refuses puts the stored list back and is said
+// under the bar (`saved_view_notice`) until the next view action.
 
 #include <optional>
 #include <string>
@@ -109,5 +109,7 @@ theme::StyleRecord save_view_label_style();
 theme::StyleRecord view_name_field_style();
 // The refused write's line: error text, one line, cut with an ellipsis where it must be.
 theme::StyleRecord saved_view_notice_style();
+// Its slot on the line under the filter bar: gives up its room before the ages beside it.
+theme::StyleRecord saved_view_notice_slot_style();
 
 }  // namespace vek::app::holdings

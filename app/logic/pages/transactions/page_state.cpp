@@ -93,6 +93,7 @@ TransactionsPageState make_page_state(const state::AppState& s) {
   p.custom_from_text = create_signal(std::string());
   p.custom_to_text = create_signal(std::string());
   p.search_text = create_signal(std::string());
+  p.search_focus_request = create_signal(uint64_t{0});
   p.min_amount_text = create_signal(std::string());
   p.max_amount_text = create_signal(std::string());
   p.min_quantity_text = create_signal(std::string());

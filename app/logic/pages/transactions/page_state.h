@@ -98,6 +98,7 @@ struct TransactionsPageState {
   reactive::Signal<std::string> custom_from_text;
   reactive::Signal<std::string> custom_to_text;
   reactive::Signal<std::string> search_text;
+  reactive::Signal<uint64_t> search_focus_request;  // raised to put the keys in the search field
   reactive::Signal<std::string> min_amount_text;
   reactive::Signal<std::string> max_amount_text;
   reactive::Signal<std::string> min_quantity_text;

@@ -165,6 +165,7 @@ QWidget* holdings_refresh_button(const state::AppState& s, reactive::Signal<uint
 QWidget* holdings_freshness_line(const state::AppState& s, reactive::Signal<uint64_t> tick) {
   auto* row = toolkit::box(toolkit::Axis::Row, freshness_style);
   row->setObjectName(QStringLiteral("holdings-freshness"));
+  row->add(saved_view_notice(s));
   row->add(toolkit::grow_spacer());
   auto* quotes = toolkit::label("", app::theme::caption_secondary_style);
   quotes->setObjectName(QStringLiteral("holdings-quotes-age"));

@@ -160,22 +160,23 @@ QWidget* saved_views_section(const state::AppState& s) {
       return reactive::untrack([&] { return view_name_field(s, form); });
     });
     section->add(form_slot);
-
-    // A write the store refused, said where it was asked.
-    auto* notice_slot = new toolkit::View(toolkit::Axis::Row);
-    notice_slot->setObjectName(QStringLiteral("saved-view-notice-slot"));
-    toolkit::dyn_child(notice_slot, [notice = s.holdings.saved_view_notice]() -> QWidget* {
-      const std::optional<std::string> text = notice.get();
-      if (!text) return nullptr;
-      return reactive::untrack([&] {
-        auto* line = toolkit::label(*text, app::holdings::saved_view_notice_style);
-        line->setObjectName(QStringLiteral("saved-view-notice"));
-        return line;
-      });
-    });
-    section->add(notice_slot);
   });
   return section;
+}
+
+QWidget* saved_view_notice(const state::AppState& s) {
+  auto* slot = toolkit::box(toolkit::Axis::Row, app::holdings::saved_view_notice_slot_style);
+  slot->setObjectName(QStringLiteral("saved-view-notice-slot"));
+  toolkit::dyn_child(slot, [notice = s.holdings.saved_view_notice]() -> QWidget* {
+    const std::optional<std::string> text = notice.get();
+    if (!text) return nullptr;
+    return reactive::untrack([&] {
+      auto* line = toolkit::label(*text, app::holdings::saved_view_notice_style);
+      line->setObjectName(QStringLiteral("saved-view-notice"));
+      return line;
+    });
+  });
+  return slot;
 }
 
 }  // namespace vek::app::ui::holdings

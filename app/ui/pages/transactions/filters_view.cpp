@@ -69,7 +69,7 @@ std::vector<ui::components::FilterItem> filter_definitions(
   items.push_back(lc::CustomViewItem<QWidget*>{[page] { return custom_range_slot(page); }});
   items.push_back(lc::DividerItem{});
   // Wide enough for its placeholder.
-  items.push_back(lc::SearchItem{page.search_text, 180, "Search symbol or #tag", std::nullopt});
+  items.push_back(lc::SearchItem{page.search_text, 180, "Search symbol or #tag", page.search_focus_request});
   items.push_back(lc::DividerItem{});
   items.push_back(app::transactions::amount_filter(page));
   items.push_back(lc::RangeItem{std::nullopt, std::nullopt, page.min_quantity_text, page.max_quantity_text,

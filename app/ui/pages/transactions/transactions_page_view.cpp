@@ -136,6 +136,9 @@ ui::toolkit::View* transactions_table(const app::transactions::TransactionsPageS
   config.table.row_height = 36;
   config.table.content_width = app::transactions::least_row_width(*columns);
   config.table.double_click_activates = true;
+  // "/" puts the keys in the search field, as on the other pages with one.
+  config.table.focus_filter = table::share_handler<void()>(
+      [request = page.search_focus_request] { request.update([](uint64_t& n) { ++n; }); });
   auto clear =
       std::make_shared<const std::function<void()>>([page] { app::transactions::clear_filters(page); });
   // The import command is read when the empty state is built: start-up may install it later.
