@@ -578,6 +578,90 @@ TEST_F(RecordJobs, AnEditorsSaveDoesNotWriteOverARowAnotherProgramChanged) {
   EXPECT_EQ(box().note_saves.back().error, std::nullopt);
 }
 
+// What the editor's save writes besides the row is checked on the store as it is at the save:
+// a link another program (a connection of its own) added after the read stays, and a note it
+// deleted does not come back. Either refusal keeps the typed text beside the file, says so and
+// sends the window the notes as stored; asked to keep it as a new note, the next save stores it.
+TEST_F(RecordJobs, AnEditorsSaveKeepsALinkAddedAndANoteDeletedElsewhere) {
+  const auto vault = with_vault();
+  ASSERT_TRUE(vault);
+  exec(
+      "INSERT INTO securities (id, ticker, name, security_type, currency, source, kind) VALUES "
+      "('ACME', 'ACME', 'Acme', 'stock', 'USD', 'manual', 'held')");
+  auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok()) << other.error().message;
+  const struct {
+    const char* id;
+    const char* theirs;  // %s: the note's id
+    const char* title;
+    const char* error;
+    std::vector<std::string> stored_after;  // its links, or nothing when it is gone
+  } cases[] = {
+      {"ue-link",
+       "INSERT INTO note_links (note_id, entity_type, entity_id, added_at) VALUES ('%s', 'security', 'ACME', "
+       "'2026-03-14T00:00:00Z')",
+       "Note changed outside Vek",
+       data::repo::kNoteChangedElsewhere.data(),
+       {"portfolio|", "security|ACME"}},
+      {"ue-gone",
+       "DELETE FROM note_links WHERE note_id = '%s'; DELETE FROM user_events WHERE id = '%s'",
+       "Note deleted outside Vek",
+       data::repo::kNoteDeletedElsewhere.data(),
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::string id = c.id;
+    core::UserEvent read = note(id);
+    read.body = "first words";
+    read.links = {core::NoteLinkTarget::portfolio()};
+    note_save_job(env, read);
+    (void)box().notes.take();
+    box().note_saves.clear();
+    std::string statement = c.theirs;
+    for (size_t at; (at = statement.find("%s")) != std::string::npos;) statement.replace(at, 2, id);
+    ASSERT_TRUE(other->execute_batch(statement).ok()) << statement;
+
+    core::UserEvent mine = read;
+    mine.body = "first words and mine";
+    mine.updated_at += std::chrono::seconds(1);
+    env.failed_notes->read_before_save(std::span(&read, 1));
+    env.failed_notes->handed(mine, clock->now());
+    note_save_job(env, mine, true);
+
+    EXPECT_EQ(lines("SELECT entity_type || '|' || COALESCE(entity_id, '') FROM note_links WHERE note_id = '" +
+                    id + "' ORDER BY entity_type"),
+              c.stored_after);
+    const bool gone = c.stored_after.empty();
+    EXPECT_EQ(lines("SELECT body FROM user_events WHERE id = '" + id + "'"),
+              gone ? std::vector<std::string>{} : std::vector<std::string>{"first words"});
+    const std::filesystem::path copy = vault->root() / data::notes_vault::unsaved_copy_path(*vault, mine);
+    EXPECT_EQ(testing::read_text(copy), "first words and mine");
+    ASSERT_EQ(box().note_saves.size(), 1u);
+    EXPECT_EQ(box().note_saves[0].error, std::optional<std::string>(c.error));
+    auto posted = box().notes.take();
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(std::any_of(posted->notes.begin(), posted->notes.end(),
+                          [&](const core::UserEvent& n) { return n.id == mine.id; }),
+              !gone);
+    const auto shown = toasts_shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, c.title);
+    EXPECT_NE(shown[0].body.value_or("").find(copy.filename().string()), std::string::npos)
+        << shown[0].body.value_or("");
+    if (!gone) continue;
+
+    // "Keep as a new note": the editor's text with what it read.
+    box().note_saves.clear();
+    env.failed_notes->read_before_save(std::span(&read, 1));
+    env.failed_notes->handed(mine, clock->now());
+    note_save_job(env, mine, true);
+    EXPECT_EQ(box().note_saves.back().error, std::nullopt);
+    EXPECT_EQ(lines("SELECT body FROM user_events WHERE id = '" + id + "'"),
+              std::vector<std::string>{"first words and mine"});
+  }
+}
+
 // The toast naming the copy of the typed text goes once the person chooses: "Keep mine" stores
 // the text, "Take theirs" gives it up; either way the editor removes the copy it named.
 TEST_F(RecordJobs, TheChangedOutsideToastIsWithdrawnOnceThePersonChooses) {

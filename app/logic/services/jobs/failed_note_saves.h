@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -76,6 +77,10 @@ class FailedNoteSaves {
   void read_before_save(std::span<const core::UserEvent> read);
   void holds(const core::UserEvent& stored);
   std::vector<core::UserEvent> known(const core::UserEventId& id) const;
+  // A save was refused for the note deleted elsewhere, and the person told: the next save of
+  // it is theirs to bring it back ("Keep as a new note"), stored unchecked. Once.
+  void told_gone(const core::UserEventId& id);
+  bool take_gone(const core::UserEventId& id);
 
   // The newest copies that failed and were neither handed over nor tried for
   // kUnattendedRetryAfter; each counts as handed over now.
@@ -100,6 +105,7 @@ class FailedNoteSaves {
   mutable std::mutex mu_;
   std::map<std::string, Entry> by_id_;
   std::map<std::string, std::vector<core::UserEvent>> known_;
+  std::set<std::string> gone_;
 };
 
 // The quit's turn: each note whose save still fails is tried once more (within the

@@ -171,12 +171,14 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked)
       report_failure(io ? io->message : w.error().fmt());
       return;
     }
-  } else if (auto r =
-                 data::repo::save_note_task(*env.repo, note,
-                                            checked && env.failed_notes ? env.failed_notes->known(note.id)
-                                                                        : std::vector<core::UserEvent>());
+  } else if (auto r = data::repo::save_note_task(
+                 *env.repo, note,
+                 checked && env.failed_notes && !env.failed_notes->take_gone(note.id)
+                     ? env.failed_notes->known(note.id)
+                     : std::vector<core::UserEvent>());
              !r) {
-    if (r.error().changed_elsewhere) {
+    if (r.error().changed_elsewhere || r.error().deleted_elsewhere) {
+      const bool gone = r.error().deleted_elsewhere;
       // Theirs stays; ours is kept beside the file, and an editor still open asks which to keep.
       // A save that carries the text as it was read (a link added from the palette) has none
       // to keep: a copy would only hold the old text, over a copy kept for typed text before.
@@ -188,22 +190,28 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked)
       const auto vault = env.repo->vault();
       const auto copy =
           vault && typed ? startup::keep_unsaved_copy(*vault, note, note.body.value_or("")) : std::nullopt;
-      if (env.failed_notes)
+      if (env.failed_notes) {
         if (const auto waiting = env.failed_notes->discard(note.id); waiting && vault)
           startup::forget_kept_copy(
               *vault, *waiting, copy && *waiting != copy->lexically_relative(vault->root()).generic_string());
+        // The person now knows it went: a save after this one ("Keep as a new note") stores it again.
+        if (gone) env.failed_notes->told_gone(note.id);
+      }
       // Withdrawn once the person chooses (the editor then removes the copy it names).
       // Every door that saves a note over the copy it read tells it so: an editor, or a door
       // that has already closed (the palette, a dialog, a panel).
-      env.toast_about(told_about, toast::ToastKind::Warning, "Note changed outside Vek",
-                      copy ? "Another program changed this note after Vek read it. Your text is kept in "
-                             "\u201c" +
-                                 copy->filename().string() + "\u201d."
+      const std::string what = gone ? "Another program deleted this note after Vek read it"
+                                    : "Another program changed this note after Vek read it";
+      env.toast_about(told_about, toast::ToastKind::Warning,
+                      gone ? "Note deleted outside Vek" : "Note changed outside Vek",
+                      copy ? what + ". Your text is kept in \u201c" + copy->filename().string() + "\u201d."
                       : typed
-                          ? std::string("Another program changed this note after Vek read it; nothing was "
-                                        "written over it, and your text could not be kept in a file.")
-                          : std::string("Another program changed this note after Vek read it, so your change "
-                                        "was not saved over it. Make it again on the note as it is now."));
+                          ? what + (gone ? "; it was not stored again" : "; nothing was written over it") +
+                                ", and your text could not be kept in a file."
+                      : gone ? what + ", so your change was not saved."
+                             : what +
+                                   ", so your change was not saved over it. Make it again on the note as it "
+                                   "is now.");
       auto update = window::refresh_notes(*env.repo);
       env.mailbox.write([&](window::UiMailbox& m) {
         m.notes.put(std::move(update));
