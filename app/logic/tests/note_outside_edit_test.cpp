@@ -104,8 +104,10 @@ struct OutsideEditTable : data::store_testing::StoreFixture {
       host.dirty = page.dirty;
       host.outside = page.outside;
       host.take_theirs = [this](const OutsideEdit& e) { take_stored_note(page, e); };
-      host.keep_unsaved = [this](const core::UserEvent& n, const std::string& text) {
-        const std::string rel = data::notes_vault::unsaved_copy_path(*vault, n);
+      host.keep_unsaved = [this](const core::UserEvent& n, const std::string& text,
+                                 const std::optional<fs::path>& own) {
+        const std::string rel = own ? own->lexically_relative(vault->root()).generic_string()
+                                    : data::notes_vault::unsaved_copy_path(*vault, n);
         EXPECT_TRUE(vault->write_atomic(rel, text).ok());
         return std::optional<fs::path>(vault->root() / rel);
       };

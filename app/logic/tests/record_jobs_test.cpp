@@ -578,6 +578,47 @@ TEST_F(RecordJobs, AnEditorsSaveDoesNotWriteOverARowAnotherProgramChanged) {
   EXPECT_EQ(box().note_saves.back().error, std::nullopt);
 }
 
+// Two refused saves of one note (two doors, or one door again) after another program wrote it
+// twice: each typed text is kept in a copy of its own, never over the one before, and each
+// toast names the file that holds its text. A retry of the same text keeps no second copy.
+TEST_F(RecordJobs, EachRefusedSaveOfANoteKeepsItsTextInACopyOfItsOwn) {
+  const auto vault = with_vault();
+  ASSERT_TRUE(vault);
+  core::UserEvent read = note("ue-1");
+  read.body = "first words";
+  note_save_job(env, read);
+  (void)box().notes.take();
+  auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok()) << other.error().message;
+
+  const auto refused = [&](const std::string& theirs, const std::string& mine_text) {
+    EXPECT_TRUE(
+        other->execute_batch("UPDATE user_events SET body = '" + theirs + "' WHERE id = 'ue-1'").ok());
+    core::UserEvent mine = read;
+    mine.body = mine_text;
+    mine.updated_at += std::chrono::seconds(1);
+    env.failed_notes->read_before_save(std::span(&read, 1));
+    env.failed_notes->handed(mine, clock->now());
+    note_save_job(env, mine, true);
+    const auto shown = toasts_shown();
+    EXPECT_EQ(shown.size(), 1u);
+    return shown.empty() ? std::string() : shown[0].body.value_or("");
+  };
+  const std::string first = refused("their words", "mine from the dialog");
+  const std::string second = refused("their words again", "mine from the page");
+  const std::string again = refused("their words once more", "mine from the page");
+
+  const std::filesystem::path one = vault->root() / data::notes_vault::unsaved_copy_path(*vault, read);
+  const std::filesystem::path two = one.parent_path() / "Title ue-1 (unsaved in Vek) 2.txt";
+  EXPECT_EQ(testing::read_text(one), "mine from the dialog");
+  EXPECT_EQ(testing::read_text(two), "mine from the page");
+  EXPECT_NE(first.find("\u201c" + one.filename().string() + "\u201d"), std::string::npos) << first;
+  EXPECT_NE(second.find("\u201c" + two.filename().string() + "\u201d"), std::string::npos) << second;
+  EXPECT_NE(again.find("\u201c" + two.filename().string() + "\u201d"), std::string::npos) << again;
+  EXPECT_FALSE(std::filesystem::exists(one.parent_path() / "Title ue-1 (unsaved in Vek) 3.txt"));
+  EXPECT_EQ(lines("SELECT body FROM user_events"), std::vector<std::string>{"their words once more"});
+}
+
 // What the editor's save writes besides the row is checked on the store as it is at the save:
 // a link another program (a connection of its own) added after the read stays, and a note it
 // deleted does not come back. Either refusal keeps the typed text beside the file, says so and

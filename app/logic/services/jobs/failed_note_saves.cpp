@@ -95,6 +95,12 @@ void FailedNoteSaves::kept_aside(const core::UserEventId& id, std::string copy) 
   if (auto it = by_id_.find(id.str()); it != by_id_.end()) it->second.copy = std::move(copy);
 }
 
+std::optional<std::string> FailedNoteSaves::kept_copy(const core::UserEventId& id) const {
+  std::lock_guard lock(mu_);
+  auto it = by_id_.find(id.str());
+  return it == by_id_.end() ? std::nullopt : it->second.copy;
+}
+
 void FailedNoteSaves::file_only_failed(const core::UserEvent& note) {
   std::lock_guard lock(mu_);
   if (auto it = by_id_.find(note.id.str()); it != by_id_.end()) it->second.rows_only = note;

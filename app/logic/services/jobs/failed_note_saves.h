@@ -64,6 +64,7 @@ class FailedNoteSaves {
   bool newest(const core::UserEvent& note) const;
   // The text of the note's failed save was kept at `copy` (vault-relative) meanwhile.
   void kept_aside(const core::UserEventId& id, std::string copy);
+  std::optional<std::string> kept_copy(const core::UserEventId& id) const;
 
   // The save of `note` stored its rows but not its file: a later copy with the same content
   // writes the file alone, with no new row or audit entry.

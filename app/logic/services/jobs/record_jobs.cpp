@@ -241,7 +241,8 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked)
     log::error(kLogTarget, "user event save failed: " + r.error().fmt());
     const bool first = report_failure(std::string(kHeldDatabaseError));
     if (const auto vault = env.repo->vault(); vault && env.failed_notes && env.failed_notes->newest(note))
-      if (auto copy = startup::keep_while_waiting(*vault, note)) env.failed_notes->kept_aside(note.id, *copy);
+      if (auto copy = startup::keep_while_waiting(*vault, note, env.failed_notes->kept_copy(note.id)))
+        env.failed_notes->kept_aside(note.id, *copy);
     if (first)
       env.toast_about(told_about, toast::ToastKind::Warning, "Note not saved yet",
                       "Another program holds the database. Your text is kept, and Vek saves it once the "

@@ -121,23 +121,37 @@ std::optional<std::filesystem::path> current_vault_folder() {
   return disk->root();
 }
 
-std::optional<std::filesystem::path> keep_unsaved_copy(const core::UserEvent& note, const std::string& text) {
+std::optional<std::filesystem::path> keep_unsaved_copy(const core::UserEvent& note, const std::string& text,
+                                                       const std::optional<std::filesystem::path>& own) {
   const NotesContext context = published_notes_context();
   if (!context || !context->repo) return std::nullopt;
   const auto vault = context->repo->vault();
   if (!vault) return std::nullopt;
-  return keep_unsaved_copy(*vault, note, text);
+  std::optional<std::string> relative;
+  if (own) relative = own->lexically_relative(vault->root()).generic_string();
+  return keep_unsaved_copy(*vault, note, text, relative);
 }
 
 std::optional<std::filesystem::path> keep_unsaved_copy(data::notes_vault::NotesVault& vault,
-                                                       const core::UserEvent& note, const std::string& text) {
-  const std::string relative = data::notes_vault::unsaved_copy_path(vault, note);
-  if (auto written = vault.write_atomic(relative, text); !written) {
-    log::warn(kLogTarget, "could not keep the unsaved note text beside its file",
-              {{"path", relative}, {"error", written.error().fmt()}});
+                                                       const core::UserEvent& note, const std::string& text,
+                                                       const std::optional<std::string>& own) {
+  // A copy of its own is this text's earlier state: written over. Any other is someone's
+  // refused text, kept as it is.
+  if (own && !own->empty() && !own->starts_with("..")) {
+    if (auto written = vault.write_atomic(*own, text); written)
+      return vault.root() / *own;
+    else
+      log::warn(kLogTarget, "could not keep the unsaved note text beside its file",
+                {{"path", *own}, {"error", written.error().fmt()}});
     return std::nullopt;
   }
-  return vault.root() / relative;
+  auto kept = data::notes_vault::keep_new_unsaved_copy(vault, note, text);
+  if (!kept) {
+    log::warn(kLogTarget, "could not keep the unsaved note text beside its file",
+              {{"path", data::notes_vault::unsaved_copy_path(vault, note)}, {"error", kept.error().fmt()}});
+    return std::nullopt;
+  }
+  return vault.root() / *kept;
 }
 
 namespace {
@@ -211,9 +225,11 @@ void remember_kept_at_quit(const fs::path& copy, std::string_view why) {
 }
 
 std::optional<std::string> keep_while_waiting(data::notes_vault::NotesVault& vault,
-                                              const core::UserEvent& note) {
-  const std::string relative = data::notes_vault::unsaved_copy_path(vault, note);
-  if (!keep_unsaved_copy(vault, note, note.body.value_or(std::string()))) return std::nullopt;
+                                              const core::UserEvent& note,
+                                              const std::optional<std::string>& kept_before) {
+  const auto copy = keep_unsaved_copy(vault, note, note.body.value_or(std::string()), kept_before);
+  if (!copy) return std::nullopt;
+  const std::string relative = copy->lexically_relative(vault.root()).generic_string();
   remember_kept(vault.root(), relative, kWaitedForDatabase);
   return relative;
 }

@@ -131,7 +131,7 @@ void watch_outside_edit(const NoteEditorState& state, const NoteEditorHost& host
                                  : std::string(kChangedOutsideDetail),
              std::nullopt});
       if (!keep || !ctx->stored) return;
-      const auto kept = keep(*ctx->stored, text);
+      const auto kept = keep(*ctx->stored, text, copy.try_get().value_or(std::nullopt));
       if (kept || !copy.try_get().value_or(std::nullopt)) copy.try_set(kept);
     });
   });
