@@ -289,6 +289,37 @@ TEST_F(VaultReconcile, AFileChangedBeforeItIsWrittenOverIsLeftForTheNextEvent) {
   EXPECT_EQ(lines("SELECT count(*) FROM user_events"), std::vector<std::string>{"3"});
 }
 
+// Another program writes a note's file from a copy it read before Vek's last save (its
+// `updated` older than the row's): the row moved on and so did the file. Neither is written
+// over: the file is taken in, and the row's text kept beside it, by a batch as by a full pass.
+// A row newer than a file nobody touched still rewrites it.
+TEST_F(VaultReconcile, AFileWrittenFromAnOlderCopyIsTakenInAndTheRowsTextKept) {
+  for (const bool batch : {true, false}) {
+    SCOPED_TRACE(batch ? "batch" : "pass");
+    const std::string id = batch ? "ue-batch" : "ue-pass";
+    const std::string title = batch ? "Batch" : "Pass";
+    save(note(id, title, "2024-03-05T09:00:00Z"));
+    ASSERT_EQ(pass().exported, 1u);
+    const fs::path file = root / (title + ".md");
+    const std::string before_save = read_text(file);
+    core::UserEvent saved = note(id, title, "2024-03-05T10:00:00Z");
+    saved.body = "Row body, saved in Vek\n";
+    ASSERT_TRUE(repo::save_note(*repo, saved, stored::AuditActor::User, true).ok());
+
+    std::string theirs = before_save;
+    theirs.replace(theirs.find("Row body\n"), 9, "Their body\n");
+    write_bytes(file, theirs);
+    auto r = batch ? reconcile_paths({file}, *vault, *repo) : reconcile(*vault, *repo);
+    ASSERT_TRUE(r.ok()) << r.error().fmt();
+    EXPECT_EQ(r->rewritten, 0u);
+    EXPECT_EQ(r->imported, 1u);
+    EXPECT_EQ(read_text(file), theirs);
+    EXPECT_EQ(body_of(id), "Their body\n");
+    ASSERT_EQ(r->kept_aside, std::vector<std::string>{title + " (unsaved in Vek).txt"});
+    EXPECT_EQ(read_text(root / r->kept_aside[0]), "Row body, saved in Vek\n");
+  }
+}
+
 TEST_F(VaultReconcile, OverlappingPassesAndBatchesGiveEachNewFileOneId) {
   RuntimeOptions opts;
   opts.workers = 4;

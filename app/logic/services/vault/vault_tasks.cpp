@@ -80,7 +80,10 @@ void start_vault_watcher(const NotesContext& context) {
   if (!disk) return;
   std::function<void()> on_change = [context] { spawn_notes_refresh(context); };
   auto reconciler = std::make_shared<VaultReconciler>(
-      context->runtime, disk, std::weak_ptr<const data::SqliteRepository>(context->repo), on_change);
+      context->runtime, disk, std::weak_ptr<const data::SqliteRepository>(context->repo), on_change,
+      [](const std::vector<std::string>& kept) {
+        toast::push(toast::ToastKind::Warning, kChangedOutsideTitle, kept_aside_text(kept));
+      });
   auto watcher = VaultWatcher::start(
       disk->root(),
       [reconciler](const std::vector<data::notes_vault::VaultEvent>& events) {
@@ -399,6 +402,18 @@ StartPass reconcile_vault_at_start(const std::shared_ptr<data::notes_vault::Note
     log::info(kLogTarget, "notes vault entries that are not regular files were left alone",
               {{"count", std::to_string(pass.passed_over.size())}});
   return pass;
+}
+
+std::string kept_aside_text(const std::vector<std::string>& copies) {
+  std::vector<std::string> names;
+  for (const std::string& c : copies) names.push_back(fs::path(c).filename().string());
+  const bool one = names.size() == 1;
+  return std::string(
+             one ? "Another program wrote this note's file from a copy older than Vek's last save. "
+                 : "Other programs wrote these notes' files from copies older than Vek's last saves. ") +
+         (one ? "Its text is the note's now; the text Vek had saved is kept in "
+              : "Their texts are the notes' now; the texts Vek had saved are kept in ") +
+         quoted_list(names) + ".";
 }
 
 std::string passed_over_text(const std::vector<std::string>& keys) {

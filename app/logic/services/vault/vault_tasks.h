@@ -122,6 +122,10 @@ struct StartPass {
 // The pass of a start: "Notes are now markdown files" when notes were written out.
 StartPass reconcile_vault_at_start(const std::shared_ptr<data::notes_vault::NotesVault>& vault,
                                    const data::SqliteRepository& repo);
+// The toast when the watcher took in a note's file another program wrote from an older copy
+// while the note moved on in Vek: theirs is the note's, and the copies (vault-relative) keep Vek's.
+inline constexpr std::string_view kChangedOutsideTitle = "Note changed outside Vek";
+std::string kept_aside_text(const std::vector<std::string>& copies);
 // "Notes vault: 2 entries left alone, not regular files: a.md, b.md" (the first ten named).
 std::string passed_over_text(const std::vector<std::string>& keys);
 // The pass after a switch, on a worker: a toast with the outcome, then a notes reload.
