@@ -858,7 +858,10 @@ TEST_F(RecordJobs, ASaveKeepsAnEditMadeOutside) {
               std::vector<std::string>{"their words"});
     ASSERT_EQ(box().note_saves.size(), 1u);
     EXPECT_EQ(box().note_saves[0].error, std::optional<std::string>(kEditedOutsideError));
-    EXPECT_TRUE(box().notes.pending());
+    // Read after the file was taken in: the editor's question names the file, not the database.
+    const auto posted = box().notes.take();
+    ASSERT_TRUE(posted);
+    EXPECT_TRUE(posted->from_files);
   }
 }
 

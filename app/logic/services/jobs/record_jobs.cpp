@@ -21,8 +21,11 @@ namespace vek::app::jobs {
 
 namespace {
 
-void post_notes(const JobEnv& env) {
+// `from_files`: read after the job took a note's file edited outside in, so an open editor's
+// question names the file.
+void post_notes(const JobEnv& env, bool from_files = false) {
   auto update = window::refresh_notes(*env.repo);
+  update.from_files = from_files;
   env.mailbox.write([&](window::UiMailbox& m) { m.notes.put(std::move(update)); });
 }
 
@@ -143,7 +146,7 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked)
                 ? "a note's file was edited outside while its save failed; its text could not be kept aside"
                 : "a note's file was edited outside while its save failed; the file could not be read in",
             {{"note", note.id.str()}});
-      if (taken_in) post_notes(env);
+      if (taken_in) post_notes(env, true);
       return;
     }
     // The copy kept while the save waited is now the one the person is told of.
@@ -156,6 +159,7 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked)
     env.toast_about(told_about, toast::ToastKind::Warning, "Note changed outside Vek",
                     "Your unsaved text is kept in \u201c" + copy->filename().string() + "\u201d.");
     auto update = window::refresh_notes(*env.repo);
+    update.from_files = true;
     env.mailbox.write([&](window::UiMailbox& m) {
       m.notes.put(std::move(update));
       m.note_saves.push_back({0, note.id, note.updated_at, std::string(kEditedOutsideError)});
