@@ -5,6 +5,7 @@
 #include <exception>
 #include <utility>
 
+#include "data/notes_vault/disk_vault.h"
 #include "data/notes_vault/notes_vault.h"
 #include "data/notes_vault/vault.h"
 #include "data/repo/log_target.h"
@@ -292,6 +293,12 @@ vek::Result<vek::Unit, NoteSaveError> save_note_task(const SqliteRepository& rep
     return Err(NoteSaveError{false, std::string(gone ? kNoteDeletedElsewhere : kNoteChangedElsewhere), false,
                              std::move(theirs->stored), gone});
   }
+  // Looked at again as the file is about to be written: an edit made outside since the caller
+  // looked (the rows' transaction took a moment) is not replaced.
+  if (const auto vault = repo.vault())
+    if (const auto recorded = notes_vault::recorded_file_digest(*vault, note.id);
+        recorded && notes_vault::file_changed_since(*vault, note.id, *recorded))
+      return Err(NoteSaveError{true, std::string(kNoteFileChangedOutside), false, std::nullopt});
   auto written = write_note_file(repo, note, stored::AuditActor::User);
   if (!written) {
     const auto* io = written.error().as<DataError::Io>();

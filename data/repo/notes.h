@@ -50,6 +50,9 @@ struct NoteSaveError {
 };
 // Why a save over the note was refused: its row holds text the saver never knew.
 inline constexpr std::string_view kNoteChangedElsewhere = "the note changed outside Vek";
+// Why the user's save stored the rows but left the note's file: another program had written
+// the file since Vek last wrote or read it.
+inline constexpr std::string_view kNoteFileChangedOutside = "the file changed outside Vek";
 // Why a save over the note was refused: the store held the note once and holds it no more.
 inline constexpr std::string_view kNoteDeletedElsewhere = "the note was deleted outside Vek";
 // The user's save: actor user, then the file; a file that could not be written fails it.

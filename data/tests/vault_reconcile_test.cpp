@@ -320,6 +320,32 @@ TEST_F(VaultReconcile, AFileWrittenFromAnOlderCopyIsTakenInAndTheRowsTextKept) {
   }
 }
 
+// The user's save looks at the note's file again as it is about to write it: an edit another
+// program made since Vek last wrote it, not yet taken in, is left as it is; the rows are stored
+// and the save says why the file was not written. Taken in, the next save writes the file.
+TEST_F(VaultReconcile, TheUsersSaveLeavesAFileEditedOutsideSinceVekWroteIt) {
+  repo->set_vault(vault);
+  core::UserEvent mine = note("ue-1", "Alpha", "2024-03-05T09:00:00Z");
+  ASSERT_TRUE(repo::save_note_task(*repo, mine).ok());
+  const fs::path file = root / "Alpha.md";
+  std::string theirs = read_text(file);
+  theirs.replace(theirs.find("Row body\n"), 9, "Their body\n");
+  write_bytes(file, theirs);
+
+  mine.body = "Mine\n";
+  mine.updated_at += 1h;
+  auto saved = repo::save_note_task(*repo, mine);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_TRUE(saved.error().rows_stored);
+  EXPECT_EQ(saved.error().message, repo::kNoteFileChangedOutside);
+  EXPECT_EQ(read_text(file), theirs);
+
+  ASSERT_TRUE(reconcile_paths({file}, *vault, *repo).ok());
+  mine.updated_at += 1h;
+  EXPECT_TRUE(repo::save_note_task(*repo, mine).ok());
+  EXPECT_NE(read_text(file).find("Mine\n"), std::string::npos);
+}
+
 TEST_F(VaultReconcile, OverlappingPassesAndBatchesGiveEachNewFileOneId) {
   RuntimeOptions opts;
   opts.workers = 4;

@@ -131,7 +131,8 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked)
     });
     return first;
   };
-  if (file_edited_outside(env, note)) {
+  // The note's file holds an edit made outside that nothing took in yet.
+  const auto settle_outside_edit = [&] {
     // Their text is read in for the editor's question; ours is kept beside the file. Until
     // both are done the text stays with the failed saves.
     const bool taken_in = take_in_outside_edit(env, note);
@@ -165,7 +166,8 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked)
       m.note_saves.push_back({0, note.id, note.updated_at, std::string(kEditedOutsideError)});
     });
     return;
-  }
+  };
+  if (file_edited_outside(env, note)) return settle_outside_edit();
   // The database holds this text already, only its file failed: the retry writes the file
   // alone, where each one stored the rows again with an audit entry of its own.
   if (const auto in_rows = env.failed_notes ? env.failed_notes->rows_without_file(note.id) : std::nullopt;
@@ -223,6 +225,8 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked)
       });
       return;
     }
+    // The file changed outside between the check above and the file's write, which left it.
+    if (r.error().rows_stored && file_edited_outside(env, note)) return settle_outside_edit();
     if (!r.error().held_elsewhere) {
       // A failure of the file alone leaves the text in the database (and in any copy of it
       // Vek saves): the person hears that beside the reason the file was not written.
