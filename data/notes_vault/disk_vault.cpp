@@ -534,6 +534,37 @@ std::string unsaved_copy_path(NotesVault& vault, const core::UserEvent& note) {
   return disk_vault_stem(note.title) + std::string(kUnsavedCopySuffix);
 }
 
+vek::Result<std::string, DataError> keep_new_unsaved_copy(NotesVault& vault, const core::UserEvent& note,
+                                                          std::string_view text) {
+  const fs::path first(unsaved_copy_path(vault, note));
+  const fs::path folder = first.parent_path();
+  std::string stem = first.filename().string();
+  if (stem.ends_with(".txt")) stem.resize(stem.size() - 4);
+  VEK_TRY(const fs::path temporary, vault.write_temporary(vault.root() / folder, text));
+  for (int n = 1; n < 1000; ++n) {
+    const std::string relative =
+        (folder / (stem + (n == 1 ? "" : " " + std::to_string(n)) + ".txt")).generic_string();
+    const fs::path target = vault.root() / relative;
+    // The same text kept once already (a retry, another door with what this one holds) is that copy.
+    if (const auto held = read_whole_file(target); held && *held == text) {
+      std::error_code ec;
+      fs::remove(temporary, ec);
+      return relative;
+    }
+    auto placed = rename_no_replace(temporary, target);
+    if (placed && *placed == Placed::Taken) continue;
+    if (placed && *placed == Placed::Done) return relative;
+    std::error_code ec;
+    fs::remove(temporary, ec);
+    if (!placed) return Err(std::move(placed).error());
+    return Err(DataError::io("cannot keep the unsaved text beside " + held_folder::shown(target)));
+  }
+  std::error_code ec;
+  fs::remove(temporary, ec);
+  return Err(
+      DataError::io("no free name for the unsaved text beside " + held_folder::shown(vault.root() / first)));
+}
+
 bool is_note_path(std::string_view relative) {
   if (relative.empty() || relative.front() == '/' || relative.find('\0') != std::string_view::npos)
     return false;

@@ -100,6 +100,11 @@ std::vector<std::string> settle_write_leftovers(NotesVault& vault,
 // takes it in. Vault-relative, "/" between parts.
 std::string unsaved_copy_path(NotesVault& vault, const core::UserEvent& note);
 inline constexpr std::string_view kUnsavedCopySuffix = " (unsaved in Vek).txt";
+// `text` kept in a file of its own there: unsaved_copy_path, else that name numbered (" 2",
+// " 3", ...) when it is taken. A copy is never written over; one that holds this very text
+// already is the one. Vault-relative.
+vek::Result<std::string, DataError> keep_new_unsaved_copy(NotesVault& vault, const core::UserEvent& note,
+                                                          std::string_view text);
 
 // Why a text does not read as vault.json ("not JSON", "missing field `version`").
 struct VaultMetaError {

@@ -50,6 +50,7 @@ enum class Outcome : uint8_t { None, Imported, Rewritten, Skipped };
 struct FileStep {
   Outcome outcome = Outcome::None;
   std::optional<std::string> present;
+  std::optional<std::string> kept = std::nullopt;  // the row's text kept aside, vault-relative
 };
 
 // Ids taken by a file in this pass or batch, with the vault-relative path of that file.
@@ -128,6 +129,20 @@ vek::Result<FileStep, DataError> settle_file(const fs::path& path, const VaultSn
   // newer than its own file.
   const auto file_time = std::chrono::floor<std::chrono::seconds>(file.updated.value_or(note.updated_at));
   const auto row_time = std::chrono::floor<std::chrono::seconds>(note.updated_at);
+  const bool recorded = vault.digest_for(*key).has_value();
+  if (row_time > file_time && recorded && !unchanged) {
+    // Both moved on since Vek last wrote or read the file: another program wrote it from an
+    // older copy (an editor saving what it read before Vek's last save). Theirs is taken in
+    // and the row's text kept beside the file, so neither is lost.
+    if (!still_as_read(path, digest, before_overwrite)) return FileStep{Outcome::Skipped, file.id};
+    VEK_TRY(const std::string kept, keep_new_unsaved_copy(vault, note, note.body.value_or("")));
+    log::warn(kLogTarget,
+              "a note file edited outside from an older copy was taken in; the row's text is kept",
+              {{"path", *key}, {"copy", kept}});
+    VEK_TRY(ingest_note_file(repo, file, snap));
+    vault.record_file(*file.id, *key, digest);
+    return FileStep{Outcome::Imported, file.id, kept};
+  }
   if (row_time > file_time) {
     if (!still_as_read(path, digest, before_overwrite)) return FileStep{Outcome::Skipped, file.id};
     // The row goes over this very file, wherever the vault had recorded it.
@@ -159,6 +174,7 @@ void settle_files(const std::vector<fs::path>& files, const VaultSnapshot& snap,
     if (step) {
       count(report, step->outcome);
       if (step->present) present.insert(*step->present);
+      if (step->kept) report.kept_aside.push_back(*step->kept);
       continue;
     }
     ++report.failed;
@@ -313,12 +329,14 @@ struct VaultReconciler::Strand {
 };
 
 VaultReconciler::VaultReconciler(RuntimeHandle runtime, std::shared_ptr<DiskVault> vault,
-                                 std::weak_ptr<const SqliteRepository> repo, std::function<void()> on_change)
+                                 std::weak_ptr<const SqliteRepository> repo, std::function<void()> on_change,
+                                 KeptAside on_kept_aside)
     : runtime_(std::move(runtime)),
       strand_(std::make_shared<Strand>(Strand{asio::make_strand(runtime_.io())})),
       vault_(std::move(vault)),
       repo_(std::move(repo)),
-      on_change_(std::move(on_change)) {}
+      on_change_(std::move(on_change)),
+      on_kept_aside_(std::move(on_kept_aside)) {}
 
 std::future<vek::Result<ReconcileReport, DataError>> VaultReconciler::reconcile() {
   auto promise = std::make_shared<std::promise<vek::Result<ReconcileReport, DataError>>>();
@@ -362,6 +380,7 @@ void VaultReconciler::watch_batch(std::vector<fs::path> paths) {
     log::warn(kLogTarget, "vault watch batch failed", {{"error", report.error().fmt()}});
     return;
   }
+  if (!report->kept_aside.empty() && on_kept_aside_) on_kept_aside_(report->kept_aside);
   if ((report->imported || report->rewritten || report->deleted) && on_change_) on_change_();
 }
 

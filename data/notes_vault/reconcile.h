@@ -2,7 +2,8 @@
 // Bringing the vault and the database back into step: the full pass (every note file,
 // then a file for every note without one) and the watcher batch (the files among the
 // changed paths, then the notes whose files disappeared). A file wins unless its row is
-// strictly newer; a file that still matches its recorded digest is left alone.
+// strictly newer; a file that still matches its recorded digest is left alone. A file edited
+// outside while its row moved on too is taken in, the row's text kept beside it.
 //
 // Passes and batches of one vault run one at a time on one strand: a new file seen by a
 // pass and a batch at once would otherwise get two ids and two rows.
@@ -31,6 +32,9 @@ struct ReconcileReport {
   uint64_t skipped = 0;    // files left as they are
   uint64_t failed = 0;
   uint64_t deleted = 0;  // batches only: notes whose file disappeared
+  // Files another program wrote from an older copy while the row moved on: theirs was taken
+  // in, and the row's text kept in these copies beside them (vault-relative).
+  std::vector<std::string> kept_aside = {};
   friend bool operator==(const ReconcileReport&, const ReconcileReport&) = default;
 };
 
@@ -69,8 +73,11 @@ struct VaultEvent {
 // Runs passes and batches of one vault on its strand.
 class VaultReconciler : public std::enable_shared_from_this<VaultReconciler> {
  public:
+  // The copies a batch kept of rows' texts (ReconcileReport::kept_aside), for the person to hear of.
+  using KeptAside = std::function<void(const std::vector<std::string>&)>;
   VaultReconciler(RuntimeHandle runtime, std::shared_ptr<DiskVault> vault,
-                  std::weak_ptr<const SqliteRepository> repo, std::function<void()> on_change);
+                  std::weak_ptr<const SqliteRepository> repo, std::function<void()> on_change,
+                  KeptAside on_kept_aside = {});
 
   std::future<vek::Result<ReconcileReport, DataError>> reconcile();
   // The full pass on the strand, its outcome handed to `done` there; for callers that must
@@ -90,6 +97,7 @@ class VaultReconciler : public std::enable_shared_from_this<VaultReconciler> {
   std::shared_ptr<DiskVault> vault_;
   std::weak_ptr<const SqliteRepository> repo_;
   std::function<void()> on_change_;
+  KeptAside on_kept_aside_;
 };
 
 // The markdown paths of a delivery worth a batch, first occurrences in order.

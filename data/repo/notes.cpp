@@ -5,6 +5,7 @@
 #include <exception>
 #include <utility>
 
+#include "data/notes_vault/disk_vault.h"
 #include "data/notes_vault/notes_vault.h"
 #include "data/notes_vault/vault.h"
 #include "data/repo/log_target.h"
@@ -127,9 +128,14 @@ void trash_note_file(notes_vault::NotesVault& vault, const core::UserEventId& id
 template <class T>
 using ByNote = std::map<std::string, std::vector<T>>;
 
-RepoResult<ByNote<core::NoteLink>> links_by_note(sql::Connection& conn) {
+// Every note's, or one note's when `id` is given.
+RepoResult<ByNote<core::NoteLink>> links_by_note(sql::Connection& conn,
+                                                 const std::optional<std::string>& id = std::nullopt) {
   VEK_TRY(auto rows,
-          conn.query("SELECT note_id, entity_type, entity_id FROM note_links ORDER BY note_id, rowid"));
+          id ? conn.query(
+                   "SELECT note_id, entity_type, entity_id FROM note_links WHERE note_id = ? ORDER BY rowid",
+                   {*id})
+             : conn.query("SELECT note_id, entity_type, entity_id FROM note_links ORDER BY note_id, rowid"));
   ByNote<core::NoteLink> out;
   for (const sql::Row& row : rows) {
     RowReader r(row);
@@ -142,11 +148,12 @@ RepoResult<ByNote<core::NoteLink>> links_by_note(sql::Connection& conn) {
   return out;
 }
 
-RepoResult<ByNote<core::NoteAttachment>> attachments_by_note(sql::Connection& conn) {
-  VEK_TRY(
-      auto rows,
-      conn.query(
-          "SELECT id, note_id, kind, target, title, added_at FROM note_attachments ORDER BY note_id, rowid"));
+RepoResult<ByNote<core::NoteAttachment>> attachments_by_note(
+    sql::Connection& conn, const std::optional<std::string>& id = std::nullopt) {
+  constexpr std::string_view kColumns =
+      "SELECT id, note_id, kind, target, title, added_at FROM note_attachments ";
+  VEK_TRY(auto rows, id ? conn.query(std::string(kColumns) + "WHERE note_id = ? ORDER BY rowid", {*id})
+                        : conn.query(std::string(kColumns) + "ORDER BY note_id, rowid"));
   ByNote<core::NoteAttachment> out;
   for (const sql::Row& row : rows) {
     RowReader r(row);
@@ -168,6 +175,33 @@ RepoResult<ByNote<core::NoteAttachment>> attachments_by_note(sql::Connection& co
     out[note_id].push_back(std::move(a));
   }
   return out;
+}
+
+// The note as stored, its links and attachments too; none without a row.
+RepoResult<std::optional<core::UserEvent>> whole_note_on(sql::Connection& conn, const core::UserEventId& id) {
+  VEK_TRY(auto row,
+          conn.query_row("SELECT " + std::string(kUserEventColumns) + " FROM user_events WHERE id = ?",
+                         {id.str()}));
+  if (!row) return std::optional<core::UserEvent>();
+  VEK_TRY(auto note, user_event_from_row(*row));
+  VEK_TRY(auto links, links_by_note(conn, id.str()));
+  VEK_TRY(auto attachments, attachments_by_note(conn, id.str()));
+  if (auto it = links.find(id.str()); it != links.end()) note.links = std::move(it->second);
+  if (auto it = attachments.find(id.str()); it != attachments.end()) note.attachments = std::move(it->second);
+  return std::optional<core::UserEvent>(std::move(note));
+}
+
+// Whether the store ever held the note: every save writes its audit row, a delete by another
+// program leaves it. A note not stored yet (its first save still to land) has none.
+RepoResult<bool> ever_stored_on(sql::Connection& conn, const core::UserEventId& id) {
+  const std::string created = "created user event " + id.str() + " (";
+  const std::string updated = "updated user event " + id.str() + " (";
+  VEK_TRY(auto row,
+          conn.query_row("SELECT 1 AS found FROM audit_log WHERE (action = 'custom:user_event.created' "
+                         "AND substr(detail, 1, length(?1)) = ?1) OR (action = "
+                         "'custom:user_event.updated' AND substr(detail, 1, length(?2)) = ?2) LIMIT 1",
+                         {created, updated}));
+  return row.has_value();
 }
 
 }  // namespace
@@ -225,22 +259,46 @@ RepoResult<std::optional<core::UserEvent>> changed_since_read_on(sql::Connection
   return std::optional<core::UserEvent>(std::move(row_note));
 }
 
+RepoResult<std::optional<ChangedSinceRead>> note_changed_since_read_on(
+    sql::Connection& conn, const core::UserEvent& note, std::span<const core::UserEvent> known) {
+  if (known.empty()) return std::optional<ChangedSinceRead>();
+  VEK_TRY(auto stored, whole_note_on(conn, note.id));
+  if (!stored) {
+    VEK_TRY(const bool was, ever_stored_on(conn, note.id));
+    return was ? std::optional<ChangedSinceRead>(ChangedSinceRead{}) : std::optional<ChangedSinceRead>();
+  }
+  // What the save writes: the row, and the links and attachments it replaces.
+  const auto same = [&](const core::UserEvent& n) { return core::note::same_content(n, *stored); };
+  if (same(note) || std::any_of(known.begin(), known.end(), same)) return std::optional<ChangedSinceRead>();
+  return std::optional<ChangedSinceRead>(ChangedSinceRead{std::move(stored)});
+}
+
 vek::Result<vek::Unit, NoteSaveError> save_note_task(const SqliteRepository& repo,
                                                      const core::UserEvent& note,
                                                      std::span<const core::UserEvent> known) {
-  std::optional<core::UserEvent> theirs;
+  std::optional<ChangedSinceRead> theirs;
   auto saved = repo.with_transaction([&](sql::Connection& conn) -> RepoResult<vek::Unit> {
-    VEK_TRY(theirs, changed_since_read_on(conn, note, known));
+    VEK_TRY(theirs, note_changed_since_read_on(conn, note, known));
     if (theirs) return vek::Unit{};
     return write_rows(conn, note, stored::AuditActor::User);
   });
   if (!saved)
     return Err(NoteSaveError{false, saved.error().fmt(), saved.error().held_elsewhere(), std::nullopt});
   if (theirs) {
-    log::warn(kLogTarget, "a note's save was refused: its row changed since the editor read it",
+    const bool gone = !theirs->stored;
+    log::warn(kLogTarget,
+              gone ? "a note's save was refused: the note was deleted since the editor read it"
+                   : "a note's save was refused: the note changed since the editor read it",
               {{"note", note.id.str()}});
-    return Err(NoteSaveError{false, std::string(kNoteChangedElsewhere), false, std::move(theirs)});
+    return Err(NoteSaveError{false, std::string(gone ? kNoteDeletedElsewhere : kNoteChangedElsewhere), false,
+                             std::move(theirs->stored), gone});
   }
+  // Looked at again as the file is about to be written: an edit made outside since the caller
+  // looked (the rows' transaction took a moment) is not replaced.
+  if (const auto vault = repo.vault())
+    if (const auto recorded = notes_vault::recorded_file_digest(*vault, note.id);
+        recorded && notes_vault::file_changed_since(*vault, note.id, *recorded))
+      return Err(NoteSaveError{true, std::string(kNoteFileChangedOutside), false, std::nullopt});
   auto written = write_note_file(repo, note, stored::AuditActor::User);
   if (!written) {
     const auto* io = written.error().as<DataError::Io>();

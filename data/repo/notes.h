@@ -43,14 +43,22 @@ struct NoteSaveError {
   // Another program (or Vek elsewhere) wrote the note since the saver knew it: nothing was
   // written, and `stored` is what the database holds.
   std::optional<core::UserEvent> changed_elsewhere;
+  // Another program deleted the note since the saver read it: nothing was written.
+  bool deleted_elsewhere = false;
   std::string fmt() const { return message; }
   friend bool operator==(const NoteSaveError&, const NoteSaveError&) = default;
 };
 // Why a save over the note was refused: its row holds text the saver never knew.
 inline constexpr std::string_view kNoteChangedElsewhere = "the note changed outside Vek";
+// Why the user's save stored the rows but left the note's file: another program had written
+// the file since Vek last wrote or read it.
+inline constexpr std::string_view kNoteFileChangedOutside = "the file changed outside Vek";
+// Why a save over the note was refused: the store held the note once and holds it no more.
+inline constexpr std::string_view kNoteDeletedElsewhere = "the note was deleted outside Vek";
 // The user's save: actor user, then the file; a file that could not be written fails it.
-// With `known` (the copies the saver knows the row may hold), a row that holds text none of
-// them nor `note` has is left as it is, in the same transaction that would have written it.
+// With `known` (the copies the saver knows the note may be stored as), a note stored with
+// what none of them nor `note` has (its row's text, its links or attachments), or deleted
+// since it was stored, is left as it is, in the same transaction that would have written it.
 vek::Result<vek::Unit, NoteSaveError> save_note_task(const SqliteRepository& repo,
                                                      const core::UserEvent& note,
                                                      std::span<const core::UserEvent> known = {});
@@ -59,6 +67,14 @@ vek::Result<vek::Unit, NoteSaveError> save_note_task(const SqliteRepository& rep
 RepoResult<std::optional<core::UserEvent>> changed_since_read_on(sql::Connection& conn,
                                                                  const core::UserEvent& note,
                                                                  std::span<const core::UserEvent> known);
+// What the user's save finds in the store that none of `known` nor `note` has: the note as
+// stored now (its row, links and attachments), or none when the store held it once (its audit
+// rows say so) and no longer does. Nothing with `known` empty, or for a note never stored.
+struct ChangedSinceRead {
+  std::optional<core::UserEvent> stored;
+};
+RepoResult<std::optional<ChangedSinceRead>> note_changed_since_read_on(
+    sql::Connection& conn, const core::UserEvent& note, std::span<const core::UserEvent> known);
 // The rows and the audit row of save_note on the caller's connection, without the file:
 // the caller writes it with write_note_file once its transaction has committed.
 RepoResult<vek::Unit> save_note_on(sql::Connection& conn, const core::UserEvent& note,

@@ -362,6 +362,69 @@ TEST_F(NotesStore, ASaveDoesNotWriteOverARowChangedSinceItWasRead) {
   }
 }
 
+// What the user's save writes besides the row is checked too: a link or an attachment another
+// program (a connection of its own) added after the read, or the note deleted since, refuses
+// the save and keeps theirs; a note never stored is no deleted one.
+TEST_F(NotesStore, ASaveDoesNotDropLinksAddedOrBringBackANoteDeletedSinceItWasRead) {
+  auto other = sql::Connection::open(dir.file("vek.db"), sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok()) << other.error().message;
+  const struct {
+    const char* id;
+    const char* theirs;  // the other program's statement; %s stands for the note's id
+    bool deleted;
+    std::vector<std::string> links_after;
+  } cases[] = {
+      {"n-link",
+       "INSERT INTO note_links (note_id, entity_type, entity_id, added_at) VALUES ('%s', 'security', 'S2', "
+       "'2025-03-03T00:00:00Z')",
+       false,
+       {"security|S1", "security|S2"}},
+      {"n-attachment",
+       "INSERT INTO note_attachments (id, note_id, kind, target, title, added_at) VALUES ('att-x', '%s', "
+       "'url', "
+       "'https://example.org', NULL, '2025-03-03T00:00:00Z')",
+       false,
+       {"security|S1"}},
+      {"n-deleted",
+       "DELETE FROM note_links WHERE note_id = '%s'; DELETE FROM user_events WHERE id = '%s'",
+       true,
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const core::UserEvent read = note(c.id, "Plan", {NoteLink::security(core::SecurityId("S1"))});
+    save(read);
+    std::string statement = c.theirs;
+    for (size_t at; (at = statement.find("%s")) != std::string::npos;) statement.replace(at, 2, c.id);
+    ASSERT_TRUE(other->execute_batch(statement).ok()) << statement;
+
+    core::UserEvent mine = read;
+    mine.body = "mine";
+    mine.updated_at += std::chrono::seconds(5);
+    const std::vector<core::UserEvent> knew_read{read};
+    auto refused = save_note_task(*repo, mine, knew_read);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().deleted_elsewhere, c.deleted);
+    EXPECT_EQ(refused.error().changed_elsewhere.has_value(), !c.deleted);
+    EXPECT_EQ(refused.error().message, c.deleted ? kNoteDeletedElsewhere : kNoteChangedElsewhere);
+    const std::string id = c.id;
+    EXPECT_EQ(lines("SELECT body FROM user_events WHERE id = '" + id + "'"),
+              c.deleted ? std::vector<std::string>{} : std::vector<std::string>{"body of " + id});
+    EXPECT_EQ(lines("SELECT entity_type || '|' || entity_id FROM note_links WHERE note_id = '" + id +
+                    "' ORDER BY entity_id"),
+              c.links_after);
+  }
+
+  // A new note whose first save did not land: its second save holds the first as read.
+  core::UserEvent first = note("n-new", "New");
+  core::UserEvent second = first;
+  second.body = "more";
+  const std::vector<core::UserEvent> knew_first{first};
+  auto stored = save_note_task(*repo, second, knew_first);
+  EXPECT_TRUE(stored.ok()) << (stored.ok() ? "" : stored.error().fmt());
+  EXPECT_EQ(lines("SELECT body FROM user_events WHERE id = 'n-new'"), std::vector<std::string>{"more"});
+}
+
 TEST_F(NotesStore, AgentProvenanceFollowsTheAuditLog) {
   auto provenance = [&] {
     auto p = agent_note_provenance(*repo);

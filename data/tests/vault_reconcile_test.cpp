@@ -289,6 +289,63 @@ TEST_F(VaultReconcile, AFileChangedBeforeItIsWrittenOverIsLeftForTheNextEvent) {
   EXPECT_EQ(lines("SELECT count(*) FROM user_events"), std::vector<std::string>{"3"});
 }
 
+// Another program writes a note's file from a copy it read before Vek's last save (its
+// `updated` older than the row's): the row moved on and so did the file. Neither is written
+// over: the file is taken in, and the row's text kept beside it, by a batch as by a full pass.
+// A row newer than a file nobody touched still rewrites it.
+TEST_F(VaultReconcile, AFileWrittenFromAnOlderCopyIsTakenInAndTheRowsTextKept) {
+  for (const bool batch : {true, false}) {
+    SCOPED_TRACE(batch ? "batch" : "pass");
+    const std::string id = batch ? "ue-batch" : "ue-pass";
+    const std::string title = batch ? "Batch" : "Pass";
+    save(note(id, title, "2024-03-05T09:00:00Z"));
+    ASSERT_EQ(pass().exported, 1u);
+    const fs::path file = root / (title + ".md");
+    const std::string before_save = read_text(file);
+    core::UserEvent saved = note(id, title, "2024-03-05T10:00:00Z");
+    saved.body = "Row body, saved in Vek\n";
+    ASSERT_TRUE(repo::save_note(*repo, saved, stored::AuditActor::User, true).ok());
+
+    std::string theirs = before_save;
+    theirs.replace(theirs.find("Row body\n"), 9, "Their body\n");
+    write_bytes(file, theirs);
+    auto r = batch ? reconcile_paths({file}, *vault, *repo) : reconcile(*vault, *repo);
+    ASSERT_TRUE(r.ok()) << r.error().fmt();
+    EXPECT_EQ(r->rewritten, 0u);
+    EXPECT_EQ(r->imported, 1u);
+    EXPECT_EQ(read_text(file), theirs);
+    EXPECT_EQ(body_of(id), "Their body\n");
+    ASSERT_EQ(r->kept_aside, std::vector<std::string>{title + " (unsaved in Vek).txt"});
+    EXPECT_EQ(read_text(root / r->kept_aside[0]), "Row body, saved in Vek\n");
+  }
+}
+
+// The user's save looks at the note's file again as it is about to write it: an edit another
+// program made since Vek last wrote it, not yet taken in, is left as it is; the rows are stored
+// and the save says why the file was not written. Taken in, the next save writes the file.
+TEST_F(VaultReconcile, TheUsersSaveLeavesAFileEditedOutsideSinceVekWroteIt) {
+  repo->set_vault(vault);
+  core::UserEvent mine = note("ue-1", "Alpha", "2024-03-05T09:00:00Z");
+  ASSERT_TRUE(repo::save_note_task(*repo, mine).ok());
+  const fs::path file = root / "Alpha.md";
+  std::string theirs = read_text(file);
+  theirs.replace(theirs.find("Row body\n"), 9, "Their body\n");
+  write_bytes(file, theirs);
+
+  mine.body = "Mine\n";
+  mine.updated_at += 1h;
+  auto saved = repo::save_note_task(*repo, mine);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_TRUE(saved.error().rows_stored);
+  EXPECT_EQ(saved.error().message, repo::kNoteFileChangedOutside);
+  EXPECT_EQ(read_text(file), theirs);
+
+  ASSERT_TRUE(reconcile_paths({file}, *vault, *repo).ok());
+  mine.updated_at += 1h;
+  EXPECT_TRUE(repo::save_note_task(*repo, mine).ok());
+  EXPECT_NE(read_text(file).find("Mine\n"), std::string::npos);
+}
+
 TEST_F(VaultReconcile, OverlappingPassesAndBatchesGiveEachNewFileOneId) {
   RuntimeOptions opts;
   opts.workers = 4;

@@ -104,8 +104,10 @@ struct OutsideEditTable : data::store_testing::StoreFixture {
       host.dirty = page.dirty;
       host.outside = page.outside;
       host.take_theirs = [this](const OutsideEdit& e) { take_stored_note(page, e); };
-      host.keep_unsaved = [this](const core::UserEvent& n, const std::string& text) {
-        const std::string rel = data::notes_vault::unsaved_copy_path(*vault, n);
+      host.keep_unsaved = [this](const core::UserEvent& n, const std::string& text,
+                                 const std::optional<fs::path>& own) {
+        const std::string rel = own ? own->lexically_relative(vault->root()).generic_string()
+                                    : data::notes_vault::unsaved_copy_path(*vault, n);
         EXPECT_TRUE(vault->write_atomic(rel, text).ok());
         return std::optional<fs::path>(vault->root() / rel);
       };
@@ -251,12 +253,26 @@ TEST_F(OutsideEditTable, TheOpenNotesFileChangesUnderTheEditor) {
 }
 
 // The question says what changed: the note's file (the vault took it in), or its row in the
-// database (another program wrote it).
+// database (another program wrote it, or deleted it).
 TEST_F(OutsideEditTable, TheQuestionNamesWhatChangedTheFileOrTheDatabaseRow) {
-  for (const bool row : {false, true}) {
-    SCOPED_TRACE(row ? "the row" : "the file");
-    const std::string id = row ? "ue-row" : "ue-file";
-    const std::string title = row ? "Row plan" : "File plan";
+  enum class Change : uint8_t { File, Row, RowDeleted };
+  const struct {
+    Change change;
+    const char* id;
+    bool in_database;
+    std::string_view starts;
+    std::string_view detail;
+  } cases[] = {
+      {Change::File, "ue-file", false, "This note's file changed outside Vek", kChangedOutsideDetail},
+      {Change::Row, "ue-row", true, "Another program changed this note in Vek's database",
+       kChangedInDatabaseDetail},
+      {Change::RowDeleted, "ue-gone", true, "Another program deleted this note from Vek's database",
+       kDeletedInDatabaseDetail},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::string id = c.id;
+    const std::string title = "Plan " + id;
     const auto made = stored_plan(id, title);
     ASSERT_TRUE(made);
     const auto from_files = scope.run([] { return reactive::create_signal(false); });
@@ -264,11 +280,14 @@ TEST_F(OutsideEditTable, TheQuestionNamesWhatChangedTheFileOrTheDatabaseRow) {
     open(stored(id));
     editor->save->body.set("mine\n");
 
-    if (row) {
+    if (c.change == Change::Row) {
       core::UserEvent theirs = *made;
       theirs.body = "theirs\n";
       // A sync client's write, read with the portfolio (or after the editor's save was refused).
       ASSERT_TRUE(data::repo::save_note(*repo, theirs, data::stored::AuditActor::Sync, false).ok());
+      from_files.set(false);
+    } else if (c.change == Change::RowDeleted) {
+      exec("DELETE FROM user_events WHERE id = '" + id + "'");
       from_files.set(false);
     } else {
       const fs::path file = vault->root() / (title + ".md");
@@ -282,13 +301,10 @@ TEST_F(OutsideEditTable, TheQuestionNamesWhatChangedTheFileOrTheDatabaseRow) {
 
     const auto asked = page.outside.get_untracked();
     ASSERT_TRUE(asked);
-    EXPECT_EQ(asked->in_database, row);
+    EXPECT_EQ(asked->in_database, c.in_database);
     const std::string text = outside_edit_text(*asked, std::nullopt);
-    EXPECT_TRUE(text.starts_with(row ? "Another program changed this note in Vek's database"
-                                     : "This note's file changed outside Vek"))
-        << text;
-    EXPECT_EQ(host.save_status->get_untracked().detail,
-              row ? kChangedInDatabaseDetail : kChangedOutsideDetail);
+    EXPECT_TRUE(text.starts_with(c.starts)) << text;
+    EXPECT_EQ(host.save_status->get_untracked().detail, c.detail);
     scope.dispose();
     scope = reactive::Scope::root().child();
   }

@@ -578,6 +578,131 @@ TEST_F(RecordJobs, AnEditorsSaveDoesNotWriteOverARowAnotherProgramChanged) {
   EXPECT_EQ(box().note_saves.back().error, std::nullopt);
 }
 
+// Two refused saves of one note (two doors, or one door again) after another program wrote it
+// twice: each typed text is kept in a copy of its own, never over the one before, and each
+// toast names the file that holds its text. A retry of the same text keeps no second copy.
+TEST_F(RecordJobs, EachRefusedSaveOfANoteKeepsItsTextInACopyOfItsOwn) {
+  const auto vault = with_vault();
+  ASSERT_TRUE(vault);
+  core::UserEvent read = note("ue-1");
+  read.body = "first words";
+  note_save_job(env, read);
+  (void)box().notes.take();
+  auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok()) << other.error().message;
+
+  const auto refused = [&](const std::string& theirs, const std::string& mine_text) {
+    EXPECT_TRUE(
+        other->execute_batch("UPDATE user_events SET body = '" + theirs + "' WHERE id = 'ue-1'").ok());
+    core::UserEvent mine = read;
+    mine.body = mine_text;
+    mine.updated_at += std::chrono::seconds(1);
+    env.failed_notes->read_before_save(std::span(&read, 1));
+    env.failed_notes->handed(mine, clock->now());
+    note_save_job(env, mine, true);
+    const auto shown = toasts_shown();
+    EXPECT_EQ(shown.size(), 1u);
+    return shown.empty() ? std::string() : shown[0].body.value_or("");
+  };
+  const std::string first = refused("their words", "mine from the dialog");
+  const std::string second = refused("their words again", "mine from the page");
+  const std::string again = refused("their words once more", "mine from the page");
+
+  const std::filesystem::path one = vault->root() / data::notes_vault::unsaved_copy_path(*vault, read);
+  const std::filesystem::path two = one.parent_path() / "Title ue-1 (unsaved in Vek) 2.txt";
+  EXPECT_EQ(testing::read_text(one), "mine from the dialog");
+  EXPECT_EQ(testing::read_text(two), "mine from the page");
+  EXPECT_NE(first.find("\u201c" + one.filename().string() + "\u201d"), std::string::npos) << first;
+  EXPECT_NE(second.find("\u201c" + two.filename().string() + "\u201d"), std::string::npos) << second;
+  EXPECT_NE(again.find("\u201c" + two.filename().string() + "\u201d"), std::string::npos) << again;
+  EXPECT_FALSE(std::filesystem::exists(one.parent_path() / "Title ue-1 (unsaved in Vek) 3.txt"));
+  EXPECT_EQ(lines("SELECT body FROM user_events"), std::vector<std::string>{"their words once more"});
+}
+
+// What the editor's save writes besides the row is checked on the store as it is at the save:
+// a link another program (a connection of its own) added after the read stays, and a note it
+// deleted does not come back. Either refusal keeps the typed text beside the file, says so and
+// sends the window the notes as stored; asked to keep it as a new note, the next save stores it.
+TEST_F(RecordJobs, AnEditorsSaveKeepsALinkAddedAndANoteDeletedElsewhere) {
+  const auto vault = with_vault();
+  ASSERT_TRUE(vault);
+  exec(
+      "INSERT INTO securities (id, ticker, name, security_type, currency, source, kind) VALUES "
+      "('ACME', 'ACME', 'Acme', 'stock', 'USD', 'manual', 'held')");
+  auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok()) << other.error().message;
+  const struct {
+    const char* id;
+    const char* theirs;  // %s: the note's id
+    const char* title;
+    const char* error;
+    std::vector<std::string> stored_after;  // its links, or nothing when it is gone
+  } cases[] = {
+      {"ue-link",
+       "INSERT INTO note_links (note_id, entity_type, entity_id, added_at) VALUES ('%s', 'security', 'ACME', "
+       "'2026-03-14T00:00:00Z')",
+       "Note changed outside Vek",
+       data::repo::kNoteChangedElsewhere.data(),
+       {"portfolio|", "security|ACME"}},
+      {"ue-gone",
+       "DELETE FROM note_links WHERE note_id = '%s'; DELETE FROM user_events WHERE id = '%s'",
+       "Note deleted outside Vek",
+       data::repo::kNoteDeletedElsewhere.data(),
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::string id = c.id;
+    core::UserEvent read = note(id);
+    read.body = "first words";
+    read.links = {core::NoteLinkTarget::portfolio()};
+    note_save_job(env, read);
+    (void)box().notes.take();
+    box().note_saves.clear();
+    std::string statement = c.theirs;
+    for (size_t at; (at = statement.find("%s")) != std::string::npos;) statement.replace(at, 2, id);
+    ASSERT_TRUE(other->execute_batch(statement).ok()) << statement;
+
+    core::UserEvent mine = read;
+    mine.body = "first words and mine";
+    mine.updated_at += std::chrono::seconds(1);
+    env.failed_notes->read_before_save(std::span(&read, 1));
+    env.failed_notes->handed(mine, clock->now());
+    note_save_job(env, mine, true);
+
+    EXPECT_EQ(lines("SELECT entity_type || '|' || COALESCE(entity_id, '') FROM note_links WHERE note_id = '" +
+                    id + "' ORDER BY entity_type"),
+              c.stored_after);
+    const bool gone = c.stored_after.empty();
+    EXPECT_EQ(lines("SELECT body FROM user_events WHERE id = '" + id + "'"),
+              gone ? std::vector<std::string>{} : std::vector<std::string>{"first words"});
+    const std::filesystem::path copy = vault->root() / data::notes_vault::unsaved_copy_path(*vault, mine);
+    EXPECT_EQ(testing::read_text(copy), "first words and mine");
+    ASSERT_EQ(box().note_saves.size(), 1u);
+    EXPECT_EQ(box().note_saves[0].error, std::optional<std::string>(c.error));
+    auto posted = box().notes.take();
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(std::any_of(posted->notes.begin(), posted->notes.end(),
+                          [&](const core::UserEvent& n) { return n.id == mine.id; }),
+              !gone);
+    const auto shown = toasts_shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, c.title);
+    EXPECT_NE(shown[0].body.value_or("").find(copy.filename().string()), std::string::npos)
+        << shown[0].body.value_or("");
+    if (!gone) continue;
+
+    // "Keep as a new note": the editor's text with what it read.
+    box().note_saves.clear();
+    env.failed_notes->read_before_save(std::span(&read, 1));
+    env.failed_notes->handed(mine, clock->now());
+    note_save_job(env, mine, true);
+    EXPECT_EQ(box().note_saves.back().error, std::nullopt);
+    EXPECT_EQ(lines("SELECT body FROM user_events WHERE id = '" + id + "'"),
+              std::vector<std::string>{"first words and mine"});
+  }
+}
+
 // The toast naming the copy of the typed text goes once the person chooses: "Keep mine" stores
 // the text, "Take theirs" gives it up; either way the editor removes the copy it named.
 TEST_F(RecordJobs, TheChangedOutsideToastIsWithdrawnOnceThePersonChooses) {
@@ -733,7 +858,10 @@ TEST_F(RecordJobs, ASaveKeepsAnEditMadeOutside) {
               std::vector<std::string>{"their words"});
     ASSERT_EQ(box().note_saves.size(), 1u);
     EXPECT_EQ(box().note_saves[0].error, std::optional<std::string>(kEditedOutsideError));
-    EXPECT_TRUE(box().notes.pending());
+    // Read after the file was taken in: the editor's question names the file, not the database.
+    const auto posted = box().notes.take();
+    ASSERT_TRUE(posted);
+    EXPECT_TRUE(posted->from_files);
   }
 }
 

@@ -109,7 +109,8 @@ void watch_open_note(const OpenNoteSignals& s) {
               s.selected.set(std::nullopt);
               break;
             }
-            s.outside.set(OutsideEdit{*selected, std::nullopt});
+            s.outside.set(OutsideEdit{*selected, std::nullopt,
+                                      s.notes_from_files && !s.notes_from_files->get_untracked()});
             break;
         }
       });
@@ -130,7 +131,9 @@ std::string outside_edit_text(const OutsideEdit& edit, const std::optional<std::
   const bool row = edit.theirs && edit.in_database;
   std::string out = row ? "Another program changed this note in Vek's database while you were editing it."
                     : edit.theirs ? "This note's file changed outside Vek while you were editing it."
-                                  : "This note's file was deleted outside Vek while it was open.";
+                    : edit.in_database
+                        ? "Another program deleted this note from Vek's database while it was open."
+                        : "This note's file was deleted outside Vek while it was open.";
   if (copy_name) out += " Your unsaved text is kept in \u201c" + *copy_name + "\u201d until you choose.";
   out += row           ? " Keep mine saves your text over theirs; Take theirs shows the text they stored."
          : edit.theirs ? " Keep mine saves your text over the file; Take theirs shows the file's text."

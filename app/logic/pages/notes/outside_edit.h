@@ -24,7 +24,7 @@ namespace vek::app::notes {
 struct OutsideEdit {
   core::UserEventId id;
   std::optional<core::UserEvent> theirs;  // none: the note's file was deleted
-  // Another program wrote the note's row in the database, not the note's file.
+  // Another program wrote (or deleted) the note's row in the database, not the note's file.
   bool in_database = false;
   friend bool operator==(const OutsideEdit&, const OutsideEdit&) = default;
 };
@@ -87,6 +87,7 @@ void take_stored_note(const OpenNoteSignals& s, const OutsideEdit& edit);
 inline constexpr std::string_view kChangedOutsideDetail = jobs::kEditedOutsideError;
 inline constexpr std::string_view kChangedInDatabaseDetail = data::repo::kNoteChangedElsewhere;
 inline constexpr std::string_view kDeletedOutsideDetail = "the file was deleted outside Vek";
+inline constexpr std::string_view kDeletedInDatabaseDetail = data::repo::kNoteDeletedElsewhere;
 // "This note's file changed outside Vek …" (or "Another program changed this note in Vek's
 // database …") with where the unsaved text is kept.
 std::string outside_edit_text(const OutsideEdit& edit, const std::optional<std::string>& copy_name);

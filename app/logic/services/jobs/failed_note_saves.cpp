@@ -63,9 +63,20 @@ std::optional<std::string> FailedNoteSaves::stored(const core::UserEvent& note) 
   return std::nullopt;
 }
 
+void FailedNoteSaves::told_gone(const core::UserEventId& id) {
+  std::lock_guard lock(mu_);
+  gone_.insert(id.str());
+}
+
+bool FailedNoteSaves::take_gone(const core::UserEventId& id) {
+  std::lock_guard lock(mu_);
+  return gone_.erase(id.str()) > 0;
+}
+
 std::optional<std::string> FailedNoteSaves::discard(const core::UserEventId& id) {
   std::lock_guard lock(mu_);
   known_.erase(id.str());
+  gone_.erase(id.str());
   auto it = by_id_.find(id.str());
   if (it == by_id_.end()) return std::nullopt;
   auto copy = std::move(it->second.copy);
@@ -82,6 +93,12 @@ bool FailedNoteSaves::newest(const core::UserEvent& note) const {
 void FailedNoteSaves::kept_aside(const core::UserEventId& id, std::string copy) {
   std::lock_guard lock(mu_);
   if (auto it = by_id_.find(id.str()); it != by_id_.end()) it->second.copy = std::move(copy);
+}
+
+std::optional<std::string> FailedNoteSaves::kept_copy(const core::UserEventId& id) const {
+  std::lock_guard lock(mu_);
+  auto it = by_id_.find(id.str());
+  return it == by_id_.end() ? std::nullopt : it->second.copy;
 }
 
 void FailedNoteSaves::file_only_failed(const core::UserEvent& note) {
@@ -102,7 +119,7 @@ void FailedNoteSaves::read_before_save(std::span<const core::UserEvent> read) {
   for (const core::UserEvent& n : read) {
     std::vector<core::UserEvent>& copies = known_[n.id.str()];
     if (std::any_of(copies.begin(), copies.end(),
-                    [&](const core::UserEvent& k) { return core::note::same_row_text(k, n); }))
+                    [&](const core::UserEvent& k) { return core::note::same_content(k, n); }))
       continue;
     copies.push_back(n);
     if (copies.size() > kKept) copies.erase(copies.begin());
@@ -190,7 +207,9 @@ void keep_failed_copies(const JobEnv& env) {
         if (waiting && env.repo->vault()) startup::forget_kept_copy(*env.repo->vault(), *waiting, true);
         continue;
       }
-      why = saved.error().changed_elsewhere
+      why = saved.error().deleted_elsewhere
+                ? std::string("Another program deleted the note after Vek read it")
+            : saved.error().changed_elsewhere
                 ? std::string("Another program changed the note after Vek read it")
                 : (saved.error().rows_stored ? "The note's file could not be written ("
                                              : "The database could not be written (") +

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -63,6 +64,7 @@ class FailedNoteSaves {
   bool newest(const core::UserEvent& note) const;
   // The text of the note's failed save was kept at `copy` (vault-relative) meanwhile.
   void kept_aside(const core::UserEventId& id, std::string copy);
+  std::optional<std::string> kept_copy(const core::UserEventId& id) const;
 
   // The save of `note` stored its rows but not its file: a later copy with the same content
   // writes the file alone, with no new row or audit entry.
@@ -76,6 +78,10 @@ class FailedNoteSaves {
   void read_before_save(std::span<const core::UserEvent> read);
   void holds(const core::UserEvent& stored);
   std::vector<core::UserEvent> known(const core::UserEventId& id) const;
+  // A save was refused for the note deleted elsewhere, and the person told: the next save of
+  // it is theirs to bring it back ("Keep as a new note"), stored unchecked. Once.
+  void told_gone(const core::UserEventId& id);
+  bool take_gone(const core::UserEventId& id);
 
   // The newest copies that failed and were neither handed over nor tried for
   // kUnattendedRetryAfter; each counts as handed over now.
@@ -100,6 +106,7 @@ class FailedNoteSaves {
   mutable std::mutex mu_;
   std::map<std::string, Entry> by_id_;
   std::map<std::string, std::vector<core::UserEvent>> known_;
+  std::set<std::string> gone_;
 };
 
 // The quit's turn: each note whose save still fails is tried once more (within the

@@ -21,8 +21,11 @@ namespace vek::app::jobs {
 
 namespace {
 
-void post_notes(const JobEnv& env) {
+// `from_files`: read after the job took a note's file edited outside in, so an open editor's
+// question names the file.
+void post_notes(const JobEnv& env, bool from_files = false) {
   auto update = window::refresh_notes(*env.repo);
+  update.from_files = from_files;
   env.mailbox.write([&](window::UiMailbox& m) { m.notes.put(std::move(update)); });
 }
 
@@ -128,7 +131,8 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked)
     });
     return first;
   };
-  if (file_edited_outside(env, note)) {
+  // The note's file holds an edit made outside that nothing took in yet.
+  const auto settle_outside_edit = [&] {
     // Their text is read in for the editor's question; ours is kept beside the file. Until
     // both are done the text stays with the failed saves.
     const bool taken_in = take_in_outside_edit(env, note);
@@ -143,7 +147,7 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked)
                 ? "a note's file was edited outside while its save failed; its text could not be kept aside"
                 : "a note's file was edited outside while its save failed; the file could not be read in",
             {{"note", note.id.str()}});
-      if (taken_in) post_notes(env);
+      if (taken_in) post_notes(env, true);
       return;
     }
     // The copy kept while the save waited is now the one the person is told of.
@@ -156,12 +160,14 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked)
     env.toast_about(told_about, toast::ToastKind::Warning, "Note changed outside Vek",
                     "Your unsaved text is kept in \u201c" + copy->filename().string() + "\u201d.");
     auto update = window::refresh_notes(*env.repo);
+    update.from_files = true;
     env.mailbox.write([&](window::UiMailbox& m) {
       m.notes.put(std::move(update));
       m.note_saves.push_back({0, note.id, note.updated_at, std::string(kEditedOutsideError)});
     });
     return;
-  }
+  };
+  if (file_edited_outside(env, note)) return settle_outside_edit();
   // The database holds this text already, only its file failed: the retry writes the file
   // alone, where each one stored the rows again with an audit entry of its own.
   if (const auto in_rows = env.failed_notes ? env.failed_notes->rows_without_file(note.id) : std::nullopt;
@@ -171,12 +177,14 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked)
       report_failure(io ? io->message : w.error().fmt());
       return;
     }
-  } else if (auto r =
-                 data::repo::save_note_task(*env.repo, note,
-                                            checked && env.failed_notes ? env.failed_notes->known(note.id)
-                                                                        : std::vector<core::UserEvent>());
+  } else if (auto r = data::repo::save_note_task(
+                 *env.repo, note,
+                 checked && env.failed_notes && !env.failed_notes->take_gone(note.id)
+                     ? env.failed_notes->known(note.id)
+                     : std::vector<core::UserEvent>());
              !r) {
-    if (r.error().changed_elsewhere) {
+    if (r.error().changed_elsewhere || r.error().deleted_elsewhere) {
+      const bool gone = r.error().deleted_elsewhere;
       // Theirs stays; ours is kept beside the file, and an editor still open asks which to keep.
       // A save that carries the text as it was read (a link added from the palette) has none
       // to keep: a copy would only hold the old text, over a copy kept for typed text before.
@@ -188,22 +196,28 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked)
       const auto vault = env.repo->vault();
       const auto copy =
           vault && typed ? startup::keep_unsaved_copy(*vault, note, note.body.value_or("")) : std::nullopt;
-      if (env.failed_notes)
+      if (env.failed_notes) {
         if (const auto waiting = env.failed_notes->discard(note.id); waiting && vault)
           startup::forget_kept_copy(
               *vault, *waiting, copy && *waiting != copy->lexically_relative(vault->root()).generic_string());
+        // The person now knows it went: a save after this one ("Keep as a new note") stores it again.
+        if (gone) env.failed_notes->told_gone(note.id);
+      }
       // Withdrawn once the person chooses (the editor then removes the copy it names).
       // Every door that saves a note over the copy it read tells it so: an editor, or a door
       // that has already closed (the palette, a dialog, a panel).
-      env.toast_about(told_about, toast::ToastKind::Warning, "Note changed outside Vek",
-                      copy ? "Another program changed this note after Vek read it. Your text is kept in "
-                             "\u201c" +
-                                 copy->filename().string() + "\u201d."
+      const std::string what = gone ? "Another program deleted this note after Vek read it"
+                                    : "Another program changed this note after Vek read it";
+      env.toast_about(told_about, toast::ToastKind::Warning,
+                      gone ? "Note deleted outside Vek" : "Note changed outside Vek",
+                      copy ? what + ". Your text is kept in \u201c" + copy->filename().string() + "\u201d."
                       : typed
-                          ? std::string("Another program changed this note after Vek read it; nothing was "
-                                        "written over it, and your text could not be kept in a file.")
-                          : std::string("Another program changed this note after Vek read it, so your change "
-                                        "was not saved over it. Make it again on the note as it is now."));
+                          ? what + (gone ? "; it was not stored again" : "; nothing was written over it") +
+                                ", and your text could not be kept in a file."
+                      : gone ? what + ", so your change was not saved."
+                             : what +
+                                   ", so your change was not saved over it. Make it again on the note as it "
+                                   "is now.");
       auto update = window::refresh_notes(*env.repo);
       env.mailbox.write([&](window::UiMailbox& m) {
         m.notes.put(std::move(update));
@@ -211,6 +225,8 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked)
       });
       return;
     }
+    // The file changed outside between the check above and the file's write, which left it.
+    if (r.error().rows_stored && file_edited_outside(env, note)) return settle_outside_edit();
     if (!r.error().held_elsewhere) {
       // A failure of the file alone leaves the text in the database (and in any copy of it
       // Vek saves): the person hears that beside the reason the file was not written.
@@ -233,7 +249,8 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked)
     log::error(kLogTarget, "user event save failed: " + r.error().fmt());
     const bool first = report_failure(std::string(kHeldDatabaseError));
     if (const auto vault = env.repo->vault(); vault && env.failed_notes && env.failed_notes->newest(note))
-      if (auto copy = startup::keep_while_waiting(*vault, note)) env.failed_notes->kept_aside(note.id, *copy);
+      if (auto copy = startup::keep_while_waiting(*vault, note, env.failed_notes->kept_copy(note.id)))
+        env.failed_notes->kept_aside(note.id, *copy);
     if (first)
       env.toast_about(told_about, toast::ToastKind::Warning, "Note not saved yet",
                       "Another program holds the database. Your text is kept, and Vek saves it once the "

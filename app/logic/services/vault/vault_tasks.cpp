@@ -80,7 +80,10 @@ void start_vault_watcher(const NotesContext& context) {
   if (!disk) return;
   std::function<void()> on_change = [context] { spawn_notes_refresh(context); };
   auto reconciler = std::make_shared<VaultReconciler>(
-      context->runtime, disk, std::weak_ptr<const data::SqliteRepository>(context->repo), on_change);
+      context->runtime, disk, std::weak_ptr<const data::SqliteRepository>(context->repo), on_change,
+      [](const std::vector<std::string>& kept) {
+        toast::push(toast::ToastKind::Warning, kChangedOutsideTitle, kept_aside_text(kept));
+      });
   auto watcher = VaultWatcher::start(
       disk->root(),
       [reconciler](const std::vector<data::notes_vault::VaultEvent>& events) {
@@ -121,23 +124,37 @@ std::optional<std::filesystem::path> current_vault_folder() {
   return disk->root();
 }
 
-std::optional<std::filesystem::path> keep_unsaved_copy(const core::UserEvent& note, const std::string& text) {
+std::optional<std::filesystem::path> keep_unsaved_copy(const core::UserEvent& note, const std::string& text,
+                                                       const std::optional<std::filesystem::path>& own) {
   const NotesContext context = published_notes_context();
   if (!context || !context->repo) return std::nullopt;
   const auto vault = context->repo->vault();
   if (!vault) return std::nullopt;
-  return keep_unsaved_copy(*vault, note, text);
+  std::optional<std::string> relative;
+  if (own) relative = own->lexically_relative(vault->root()).generic_string();
+  return keep_unsaved_copy(*vault, note, text, relative);
 }
 
 std::optional<std::filesystem::path> keep_unsaved_copy(data::notes_vault::NotesVault& vault,
-                                                       const core::UserEvent& note, const std::string& text) {
-  const std::string relative = data::notes_vault::unsaved_copy_path(vault, note);
-  if (auto written = vault.write_atomic(relative, text); !written) {
-    log::warn(kLogTarget, "could not keep the unsaved note text beside its file",
-              {{"path", relative}, {"error", written.error().fmt()}});
+                                                       const core::UserEvent& note, const std::string& text,
+                                                       const std::optional<std::string>& own) {
+  // A copy of its own is this text's earlier state: written over. Any other is someone's
+  // refused text, kept as it is.
+  if (own && !own->empty() && !own->starts_with("..")) {
+    if (auto written = vault.write_atomic(*own, text); written)
+      return vault.root() / *own;
+    else
+      log::warn(kLogTarget, "could not keep the unsaved note text beside its file",
+                {{"path", *own}, {"error", written.error().fmt()}});
     return std::nullopt;
   }
-  return vault.root() / relative;
+  auto kept = data::notes_vault::keep_new_unsaved_copy(vault, note, text);
+  if (!kept) {
+    log::warn(kLogTarget, "could not keep the unsaved note text beside its file",
+              {{"path", data::notes_vault::unsaved_copy_path(vault, note)}, {"error", kept.error().fmt()}});
+    return std::nullopt;
+  }
+  return vault.root() / *kept;
 }
 
 namespace {
@@ -211,9 +228,11 @@ void remember_kept_at_quit(const fs::path& copy, std::string_view why) {
 }
 
 std::optional<std::string> keep_while_waiting(data::notes_vault::NotesVault& vault,
-                                              const core::UserEvent& note) {
-  const std::string relative = data::notes_vault::unsaved_copy_path(vault, note);
-  if (!keep_unsaved_copy(vault, note, note.body.value_or(std::string()))) return std::nullopt;
+                                              const core::UserEvent& note,
+                                              const std::optional<std::string>& kept_before) {
+  const auto copy = keep_unsaved_copy(vault, note, note.body.value_or(std::string()), kept_before);
+  if (!copy) return std::nullopt;
+  const std::string relative = copy->lexically_relative(vault.root()).generic_string();
   remember_kept(vault.root(), relative, kWaitedForDatabase);
   return relative;
 }
@@ -383,6 +402,18 @@ StartPass reconcile_vault_at_start(const std::shared_ptr<data::notes_vault::Note
     log::info(kLogTarget, "notes vault entries that are not regular files were left alone",
               {{"count", std::to_string(pass.passed_over.size())}});
   return pass;
+}
+
+std::string kept_aside_text(const std::vector<std::string>& copies) {
+  std::vector<std::string> names;
+  for (const std::string& c : copies) names.push_back(fs::path(c).filename().string());
+  const bool one = names.size() == 1;
+  return std::string(
+             one ? "Another program wrote this note's file from a copy older than Vek's last save. "
+                 : "Other programs wrote these notes' files from copies older than Vek's last saves. ") +
+         (one ? "Its text is the note's now; the text Vek had saved is kept in "
+              : "Their texts are the notes' now; the texts Vek had saved are kept in ") +
+         quoted_list(names) + ".";
 }
 
 std::string passed_over_text(const std::vector<std::string>& keys) {

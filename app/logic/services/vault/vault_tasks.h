@@ -43,12 +43,16 @@ void stop_vault_watcher();
 void restart_vault_watcher();
 // The folder of the vault in use; none before start-up or without a vault on disk.
 std::optional<std::filesystem::path> current_vault_folder();
-// The text a person had not saved, written beside the note's file in the vault in use
-// (unsaved_copy_path); the file written, none without a vault or when it cannot be written.
-std::optional<std::filesystem::path> keep_unsaved_copy(const core::UserEvent& note, const std::string& text);
-// The same beside the note's file in `vault`.
+// The text a person had not saved, written beside the note's file in the vault in use, in a
+// copy of its own (keep_new_unsaved_copy: another refused text's copy is never written over),
+// or over `own`, the copy kept for this same text before (an editor's, as its person types on);
+// the file written, none without a vault or when it cannot be written.
+std::optional<std::filesystem::path> keep_unsaved_copy(const core::UserEvent& note, const std::string& text,
+                                                       const std::optional<std::filesystem::path>& own = {});
+// The same beside the note's file in `vault`; `own` vault-relative.
 std::optional<std::filesystem::path> keep_unsaved_copy(data::notes_vault::NotesVault& vault,
-                                                       const core::UserEvent& note, const std::string& text);
+                                                       const core::UserEvent& note, const std::string& text,
+                                                       const std::optional<std::string>& own = {});
 // A copy the quit wrote for a note it could not save, and what failed ("The database could
 // not be written (database is locked)"); none when an older build wrote the list.
 struct KeptAtQuit {
@@ -66,8 +70,10 @@ std::vector<KeptAtQuit> take_kept_at_quit(const data::notes_vault::NotesVault& v
 // the next start to name. The copy, vault-relative; none when it could not be written.
 inline constexpr std::string_view kWaitedForDatabase =
     "Another program held the database, and Vek stopped before it could save the note";
+// `kept_before`: the copy an earlier wait of the same save kept, written over with the newest text.
 std::optional<std::string> keep_while_waiting(data::notes_vault::NotesVault& vault,
-                                              const core::UserEvent& note);
+                                              const core::UserEvent& note,
+                                              const std::optional<std::string>& kept_before = {});
 // A copy remembered so is no longer for the next start: its line goes, and with `remove`
 // the file too (the note was stored, or its text given up).
 void forget_kept_copy(const data::notes_vault::NotesVault& vault, const std::string& relative, bool remove);
@@ -116,6 +122,10 @@ struct StartPass {
 // The pass of a start: "Notes are now markdown files" when notes were written out.
 StartPass reconcile_vault_at_start(const std::shared_ptr<data::notes_vault::NotesVault>& vault,
                                    const data::SqliteRepository& repo);
+// The toast when the watcher took in a note's file another program wrote from an older copy
+// while the note moved on in Vek: theirs is the note's, and the copies (vault-relative) keep Vek's.
+inline constexpr std::string_view kChangedOutsideTitle = "Note changed outside Vek";
+std::string kept_aside_text(const std::vector<std::string>& copies);
 // "Notes vault: 2 entries left alone, not regular files: a.md, b.md" (the first ten named).
 std::string passed_over_text(const std::vector<std::string>& keys);
 // The pass after a switch, on a worker: a toast with the outcome, then a notes reload.

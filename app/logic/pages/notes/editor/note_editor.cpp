@@ -115,25 +115,26 @@ bool edited_since_open(const NoteEditorState& state) {
 
 void watch_outside_edit(const NoteEditorState& state, const NoteEditorHost& host) {
   if (!host.outside) return;
-  reactive::create_effect(
-      [ctx = state.save, outside = *host.outside, copy = state.unsaved_copy, keep = host.keep_unsaved] {
-        const std::optional<OutsideEdit> open = outside.try_get().value_or(std::nullopt);
-        if (!open || open->id != ctx->note_id) return;
-        // Tracked: what is typed while the question is open goes into the copy too.
-        const std::string text = ctx->body.try_get().value_or(std::string());
-        reactive::untrack([&] {
-          // Nothing saves until the person answers.
-          if (ctx->save_status)
-            ctx->save_status->try_set({status::SaveStatus::Phase::NotSaved,
-                                       !open->theirs       ? std::string(kDeletedOutsideDetail)
-                                       : open->in_database ? std::string(kChangedInDatabaseDetail)
-                                                           : std::string(kChangedOutsideDetail),
-                                       std::nullopt});
-          if (!keep || !ctx->stored) return;
-          const auto kept = keep(*ctx->stored, text);
-          if (kept || !copy.try_get().value_or(std::nullopt)) copy.try_set(kept);
-        });
-      });
+  reactive::create_effect([ctx = state.save, outside = *host.outside, copy = state.unsaved_copy,
+                           keep = host.keep_unsaved] {
+    const std::optional<OutsideEdit> open = outside.try_get().value_or(std::nullopt);
+    if (!open || open->id != ctx->note_id) return;
+    // Tracked: what is typed while the question is open goes into the copy too.
+    const std::string text = ctx->body.try_get().value_or(std::string());
+    reactive::untrack([&] {
+      // Nothing saves until the person answers.
+      if (ctx->save_status)
+        ctx->save_status->try_set(
+            {status::SaveStatus::Phase::NotSaved,
+             !open->theirs ? std::string(open->in_database ? kDeletedInDatabaseDetail : kDeletedOutsideDetail)
+             : open->in_database ? std::string(kChangedInDatabaseDetail)
+                                 : std::string(kChangedOutsideDetail),
+             std::nullopt});
+      if (!keep || !ctx->stored) return;
+      const auto kept = keep(*ctx->stored, text, copy.try_get().value_or(std::nullopt));
+      if (kept || !copy.try_get().value_or(std::nullopt)) copy.try_set(kept);
+    });
+  });
 }
 
 void answer_outside_edit(const NoteEditorState& state, const NoteEditorHost& host, bool keep) {

@@ -50,7 +50,9 @@ struct NoteEditorHost {
   std::shared_ptr<SaveWait> save_wait;
   std::optional<reactive::Signal<std::optional<OutsideEdit>>> outside;
   std::function<void(const OutsideEdit&)> take_theirs;
-  std::function<std::optional<std::filesystem::path>(const core::UserEvent& note, const std::string& text)>
+  // `own`: the copy it kept before for this question, written over as the person types on.
+  std::function<std::optional<std::filesystem::path>(const core::UserEvent& note, const std::string& text,
+                                                     const std::optional<std::filesystem::path>& own)>
       keep_unsaved;
   // Filled by the editor: stores its unsaved change at once (under autosave). The host runs it
   // before it builds the editor's successor, which starts from the stored note.

@@ -466,8 +466,9 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
         // Not from inside the editor's own click: the reload rebuilds the centre.
         QTimer::singleShot(0, [signals, edit] { logic::take_stored_note(signals, edit); });
       };
-      host.keep_unsaved = [](const core::UserEvent& n, const std::string& text) {
-        return startup::keep_unsaved_copy(n, text);
+      host.keep_unsaved = [](const core::UserEvent& n, const std::string& text,
+                             const std::optional<std::filesystem::path>& own) {
+        return startup::keep_unsaved_copy(n, text, own);
       };
       host.flush = std::make_shared<std::function<void()>>();
       place->flush = host.flush;
