@@ -431,6 +431,7 @@ TEST_F(LockedAccountJobs, ADatedPositionWriteAnotherProgramsLockEndsSaysSo) {
   auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
   ASSERT_TRUE(other.ok()) << other.error().message;
   ASSERT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
+  accounts.job.held_retry_for = 600ms;
   const std::function<void()> writes[] = {
       [&] { snapshot_save_job(accounts, {row("snap", "VTI", "2", kMar1)}); },
       [&] { snapshot_delete_job(accounts, core::AccountId("snap"), core::SecurityId("VTI"), kMar1); },
@@ -446,6 +447,43 @@ TEST_F(LockedAccountJobs, ADatedPositionWriteAnotherProgramsLockEndsSaysSo) {
   }
   ASSERT_TRUE(other->execute_batch("COMMIT").ok());
   EXPECT_EQ(lines("SELECT quantity FROM holding_snapshots"), std::vector<std::string>{"1"});
+}
+
+// A script holds the database for a moment while dated positions are saved or removed (or
+// the person quits right after, the quit waiting for the write): each waits the hold out and
+// is stored once it lets go, where it was refused at once and a save the quit waited for was
+// lost with the window.
+TEST_F(LockedAccountJobs, DatedPositionWritesWaitOutAnotherProgramsLock) {
+  add_account("snap", "snapshot");
+  snapshot_save_job(accounts, {row("snap", "VTI", "1", kMar1)});
+  ASSERT_TRUE(box().account_update.take()->ok());
+  auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok()) << other.error().message;
+  accounts.job.held_retry_for = 10s;
+  const struct {
+    std::function<void()> write;
+    std::string waiting;
+    std::vector<std::string> stored;
+  } cases[] = {
+      {[&] { snapshot_save_job(accounts, {row("snap", "VTI", "2", kMar1)}); },
+       "Positions not saved yet",
+       {"2"}},
+      {[&] { snapshot_delete_job(accounts, core::AccountId("snap"), core::SecurityId("VTI"), kMar1); },
+       "Position not removed yet",
+       {}},
+  };
+  for (const auto& c : cases) {
+    const auto waited = testing::while_held(*other, *toasts, true, c.write);
+    EXPECT_EQ(lines("SELECT quantity FROM holding_snapshots"), c.stored) << c.waiting;
+    ASSERT_EQ(waited.size(), 1u) << c.waiting;
+    EXPECT_EQ(waited[0].kind, toast::ToastKind::Warning);
+    EXPECT_EQ(waited[0].title, c.waiting);
+    EXPECT_EQ(toasts->take_withdrawn(), std::vector<std::string>{waited[0].subject})
+        << "the wait's word goes";
+    auto told = box().account_update.take();
+    ASSERT_TRUE(told.has_value()) << c.waiting;
+    EXPECT_TRUE(told->ok()) << told->error().message;
+  }
 }
 
 TEST_F(AccountJobs, ASaveWaitsWhileAnImportHoldsTheGate) {
