@@ -10,6 +10,7 @@
 #include "app/logic/services/jobs/account_jobs.h"
 #include "app/logic/services/jobs/snapshot_jobs.h"
 #include "app/logic/services/launchers/account_launchers.h"
+#include "app/logic/tests/held_database.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "data/sha256.h"
 #include "data/tests/short_busy_wait.h"
@@ -216,9 +217,10 @@ TEST_F(LockedAccountJobs, AWriteAnotherProgramsLockEndsSaysSoAndGoesThroughOnceI
   ASSERT_TRUE(created.has_value());
   ASSERT_FALSE(created->ok());
   EXPECT_TRUE(held(created->error().message)) << created->error().message;
+  accounts.job.held_retry_for = 600ms;
   account_display_update_job(accounts, core::AccountId("acc-1"), "Renamed", std::nullopt);
   auto shown = toasts_shown();
-  ASSERT_EQ(shown.size(), 1u);
+  ASSERT_EQ(shown.size(), 1u) << "the wait's word was withdrawn";
   EXPECT_EQ(shown[0].title, "Account update failed");
   ASSERT_TRUE(shown[0].body);
   EXPECT_TRUE(held(*shown[0].body)) << *shown[0].body;
@@ -232,6 +234,25 @@ TEST_F(LockedAccountJobs, AWriteAnotherProgramsLockEndsSaysSoAndGoesThroughOnceI
   account_display_update_job(accounts, core::AccountId("acc-1"), "Renamed", std::nullopt);
   EXPECT_EQ(lines("SELECT display_name FROM accounts ORDER BY id"),
             (std::vector<std::string>{"Renamed", "Savings"}));
+}
+
+// A script holds the database for a moment while the person renames an account (or quits
+// right after): the editor has closed on the typed name, so the write waits for the hold to
+// end and is stored then, where it was refused at once and the name was gone.
+TEST_F(LockedAccountJobs, ARenameWaitsOutAnotherProgramsLock) {
+  add_account("acc-1");
+  auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok()) << other.error().message;
+  accounts.job.held_retry_for = 10s;
+  const auto waited = testing::while_held(*other, *toasts, true, [&] {
+    account_display_update_job(accounts, core::AccountId("acc-1"), "Main Broker", "teal");
+  });
+  EXPECT_EQ(lines("SELECT display_name, color FROM accounts"), std::vector<std::string>{"Main Broker|teal"});
+  ASSERT_EQ(waited.size(), 1u);
+  EXPECT_EQ(waited[0].kind, toast::ToastKind::Warning);
+  EXPECT_EQ(waited[0].title, "Account change not saved yet");
+  EXPECT_EQ(toasts->take_withdrawn(), std::vector<std::string>{waited[0].subject}) << "the wait's word goes";
+  EXPECT_TRUE(refreshed()) << "the window shows the stored name";
 }
 
 TEST_F(AccountJobs, TrackingSwitches) {
@@ -411,6 +432,7 @@ TEST_F(LockedAccountJobs, ADatedPositionWriteAnotherProgramsLockEndsSaysSo) {
   auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
   ASSERT_TRUE(other.ok()) << other.error().message;
   ASSERT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
+  accounts.job.held_retry_for = 600ms;
   const std::function<void()> writes[] = {
       [&] { snapshot_save_job(accounts, {row("snap", "VTI", "2", kMar1)}); },
       [&] { snapshot_delete_job(accounts, core::AccountId("snap"), core::SecurityId("VTI"), kMar1); },
@@ -426,6 +448,43 @@ TEST_F(LockedAccountJobs, ADatedPositionWriteAnotherProgramsLockEndsSaysSo) {
   }
   ASSERT_TRUE(other->execute_batch("COMMIT").ok());
   EXPECT_EQ(lines("SELECT quantity FROM holding_snapshots"), std::vector<std::string>{"1"});
+}
+
+// A script holds the database for a moment while dated positions are saved or removed (or
+// the person quits right after, the quit waiting for the write): each waits the hold out and
+// is stored once it lets go, where it was refused at once and a save the quit waited for was
+// lost with the window.
+TEST_F(LockedAccountJobs, DatedPositionWritesWaitOutAnotherProgramsLock) {
+  add_account("snap", "snapshot");
+  snapshot_save_job(accounts, {row("snap", "VTI", "1", kMar1)});
+  ASSERT_TRUE(box().account_update.take()->ok());
+  auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok()) << other.error().message;
+  accounts.job.held_retry_for = 10s;
+  const struct {
+    std::function<void()> write;
+    std::string waiting;
+    std::vector<std::string> stored;
+  } cases[] = {
+      {[&] { snapshot_save_job(accounts, {row("snap", "VTI", "2", kMar1)}); },
+       "Positions not saved yet",
+       {"2"}},
+      {[&] { snapshot_delete_job(accounts, core::AccountId("snap"), core::SecurityId("VTI"), kMar1); },
+       "Position not removed yet",
+       {}},
+  };
+  for (const auto& c : cases) {
+    const auto waited = testing::while_held(*other, *toasts, true, c.write);
+    EXPECT_EQ(lines("SELECT quantity FROM holding_snapshots"), c.stored) << c.waiting;
+    ASSERT_EQ(waited.size(), 1u) << c.waiting;
+    EXPECT_EQ(waited[0].kind, toast::ToastKind::Warning);
+    EXPECT_EQ(waited[0].title, c.waiting);
+    EXPECT_EQ(toasts->take_withdrawn(), std::vector<std::string>{waited[0].subject})
+        << "the wait's word goes";
+    auto told = box().account_update.take();
+    ASSERT_TRUE(told.has_value()) << c.waiting;
+    EXPECT_TRUE(told->ok()) << told->error().message;
+  }
 }
 
 TEST_F(AccountJobs, ASaveWaitsWhileAnImportHoldsTheGate) {

@@ -136,7 +136,11 @@ void account_display_update_job(const AccountJobEnv& env, const core::AccountId&
     if (!parsed) return fail("unknown account color key: " + *color);
     key = std::string(parsed->key());
   }
-  auto updated = data::repo::update_account_display(*env.job.repo, id, name, key);
+  // The editor closed on the typed name: another program's hold is waited out, so a rename
+  // made (or followed by a quit) while a script holds the database is stored once it lets go.
+  auto updated = write_saying_holds(env.job, "account-display:held", "Account change not saved yet", [&] {
+    return data::repo::update_account_display(*env.job.repo, id, name, key);
+  });
   if (!updated) return fail(write_failure(updated.error()));
   refresh_accounts_and_snapshot(env);
   env.job.mailbox.wake();

@@ -43,8 +43,9 @@ struct AccountJobEnv {
 // base currency into the mailbox; no wake (the caller wakes after its own result).
 void refresh_accounts_and_snapshot(const AccountJobEnv& env);
 
-// Trims the display name (empty: cleared); a colour key must be exact. Failures are logged
-// and shown as "Account update failed"; success posts nothing but the refresh.
+// Trims the display name (empty: cleared); a colour key must be exact. Another program's hold
+// on the database is waited out (write_saying_holds). Failures are logged and shown as
+// "Account update failed"; success posts nothing but the refresh.
 void account_display_update_job(const AccountJobEnv& env, const core::AccountId& id,
                                 const std::optional<std::string>& display_name,
                                 const std::optional<std::string>& color);

@@ -80,21 +80,26 @@ state::Outcome<vek::Unit> write_rows(const AccountJobEnv& env, const std::vector
   if (rows.empty()) return vek::Unit{};
   std::map<std::string, std::vector<const SnapshotRow*>> by_account;  // sorted ids
   for (const SnapshotRow& row : rows) by_account[row.account_id.str()].push_back(&row);
-  auto written = repo.with_transaction([&](data::sql::Connection& tx) -> data::repo::RepoResult<vek::Unit> {
-    VEK_TRY(data::repo::upsert_holding_snapshots(repo, tx, rows));
-    for (const auto& [account, own] : by_account) {
-      VEK_TRY(data::repo::materialize_snapshot_holdings(repo, tx, core::AccountId(account)));
-      const auto [first, last] =
-          std::minmax_element(own.begin(), own.end(),
-                              [](const SnapshotRow* a, const SnapshotRow* b) { return a->as_of < b->as_of; });
-      const std::string detail = std::to_string(own.size()) + " snapshot rows for account " + account +
-                                 " as of " + core::format_date((*first)->as_of) + ".." +
-                                 core::format_date((*last)->as_of);
-      VEK_TRY(data::stored::insert_audit_on(tx, data::stored::AuditAction::Kind::SnapshotWritten, detail,
-                                            data::stored::AuditActor::User));
-    }
-    return vek::Unit{};
-  });
+  // The form shows "Saving…" and a quit waits for this write: another program's hold is
+  // waited out, so positions saved (or kept at a quit) during a script's short hold are stored.
+  const auto store = [&]() -> data::repo::RepoResult<vek::Unit> {
+    return repo.with_transaction([&](data::sql::Connection& tx) -> data::repo::RepoResult<vek::Unit> {
+      VEK_TRY(data::repo::upsert_holding_snapshots(repo, tx, rows));
+      for (const auto& [account, own] : by_account) {
+        VEK_TRY(data::repo::materialize_snapshot_holdings(repo, tx, core::AccountId(account)));
+        const auto [first, last] = std::minmax_element(
+            own.begin(), own.end(),
+            [](const SnapshotRow* a, const SnapshotRow* b) { return a->as_of < b->as_of; });
+        const std::string detail = std::to_string(own.size()) + " snapshot rows for account " + account +
+                                   " as of " + core::format_date((*first)->as_of) + ".." +
+                                   core::format_date((*last)->as_of);
+        VEK_TRY(data::stored::insert_audit_on(tx, data::stored::AuditAction::Kind::SnapshotWritten, detail,
+                                              data::stored::AuditActor::User));
+      }
+      return vek::Unit{};
+    });
+  };
+  auto written = write_saying_holds(env.job, "positions-save:held", "Positions not saved yet", store);
   if (!written) return Err(state::FlowError{write_failure(written.error())});
   env.job.repo->bump_price_generation();
   return vek::Unit{};
@@ -170,15 +175,19 @@ void snapshot_delete_job(const AccountJobEnv& env, const core::AccountId& accoun
                          const core::SecurityId& security_id, core::Date as_of) {
   services::acquire_write_gate(env.runtime, env.write_gate, [=](services::WriteGateGuard guard) {
     const auto& repo = *env.job.repo;
-    auto deleted = repo.with_transaction([&](data::sql::Connection& tx) -> data::repo::RepoResult<vek::Unit> {
-      VEK_TRY(data::repo::delete_holding_snapshot_on(tx, account_id, security_id, as_of));
-      VEK_TRY(data::repo::materialize_snapshot_holdings(repo, tx, account_id));
-      const std::string detail = "deleted snapshot " + security_id.str() + " for account " +
-                                 account_id.str() + " as of " + core::format_date(as_of);
-      VEK_TRY(data::stored::insert_audit_on(tx, data::stored::AuditAction::Kind::SnapshotDeleted, detail,
-                                            data::stored::AuditActor::User));
-      return vek::Unit{};
-    });
+    const auto remove = [&]() -> data::repo::RepoResult<vek::Unit> {
+      return repo.with_transaction([&](data::sql::Connection& tx) -> data::repo::RepoResult<vek::Unit> {
+        VEK_TRY(data::repo::delete_holding_snapshot_on(tx, account_id, security_id, as_of));
+        VEK_TRY(data::repo::materialize_snapshot_holdings(repo, tx, account_id));
+        const std::string detail = "deleted snapshot " + security_id.str() + " for account " +
+                                   account_id.str() + " as of " + core::format_date(as_of);
+        VEK_TRY(data::stored::insert_audit_on(tx, data::stored::AuditAction::Kind::SnapshotDeleted, detail,
+                                              data::stored::AuditActor::User));
+        return vek::Unit{};
+      });
+    };
+    // Waited out like a save: the history row stays listed until the removal is stored.
+    auto deleted = write_saying_holds(env.job, "positions-remove:held", "Position not removed yet", remove);
     state::Outcome<std::string> outcome = Err(state::FlowError{});
     if (deleted) {
       env.job.repo->bump_price_generation();
