@@ -226,8 +226,8 @@ TEST_F(ModuleStackViews, AStackBuiltAgainBringsBackTheBodiesSeenOfItsSubject) {
 }
 
 // Another subject over a stack already built in a page that scrolls: the first body is built
-// for it at once, the cards within a screen of the view after, and a card further down only
-// when scrolled to; each shows the new subject and none shows the last one's.
+// for it at once, the cards within a screen of the view after, and a card further down when
+// scrolled to (or once the window idles); each shows the new subject and none the last one's.
 TEST_F(ModuleStackViews, AnotherSubjectBuildsTheCardsWithinAScreenAndTheRestWhenScrolledTo) {
   reactive::Signal<std::string> subject =
       scope.run([] { return reactive::create_signal(std::string("one")); });

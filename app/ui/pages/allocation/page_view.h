@@ -31,8 +31,8 @@ struct PageInputs {
   reactive::Signal<size_t> sector_chart_kind;
   lc::ChartContext chart_context;
   reactive::Signal<core::config::LayeredConfig> settings;
-  reactive::Signal<core::Currency> base;  // the holdings' values are in it: the snapshot's base
-  bool has_rules = false;                 // classification rules exist: Custom is offered
+  reactive::Signal<core::Currency> base;    // the holdings' values are in it: the snapshot's base
+  bool has_rules = false;                   // classification rules exist: Custom is offered
   reactive::Signal<uint8_t> network_state;  // the window's: 2 offline
 };
 

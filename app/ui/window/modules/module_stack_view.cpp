@@ -199,7 +199,8 @@ class BandRow final : public toolkit::View {
 // until the stack's subject changes (every card then) or data some bodies waited for comes
 // (those cards then); the first `first` open cards, in the grid's order, open again at once and
 // the rest once the window has painted: those within a screen of the view together, with one
-// layout pass, and each other one when it comes within a screen. Opening every body together
+// layout pass, and each other one when it comes within a screen or, one at a time, once the
+// window idles. Opening every body together
 // built a page's whole length in the turns after the first screen (a security's notes and
 // filings a few screens down), which at L held the window's thread for over 100 ms.
 struct BodyGates {
@@ -211,8 +212,29 @@ struct BodyGates {
 
 // How far below (and above) the view a closed card opens, in the view's heights.
 constexpr int kOpenWithinScreens = 1;
+// The cards out of reach open one at a time once the window has idled this long after the
+// change, and again after each: the thread sleeps between them, so input and paints go first.
+constexpr int kIdleFirstMs = 250;
+constexpr int kIdleStepMs = 20;
 
-void open_gates_in_reach(const BodyGates& gates, uint64_t run) {
+void open_one_at_idle(const BodyGates& gates, uint64_t run, std::shared_ptr<std::vector<size_t>> rest,
+                      QPointer<QWidget> owner, int delay) {
+  if (!owner || rest->empty()) return;
+  QTimer::singleShot(delay, owner.data(), [gates, run, rest, owner] {
+    if (*gates.runs != run) return;
+    while (!rest->empty()) {
+      const size_t i = rest->front();
+      rest->erase(rest->begin());
+      const reactive::Signal<bool>& gate = gates.open[i];
+      if (!gate.is_alive() || gate.get_untracked()) continue;
+      toolkit::in_one_layout_pass([&] { gate.set(true); });
+      break;
+    }
+    open_one_at_idle(gates, run, rest, owner, kIdleStepMs);
+  });
+}
+
+void open_gates_in_reach(const BodyGates& gates, uint64_t run, QPointer<QWidget> owner) {
   std::vector<size_t> later;
   toolkit::in_one_layout_pass([&] {
     reactive::batch([&] {
@@ -228,6 +250,7 @@ void open_gates_in_reach(const BodyGates& gates, uint64_t run) {
       }
     });
   });
+  open_one_at_idle(gates, run, std::make_shared<std::vector<size_t>>(later), owner, kIdleFirstMs);
   for (size_t i : later) {
     toolkit::when_in_view((*gates.cards)[i].data(),
                           [gate = gates.open[i], runs = gates.runs, run] {
@@ -279,8 +302,8 @@ BodyGates body_gates(size_t first, const Specs& specs,
           }
     });
     const uint64_t run = ++*gates.runs;
-    toolkit::after_next_paint(guard, [gates, run] {
-      if (*gates.runs == run) open_gates_in_reach(gates, run);
+    toolkit::after_next_paint(guard, [gates, run, guard] {
+      if (*gates.runs == run) open_gates_in_reach(gates, run, guard);
     });
   });
   return gates;
