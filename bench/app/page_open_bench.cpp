@@ -77,6 +77,11 @@ namespace state = vek::app::state;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds kQuiet{300};
+// Passes of the loop that follow each other closer than this are one stretch of the window's
+// thread: the real loop runs a posted event, a zero timer or the answer of a round trip to the
+// display right after the pass before, and a person's window stays as unresponsive over the
+// whole stretch. Each pass timed alone showed a third of what the thread held at L.
+constexpr std::chrono::microseconds kStretchGap{2000};
 // An action still busy after this long is reported as such rather than waited on.
 constexpr std::chrono::seconds kGiveUp{20};
 
@@ -189,7 +194,8 @@ void print_thread_times(const char* action, const ThreadTimes& before, const Thr
 struct Busy {
   double ready_ms = -1;  // to the end of the turn that left what the action shows on screen; -1: never
   double wall_ms = 0;    // to the end of the action's last turn of work
-  double turn_ms = 0;    // the longest turn of work, the input's own handling among them
+  double turn_ms = 0;    // the longest stretch the thread held, the input's own handling among them
+  double pass_ms = 0;    // the longest single pass of the loop that did work
   double cpu_ms = 0;     // over the same
   double still_ms = 0;   // to the end of the last turn of any kind, motion included
   int turns = 0;
@@ -244,7 +250,8 @@ ClockState clock_state() {
 }
 
 // Runs the loop until it stays empty for kQuiet; measured from `wall0`/`cpu0` to the end of
-// the last turn that did the action's work. A turn that only ticked the frame clock is
+// the last turn that did the action's work. A turn is a stretch of passes (see kStretchGap),
+// the input's own handling the first's start. A turn that only ticked the frame clock is
 // motion, and so is a turn that only painted when the last other turn was such a tick.
 // Sleeping between empty turns keeps the polling off the CPU figure.
 Busy run_to_idle(Clock::time_point wall0, double cpu0, bool read_threads = false,
@@ -263,6 +270,10 @@ Busy run_to_idle(Clock::time_point wall0, double cpu0, bool read_threads = false
   check_ready();
   Clock::time_point last = Clock::now(), last_work = last;
   double last_cpu = thread_cpu_ms();
+  // The stretch the last pass belongs to: its start, and whether a pass of work is in it.
+  Clock::time_point stretch0 = wall0, pass_end = last;
+  bool stretch_works = true;
+  b.pass_ms = b.turn_ms;
   bool after_tick = false;  // the last turn that did more than paint only ticked the clock
   // An action that shows something runs on until it shows (or gives up): a read queued behind
   // the background's fetches can keep the security's research away for seconds, and the turns
@@ -278,6 +289,11 @@ Busy run_to_idle(Clock::time_point wall0, double cpu0, bool read_threads = false
     if (dispatcher->processEvents(QEventLoop::AllEvents)) {
       last = Clock::now();
       const double took = std::chrono::duration<double, std::milli>(last - turn0).count();
+      if (turn0 - pass_end >= kStretchGap) {
+        stretch0 = turn0;
+        stretch_works = false;
+      }
+      pass_end = last;
       const bool paint = events.only_paint();
       const bool motion = paint ? after_tick : events.only_tick() && clock_state() != before;
       if (turns_asked)
@@ -287,12 +303,15 @@ Busy run_to_idle(Clock::time_point wall0, double cpu0, bool read_threads = false
       if (motion) {
         ++b.motion_turns;
       } else {
-        b.turn_ms = std::max(b.turn_ms, took);
+        b.pass_ms = std::max(b.pass_ms, took);
+        stretch_works = true;
         last_work = last;
         last_cpu = thread_cpu_ms();
         if (read_threads) b.threads = thread_times();
         ++b.turns;
       }
+      if (stretch_works)
+        b.turn_ms = std::max(b.turn_ms, std::chrono::duration<double, std::milli>(last - stretch0).count());
       if (!paint) after_tick = motion;
       check_ready();
     } else {
@@ -324,7 +343,7 @@ Busy act(const char* action, Input&& input, const std::function<bool()>& ready =
 }
 
 struct Totals {
-  double cpu = 0, longest_cpu = 0, still = 0, longest_turn = 0, idle = 0, longest_ready = 0;
+  double cpu = 0, longest_cpu = 0, still = 0, longest_turn = 0, longest_pass = 0, idle = 0, longest_ready = 0;
   int turns = 0, motion_turns = 0, runs = 0;
   void add(const Busy& b) {
     idle += b.wall_ms;
@@ -332,6 +351,7 @@ struct Totals {
     cpu += b.cpu_ms;
     longest_cpu = std::max(longest_cpu, b.cpu_ms);
     longest_turn = std::max(longest_turn, b.turn_ms);
+    longest_pass = std::max(longest_pass, b.pass_ms);
     still += b.still_ms;
     turns += b.turns;
     motion_turns += b.motion_turns;
@@ -342,6 +362,7 @@ struct Totals {
     state.counters["thread_cpu_ms"] = cpu / n;
     state.counters["max_thread_cpu_ms"] = longest_cpu;
     state.counters["max_turn_ms"] = longest_turn;
+    state.counters["max_pass_ms"] = longest_pass;
     state.counters["idle_ms"] = idle / n;
     if (longest_ready > 0) state.counters["max_ready_ms"] = longest_ready;
     state.counters["busy_turns"] = turns / n;

@@ -225,6 +225,93 @@ TEST_F(ModuleStackViews, AStackBuiltAgainBringsBackTheBodiesSeenOfItsSubject) {
       << "another subject: the view's cards alone";
 }
 
+// Another subject over a stack already built in a page that scrolls: the first body is built
+// for it at once, the cards within a screen of the view after, and a card further down when
+// scrolled to (or once the window idles); each shows the new subject and none the last one's.
+TEST_F(ModuleStackViews, AnotherSubjectBuildsTheCardsWithinAScreenAndTheRestWhenScrolledTo) {
+  reactive::Signal<std::string> subject =
+      scope.run([] { return reactive::create_signal(std::string("one")); });
+  // The subject's data, read on the workers: the bodies wait for it after each change.
+  reactive::Signal<bool> loading = scope.run([] { return reactive::create_signal(false); });
+  const auto open = [&](const char* next) {
+    scope.run([&] {
+      reactive::batch([&] {
+        subject.set(next);
+        loading.set(true);
+      });
+    });
+    QApplication::processEvents();
+    bodies.clear();
+    scope.run([&] { loading.set(false); });
+  };
+  std::map<std::string, std::string> shows;  // the subject each card's last body was built for
+  QScrollArea* area = nullptr;
+  scope.run([&] {
+    window_ = new toolkit::View(toolkit::Axis::Column);
+    window_->setAttribute(Qt::WA_DontShowOnScreen);
+    std::vector<ModuleSpec> specs;
+    for (const char* id : {"a", "b", "c"}) {
+      ModuleSpec s = spec(id, 12, 300);
+      s.body = modules::view_builder([this, subject, &shows, id = std::string(id)] {
+        ++bodies[id];
+        shows[id] = subject.get_untracked();
+        auto* b = new toolkit::View(toolkit::Axis::Column);
+        app::theme::StyleRecord r;
+        r.height = app::theme::Length::px(300);
+        r.width = app::theme::Length::px(40);
+        b->set_layer(0, r);
+        return b;
+      });
+      s.waits = [loading] { return loading.get(); };
+      specs.push_back(std::move(s));
+    }
+    area = toolkit::transparent_scroll_area(modules::module_stack(
+        "test.modules",
+        {std::make_shared<const app::customize::ModuleGridContext>(menu), std::nullopt, nullptr},
+        std::move(specs), 0, 1, [subject] { return subject.get(); }));
+    window_->add(area);
+    window_->resize(1280, 300);
+    window_->show();
+  });
+  settle();
+  ASSERT_EQ(bodies.size(), 3u) << "a stack built anew builds every body";
+
+  open("two");
+  EXPECT_EQ(bodies, (std::map<std::string, int>{{"a", 1}})) << "the first body with the data";
+  settle();
+  settle();
+  // A 300 px view and a screen below it reach 600 px: the first two cards of about 340 px.
+  EXPECT_EQ(bodies, (std::map<std::string, int>{{"a", 1}, {"b", 1}})) << "the cards within a screen";
+  toolkit::View* last = card("c");
+  ASSERT_NE(last, nullptr);
+  const auto shows_part = [&](const char* name) {
+    for (QWidget* w : last->findChildren<QWidget*>(QString::fromUtf8(name)))
+      if (w->isVisibleTo(last)) return true;
+    return false;
+  };
+  EXPECT_TRUE(shows_part("module-placeholder")) << "the last card waits";
+  EXPECT_FALSE(shows_part("module-body")) << "with no body";
+
+  area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+  settle();
+  settle();
+  EXPECT_EQ(bodies, (std::map<std::string, int>{{"a", 1}, {"b", 1}, {"c", 1}}))
+      << "the last scrolled to, each once";
+  EXPECT_TRUE(shows_part("module-body"));
+  EXPECT_FALSE(shows_part("module-placeholder"));
+  for (const auto& [id, now] : shows) EXPECT_EQ(now, "two") << id;
+
+  // Back at the top, a third subject: the card reached before waits again for its place.
+  area->verticalScrollBar()->setValue(0);
+  settle();
+  open("three");
+  settle();
+  settle();
+  EXPECT_EQ(bodies.count("c"), 0u) << "the last card, out of reach again";
+  EXPECT_EQ(shows["a"], "three");
+  EXPECT_EQ(shows["b"], "three");
+}
+
 TEST_F(ModuleStackViews, TheChevronFoldsTheCardAndStopsThere) {
   show_stack();
   toolkit::View* a = card("a");

@@ -117,6 +117,13 @@ TEST(PageKeysEndToEnd, PageKeysScrollEveryPageButNeverPastWhatHoldsThem) {
     QScrollArea* area = nullptr;
     ASSERT_TRUE(app.wait_until(
         [&] { return (area = qobject_cast<QScrollArea*>(shown(app, QStringLiteral("security-scroll")))); }));
+    // The cards out of sight build once the window idles, each growing from its placeholder:
+    // the keys are judged on the page as it then stands.
+    ASSERT_TRUE(app.wait_until([&] {
+      for (QWidget* w : area->findChildren<QWidget*>(QStringLiteral("module-placeholder")))
+        if (w->isVisible()) return false;
+      return true;
+    })) << "every card's body is built";
     {
       SCOPED_TRACE("security page");
       check_the_page_keys_scroll(app, area, QStringLiteral("compact-header"));

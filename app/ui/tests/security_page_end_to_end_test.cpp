@@ -41,6 +41,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/charts/chart_area_view.h"
 #include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/in_view.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
@@ -634,12 +635,14 @@ std::vector<QWidget*> shown_mini_tables(QScrollArea* area) {
   return out;
 }
 
-// Every open card's body is built and every shown mini table is fitted to the width it has now.
+// Every open card within a screen of the view has its body built (those further down wait to
+// be scrolled to) and every shown mini table is fitted to the width it has now.
 bool page_settled(Running& app, QScrollArea* area) {
   const modules::Layout layout = app.state().layout.security_modules;
   for (QWidget* card : area->widget()->findChildren<QWidget*>(QStringLiteral("module-card"))) {
     const std::string id = card->property("module_id").toString().toStdString();
-    if (card->isVisible() && !card->findChild<QWidget*>(QStringLiteral("module-body")) &&
+    if (card->isVisible() && ui::toolkit::in_view(card, 0, 1) &&
+        !card->findChild<QWidget*>(QStringLiteral("module-body")) &&
         !reactive::untrack([&] { return modules::module_is_collapsed(id, layout); }))
       return false;
   }
@@ -917,6 +920,9 @@ TEST(SecurityPageEndToEnd, AnotherHoldingFromThePaletteShowsItsFiguresAndNoneOfT
     EXPECT_EQ(*at_show->title, first.name) << "the page came on screen with another header";
     at_show.reset();
     check_shows(first, second, "opened from Holdings");
+    // The page opens at its top: the card, further down, is built once scrolled to.
+    ASSERT_TRUE(
+        scroll_to(area, module_card(app, "about")->findChild<QWidget*>(QStringLiteral("module-header"))));
     ASSERT_TRUE(app.wait_until([&] {
       profile = module_card(app, "about")->findChild<QWidget*>(QStringLiteral("about-module"));
       return profile && profile->isVisible() && reads(profile, first.name);

@@ -52,14 +52,23 @@ QStringList wrapped_lines(const QString& text, const QFont& font, int width) {
   QStringList out;
   for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
     QString line;
+    qreal line_width = 0;
     for (QString word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-      const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-      if (shaped_width(font, joined) <= room) {
-        line = joined;
+      // A line measured as the sum of its words, each with the space before it: shaping the
+      // whole line again for every word made a long wrapping text (a list of twenty accounts
+      // with their values) cost its length squared at every width it was laid out at, while
+      // the words repeat and stay in the cache.
+      const qreal joined_width = line.isEmpty() ? shaped_width(font, word)
+                                                : line_width + shaped_width(font, QLatin1Char(' ') + word);
+      if (joined_width <= room) {
+        if (!line.isEmpty()) line += QLatin1Char(' ');
+        line += word;
+        line_width = joined_width;
         continue;
       }
       if (!line.isEmpty()) out << line;
       line.clear();
+      line_width = 0;
       while (word.size() > 1 && shaped_width(font, word) > room) {
         // The longest start that fits, at least one character.
         qsizetype fits = 1, over = word.size();
@@ -73,6 +82,7 @@ QStringList wrapped_lines(const QString& text, const QFont& font, int width) {
         word = word.mid(fits);
       }
       line = word;
+      line_width = shaped_width(font, word);
     }
     out << line;
   }

@@ -198,20 +198,67 @@ class BandRow final : public toolkit::View {
 // Whether each card's body may be built, by the card's place in `specs`. Every gate stands open
 // until the stack's subject changes (every card then) or data some bodies waited for comes
 // (those cards then); the first `first` open cards, in the grid's order, open again at once and
-// the rest together at a turn after the window has painted, so the turn of the change builds
-// the first screen's bodies and one later turn, with one layout pass, all the others.
+// the rest once the window has painted: those within a screen of the view together, with one
+// layout pass, and each other one when it comes within a screen or, one at a time, once the
+// window idles. Opening every body together
+// built a page's whole length in the turns after the first screen (a security's notes and
+// filings a few screens down), which at L held the window's thread for over 100 ms.
 struct BodyGates {
   std::vector<reactive::Signal<bool>> open;
   std::shared_ptr<uint64_t> runs = std::make_shared<uint64_t>(0);
+  // Each gate's card, as the grid built it: where it stands decides when it opens.
+  std::shared_ptr<std::vector<QPointer<QWidget>>> cards = std::make_shared<std::vector<QPointer<QWidget>>>();
 };
 
-void open_every_gate(const BodyGates& gates) {
+// How far below (and above) the view a closed card opens, in the view's heights.
+constexpr int kOpenWithinScreens = 1;
+// The cards out of reach open one at a time once the window has idled this long after the
+// change, and again after each: the thread sleeps between them, so input and paints go first.
+constexpr int kIdleFirstMs = 250;
+constexpr int kIdleStepMs = 20;
+
+void open_one_at_idle(const BodyGates& gates, uint64_t run, std::shared_ptr<std::vector<size_t>> rest,
+                      QPointer<QWidget> owner, int delay) {
+  if (!owner || rest->empty()) return;
+  QTimer::singleShot(delay, owner.data(), [gates, run, rest, owner] {
+    if (*gates.runs != run) return;
+    while (!rest->empty()) {
+      const size_t i = rest->front();
+      rest->erase(rest->begin());
+      const reactive::Signal<bool>& gate = gates.open[i];
+      if (!gate.is_alive() || gate.get_untracked()) continue;
+      toolkit::in_one_layout_pass([&] { gate.set(true); });
+      break;
+    }
+    open_one_at_idle(gates, run, rest, owner, kIdleStepMs);
+  });
+}
+
+void open_gates_in_reach(const BodyGates& gates, uint64_t run, QPointer<QWidget> owner) {
+  std::vector<size_t> later;
   toolkit::in_one_layout_pass([&] {
     reactive::batch([&] {
-      for (const reactive::Signal<bool>& gate : gates.open)
-        if (gate.is_alive() && !gate.get_untracked()) gate.set(true);
+      for (size_t i = 0; i < gates.open.size(); ++i) {
+        const reactive::Signal<bool>& gate = gates.open[i];
+        if (!gate.is_alive() || gate.get_untracked()) continue;
+        QWidget* card = i < gates.cards->size() ? (*gates.cards)[i].data() : nullptr;
+        // A card not shown (folded away, not in the grid at this width) has no place to wait for.
+        if (card && card->isVisible() && !toolkit::in_view(card, 0, kOpenWithinScreens))
+          later.push_back(i);
+        else
+          gate.set(true);
+      }
     });
   });
+  open_one_at_idle(gates, run, std::make_shared<std::vector<size_t>>(later), owner, kIdleFirstMs);
+  for (size_t i : later) {
+    toolkit::when_in_view((*gates.cards)[i].data(),
+                          [gate = gates.open[i], runs = gates.runs, run] {
+                            // A change of subject since has its own watches.
+                            if (*runs == run && gate.is_alive() && !gate.get_untracked()) gate.set(true);
+                          },
+                          0, kOpenWithinScreens);
+  }
 }
 
 BodyGates body_gates(size_t first, const Specs& specs,
@@ -255,8 +302,8 @@ BodyGates body_gates(size_t first, const Specs& specs,
           }
     });
     const uint64_t run = ++*gates.runs;
-    toolkit::after_next_paint(guard, [gates, run] {
-      if (*gates.runs == run) open_every_gate(gates);
+    toolkit::after_next_paint(guard, [gates, run, guard] {
+      if (*gates.runs == run) open_gates_in_reach(gates, run, guard);
     });
   });
   return gates;
@@ -301,7 +348,18 @@ toolkit::View* grid(const std::string& key, const ModuleStackContext& ctx, const
         const auto let_out =
             out->scope().run([&] { return reactive::create_memo<bool>([gate] { return gate.get(); }); });
         ++order;
-        col->add(module_card(key, ctx, spec, due, in_view, let_out));
+        toolkit::View* card = module_card(key, ctx, spec, due, in_view, let_out);
+        if (gates.cards->size() < gates.open.size()) gates.cards->resize(gates.open.size());
+        if (index < gates.cards->size()) (*gates.cards)[index] = card;
+        // A grid built again while a gate waits for its card: the watch went with the old card.
+        if (!gate.get_untracked())
+          toolkit::when_in_view(
+              card,
+              [gate] {
+                if (gate.is_alive() && !gate.get_untracked()) gate.set(true);
+              },
+              0, kOpenWithinScreens);
+        col->add(card);
       }
       share_column_height(col, std::move(stretching), lm::stack_layout(ctx));
       row->add(col);
