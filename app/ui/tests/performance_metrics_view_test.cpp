@@ -42,7 +42,6 @@ class PerformanceMetricsView : public test_support::WidgetSuite {
     s.layout.performance_metric_prefs.set(window::default_performance_metric_prefs());
     scope.run([&] {
       ctx.metrics = reactive::create_signal(app::performance::PerformanceMetrics{});
-      ctx.config = s.prefs.config;
       ctx.grid =
           *app::customize::surface_grid_context(s, app::performance::kMetricsSurface, false, {scheduler, {}});
       ctx.minimized = s.layout.performance_metrics_minimized;

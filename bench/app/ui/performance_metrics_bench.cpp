@@ -30,7 +30,6 @@ struct StripBench {
     s.layout.performance_metric_prefs.set(prefs);
     scope.run([&] {
       ctx.metrics = vek::reactive::create_signal(logic::PerformanceMetrics{});
-      ctx.config = s.prefs.config;
       ctx.grid = *vek::app::customize::surface_grid_context(s, logic::kMetricsSurface, false, {});
       ctx.minimized = s.layout.performance_metrics_minimized;
       ctx.widgets_visible = s.layout.performance_widgets_visible;

@@ -49,7 +49,6 @@ MetricsContext metrics_context(const state::AppState& s, const PerformancePageSt
   animation::Deferral later{ui ? ui->scheduler : nullptr, token};
   MetricsContext ctx;
   ctx.metrics = page.metrics;
-  ctx.config = s.prefs.config;
   ctx.grid = *customize::surface_grid_context(s, kMetricsSurface, false, std::move(later));
   ctx.minimized = page.metrics_minimized;
   ctx.widgets_visible = page.widgets_visible;

@@ -35,12 +35,11 @@ std::string_view minimize_icon_svg();
 std::string_view expand_icon_svg();
 std::string_view widgets_icon_svg();
 
-// What the metrics band reads and writes: the page's metrics, the configuration (for the
-// base currency), the preference list with its menu, the two page flags and the settings
-// writer (absent where nothing is stored).
+// What the metrics band reads and writes: the page's metrics (which name their currency), the
+// preference list with its menu, the two page flags and the settings writer (absent where
+// nothing is stored).
 struct MetricsContext {
   reactive::Signal<PerformanceMetrics> metrics;
-  reactive::Signal<core::config::LayeredConfig> config;
   customize::ModuleGridContext grid;
   reactive::Signal<bool> minimized;
   reactive::Signal<bool> widgets_visible;
