@@ -92,6 +92,13 @@ std::vector<std::vector<ValuePoint>> portfolio_value_histories(std::span<const H
                                                                const SeriesMap& bars, const DateAxis& axis,
                                                                const FxRates& fx, Currency base);
 
+// Whether each holder's history above has any point, from the same walk, each holder's
+// stopping at its newest point: what tells which histories there are without valuing
+// every day of each.
+std::vector<bool> have_value_histories(std::span<const Holder> holders, const SecurityMap& securities,
+                                       const SeriesMap& bars, const DateAxis& axis, const FxRates& fx,
+                                       Currency base);
+
 // Shares moved in (positive) or out (negative) at their market value on the transfer's
 // day, in `base` at that day's rate: the quantity at the price the row carries, else at
 // the price the history values that security with (the last bar on or before the day).

@@ -72,6 +72,11 @@ bool warm_portfolio_reads(const PortfolioSource& source, std::string_view benchm
     if (!read(readonly::kept_price_bars(pool, benchmark.str(), *bars), "the benchmark's bars") ||
         cancel.cancelled())
       return false;
+    // The portfolio's part first, which a first call for the portfolio waits for; then the
+    // accounts' series, whose walks take the total from it.
+    if (!read(kept_portfolio_history(pool, fx->base, today), "the portfolio's value history") ||
+        cancel.cancelled())
+      return false;
     if (!read(kept_performance_history(pool, fx->base, today, source.keep), "the value history") ||
         cancel.cancelled())
       return false;

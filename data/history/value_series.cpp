@@ -203,6 +203,35 @@ std::vector<std::optional<AccountTwrSeries>> account_twr_series_each(
   return out;
 }
 
+std::vector<bool> account_series_found(std::span<const core::Holding> holdings,
+                                       std::span<const core::Account* const> accounts,
+                                       std::span<const core::Transaction> transactions,
+                                       const core::valuation::SecurityMap& securities,
+                                       const core::valuation::SeriesMap& bars,
+                                       const core::valuation::DateAxis& axis, const core::FxRates& fx,
+                                       core::Currency base) {
+  // The accounts and holders account_series_since walks; a series is none exactly when its
+  // history has no point (the index has one entry a point).
+  std::vector<bool> out(accounts.size(), false);
+  std::vector<size_t> valued;
+  std::vector<Own> own;
+  std::vector<Own> each = own_rows_each(holdings, accounts, transactions);
+  for (size_t i = 0; i < accounts.size(); ++i) {
+    Own rows = std::move(each[i]);
+    if (rows.holdings.empty() && rows.transactions.empty()) continue;
+    rows.holdings = with_past_positions(rows.holdings, rows.transactions);
+    valued.push_back(i);
+    own.push_back(std::move(rows));
+  }
+  std::vector<core::valuation::Holder> holders;
+  holders.reserve(own.size());
+  for (const Own& o : own) holders.push_back({o.holdings, o.transactions});
+  const std::vector<bool> found =
+      core::valuation::have_value_histories(holders, securities, bars, axis, fx, base);
+  for (size_t k = 0; k < valued.size(); ++k) out[valued[k]] = found[k];
+  return out;
+}
+
 FoundSeries total_series_since(std::span<const core::Holding> holdings,
                                std::span<const core::Transaction> transactions,
                                const core::valuation::SecurityMap& securities,
