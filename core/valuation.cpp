@@ -175,6 +175,12 @@ std::optional<Date> first_activity_of(std::span<const Transaction> transactions)
     if (t.kind != TransactionKind::Split && (!first || t.trade_date < *first)) first = t.trade_date;
   return first;
 }
+std::optional<Date> first_activity_of(std::span<const Transaction* const> transactions) {
+  std::optional<Date> first;
+  for (const Transaction* t : transactions)
+    if (t->kind != TransactionKind::Split && (!first || t->trade_date < *first)) first = t->trade_date;
+  return first;
+}
 
 // Today's quantity per security, with each account's share; none when a sum leaves the
 // decimal range (counted in `dropped`).
@@ -737,7 +743,10 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
     const std::vector<Holding> kept = value_history_holdings(holder.holdings, securities);
     if (kept.empty()) continue;
     w.done = false;
-    w.first_activity = vd::first_activity_of(holder.transactions);
+    const std::vector<const Transaction*> ordered = holder.rows.empty()
+                                                        ? lots::transaction_order(holder.transactions)
+                                                        : lots::transaction_order(holder.rows);
+    w.first_activity = vd::first_activity_of(ordered);
     std::map<SecurityId, std::optional<vd::PooledQuantity>> today = vd::today_quantities(kept, drop);
     std::unordered_map<SecurityId, size_t>& index = w.index;
     index.reserve(today.size());
@@ -748,7 +757,6 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
       p.quantity = quantity;
       p.slot = slot(id);
     }
-    const std::vector<const Transaction*> ordered = lots::transaction_order(holder.transactions);
     for (const Transaction* t : ordered)
       if (auto it = index.find(t->security_id); it != index.end())
         w.positions[it->second].transactions.push_back(t);

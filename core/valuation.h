@@ -86,6 +86,9 @@ std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holding
 struct Holder {
   std::span<const Holding> holdings;
   std::span<const Transaction> transactions;
+  // The same rows as pointers into a list held elsewhere, in its order, where
+  // `transactions` is empty: the walk reads the rows, never their place.
+  std::span<const Transaction* const> rows = {};
 };
 std::vector<std::vector<ValuePoint>> portfolio_value_histories(std::span<const Holder> holders,
                                                                const SecurityMap& securities,

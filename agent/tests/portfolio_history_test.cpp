@@ -19,6 +19,7 @@
 #include "bench/support/portfolio.h"
 #include "bench/support/store.h"
 #include "data/clock.h"
+#include "data/repo/read_cache.h"
 
 namespace vek::agent {
 namespace {
@@ -36,7 +37,7 @@ void exec(const std::filesystem::path& file, const std::string& sql) {
 template <class Dto>
 std::string text_of(const Dto& dto) {
   std::string out;
-  EXPECT_TRUE(tools::record::record_write(dto, out));
+  EXPECT_TRUE(record::record_write(dto, out));
   return out;
 }
 
@@ -87,10 +88,12 @@ struct PortfolioHistory : ::testing::Test {
     std::ofstream(db->folder() / "config" / "user.toml")
         << "[general]\nbase_currency = \"" << vek::core::code(base) << "\"\n";
   }
-  // A start of its own: nothing of another's in memory.
+  // A start of its own: nothing of another's in memory (the file's read cache is one in the
+  // process).
   static readonly::ReadOnlyPool start() {
     auto pool = bridge::open_read_only_pool(db->folder() / "vek.db");
     EXPECT_TRUE(pool);
+    readonly::repository_over(*pool).read_cache().clear();
     return *pool;
   }
   static std::vector<std::string> answers(const tools::PortfolioSource& source) {
@@ -110,7 +113,7 @@ TEST_F(PortfolioHistory, ThePortfoliosFiguresAreThoseOfTheWholeHistory) {
   for (const vek::core::Currency base : {vek::core::Currency::USD, vek::core::Currency::EUR}) {
     set_base(base);
     for (const vek::core::Instant now : {last_close, last_close - std::chrono::days(200)}) {
-      SCOPED_TRACE(std::string(vek::core::code(base)) + " at " + vek::core::format_rfc3339(now));
+      SCOPED_TRACE(std::string(vek::core::code(base)) + " at " + vek::core::format_rfc3339_z(now));
       const vek::core::Date today = vek::data::local_calendar_date(
           std::chrono::time_point_cast<std::chrono::system_clock::duration>(now));
       auto clock = [now] { return now; };

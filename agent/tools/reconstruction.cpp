@@ -416,6 +416,8 @@ AgentResult<std::shared_ptr<const PerformanceHistory>> kept_performance_history(
     auto shared = std::make_shared<const PerformanceHistory>(std::move(history));
     if (stamp) {
       cache.remember(key, std::make_shared<const KeptHistory>(KeptHistory{*stamp, shared}));
+      // The portfolio's part, where one was built, is held by the whole from now on.
+      cache.remember(portfolio_history_key(base), nullptr);
       if (keep) keep(key, *stamp, encode_history(*shared));
     }
     return shared;
