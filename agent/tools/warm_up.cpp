@@ -73,7 +73,8 @@ bool warm_portfolio_reads(const PortfolioSource& source, std::string_view benchm
         cancel.cancelled())
       return false;
     // The portfolio's part first, which a first call for the portfolio waits for; then the
-    // accounts' series, whose walks take the total from it.
+    // whole, every account's series with the total walked again, for the accounts' calls
+    // and a later start.
     if (!read(kept_portfolio_history(pool, fx->base, today), "the portfolio's value history") ||
         cancel.cancelled())
       return false;
