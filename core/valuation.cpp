@@ -27,9 +27,9 @@ constexpr std::string_view kLogTarget = "vek_core::valuation";
 // and says so once when the call ends.
 class Dropped {
  public:
-  explicit Dropped(std::string_view what) : what_(what) {}
+  explicit Dropped(std::string_view what, bool quiet = false) : what_(what), quiet_(quiet) {}
   ~Dropped() {
-    if (count_ > 0)
+    if (count_ > 0 && !quiet_)
       log::warn(kLogTarget, std::string(what_) + " left out: beyond the decimal range",
                 {{"count", std::to_string(count_)}});
   }
@@ -39,6 +39,7 @@ class Dropped {
 
  private:
   std::string_view what_;
+  bool quiet_ = false;
   size_t count_ = 0;
 };
 
@@ -172,6 +173,12 @@ std::optional<Date> first_activity_of(std::span<const Transaction> transactions)
   std::optional<Date> first;
   for (const Transaction& t : transactions)
     if (t.kind != TransactionKind::Split && (!first || t.trade_date < *first)) first = t.trade_date;
+  return first;
+}
+std::optional<Date> first_activity_of(std::span<const Transaction* const> transactions) {
+  std::optional<Date> first;
+  for (const Transaction* t : transactions)
+    if (t->kind != TransactionKind::Split && (!first || t->trade_date < *first)) first = t->trade_date;
   return first;
 }
 
@@ -638,8 +645,8 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
                                                   const valuation::SecurityMap& securities,
                                                   const valuation::SeriesMap& bars,
                                                   const std::map<Date, Instant>& instants, const FxRates& fx,
-                                                  Currency base,
-                                                  const valuation::Earlier* earlier = nullptr) {
+                                                  Currency base, const valuation::Earlier* earlier = nullptr,
+                                                  bool first_point_only = false) {
   namespace vd = valuation_detail;
   using valuation::value_history_holdings;
   std::vector<std::vector<ValuePoint>> out(holders.size());
@@ -728,14 +735,18 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
   std::vector<Walk> walks(holders.size());
   for (size_t i = 0; i < holders.size(); ++i) {
     const valuation::Holder& holder = holders[i];
-    vd::Dropped& drop = dropped.emplace_back("security values of the value history");
+    // A walk stopped at its first point has not counted what the whole one leaves out.
+    vd::Dropped& drop = dropped.emplace_back("security values of the value history", first_point_only);
     Walk& w = walks[i];
     w.done = true;
     if (holder.holdings.empty()) continue;
     const std::vector<Holding> kept = value_history_holdings(holder.holdings, securities);
     if (kept.empty()) continue;
     w.done = false;
-    w.first_activity = vd::first_activity_of(holder.transactions);
+    const std::vector<const Transaction*> ordered = holder.rows.empty()
+                                                        ? lots::transaction_order(holder.transactions)
+                                                        : lots::transaction_order(holder.rows);
+    w.first_activity = vd::first_activity_of(ordered);
     std::map<SecurityId, std::optional<vd::PooledQuantity>> today = vd::today_quantities(kept, drop);
     std::unordered_map<SecurityId, size_t>& index = w.index;
     index.reserve(today.size());
@@ -746,7 +757,6 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
       p.quantity = quantity;
       p.slot = slot(id);
     }
-    const std::vector<const Transaction*> ordered = lots::transaction_order(holder.transactions);
     for (const Transaction* t : ordered)
       if (auto it = index.find(t->security_id); it != index.end())
         w.positions[it->second].transactions.push_back(t);
@@ -967,6 +977,7 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
             if (fast.empty()) continue;
             if (const std::optional<Decimal> whole = fast.value()) {
               out[i].push_back({vd::as_local(instant), Money{*whole, base}});
+              w.done = w.done || first_point_only;
               continue;
             }
           }
@@ -985,7 +996,10 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
             }
           }
         }
-        if (valued) out[i].push_back({vd::as_local(instant), Money{total.value(), base}});
+        if (valued) {
+          out[i].push_back({vd::as_local(instant), Money{total.value(), base}});
+          w.done = w.done || first_point_only;
+        }
       }
     }
     return part;
@@ -994,7 +1008,7 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
   // Without an earlier history a long walk goes in a few parts beside each other: a part
   // starts from today's positions undone through every row after its newest day, which is
   // the state the one walk reaches there, so each day is valued as it would be.
-  const size_t parts = earlier
+  const size_t parts = earlier || first_point_only
                            ? 1
                            : std::clamp<size_t>(instants.size() / kDaysPerPart, 1,
                                                 std::clamp<size_t>(available_processors(), 1, kMostParts));
@@ -1160,6 +1174,17 @@ std::vector<std::vector<ValuePoint>> portfolio_value_histories(std::span<const H
                                                                const SeriesMap& bars, const DateAxis& axis,
                                                                const FxRates& fx, Currency base) {
   return valuation_detail::histories_on(holders, securities, bars, axis, fx, base);
+}
+
+std::vector<bool> have_value_histories(std::span<const Holder> holders, const SecurityMap& securities,
+                                       const SeriesMap& bars, const DateAxis& axis, const FxRates& fx,
+                                       Currency base) {
+  const auto newest =
+      valuation_detail::histories_on(holders, securities, bars, axis, fx, base, nullptr, true);
+  std::vector<bool> out;
+  out.reserve(newest.size());
+  for (const auto& points : newest) out.push_back(!points.empty());
+  return out;
 }
 
 std::vector<std::vector<ValuePoint>> portfolio_value_histories(std::span<const Holder> holders,

@@ -86,11 +86,21 @@ std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holding
 struct Holder {
   std::span<const Holding> holdings;
   std::span<const Transaction> transactions;
+  // The same rows as pointers into a list held elsewhere, in its order, where
+  // `transactions` is empty: the walk reads the rows, never their place.
+  std::span<const Transaction* const> rows = {};
 };
 std::vector<std::vector<ValuePoint>> portfolio_value_histories(std::span<const Holder> holders,
                                                                const SecurityMap& securities,
                                                                const SeriesMap& bars, const DateAxis& axis,
                                                                const FxRates& fx, Currency base);
+
+// Whether each holder's history above has any point, from the same walk, each holder's
+// stopping at its newest point: what tells which histories there are without valuing
+// every day of each.
+std::vector<bool> have_value_histories(std::span<const Holder> holders, const SecurityMap& securities,
+                                       const SeriesMap& bars, const DateAxis& axis, const FxRates& fx,
+                                       Currency base);
 
 // Shares moved in (positive) or out (negative) at their market value on the transfer's
 // day, in `base` at that day's rate: the quantity at the price the row carries, else at

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "agent/readonly/fx.h"
 #include "agent/tests/readonly_fixture.h"
 #include "agent/tests/stored_rows.h"
 #include "agent/tools/holdings.h"
@@ -121,7 +122,8 @@ struct KeptValueHistory : ::testing::Test {
   }
   vek::data::repo::ReadCache& cache() const { return readonly::repository_over(db.pool()).read_cache(); }
   // The answers of a new start (nothing of the last one in memory): the performance and
-  // the holdings with their cost-basis entries.
+  // the holdings with their cost-basis entries, then the whole value history the warm-up
+  // builds after the portfolio's part.
   std::string after_a_start() {
     cache().clear();
     tools::GetPerformanceParams p;
@@ -129,6 +131,13 @@ struct KeptValueHistory : ::testing::Test {
     p.include = {"returns", "metrics", "valuation_series", "benchmark"};
     auto performance = tools::get_performance_body(source(), "SPY", p);
     EXPECT_TRUE(performance.ok()) << performance.error().message;
+    const auto fx = readonly::load_fx(db.pool(), config.path());
+    EXPECT_TRUE(fx.ok());
+    const vek::core::Date today = vek::data::local_calendar_date(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(kNow));
+    if (fx) {
+      EXPECT_TRUE(tools::kept_performance_history(db.pool(), fx->base, today, source().keep).ok());
+    }
     tools::ListHoldingsParams lots;
     lots.include_lots = true;
     auto holdings = tools::list_holdings_body(source(), lots);

@@ -469,7 +469,13 @@ AgentResult<dto::PerformanceDto> get_performance_body(const PortfolioSource& sou
     measured.security = &*security;
     measured.whole = {dated(security->values), dated(security->growth)};
   } else {
-    VEK_TRY(history, kept_performance_history(source.pool, fx.base, today, source.keep));
+    // The portfolio's figures read its own series alone: the accounts' wait for a scope
+    // of theirs.
+    if (scope.kind == PerformanceScope::Kind::Portfolio) {
+      VEK_TRY(history, kept_portfolio_history(source.pool, fx.base, today));
+    } else {
+      VEK_TRY(history, kept_performance_history(source.pool, fx.base, today, source.keep));
+    }
     measured.history = history.get();
     measured.accounts = accounts_of(scope);
     measured.whole = perf::scope_series(history->series, history->first, measured.accounts);

@@ -162,12 +162,13 @@ AgentResult<Inputs> read_inputs(const readonly::ReadOnlyPool& pool, uint32_t bar
 }
 
 // The window's history from the rows as its snapshot reads them: the accounts with the
-// cash their rows leave where no balance states it, the return series over them, and the
-// flows' rows of every transaction.
+// cash their rows leave where no balance states it, the return series over them (the
+// portfolio's alone when `portfolio_only`), and the flows' rows of every transaction.
 AgentResult<PerformanceHistory> build_history(const Inputs& in, std::span<const vek::core::Account> stored,
                                               std::span<const vek::data::repo::HoldingSnapshot> dated,
                                               const vek::core::FxRates& rates, vek::core::Currency base,
-                                              vek::core::Date today, const WalkedCash* walked) {
+                                              vek::core::Date today, const WalkedCash* walked,
+                                              bool portfolio_only) {
   namespace perf = vek::core::performance;
   vek::core::valuation::SecurityMap by_id;
   for (const auto& s : in.securities) by_id.insert_or_assign(s.id, s);
@@ -196,9 +197,9 @@ AgentResult<PerformanceHistory> build_history(const Inputs& in, std::span<const 
       flows_failed = std::current_exception();
     }
   });
-  auto series =
-      vek::data::history::return_series({cash.accounts, in.holdings, ledger, by_id, *in.bars, rates, base,
-                                         dated, today, nullptr, nullptr, &cash.outside, nullptr});
+  auto series = vek::data::history::return_series({cash.accounts, in.holdings, ledger, by_id, *in.bars, rates,
+                                                   base, dated, today, nullptr, nullptr, &cash.outside,
+                                                   nullptr, portfolio_only});
   flows.join();
   if (!series) return Err(AgentError::invalid_params(series.error().message));
   if (flows_failed) std::rethrow_exception(flows_failed);
@@ -328,6 +329,8 @@ auto stored(const vek::data::SqliteRepository& repo, const std::string& key,
 std::string history_key(vek::core::Currency base) {
   return "agent_value_history:" + std::string(vek::core::code(base));
 }
+// The portfolio's part alone, kept by the read cache only.
+std::string portfolio_history_key(vek::core::Currency base) { return history_key(base) + ":portfolio"; }
 
 // The stamp the portfolio's history is kept under on `today`, read before any of its
 // inputs (none without the file's counts), with the accounts and the dated positions read
@@ -409,12 +412,48 @@ AgentResult<std::shared_ptr<const PerformanceHistory>> kept_performance_history(
     // Taken once: a later build reads another ledger or other rows.
     const auto walked = cache.remembered<WalkedCash>(kWalkedCashKey);
     cache.remember(kWalkedCashKey, nullptr);
-    VEK_TRY(auto history, build_history(inputs, accounts, dated, *rates, base, today, walked.get()));
+    VEK_TRY(auto history, build_history(inputs, accounts, dated, *rates, base, today, walked.get(), false));
     auto shared = std::make_shared<const PerformanceHistory>(std::move(history));
     if (stamp) {
       cache.remember(key, std::make_shared<const KeptHistory>(KeptHistory{*stamp, shared}));
+      // The portfolio's part, where one was built, is held by the whole from now on.
+      cache.remember(portfolio_history_key(base), nullptr);
       if (keep) keep(key, *stamp, encode_history(*shared));
     }
+    return shared;
+  }));
+  return *kept;
+}
+
+AgentResult<std::shared_ptr<const PerformanceHistory>> kept_portfolio_history(
+    const readonly::ReadOnlyPool& pool, vek::core::Currency base, vek::core::Date today) {
+  using namespace reconstruction_detail;
+  const auto repo = readonly::repository_over(pool);
+  auto& cache = repo.read_cache();
+  const std::string whole_key = history_key(base);
+  const std::string key = portfolio_history_key(base);
+  using Kept = std::shared_ptr<const PerformanceHistory>;
+  VEK_TRY(const auto kept, cache.get<Kept>(key, [&]() -> AgentResult<Kept> {
+    VEK_TRY(const auto read, value_history_stamp(pool, repo, today));
+    const auto& [stamp, accounts, dated] = read;
+    // The whole history where there is one at the stamp: the same figures, worked out once.
+    if (auto was = cache.remembered<KeptHistory>(whole_key); stamp && was && was->stamp == *stamp)
+      return was->history;
+    if (auto was = cache.remembered<KeptHistory>(key); stamp && was && was->stamp == *stamp)
+      return was->history;
+    if (auto history = stored(repo, whole_key, stamp, decode_history)) {
+      auto shared = std::make_shared<const PerformanceHistory>(std::move(*history));
+      cache.remember(whole_key, std::make_shared<const KeptHistory>(KeptHistory{*stamp, shared}));
+      return shared;
+    }
+    VEK_TRY(const uint32_t bars, history_bars(pool, today));
+    VEK_TRY(const auto inputs, read_inputs(pool, bars));
+    VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
+    // Left for the whole history's build, which takes it once.
+    const auto walked = cache.remembered<WalkedCash>(kWalkedCashKey);
+    VEK_TRY(auto history, build_history(inputs, accounts, dated, *rates, base, today, walked.get(), true));
+    auto shared = std::make_shared<const PerformanceHistory>(std::move(history));
+    if (stamp) cache.remember(key, std::make_shared<const KeptHistory>(KeptHistory{*stamp, shared}));
     return shared;
   }));
   return *kept;

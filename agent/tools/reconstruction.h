@@ -70,6 +70,14 @@ AgentResult<std::shared_ptr<const PerformanceHistory>> kept_performance_history(
     const readonly::ReadOnlyPool& pool, vek::core::Currency base, vek::core::Date today,
     const KeepAnswerHook& keep = {});
 
+// The part of that history the portfolio's own figures read: its series ("total",
+// "__investment__"), the accounts that have series (without theirs), each account's first
+// activity and the flows' rows, each as the whole history gives it. The whole history when
+// it is at hand at the stamp (kept, or in the database); else built without valuing the
+// accounts' series and kept by the read cache alone.
+AgentResult<std::shared_ptr<const PerformanceHistory>> kept_portfolio_history(
+    const readonly::ReadOnlyPool& pool, vek::core::Currency base, vek::core::Date today);
+
 // The whole ledger's cost-basis history (position_lots) in `base` over the stored rates,
 // kept the same way while the ledger and the rates stay, and in the database under their
 // change counts alone.

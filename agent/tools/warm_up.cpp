@@ -72,6 +72,12 @@ bool warm_portfolio_reads(const PortfolioSource& source, std::string_view benchm
     if (!read(readonly::kept_price_bars(pool, benchmark.str(), *bars), "the benchmark's bars") ||
         cancel.cancelled())
       return false;
+    // The portfolio's part first, which a first call for the portfolio waits for; then the
+    // whole, every account's series with the total walked again, for the accounts' calls
+    // and a later start.
+    if (!read(kept_portfolio_history(pool, fx->base, today), "the portfolio's value history") ||
+        cancel.cancelled())
+      return false;
     if (!read(kept_performance_history(pool, fx->base, today, source.keep), "the value history") ||
         cancel.cancelled())
       return false;

@@ -236,6 +236,68 @@ TEST(ValueHistory, HoldersValuedTogetherGetWhatEachGetsAlone) {
   EXPECT_TRUE(valuation::portfolio_value_histories({}, secs, bars, axis, fx, Currency::USD).empty());
 }
 
+// Whether a holder has a history at all comes from the same walk stopped at its newest
+// point: a holder whose newest days hold nothing still has the days before them, and one
+// with nothing priced, nothing held or only cash has none. Rows pointed to walk as the
+// rows themselves.
+TEST(ValueHistory, WhetherAHolderHasAHistoryIsWhatItsWalkGives) {
+  using K = TransactionKind;
+  valuation::SeriesMap bars = valuation::series_map(five_days());
+  bars[SecurityId("E")] = valuation::price_series(std::vector{bar("E", 1, "2"), bar("E", 3, "3")});
+  bars[SecurityId("G")] = valuation::price_series(std::vector{bar("G", 1, "5"), bar("G", 5, "6")});
+  const valuation::SecurityMap secs = {
+      {SecurityId("S"), valued_security("S")},
+      {SecurityId("E"), valued_security("E", Currency::EUR)},
+      {SecurityId("G"), valued_security("G", Currency::GBP)},  // no rates
+      {SecurityId("M"), valued_security("M", Currency::USD, SecurityType::Stock, "Money Market Fund")}};
+  FxRates fx;
+  fx.insert(Currency::EUR, day(3), dec("1.1"));
+  const auto txn = [](const char* security, K kind, int d, const char* q) {
+    return valued_txn(security, kind, d, q, "0", Currency::USD, "a");
+  };
+  struct Case {
+    const char* what;
+    std::vector<Holding> holdings;
+    std::vector<Transaction> transactions;
+    bool has;
+  };
+  const Case cases[] = {
+      {"held today", {holding("S", "2")}, {txn("S", K::Buy, 2, "2")}, true},
+      {"sold out on the newest day",
+       {holding("S", "0")},
+       {txn("S", K::Buy, 1, "3"), txn("S", K::Sell, 5, "-3")},
+       true},
+      {"a foreign security through its rate", {holding("E", "1")}, {txn("E", K::Buy, 1, "1")}, true},
+      {"a currency without rates", {holding("G", "7")}, {txn("G", K::Buy, 1, "7")}, false},
+      {"only a money market fund", {holding("M", "100")}, {txn("M", K::Buy, 1, "100")}, false},
+      {"nothing held, nothing traded", {}, {}, false},
+      {"a security without bars", {holding("X", "9")}, {}, false},
+      {"bought after the last bar", {holding("S", "1")}, {txn("S", K::Buy, 9, "1")}, false},
+  };
+  std::vector<valuation::Holder> holders, pointed;
+  std::vector<std::vector<const Transaction*>> rows(std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    holders.push_back({cases[i].holdings, cases[i].transactions});
+    for (const Transaction& t : cases[i].transactions) rows[i].push_back(&t);
+    pointed.push_back({cases[i].holdings, {}, rows[i]});
+  }
+  const valuation::DateAxis axis = valuation::date_axis(bars);
+  for (const Currency base : {Currency::USD, Currency::EUR}) {
+    const auto histories = valuation::portfolio_value_histories(holders, secs, bars, axis, fx, base);
+    EXPECT_EQ(valuation::portfolio_value_histories(pointed, secs, bars, axis, fx, base), histories);
+    const std::vector<bool> has = valuation::have_value_histories(holders, secs, bars, axis, fx, base);
+    ASSERT_EQ(has.size(), std::size(cases));
+    EXPECT_EQ(valuation::have_value_histories(pointed, secs, bars, axis, fx, base), has);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      SCOPED_TRACE(std::string(cases[i].what) + " in " + std::string(code(base)));
+      EXPECT_EQ(has[i], !histories[i].empty());
+      if (base == Currency::USD) {
+        EXPECT_EQ(has[i], cases[i].has);
+      }
+    }
+  }
+}
+
 // The walk sums a day's positions in one pass of plain products and falls back to adding
 // them one by one where a step would round or leave the range: either way each point has
 // the digits, scale and sign included, of the history found position by position.

@@ -453,10 +453,36 @@ Result<ReturnSeries, SnapshotBuildError> series_of(const ReturnSeriesInputs& in)
       cash_failed = std::current_exception();
     }
   });
+  // For the portfolio alone only which accounts have a series: each walk stops at its
+  // newest point, and the series it names stay unvalued.
+  auto name_series = [&] {
+    std::vector<size_t> left;
+    std::vector<const core::Account*> accounts;
+    for (size_t i = 0; i < order.size(); ++i)
+      if (!runs[i].kept) {
+        left.push_back(i);
+        accounts.push_back(order[i]);
+      }
+    if (left.empty()) return;
+    try {
+      const std::vector<bool> found = account_series_found(
+          in.holdings, accounts, in.transactions, in.securities, in.bars, *shared_axis, in.fx, in.base);
+      for (size_t k = 0; k < left.size(); ++k)
+        if (found[k])
+          runs[left[k]].result = AccountTwrSeries{
+              order[left[k]]->id.str(), core::account_display_name(*order[left[k]]), {}, {}, {}};
+    } catch (...) {
+      for (size_t i : left) runs[i].failed = true;
+    }
+  };
   std::vector<std::thread> threads;
-  for (size_t w = 1; w < walks.size(); ++w)
-    if (!walks[w].empty()) threads.emplace_back(walk, std::cref(walks[w]));
-  if (!walks[0].empty()) walk(walks[0]);
+  if (in.portfolio_only) {
+    name_series();
+  } else {
+    for (size_t w = 1; w < walks.size(); ++w)
+      if (!walks[w].empty()) threads.emplace_back(walk, std::cref(walks[w]));
+    if (!walks[0].empty()) walk(walks[0]);
+  }
   for (auto& t : threads) t.join();
   if (total_thread) total_thread->join();
   cash_thread.join();
@@ -475,6 +501,10 @@ Result<ReturnSeries, SnapshotBuildError> series_of(const ReturnSeriesInputs& in)
   for (size_t i = 0; i < runs.size(); ++i) {
     const AccountRun& run = runs[i];
     if (!run.result) continue;
+    if (in.portfolio_only) {
+      out.pairs.emplace_back(run.result->account_id, run.result->display_name);
+      continue;
+    }
     out.series[run.result->account_id] = dated(run.result->return_points);
     if (same_cash && run.kept) {
       account_cash[i] = before->accounts.at(order[i]->id.str()).with_cash;
@@ -527,7 +557,8 @@ Result<ReturnSeries, SnapshotBuildError> series_of(const ReturnSeriesInputs& in)
       total_cash = add_cash(values, total_days, parts);
     }
   }
-  if (keeping) {
+  // A build of the portfolio's series alone leaves the accounts' found before as they were.
+  if (keeping && !in.portfolio_only) {
     auto next = std::make_shared<Kept>();
     next->ledger = in.ledger;
     next->bars = in.bar_handle;

@@ -95,6 +95,9 @@ struct ReturnSeriesInputs {
   // How `ledger` came from the list read before it, when the read told: its unchanged
   // rows are then known without comparing them.
   const data::repo::LedgerOrigin* origin = nullptr;
+  // The portfolio's own series alone ("total", "__investment__", the dated positions'
+  // accounts) with every pair: the accounts that have series are found, theirs not valued.
+  bool portfolio_only = false;
 };
 
 struct ReturnSeries {

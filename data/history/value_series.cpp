@@ -36,15 +36,21 @@ std::vector<SeriesPoint> to_points(std::span<const core::ValuePoint> values) {
   return out;
 }
 
+const core::Transaction& row_of(const core::Transaction& t) { return t; }
+const core::Transaction& row_of(const core::Transaction* t) { return *t; }
+
 // A position sold out by today had a past: each security an account traded joins at
-// quantity 0, and the walk back through its trades gives it its earlier shares.
+// quantity 0, and the walk back through its trades gives it its earlier shares. The rows
+// held or pointed to.
+template <class Row>
 std::vector<core::Holding> with_past_positions(std::span<const core::Holding> holdings,
-                                               std::span<const core::Transaction> transactions) {
+                                               std::span<const Row> transactions) {
   std::vector<core::Holding> out(holdings.begin(), holdings.end());
   // Looked up once a row of the whole ledger on every rebuild.
   std::unordered_set<core::PositionKey, core::PositionKeyHash> held;
   for (const core::Holding& h : holdings) held.insert(core::position_key(h.account_id, h.security_id));
-  for (const core::Transaction& t : transactions) {
+  for (const Row& row : transactions) {
+    const core::Transaction& t = row_of(row);
     const bool trade = t.kind == core::TransactionKind::Buy || t.kind == core::TransactionKind::Sell ||
                        t.kind == core::TransactionKind::Transfer;
     if (!trade || t.quantity.is_zero() || t.security_id.str().empty()) continue;
@@ -203,6 +209,51 @@ std::vector<std::optional<AccountTwrSeries>> account_twr_series_each(
   return out;
 }
 
+std::vector<bool> account_series_found(std::span<const core::Holding> holdings,
+                                       std::span<const core::Account* const> accounts,
+                                       std::span<const core::Transaction> transactions,
+                                       const core::valuation::SecurityMap& securities,
+                                       const core::valuation::SeriesMap& bars,
+                                       const core::valuation::DateAxis& axis, const core::FxRates& fx,
+                                       core::Currency base) {
+  // The accounts and holders account_series_since walks, each account's rows pointed to in
+  // ledger order rather than copied; a series is none exactly when its history has no
+  // point (the index has one entry a point).
+  std::vector<bool> out(accounts.size(), false);
+  struct Rows {
+    std::vector<core::Holding> holdings;
+    std::vector<const core::Transaction*> transactions;
+  };
+  std::vector<Rows> each(accounts.size());
+  std::unordered_map<std::string_view, size_t> place;  // an id to its first account
+  for (size_t i = 0; i < accounts.size(); ++i) place.try_emplace(accounts[i]->id.str(), i);
+  for (const core::Transaction& t : transactions)
+    if (const auto it = place.find(t.account_id.str()); it != place.end())
+      each[it->second].transactions.push_back(&t);
+  for (const core::Holding& h : holdings)
+    if (const auto it = place.find(h.account_id.str()); it != place.end())
+      each[it->second].holdings.push_back(h);
+  std::vector<size_t> valued;
+  for (size_t i = 0; i < accounts.size(); ++i) {
+    Rows& rows = each[place.at(accounts[i]->id.str())];
+    if (rows.holdings.empty() && rows.transactions.empty()) continue;
+    valued.push_back(i);
+  }
+  std::vector<std::vector<core::Holding>> walked(valued.size());
+  std::vector<core::valuation::Holder> holders;
+  holders.reserve(valued.size());
+  for (size_t k = 0; k < valued.size(); ++k) {
+    const Rows& rows = each[place.at(accounts[valued[k]]->id.str())];
+    walked[k] = with_past_positions(std::span<const core::Holding>(rows.holdings),
+                                    std::span<const core::Transaction* const>(rows.transactions));
+    holders.push_back({walked[k], {}, rows.transactions});
+  }
+  const std::vector<bool> found =
+      core::valuation::have_value_histories(holders, securities, bars, axis, fx, base);
+  for (size_t k = 0; k < valued.size(); ++k) out[valued[k]] = found[k];
+  return out;
+}
+
 FoundSeries total_series_since(std::span<const core::Holding> holdings,
                                std::span<const core::Transaction> transactions,
                                const core::valuation::SecurityMap& securities,
@@ -235,7 +286,7 @@ std::vector<FoundAccountSeries> account_series_since(
   for (size_t i = 0; i < accounts.size(); ++i) {
     Own rows = std::move(each[i]);
     if (rows.holdings.empty() && rows.transactions.empty()) continue;
-    rows.holdings = with_past_positions(rows.holdings, rows.transactions);
+    rows.holdings = with_past_positions<core::Transaction>(rows.holdings, rows.transactions);
     valued.push_back(i);
     own.push_back(std::move(rows));
     if (earlier) then.push_back(earlier->holders[i]);

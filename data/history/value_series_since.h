@@ -39,4 +39,14 @@ std::vector<FoundAccountSeries> account_series_since(
     const core::valuation::SeriesMap& bars, const core::valuation::DateAxis& axis, const core::FxRates& fx,
     core::Currency base, const core::valuation::Earlier* earlier);
 
+// Whether account_series_since would give each account listed a series, without valuing
+// every day: the same accounts and rows, each walk stopping at its newest point.
+std::vector<bool> account_series_found(std::span<const core::Holding> holdings,
+                                       std::span<const core::Account* const> accounts,
+                                       std::span<const core::Transaction> transactions,
+                                       const core::valuation::SecurityMap& securities,
+                                       const core::valuation::SeriesMap& bars,
+                                       const core::valuation::DateAxis& axis, const core::FxRates& fx,
+                                       core::Currency base);
+
 }  // namespace vek::data::history
