@@ -349,17 +349,17 @@ core::ParsedStatement parse_statement(const ReaderOptions& given, std::string_vi
   }
 
   const std::optional<core::Date> latest = draft.builder.latest_trade_date();
+  // One time for every position: the end of the latest trade day, never past now.
+  const core::Instant now = core::now_utc();
+  core::Instant latest_end = now;
+  // Compared as dates first: a day far in the future does not fit the clock's range.
+  if (latest && *latest < core::utc_date(now))
+    latest_end = core::Instant(std::chrono::sys_days(*latest)) + std::chrono::seconds(86399);
+  const core::LocalDateTime as_of(latest_end.time_since_epoch());
+  if (layout_key != "ibkr") draft.builder.settle_cash(as_of);
   core::ParsedStatement statement = std::move(draft.builder).finish(layout_key);
-  if (layout_key != "ibkr") {
-    // One time for every position: the end of the latest trade day, never past now.
-    const core::Instant now = core::now_utc();
-    core::Instant as_of = now;
-    // Compared as dates first: a day far in the future does not fit the clock's range.
-    if (latest && *latest < core::utc_date(now))
-      as_of = core::Instant(std::chrono::sys_days(*latest)) + std::chrono::seconds(86399);
-    for (core::StatementHolding& h : statement.holdings)
-      h.as_of = core::LocalDateTime(as_of.time_since_epoch());
-  }
+  if (layout_key != "ibkr")
+    for (core::StatementHolding& h : statement.holdings) h.as_of = as_of;
   // Read as US dollars for their signs: the statement says so, and the review with it, in a
   // US dollar base currency as in any other. Another dollar base reads "$" as its own, which
   // the file does not name.
