@@ -307,6 +307,38 @@ TEST(StatementFiles, PositionsCashLinesOfEachBrokerWithAndWithoutTrailingDelimit
   }
 }
 
+// A positions export says the day its positions hold: in its title ("as of"), or in a line
+// of when it was made or downloaded. They are dated at the end of that day, not the day the
+// file is read; a file that names no day is dated now.
+TEST(StatementFiles, PositionsHoldAsOfTheDayTheExportNames) {
+  const std::string table = "Symbol,Quantity,Value\nAAPL,5,950\n";
+  const std::string today = core::format_date(core::utc_date(core::now_utc()));
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"a title with the time before the day", read_statement_fixture("schwab-positions-individual.csv"),
+       "2023-04-23T23:59:59"},
+      {"the day it was downloaded", read_statement_fixture("fidelity-positions-core.csv"),
+       "2024-06-28T23:59:59"},
+      {"the day it was generated, the month in words", read_statement_fixture("etrade-positions-cash.csv"),
+       "2024-06-28T23:59:59"},
+      {"a title line of one cell", "Positions as of 03/15/2024\n\n" + table, "2024-03-15T23:59:59"},
+      {"a day to come", "Positions as of 03/15/2999\n\n" + table, today},
+      {"no day named", table, today},
+      {"a row's cell is no title", "Symbol,Quantity,Value,Note\nAAPL,5,950,as of 01/02/2020\n", today},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const core::ParsedStatement s = parse(c.text);
+    ASSERT_FALSE(s.holdings.empty());
+    for (const core::StatementHolding& h : s.holdings)
+      EXPECT_EQ(core::format_local_datetime(h.as_of).substr(0, c.want.size()), c.want) << h.symbol;
+  }
+}
+
 // A position line that is neither a position nor cash is said, and a cash value that does
 // not read is the account's warning, not a zero.
 TEST(StatementFiles, PositionsLinesThatAreNeitherRowNorCash) {
