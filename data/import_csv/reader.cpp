@@ -130,6 +130,11 @@ bool ascii_case_find(std::string_view haystack, std::string_view needle, size_t&
 std::optional<core::Date> stated_positions_day(const std::vector<TextLine>& lines) {
   static constexpr std::string_view kMarkers[] = {"as of ", "downloaded ", "generated "};
   for (const TextLine& line : lines) {
+    // Most lines are a table's rows and name none: looked for before the line is split.
+    const std::string lower = core::unicode::ascii_lower(line.text);
+    if (std::ranges::none_of(kMarkers,
+                             [&](std::string_view m) { return lower.find(m) != std::string::npos; }))
+      continue;
     const auto cells = split_line(line.text);
     if (!cells) continue;
     std::string_view only;
