@@ -11,6 +11,7 @@
 #include "core/datetime.h"
 #include "core/import.h"
 #include "core/unicode.h"
+#include "data/import/figures.h"
 #include "data/import_csv/actions.h"
 #include "data/import_csv/cells.h"
 #include "data/import_csv/csv_record.h"
@@ -156,6 +157,19 @@ void read_ibkr_cash(const IbkrCashSection& section, const IbkrLine& line, uint64
   draft.builder.push_row(number, std::move(row), std::nullopt);
 }
 
+// Each currency's cash as the period ends; the base-currency summary adds the others up
+// at the statement's rates and is no money of its own.
+void read_ibkr_cash_report(const IbkrLine& line, IbkrState& state, StatementDraft& draft) {
+  if (line["currency summary"] != "Ending Cash") return;
+  const auto currency = core::parse_currency(clean_cell(line["currency"]));
+  if (!currency) return;
+  const std::string_view total = line["total"];
+  if (const auto amount = parse_number(total))
+    draft.builder.push_cash(state.account, *amount, *currency);
+  else if (!clean_cell(total).empty() && !is_placeholder(clean_cell(total)))
+    draft.builder.push_unreadable_figure(state.account, import::unreadable_cash_text(total));
+}
+
 void read_ibkr_position(const IbkrLine& line, IbkrState& state) {
   if (line["datadiscriminator"] != "Summary") return;
   const auto symbol = core::import::normalize_symbol_cell(line["symbol"]);
@@ -194,7 +208,9 @@ core::LocalDateTime positions_as_of(const IbkrState& state) {
 
 // The sections whose lines become rows, holdings or the account's facts.
 bool reads_section(std::string_view section) {
-  if (section == "Trades" || section == "Open Positions" || section == "Account Information") return true;
+  if (section == "Trades" || section == "Open Positions" || section == "Account Information" ||
+      section == "Cash Report")
+    return true;
   for (const IbkrCashSection& cash : kCashSections)
     if (section == cash.name) return true;
   return false;
@@ -267,6 +283,8 @@ void read_ibkr(std::string_view text, const std::string& default_account, core::
       read_ibkr_trade(line, record.line, state, draft);
     } else if (section == "Open Positions") {
       read_ibkr_position(line, state);
+    } else if (section == "Cash Report") {
+      read_ibkr_cash_report(line, state, draft);
     } else {
       for (const IbkrCashSection& cash : kCashSections)
         if (section == cash.name) read_ibkr_cash(cash, line, record.line, state, draft);
@@ -287,6 +305,7 @@ void read_ibkr(std::string_view text, const std::string& default_account, core::
     holding.market_value = p.value;
     draft.builder.push_holding(std::move(holding), std::nullopt);
   }
+  draft.builder.settle_cash(as_of);
   if (state.account != default_account) draft.builder.rename_account(default_account, state.account);
 }
 

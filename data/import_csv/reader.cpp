@@ -14,6 +14,7 @@
 #include "data/import_commit/basis_rebuild.h"
 #include "data/import_csv/cells.h"
 #include "data/import_csv/csv_record.h"
+#include "data/import_csv/dates.h"
 #include "data/import_csv/holdings.h"
 #include "data/import_csv/ibkr.h"
 #include "data/import_csv/layout.h"
@@ -119,6 +120,50 @@ bool ascii_case_find(std::string_view haystack, std::string_view needle, size_t&
   const std::string lower = core::unicode::ascii_lower(haystack);
   at = lower.find(needle);
   return at != std::string::npos;
+}
+
+// The day a positions export says its positions hold, from a line of one cell (a title or
+// a footer): what follows "as of", "downloaded" or "generated", read at each comma-separated
+// piece from its first three, two or one words, so the time that may come before or after
+// the day does not hide it ("as of 12:52 PM ET, 2023/04/23", "Generated at Jun 28 2024 04:05 PM
+// ET", "Date downloaded 06/28/2024 4:05 PM ET").
+std::optional<core::Date> stated_positions_day(const std::vector<TextLine>& lines) {
+  static constexpr std::string_view kMarkers[] = {"as of ", "downloaded ", "generated "};
+  for (const TextLine& line : lines) {
+    // Most lines are a table's rows and name none: looked for before the line is split.
+    const std::string lower = core::unicode::ascii_lower(line.text);
+    if (std::ranges::none_of(kMarkers,
+                             [&](std::string_view m) { return lower.find(m) != std::string::npos; }))
+      continue;
+    const auto cells = split_line(line.text);
+    if (!cells) continue;
+    std::string_view only;
+    size_t filled = 0;
+    for (const std::string& cell : *cells) {
+      if (core::unicode::trim(cell).empty()) continue;
+      only = cell;
+      ++filled;
+    }
+    if (filled != 1) continue;
+    for (std::string_view marker : kMarkers) {
+      size_t at = 0;
+      if (!ascii_case_find(only, marker, at)) continue;
+      std::string_view rest = core::unicode::trim(only.substr(at + marker.size()));
+      for (std::string_view word : {std::string_view("at "), std::string_view("on ")})
+        if (core::unicode::ascii_lower(rest.substr(0, word.size())) == word) rest.remove_prefix(word.size());
+      while (!rest.empty()) {
+        const size_t comma = rest.find(',');
+        const std::string_view piece = core::unicode::trim(rest.substr(0, comma));
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        std::vector<size_t> ends;  // where each of the first three words ends
+        for (size_t i = 0; i <= piece.size() && ends.size() < 3; ++i)
+          if ((i == piece.size() || piece[i] == ' ') && i > 0 && piece[i - 1] != ' ') ends.push_back(i);
+        for (auto end = ends.rbegin(); end != ends.rend(); ++end)
+          if (const auto day = parse_date(piece.substr(0, *end))) return day;
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 // Figures written with a dollar sign ("$48.08", a column titled "Value $") are dollars:
@@ -348,18 +393,20 @@ core::ParsedStatement parse_statement(const ReaderOptions& given, std::string_vi
     }
   }
 
-  const std::optional<core::Date> latest = draft.builder.latest_trade_date();
+  // One time for every position: the end of the day the export says they hold, else of the
+  // latest trade day, never past now.
+  const std::optional<core::Date> stated = layout_key == "ibkr" ? std::nullopt : stated_positions_day(lines);
+  const std::optional<core::Date> latest = stated ? stated : draft.builder.latest_trade_date();
+  const core::Instant now = core::now_utc();
+  core::Instant latest_end = now;
+  // Compared as dates first: a day far in the future does not fit the clock's range.
+  if (latest && *latest < core::utc_date(now))
+    latest_end = core::Instant(std::chrono::sys_days(*latest)) + std::chrono::seconds(86399);
+  const core::LocalDateTime as_of(latest_end.time_since_epoch());
+  if (layout_key != "ibkr") draft.builder.settle_cash(as_of);
   core::ParsedStatement statement = std::move(draft.builder).finish(layout_key);
-  if (layout_key != "ibkr") {
-    // One time for every position: the end of the latest trade day, never past now.
-    const core::Instant now = core::now_utc();
-    core::Instant as_of = now;
-    // Compared as dates first: a day far in the future does not fit the clock's range.
-    if (latest && *latest < core::utc_date(now))
-      as_of = core::Instant(std::chrono::sys_days(*latest)) + std::chrono::seconds(86399);
-    for (core::StatementHolding& h : statement.holdings)
-      h.as_of = core::LocalDateTime(as_of.time_since_epoch());
-  }
+  if (layout_key != "ibkr")
+    for (core::StatementHolding& h : statement.holdings) h.as_of = as_of;
   // Read as US dollars for their signs: the statement says so, and the review with it, in a
   // US dollar base currency as in any other. Another dollar base reads "$" as its own, which
   // the file does not name.

@@ -1,8 +1,10 @@
 #include "data/import_csv/statement_builder.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/unicode.h"
+#include "data/import_commit/prepare.h"
 
 namespace vek::data::import_csv {
 
@@ -45,13 +47,40 @@ core::StatementAccount& StatementBuilder::details_of(const std::string& account)
 
 void StatementBuilder::push_cash(const std::string& account, const core::Decimal& amount,
                                  core::Currency currency) {
-  core::StatementAccount& a = details_of(account);
-  if (!a.cash) {
-    a.cash = amount;
-    a.cash_currency = currency;
-  } else if (auto sum = a.cash->checked_add(amount)) {
-    a.cash = *sum;
+  details_of(account);
+  std::vector<core::Money>& lines = cash_[account];
+  for (core::Money& m : lines) {
+    if (m.currency != currency) continue;
+    if (auto sum = m.amount.checked_add(amount)) m.amount = *sum;
+    return;
   }
+  lines.push_back({amount, currency});
+}
+
+void StatementBuilder::settle_cash(core::LocalDateTime as_of) {
+  const core::Currency own = import_commit::statement_currency(statement_);
+  for (auto& [account, lines] : cash_) {
+    if (lines.empty()) continue;
+    auto main =
+        std::find_if(lines.begin(), lines.end(), [&](const core::Money& m) { return m.currency == own; });
+    if (main == lines.end()) main = lines.begin();
+    core::StatementAccount& a = details_of(account);
+    a.cash = main->amount;
+    a.cash_currency = main->currency;
+    for (auto it = lines.begin(); it != lines.end(); ++it) {
+      if (it == main) continue;
+      core::StatementHolding cash;
+      cash.account = account;
+      cash.symbol = "CASH";
+      cash.quantity = it->amount;
+      cash.cost_basis = it->amount;
+      cash.currency = it->currency;
+      cash.as_of = as_of;
+      cash.market_value = it->amount;
+      push_holding(std::move(cash), std::nullopt);
+    }
+  }
+  cash_.clear();
 }
 
 void StatementBuilder::push_unreadable_figure(const std::string& account, std::string text) {

@@ -11,8 +11,10 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/import.h"
+#include "core/money.h"
 
 namespace vek::data::import_csv {
 
@@ -25,8 +27,13 @@ class StatementBuilder {
   // Appends a transaction; its reference becomes the decimal text of the row number.
   void push_row(uint64_t row_number, core::StatementRow row, std::optional<std::string_view> description);
   void push_holding(core::StatementHolding holding, std::optional<std::string_view> description);
-  // A cash balance line of an account; two lines of one account add up.
+  // A cash balance line of an account; two lines of one account in one currency add up.
   void push_cash(const std::string& account, const core::Decimal& amount, core::Currency currency);
+  // Gives each account the cash its lines state: in the statement's currency (or, when no
+  // line is in it, the currency of its first line) as the account's cash balance, and in
+  // every other currency as a cash position of that currency dated `as_of`, which is how an
+  // account keeps money in several currencies.
+  void settle_cash(core::LocalDateTime as_of);
   // A figure of the account that does not read; the account is listed, its cash untouched.
   void push_unreadable_figure(const std::string& account, std::string text);
   // One skipped row: always counted, its text kept while fewer than 25 are kept.
@@ -57,6 +64,8 @@ class StatementBuilder {
   std::set<std::string> accounts_;
   std::map<std::string, std::optional<std::string>> names_;  // symbol to its description
   std::optional<core::Date> latest_trade_date_;
+  // Each account's cash lines summed per currency, in the order their currencies came.
+  std::map<std::string, std::vector<core::Money>> cash_;
 };
 
 }  // namespace vek::data::import_csv

@@ -45,7 +45,8 @@ struct Statement {
   std::optional<std::string> broker_id;
   std::string_view block;
   core::Currency currency = core::Currency::USD;
-  bool currency_stated = false;  // the file named it rather than leaving the fallback
+  bool currency_stated = false;              // the file named it rather than leaving the fallback
+  std::optional<core::LocalDateTime> as_of;  // the statement's DTASOF, when it reads
 };
 
 std::string upper_value(std::string_view block, std::string_view name) {
@@ -178,6 +179,7 @@ std::vector<Statement> statements_of(std::string_view document) {
     const auto parsed = own ? core::parse_currency(*own) : std::nullopt;
     std::tie(st.currency, st.currency_stated) =
         parsed ? std::pair(*parsed, true) : document_currency(document);
+    if (const auto stated = element_value(block, "DTASOF")) st.as_of = parse_ofx_date(*stated);
     out.push_back(std::move(st));
   }
   return out;
@@ -509,6 +511,8 @@ class Reader {
     holding.currency = resolve_currency(block, st.currency);
     std::optional<core::LocalDateTime> as_of;
     if (auto priced = element_value(block, "DTPRICEASOF")) as_of = parse_ofx_date(*priced);
+    // Without its own price date a position holds as its statement does, never past now.
+    if (!as_of && st.as_of && *st.as_of < now_) as_of = st.as_of;
     holding.as_of = as_of.value_or(now_);
     const StatedFigure price = stated_figure(block, "UNITPRICE");
     const StatedFigure value = stated_figure(block, "MKTVAL");

@@ -501,8 +501,9 @@ TEST(OfxReader, DamagedStatementsAreSkippedRowsOrRefusals) {
   EXPECT_EQ(parse(far_settle).rows.at(0).settle_date, std::nullopt);
   std::string far_price = whole;
   far_price.replace(far_price.find("<DTPRICEASOF>20240131160000"), 27, "<DTPRICEASOF>99991231");
+  // A price date that does not read leaves the statement's own date.
   EXPECT_EQ(holding_lines(parse(far_price)),
-            (std::vector<std::string>{"55501234 AAPL 10 1855.00 2026-12-17T09:00:00 USD"}));
+            (std::vector<std::string>{"55501234 AAPL 10 1855.00 2024-01-31T00:00:00 USD"}));
   EXPECT_EQ(holding_lines(parse(whole)),
             (std::vector<std::string>{"55501234 AAPL 10 1855.00 2024-01-31T16:00:00 USD"}));
 }
@@ -804,9 +805,35 @@ TEST(OfxReader, StatementFiguresReadOrSaidUnreadable) {
   }
 }
 
-TEST(OfxReader, PositionsWithoutPriceDateAreDatedNow) {
-  const auto s = parse(statement("", "<INVPOS><UNIQUEID>q<POSTYPE>short<UNITS>-4</INVPOS>"));
-  EXPECT_EQ(holding_lines(s), (std::vector<std::string>{"A1 Q -4 0 2026-12-17T09:00:00 USD"}));
+// A position without its own price date holds as the statement it is listed in: dated at
+// the statement's DTASOF, now only where the statement names no day or a day to come.
+TEST(OfxReader, PositionsWithoutPriceDateAreDatedAsTheirStatement) {
+  const std::string position = "<INVPOS><UNIQUEID>q<POSTYPE>short<UNITS>-4</INVPOS>";
+  const auto dated = [&](std::string_view as_of, std::string_view priced = "") {
+    std::string text = statement("", position);
+    text.insert(text.find("</INVPOS>"), priced);
+    text.insert(text.find("<CURDEF>"), as_of);
+    return text;
+  };
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"no statement date", statement("", position), "A1 Q -4 0 2026-12-17T09:00:00 USD"},
+      {"the statement's date", dated("<DTASOF>20240628"), "A1 Q -4 0 2024-06-28T00:00:00 USD"},
+      {"the statement's date and time", dated("<DTASOF>20240628160000.000[-4:EDT]"),
+       "A1 Q -4 0 2024-06-28T16:00:00 USD"},
+      {"a day to come", dated("<DTASOF>20270105"), "A1 Q -4 0 2026-12-17T09:00:00 USD"},
+      {"an unreadable date", dated("<DTASOF>2024-06-28"), "A1 Q -4 0 2026-12-17T09:00:00 USD"},
+      {"its own price date first", dated("<DTASOF>20240628", "<DTPRICEASOF>20240627"),
+       "A1 Q -4 0 2024-06-27T00:00:00 USD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(holding_lines(parse(c.text)), std::vector<std::string>{c.want});
+  }
 }
 
 TEST(OfxReader, AnAmountOutOfRangeSkipsTheRowWithAWarning) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -306,6 +307,38 @@ TEST(StatementFiles, PositionsCashLinesOfEachBrokerWithAndWithoutTrailingDelimit
   }
 }
 
+// A positions export says the day its positions hold: in its title ("as of"), or in a line
+// of when it was made or downloaded. They are dated at the end of that day, not the day the
+// file is read; a file that names no day is dated now.
+TEST(StatementFiles, PositionsHoldAsOfTheDayTheExportNames) {
+  const std::string table = "Symbol,Quantity,Value\nAAPL,5,950\n";
+  const std::string today = core::format_date(core::utc_date(core::now_utc()));
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"a title with the time before the day", read_statement_fixture("schwab-positions-individual.csv"),
+       "2023-04-23T23:59:59"},
+      {"the day it was downloaded", read_statement_fixture("fidelity-positions-core.csv"),
+       "2024-06-28T23:59:59"},
+      {"the day it was generated, the month in words", read_statement_fixture("etrade-positions-cash.csv"),
+       "2024-06-28T23:59:59"},
+      {"a title line of one cell", "Positions as of 03/15/2024\n\n" + table, "2024-03-15T23:59:59"},
+      {"a day to come", "Positions as of 03/15/2999\n\n" + table, today},
+      {"no day named", table, today},
+      {"a row's cell is no title", "Symbol,Quantity,Value,Note\nAAPL,5,950,as of 01/02/2020\n", today},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const core::ParsedStatement s = parse(c.text);
+    ASSERT_FALSE(s.holdings.empty());
+    for (const core::StatementHolding& h : s.holdings)
+      EXPECT_EQ(core::format_local_datetime(h.as_of).substr(0, c.want.size()), c.want) << h.symbol;
+  }
+}
+
 // A position line that is neither a position nor cash is said, and a cash value that does
 // not read is the account's warning, not a zero.
 TEST(StatementFiles, PositionsLinesThatAreNeitherRowNorCash) {
@@ -432,6 +465,57 @@ TEST(StatementFiles, InteractiveBrokersRowsAndPositions) {
   EXPECT_EQ(s.header->columns.front(), "datadiscriminator");
   EXPECT_EQ(s.header->fields[4], "date");
   EXPECT_EQ(s.header->fields[6], "price");
+}
+
+// Cash in each currency the account holds is kept: the base currency's is the account's
+// cash, every other currency's a cash position in that currency, dated as the positions.
+TEST(StatementFiles, CashInEveryCurrencyAnAccountHolds) {
+  const auto cash_lines = [](const core::ParsedStatement& s) {
+    std::vector<std::string> out;
+    for (const core::StatementAccount& a : s.account_details)
+      if (a.cash)
+        out.push_back(a.key + " " + a.cash->to_string() + " " + std::string(core::code(a.cash_currency)));
+    for (const core::StatementHolding& h : s.holdings)
+      if (h.symbol == "CASH")
+        out.push_back(h.account + " CASH " + h.quantity.to_string() + " " + h.cost_basis.to_string() + " " +
+                      std::string(core::code(h.currency)) + " " +
+                      core::format_local_datetime(h.as_of).substr(0, 10));
+    return out;
+  };
+  ReaderOptions eur;
+  eur.default_currency = core::Currency::EUR;
+  struct Case {
+    std::string name;
+    std::string text;
+    ReaderOptions options;
+    std::vector<std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {"an activity statement's cash report",
+       read_statement_fixture("ibkr-activity-two-currencies.csv"),
+       {},
+       {"U7654321 1234.56 EUR", "U7654321 CASH 8488.91 8488.91 USD 2024-06-28"}},
+      {"a positions export with a cash line per currency",
+       "Account,Symbol,Quantity,Currency,Value\nA1,SAP,10,EUR,1800\nA1,CASH,,EUR,250.10\n"
+       "A1,CASH,,USD,99.95\nA1,CASH,,USD,0.05\nA1,CASH,,JPY,-1200\n",
+       eur,
+       {"A1 250.10 EUR", "A1 CASH -1200 -1200 JPY", "A1 CASH 100.00 100.00 USD"}},
+      {"one currency alone stays the account's, whichever it is",
+       "Account,Symbol,Quantity,Currency,Value\nA1,SAP,10,EUR,1800\nA1,CASH,,USD,99.95\n",
+       eur,
+       {"A1 99.95 USD"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const core::ParsedStatement s = parse(c.text, c.options);
+    std::vector<std::string> got = cash_lines(s);
+    if (got.size() > 1) std::sort(got.begin() + 1, got.end());
+    // Dates of a file without rows are the day it is read: checked on the dated case only.
+    if (c.name != "an activity statement's cash report")
+      for (std::string& line : got)
+        if (line.find(" CASH ") != std::string::npos) line.resize(line.rfind(' '));
+    EXPECT_EQ(got, c.want);
+  }
 }
 
 // ------------------------------------------------------------------ blocks and headers

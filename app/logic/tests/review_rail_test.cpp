@@ -162,6 +162,22 @@ TEST(AccountCardTexts, TheCashTheStatementStates) {
   EXPECT_EQ(account_stated_cash_line(&plan, planned(plan, "1234")), "Cash \u20ac650.37 on the statement");
   EXPECT_EQ(account_stated_cash_line(&plan, planned(plan, "9999")), "Cash -\u00a51,200 on the statement");
   EXPECT_EQ(account_stated_cash_line(&plan, planned(plan, "SNAP")), "") << "a detail without cash";
+  // Cash the account holds in other currencies is listed after its own, each in its currency.
+  const auto cash_position = [](std::string account, const char* amount, core::Currency currency) {
+    core::StatementHolding h;
+    h.account = std::move(account);
+    h.symbol = "CASH";
+    h.quantity = h.cost_basis = core::dec(amount);
+    h.currency = currency;
+    return h;
+  };
+  st->holdings.push_back(cash_position("1234", "8488.91", core::Currency::USD));
+  EXPECT_EQ(account_stated_cash_line(&plan, planned(plan, "1234")),
+            "Cash \u20ac650.37 and $8,488.91 on the statement");
+  st->holdings.push_back(cash_position("1234", "-3.5", core::Currency::GBP));
+  st->holdings.push_back(cash_position("9999", "1", core::Currency::CHF));
+  EXPECT_EQ(account_stated_cash_line(&plan, planned(plan, "1234")),
+            "Cash \u20ac650.37, $8,488.91 and -\u00a33.50 on the statement");
   plan.statement = nullptr;
   EXPECT_EQ(account_stated_cash_line(&plan, planned(plan, "1234")), "");
   EXPECT_EQ(account_stated_cash_line(nullptr, planned(plan, "1234")), "");

@@ -213,5 +213,56 @@ TEST_F(StatementCashHistory, ASaleAndInterestWithoutADepositAreCashTheWindowTheA
   EXPECT_EQ(flows.net_contributions, dec("101000"));
 }
 
+// An activity statement of a euro account that also holds US dollars: €1,234.56 and
+// $8,488.91 of cash as the period ends. Both are kept, each in its own currency, and the
+// window and the agent count both at the day's rate.
+TEST_F(StatementCashHistory, CashInTwoCurrenciesIsKeptToTheCentInEach) {
+  const fs::path file = fs::path(VEK_TEST_DATA_DIR) / ".." / ".." / ".." / ".." / "data" / "tests" / "data" /
+                        "import" / "csv" / "ibkr-activity-two-currencies.csv";
+  std::ifstream in(file, std::ios::binary);
+  ASSERT_TRUE(in) << file;
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto parsed = std::make_shared<const core::ParsedStatement>(
+      data::import_csv::parse_statement({}, text, "ibkr-activity-two-currencies.csv", std::string(64, '0')));
+  auto plan = data::import_commit::prepare_plan(parsed, *repo, nullptr, false);
+  ASSERT_TRUE(plan.ok()) << plan.error().fmt();
+  auto done = data::import_commit::commit_import(*repo, *plan, {}, nullptr);
+  ASSERT_TRUE(done.ok()) << done.error().fmt();
+
+  EXPECT_EQ(lines("SELECT id, cash_balance, cash_currency FROM accounts"),
+            std::vector<std::string>{"U7654321|1234.56|EUR"});
+  EXPECT_EQ(
+      lines("SELECT h.quantity, json_extract(h.cost_basis, '$.amount'), "
+            "json_extract(h.cost_basis, '$.currency'), s.security_type, s.currency, substr(h.as_of, 1, 10) "
+            "FROM holdings h JOIN securities s ON s.id = h.security_id WHERE s.security_type = 'cash'"),
+      std::vector<std::string>{"8488.91|8488.91|USD|cash|USD|2024-06-28"});
+
+  // One euro buys $1.25 on the day: the dollars are €6,791.128.
+  exec(
+      "INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES "
+      "('EUR', '2026-12-29', '1.25', '2026-12-29T00:00:00Z')");
+  data::history::SparklineCache cache;
+  const BuildEnvironment env{2026y / December / 30d,
+                             data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
+  auto s = build_portfolio_snapshot(*repo, cache, "SPY", Currency::EUR, env);
+  ASSERT_TRUE(s.ok()) << s.error().message;
+  ASSERT_EQ(s->accounts.size(), 1u);
+  EXPECT_EQ(s->accounts[0].cash, dec("8025.688"));
+  EXPECT_EQ(s->totals.cash, dec("8025.688"));
+  EXPECT_EQ(s->texts.cash, "€8,025.69");
+
+  std::ofstream(config.path() / "user.toml") << "[general]\nbase_currency = \"EUR\"\n";
+  auto pool = agent::bridge::open_read_only_pool(dir.file("vek.db"));
+  ASSERT_TRUE(pool.ok()) << pool.error().fmt();
+  const agent::tools::PortfolioSource source{*pool, config.path(), [] { return core::now_utc(); }, {}};
+  agent::tools::GetPortfolioParams params;
+  params.include = std::vector<std::string>{"summary"};
+  auto got = agent::tools::get_portfolio_body(source, params);
+  ASSERT_TRUE(got) << got.error().message;
+  ASSERT_TRUE(got->summary);
+  // To the cent the window shows.
+  EXPECT_EQ(got->summary->cash, dec("8025.69"));
+}
+
 }  // namespace
 }  // namespace vek::app::services::snapshot

@@ -365,6 +365,45 @@ TEST_F(ReviewDecisionsPage, ThePanelsWidthChoosesTheColumnsAndKeepsTheTab) {
       << "the holdings' own columns, narrow";
 }
 
+// A date reads whole in both tables at the window's first width, at the narrow layout's and
+// at the narrowest window, the widest month and day of the year among them.
+TEST_F(ReviewDecisionsPage, EveryDateReadsWholeAtEachWidth) {
+  state::StagedImport staged = decisions_fixture();
+  {
+    auto plan = std::make_shared<ImportPlan>(*staged.plan);
+    auto st = std::make_shared<core::ParsedStatement>(*plan->statement);
+    for (core::StatementRow& r : st->rows) r.trade_date = std::chrono::year(2024) / 11 / 28;
+    st->holdings[0].as_of = *core::start_of_day(std::chrono::year(2024) / 11 / 28);
+    plan->statement = st;
+    staged.plan = plan;
+  }
+  ReviewPageSuite::open_review(std::move(staged));
+  const auto cut_dates = [&](const QString& table_name) {
+    std::vector<std::string> out;
+    QWidget* table = shown(table_name);
+    if (!table) return std::vector<std::string>{"no " + table_name.toStdString()};
+    for (auto* label : table->findChildren<toolkit::TextLabel*>(QStringLiteral("table-cell")))
+      if (label->isVisible() && label->text() == QStringLiteral("Nov 28, 2024") && label->is_cut())
+        out.push_back(label->shown_text().toStdString());
+    return out;
+  };
+  // The narrowest the window lets itself be made.
+  const int narrowest = std::max(window->minimumSizeHint().width(), window->minimumWidth());
+  for (const int width : {1280, 1100, narrowest}) {
+    SCOPED_TRACE(width);
+    window->resize(width, 820);
+    settle();
+    if (!shown(QStringLiteral("review-transactions-table"))) {
+      ASSERT_TRUE(click("Transactions 4"));
+    }
+    settle();
+    EXPECT_EQ(cut_dates(QStringLiteral("review-transactions-table")), std::vector<std::string>{});
+    ASSERT_TRUE(click("Positions 1"));
+    settle();
+    EXPECT_EQ(cut_dates(QStringLiteral("review-holdings-table")), std::vector<std::string>{});
+  }
+}
+
 TEST_F(ReviewDecisionsPage, AFocusedLineIsHighlightedAndScrolledTo) {
   // The page's own signals, as the skipped lines' links reach them.
   const app::import_review::ImportReviewState review = scope.run([&] {

@@ -1,6 +1,8 @@
 #include "app/logic/pages/import_review/account_card.h"
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/surface_styles.h"
@@ -204,10 +206,19 @@ std::string account_counts_line(const core::import::PlannedAccount& account) {
 std::string account_stated_cash_line(const core::import::ImportPlan* plan,
                                      const core::import::PlannedAccount& account) {
   if (!plan || !plan->statement) return {};
+  std::vector<std::string> amounts;
   for (const core::StatementAccount& stated : plan->statement->account_details)
     if (stated.key == account.key && stated.cash)
-      return "Cash " + core::Money{*stated.cash, stated.cash_currency}.fmt() + " on the statement";
-  return {};
+      amounts.push_back(core::Money{*stated.cash, stated.cash_currency}.fmt());
+  if (amounts.empty()) return {};
+  // Money in other currencies is kept as cash positions beside the account's own cash.
+  for (const core::StatementHolding& h : plan->statement->holdings)
+    if (h.account == account.key && h.symbol == "CASH")
+      amounts.push_back(core::Money{h.quantity, h.currency}.fmt());
+  std::string listed = amounts.front();
+  for (size_t i = 1; i < amounts.size(); ++i)
+    listed += (i + 1 == amounts.size() ? " and " : ", ") + amounts[i];
+  return "Cash " + listed + " on the statement";
 }
 
 std::string unnamed_account_line(const core::import::ImportPlan* plan, std::string_view account_key) {

@@ -88,6 +88,12 @@ double symbol_want(const ReviewRow& row, const components::table::MeasureWidth& 
   return kCellSides + widest;
 }
 
+// A date is never cut either: "Nov 28, 2024" is wider than the column's own width in the
+// cells' font, and without its year a row cannot be told from one a year apart.
+double date_want(const ReviewRow& row, const components::table::MeasureWidth& measure) {
+  return kCellSides + measure(row.date_text, cell_font());
+}
+
 // An amount is never cut: its column grows to the widest one ("Cost $3,600.00" of shares
 // moved in is wider than most).
 double amount_want(const ReviewRow& row, const components::table::MeasureWidth& measure) {
@@ -142,6 +148,7 @@ std::vector<components::table::TableColumn<ReviewRow>> review_columns(PanelWidth
     col.align_right = s.align_right;
     col.sortable = s.sortable;
     col.compare = comparison(c);
+    if (c == ReviewColumn::Date) col.want = date_want;
     if (c == ReviewColumn::Account) col.want = account_want;
     if (c == ReviewColumn::Symbol) col.want = symbol_want;
     if (c == ReviewColumn::Amount) col.want = amount_want;
