@@ -1088,6 +1088,64 @@ TEST_F(PaneBody, HiddenAmountsFeedIndicatorsPercentValues) {
   for (const Point& p : *shown) EXPECT_LT(std::abs(p.y), 100.0);
 }
 
+// An indicator's own panel draws its lines or says why it has none, as the price chart does:
+// a range too short for a line, a history too short for the indicator, prices without
+// volume, a price still loading.
+TEST_F(PaneBody, AnIndicatorPanelWithNothingToDrawSaysWhy) {
+  using I = core::IndicatorKind;
+  // Closes through yesterday and one stored today; a young listing of ten days; closes
+  // without bars.
+  state::CachedSeries long_history = daily(ymd(2024, 1, 1), 179, [](size_t i) { return 100.0 + (i % 9); });
+  long_history.points.push_back({midnight(ymd(2024, 6, 28)), 104});
+  const state::CachedSeries young = daily(ymd(2024, 6, 19), 10, [](size_t i) { return 20.0 + (i % 3); });
+  const state::CachedSeries closes_only = daily(
+      ymd(2024, 1, 1), 180, [](size_t i) { return 100.0 + (i % 9); }, false);
+  struct Case {
+    std::string what;
+    std::string symbol;
+    I kind;
+    core::TimeRange range;
+    std::optional<std::string> text;  // none: the panel draws its lines
+  };
+  const std::vector<Case> cases = {
+      {"a month of RSI", "AAPL", I::Rsi, {TK::Month1}, std::nullopt},
+      {"one day", "AAPL", I::Rsi, {TK::Day1}, "Not enough data for 1D. Try a longer range."},
+      {"a custom day",
+       "AAPL",
+       I::Macd,
+       {TK::Custom, ymd(2024, 6, 27), ymd(2024, 6, 27)},
+       "Not enough data for this range. Try a longer range."},
+      {"ten days of prices", "YNG", I::Rsi, {TK::All}, "Not enough price history for RSI(14)"},
+      {"ten days of MACD", "YNG", I::Macd, {TK::All}, "Not enough price history for MACD(12,26,9)"},
+      {"volume from bars", "AAPL", I::VolumeMa, {TK::Month1}, std::nullopt},
+      {"closes only", "CLS", I::VolumeMa, {TK::Month1}, "No volume data for CLS"},
+      {"closes only, OBV", "CLS", I::Obv, {TK::Month1}, "No volume data for CLS"},
+      {"closes only, RSI", "CLS", I::Rsi, {TK::Month1}, std::nullopt},
+      {"still loading", "MSFT", I::Rsi, {TK::Month1}, "Loading MSFT…"},
+  };
+  in.securities.set({security("AAPL"), security("MSFT"), security("YNG"), security("CLS")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cache({{sec_key("AAPL"), long_history}, {sec_key("YNG"), young}, {sec_key("CLS"), closes_only}});
+    show({ticker(c.symbol)}, c.range,
+         [&](core::Pane& p) { p.indicators = {indicator(c.kind, {}, core::IndicatorTarget::Separate)}; });
+    run();
+    ASSERT_EQ(in.sub_pane_count.get_untracked(), 1u);
+    const charts::ChartSpec sub = in.sub_panes[0].spec.get_untracked();
+    EXPECT_EQ(sub.empty_text, c.text);
+    EXPECT_EQ(charts::line_chart::has_data(sub), !c.text.has_value());
+    // What it says is painted where its lines would be.
+    if (c.text) {
+      charts::ChartAreaState state;
+      const charts::ChartPaint paint = charts::paint_chart_area(
+          state, sub, {}, 600, 120, {}, true, testing::test_look(), testing::fake_measure());
+      bool painted = false;
+      for (const auto& t : testing::ops_of<charts::DrawText>(paint.scene)) painted |= t.text == *c.text;
+      EXPECT_TRUE(painted);
+    }
+  }
+}
+
 }  // namespace chart_pane_body_test
 }  // namespace
 }  // namespace vek::app
