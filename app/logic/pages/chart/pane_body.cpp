@@ -275,10 +275,13 @@ PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<Pane
   Loaded loaded = load_series(in, std::move(resolved), known, bounds, window_range.kind);
 
   // The price series as shown, then the indicators over a pane's one series.
-  const Scale scale = scale_of(loaded.data, mode, *pane, key.normalize);
+  Scale scale = scale_of(loaded.data, mode, *pane, key.normalize);
+  if (scale.rebase && portfolio_growth_lines(loaded.data, loaded.cache, bounds))
+    scale = scale_of(loaded.data, mode, *pane, key.normalize);
   const std::optional<core::Currency> currency = shared_currency(loaded.data);
   const PaneSettings settings = in.settings.get();
   Plot plot = plot_series(loaded.data, scale, pane->chart_type.kind, in.marked_labels.get(), known);
+  time_weighted_changes(plot.legend, loaded.data, loaded.cache, window_range, now.instant);
   PriceLook look = price_look(*pane, loaded.data, plot, bounds, scale.rebase);
   if (scale.log_scale && settings.clip_non_positive) drop_non_positive(plot.entries);
   const Span span = drawn_span(plot.entries);

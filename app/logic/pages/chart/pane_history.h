@@ -42,6 +42,8 @@ struct Bounds {
 };
 
 Bounds window_bounds(const core::TimeRange& range, core::Date today);
+// The stored points inside the bounds.
+charts::PointList window_points(const state::PackedPoints& points, const Bounds& b);
 
 // What one series brings to the run.
 struct SeriesData {
