@@ -1255,3 +1255,57 @@ TEST_F(PaneBody, ThePortfoliosChangeIsItsTimeWeightedReturnOverTheRange) {
 }  // namespace chart_pane_body_test
 }  // namespace
 }  // namespace vek::app
+
+namespace vek::app {
+namespace {
+namespace chart_pane_body_test {
+
+// With no rate into the base, the portfolio's and an account's amounts are unknown: the
+// chart says why, as every page does, and the legend shows no figure, never a line at ¥0
+// and +0.00%. A ticker beside them keeps its prices.
+TEST_F(PaneBody, AmountsWithNoRateIntoTheBaseShowNoFigure) {
+  const std::string wait = "No USD\u2192JPY rate stored yet; figures show once rates arrive";
+  in.base_currency.set(core::Currency::JPY);
+  const state::CachedSeries zeros = daily(
+      ymd(2024, 1, 1), 180, [](size_t) { return 0.0; }, false);
+  cache({{{state::SeriesKind::Total, {}}, zeros},
+         {{state::SeriesKind::Investment, {}},
+          daily(
+              ymd(2024, 1, 1), 180, [](size_t) { return 1.0; }, false)},
+         {{state::SeriesKind::Named, "acc-1"}, zeros},
+         {sec_key("AAPL"), daily(ymd(2024, 1, 1), 180, [](size_t i) { return 100.0 + i; })}});
+  const PaneSubject portfolio{PaneSubject::Kind::Portfolio, {}};
+  const PaneSubject account{PaneSubject::Kind::Account, "acc-1"};
+  struct Case {
+    std::vector<PaneSubject> subjects;
+    bool waiting;
+    std::optional<std::string> text;
+    size_t lines;
+  };
+  const std::vector<Case> cases = {
+      {{portfolio}, true, wait, 0},
+      {{account}, true, wait, 0},
+      {{portfolio, ticker("AAPL")}, true, std::nullopt, 1},
+      {{portfolio}, false, std::nullopt, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.subjects.front().text + " +" + std::to_string(c.subjects.size() - 1) +
+                 (c.waiting ? " waiting" : ""));
+    in.rates_wait.set(c.waiting ? std::optional<std::string>(wait) : std::nullopt);
+    show(c.subjects, {TK::Month3});
+    run();
+    EXPECT_EQ(spec().empty_text, c.text);
+    EXPECT_EQ(spec().series.size(), c.lines);
+    const chart_pane::LegendRowTexts texts = chart_pane::legend_row_texts(legend().front(), false);
+    if (c.waiting) {
+      EXPECT_EQ(texts.value, "");
+      EXPECT_EQ(texts.change, "");
+    } else {
+      EXPECT_EQ(texts.value, "\u00a50");
+    }
+  }
+}
+
+}  // namespace chart_pane_body_test
+}  // namespace
+}  // namespace vek::app

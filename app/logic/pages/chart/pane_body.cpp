@@ -162,12 +162,16 @@ std::string too_short_text(core::TimeRange::Kind range) {
 }
 
 // What an empty chart says: the first series still loading, that offline none is stored,
-// that none has data, or, with history stored outside the range (prices that end before a
-// short range begins), that a longer range shows it.
+// that no rate converts the portfolio's amounts, that none has data, or, with history stored outside the
+// range (prices that end before a short range begins), that a longer range shows it.
 std::optional<std::string> empty_text(const Loaded& loaded, size_t price_entries,
-                                      const std::vector<LegendRow>& legend, core::TimeRange::Kind range) {
+                                      const std::vector<LegendRow>& legend, core::TimeRange::Kind range,
+                                      const std::optional<std::string>& rates_wait) {
   if (!loaded.requests.empty()) return "Loading " + loaded.requests.front().label + "…";
   if (price_entries != 0) return std::nullopt;
+  if (rates_wait &&
+      std::any_of(loaded.data.begin(), loaded.data.end(), [](const SeriesData& sd) { return sd.rates_wait; }))
+    return rates_wait;
   for (const SeriesData& sd : loaded.data)
     if (sd.none_stored)
       return "Vek is offline; no price history is stored for " + sd.r.secondary.value_or(sd.r.label) + " yet";
@@ -273,6 +277,14 @@ PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<Pane
   const Now now = now_of(*in.clock);
   const Bounds bounds = window_bounds(window_range, now.today);
   Loaded loaded = load_series(in, std::move(resolved), known, bounds, window_range.kind);
+  const std::optional<std::string> rates_wait = in.rates_wait.get();
+  if (rates_wait)
+    for (SeriesData& sd : loaded.data)
+      if (sd.r.origin.kind == K::Portfolio || sd.r.origin.kind == K::Account) {
+        sd.cached = nullptr;
+        sd.window.clear();
+        sd.rates_wait = true;
+      }
 
   // The price series as shown, then the indicators over a pane's one series.
   Scale scale = scale_of(loaded.data, mode, *pane, key.normalize);
@@ -303,7 +315,7 @@ PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<Pane
   charts::ChartSpec spec =
       price_spec(in, std::move(plot.entries), std::move(indicators.bands), std::move(pins), std::move(look),
                  std::move(drawings), scale, plot, settings, currency);
-  if (auto text = empty_text(loaded, price_entries, plot.legend, window_range.kind))
+  if (auto text = empty_text(loaded, price_entries, plot.legend, window_range.kind, rates_wait))
     spec.empty_text = std::move(text);
   const std::optional<std::string> main_empty = spec.empty_text;
   in.spec.set(std::move(spec));

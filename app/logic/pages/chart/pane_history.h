@@ -52,6 +52,7 @@ struct SeriesData {
   charts::PointList window;
   bool no_data = false;
   bool none_stored = false;  // offline, and the read of its stored bars found none
+  bool rates_wait = false;   // amounts with no rate into the base: no figure
 };
 
 // The person's securities and accounts, and where each series' fetch stands.

@@ -207,8 +207,8 @@ void time_weighted_changes(std::vector<LegendRow>& legend, const std::vector<Ser
     const SeriesData& sd = data[i];
     const state::CachedSeries* growth = sd.r.growth ? sd.cached : nullptr;
     if (!growth && sd.r.origin.kind == core::PaneSubject::Kind::Portfolio) growth = portfolio_growth(cache);
-    if (!growth || growth->points.empty()) continue;
     LegendRow& row = legend[i];
+    if (!growth || growth->points.empty() || sd.rates_wait) continue;
     const core::DatedSeries whole = growth->points.unpack();
     charts::PointList points;
     points.reserve(whole.size());
