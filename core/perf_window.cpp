@@ -94,7 +94,7 @@ void growth_metrics(PerformanceMetrics& m, const DatedSeries& g_points, const Da
   for (const DatedPoint& p : g_points) g.push_back(p.value);
   const bool have_window = m.start_time.has_value();
 
-  if (std::abs(g.front()) >= kTiny) m.total_return = g.back() / g.front() - 1;
+  m.total_return = growth_return(g_points);
   if (have_window && m.total_return) {
     // The stored points must span enough days too: a day's move is no yearly rate.
     const double days = window_days(m, range_end);
@@ -366,6 +366,18 @@ WindowMetrics window_metrics(const ScopeSeries& whole, std::optional<double> fro
   if (m.end_time) m.range_end = out.range_end;
   growth_metrics(m, out.growth, benchmark, risk, out.range_end);
   return out;
+}
+
+std::optional<double> growth_return(const DatedSeries& growth) {
+  using perf_window_detail::kTiny;
+  if (growth.size() < 2 || !(std::abs(growth.front().value) >= kTiny)) return std::nullopt;
+  return growth.back().value / growth.front().value - 1;
+}
+
+std::optional<double> range_return(const DatedSeries& growth, std::optional<double> from,
+                                   const TimeRange& range, Instant now) {
+  using namespace perf_window_detail;
+  return growth_return(clipped(growth, from, window_bounds(range, now)));
 }
 
 std::optional<double> line_change(const PerformanceMetrics& m, Currency base) {

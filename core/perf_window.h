@@ -166,6 +166,14 @@ WindowMetrics window_metrics(const ScopeSeries& whole, std::optional<double> fro
                              Instant now, Currency base, const RiskSettings& risk,
                              const DatedSeries& benchmark);
 
+// The time-weighted return a growth list shows, a fraction: its last point over its first,
+// less one. None with fewer than two points or from zero.
+std::optional<double> growth_return(const DatedSeries& growth);
+// That return over a range's window of a whole growth list, from `from` on: the window
+// window_metrics reads, so a figure named for a range is the same wherever it is shown.
+std::optional<double> range_return(const DatedSeries& growth, std::optional<double> from,
+                                   const TimeRange& range, Instant now);
+
 // The change the window's value line shows, from its first point to its last, in whole minor
 // units of `base` as the window's ends are: the period change, except for a window that
 // starts with the history, whose figures count from nothing while its line starts at the

@@ -27,11 +27,13 @@
 #include "app/logic/pages/chart/pane_inputs.h"
 #include "app/logic/pages/chart/pane_model.h"
 #include "app/logic/pages/chart/pane_plot.h"
+#include "app/logic/pages/chart/pane_pointer.h"
 #include "app/logic/pages/chart/pane_records.h"
 #include "app/logic/services/workers/history_worker.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/chart_fixture.h"
 #include "app/logic/window/charts/chart_pane.h"
+#include "core/perf_window.h"
 #include "core/split_adjust.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"
@@ -1086,6 +1088,222 @@ TEST_F(PaneBody, HiddenAmountsFeedIndicatorsPercentValues) {
   EXPECT_EQ(in.indicator_cache->computations(), 0u);
   const charts::SharedPoints shown = spec().series[0].points;
   for (const Point& p : *shown) EXPECT_LT(std::abs(p.y), 100.0);
+}
+
+// An indicator's own panel draws its lines or says why it has none, as the price chart does:
+// a range too short for a line, a history too short for the indicator, prices without
+// volume, a price still loading.
+TEST_F(PaneBody, AnIndicatorPanelWithNothingToDrawSaysWhy) {
+  using I = core::IndicatorKind;
+  // Closes through yesterday and one stored today; a young listing of ten days; closes
+  // without bars.
+  state::CachedSeries long_history = daily(ymd(2024, 1, 1), 179, [](size_t i) { return 100.0 + (i % 9); });
+  long_history.points.push_back({midnight(ymd(2024, 6, 28)), 104});
+  const state::CachedSeries young = daily(ymd(2024, 6, 19), 10, [](size_t i) { return 20.0 + (i % 3); });
+  const state::CachedSeries closes_only = daily(
+      ymd(2024, 1, 1), 180, [](size_t i) { return 100.0 + (i % 9); }, false);
+  struct Case {
+    std::string what;
+    std::string symbol;
+    I kind;
+    core::TimeRange range;
+    std::optional<std::string> text;  // none: the panel draws its lines
+  };
+  const std::vector<Case> cases = {
+      {"a month of RSI", "AAPL", I::Rsi, {TK::Month1}, std::nullopt},
+      {"one day", "AAPL", I::Rsi, {TK::Day1}, "Not enough data for 1D. Try a longer range."},
+      {"a custom day",
+       "AAPL",
+       I::Macd,
+       {TK::Custom, ymd(2024, 6, 27), ymd(2024, 6, 27)},
+       "Not enough data for this range. Try a longer range."},
+      {"ten days of prices", "YNG", I::Rsi, {TK::All}, "Not enough price history for RSI(14)"},
+      {"ten days of MACD", "YNG", I::Macd, {TK::All}, "Not enough price history for MACD(12,26,9)"},
+      {"volume from bars", "AAPL", I::VolumeMa, {TK::Month1}, std::nullopt},
+      {"closes only", "CLS", I::VolumeMa, {TK::Month1}, "No volume data for CLS"},
+      {"closes only, OBV", "CLS", I::Obv, {TK::Month1}, "No volume data for CLS"},
+      {"closes only, RSI", "CLS", I::Rsi, {TK::Month1}, std::nullopt},
+      {"still loading", "MSFT", I::Rsi, {TK::Month1}, "Loading MSFT…"},
+  };
+  in.securities.set({security("AAPL"), security("MSFT"), security("YNG"), security("CLS")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cache({{sec_key("AAPL"), long_history}, {sec_key("YNG"), young}, {sec_key("CLS"), closes_only}});
+    show({ticker(c.symbol)}, c.range,
+         [&](core::Pane& p) { p.indicators = {indicator(c.kind, {}, core::IndicatorTarget::Separate)}; });
+    run();
+    ASSERT_EQ(in.sub_pane_count.get_untracked(), 1u);
+    const charts::ChartSpec sub = in.sub_panes[0].spec.get_untracked();
+    EXPECT_EQ(sub.empty_text, c.text);
+    EXPECT_EQ(charts::line_chart::has_data(sub), !c.text.has_value());
+    // What it says is painted where its lines would be.
+    if (c.text) {
+      charts::ChartAreaState state;
+      const charts::ChartPaint paint = charts::paint_chart_area(
+          state, sub, {}, 600, 120, {}, true, testing::test_look(), testing::fake_measure());
+      bool painted = false;
+      for (const auto& t : testing::ops_of<charts::DrawText>(paint.scene)) painted |= t.text == *c.text;
+      EXPECT_TRUE(painted);
+    }
+  }
+}
+
+}  // namespace chart_pane_body_test
+}  // namespace
+}  // namespace vek::app
+
+namespace vek::app {
+namespace {
+namespace chart_pane_body_test {
+
+// The portfolio's and an account's change is their time-weighted return over the range, the
+// figure the Performance page names for it, never the value's change, which counts a
+// deposit as a gain; an account's growth index is no amount.
+TEST_F(PaneBody, ThePortfoliosChangeIsItsTimeWeightedReturnOverTheRange) {
+  in.base_currency.set(core::Currency::EUR);
+  // 10 000 grows 0.1 % a day; 5 000 more is deposited on 2024-05-01.
+  const core::Date first = ymd(2023, 12, 1);
+  const int64_t deposit_day = midnight(ymd(2024, 5, 1));
+  const auto growth_at = [](size_t i) { return std::pow(1.001, static_cast<double>(i)); };
+  const state::CachedSeries value = daily(
+      first, 211,
+      [&](size_t i) {
+        const int64_t t = midnight(first) + static_cast<int64_t>(i) * kDay;
+        return 10000 * growth_at(i) + (t >= deposit_day ? 5000 * growth_at(i) : 0.0);
+      },
+      false);
+  const state::CachedSeries growth = daily(first, 211, growth_at, false);
+  const state::CachedSeries account = daily(
+      first, 211, [](size_t i) { return 1 + 0.002 * i; }, false);
+  cache({{{state::SeriesKind::Total, {}}, value},
+         {{state::SeriesKind::Investment, {}}, growth},
+         {{state::SeriesKind::Named, "acc-1"}, account},
+         {sec_key("AAPL"), daily(first, 211, [](size_t i) { return 100.0 + i; })}});
+  const core::Instant now = std::chrono::time_point_cast<std::chrono::nanoseconds>(clock->wall());
+  // The Performance page's figure for the same range.
+  const auto performance_return = [&](const state::CachedSeries& g, const state::CachedSeries& v,
+                                      core::TimeRange range) {
+    const core::performance::ScopeSeries whole{v.points.unpack(), g.points.unpack()};
+    return *core::performance::window_metrics(whole, std::nullopt, range, now, core::Currency::EUR, {}, {})
+                .metrics.total_return *
+           100;
+  };
+  const PaneSubject portfolio{PaneSubject::Kind::Portfolio, {}};
+  const PaneSubject acc{PaneSubject::Kind::Account, "acc-1"};
+  struct Case {
+    std::string what;
+    std::vector<PaneSubject> subjects;
+    core::Normalize normalize;
+    core::TimeRange range;
+    bool percent_axis;
+  };
+  const std::vector<Case> cases = {
+      {"portfolio alone, 3M", {portfolio}, core::Normalize::Absolute, {TK::Month3}, false},
+      {"portfolio alone, 6M", {portfolio}, core::Normalize::Absolute, {TK::Month6}, false},
+      {"portfolio in percent, 3M", {portfolio}, core::Normalize::Percent, {TK::Month3}, true},
+      {"portfolio beside a ticker, YTD",
+       {portfolio, ticker("AAPL")},
+       core::Normalize::Absolute,
+       {TK::Ytd},
+       true},
+      {"portfolio, a custom range",
+       {portfolio},
+       core::Normalize::Absolute,
+       {TK::Custom, ymd(2024, 4, 1), ymd(2024, 6, 1)},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    show(c.subjects, c.range, [&](core::Pane& p) { p.normalize = c.normalize; });
+    run();
+    const std::vector<chart_pane::LegendRow> rows = legend();
+    ASSERT_EQ(rows.size(), c.subjects.size());
+    const chart_pane::LegendRow& row = rows.front();
+    EXPECT_DOUBLE_EQ(row.change_pct, performance_return(growth, value, c.range));
+    const chart_pane::LegendRowTexts texts = chart_pane::legend_row_texts(row, false);
+    EXPECT_EQ(texts.change_hint, chart_pane::kTimeWeightedHint);
+    EXPECT_EQ(spec().value_kind == charts::ChartValueKind::signed_percent(), c.percent_axis);
+    if (c.percent_axis) {
+      // Compared, the line is the growth too: it ends where the legend says.
+      const charts::PointList& line = *spec().series.front().points;
+      const charts::PointList window =
+          chart_pane::window_points(growth.points, chart_pane::window_bounds(c.range, ymd(2024, 6, 28)));
+      ASSERT_GE(window.size(), 2u);
+      EXPECT_NEAR(line.back().y, (window.back().y / window.front().y - 1) * 100, 1e-9);
+    } else {
+      EXPECT_NE(texts.value.find("\u20ac"), std::string::npos) << texts.value;
+    }
+  }
+  // An account's series is its growth: a percent axis, no amount, its own return.
+  show({acc}, {TK::Month3});
+  run();
+  ASSERT_EQ(legend().size(), 1u);
+  EXPECT_EQ(spec().value_kind, charts::ChartValueKind::signed_percent());
+  EXPECT_EQ(chart_pane::legend_row_texts(legend().front(), false).value, "");
+  EXPECT_DOUBLE_EQ(legend().front().change_pct, performance_return(account, account, {TK::Month3}));
+
+  // A narrower window reads the growth between its ends.
+  show({portfolio}, {TK::Month6});
+  run();
+  std::vector<chart_pane::LegendRow> rows = legend();
+  const double from = static_cast<double>(midnight(ymd(2024, 4, 10)));
+  const double to = static_cast<double>(midnight(ymd(2024, 5, 20)));
+  ASSERT_TRUE(chart_pane::legend_change_over_window(rows, spec(), {from, to}));
+  EXPECT_DOUBLE_EQ(rows.front().change_pct, std::round((std::pow(1.001, 40) - 1) * 10000) / 100);
+}
+
+}  // namespace chart_pane_body_test
+}  // namespace
+}  // namespace vek::app
+
+namespace vek::app {
+namespace {
+namespace chart_pane_body_test {
+
+// With no rate into the base, the portfolio's and an account's amounts are unknown: the
+// chart says why, as every page does, and the legend shows no figure, never a line at ¥0
+// and +0.00%. A ticker beside them keeps its prices.
+TEST_F(PaneBody, AmountsWithNoRateIntoTheBaseShowNoFigure) {
+  const std::string wait = "No USD\u2192JPY rate stored yet; figures show once rates arrive";
+  in.base_currency.set(core::Currency::JPY);
+  const state::CachedSeries zeros = daily(
+      ymd(2024, 1, 1), 180, [](size_t) { return 0.0; }, false);
+  cache({{{state::SeriesKind::Total, {}}, zeros},
+         {{state::SeriesKind::Investment, {}},
+          daily(
+              ymd(2024, 1, 1), 180, [](size_t) { return 1.0; }, false)},
+         {{state::SeriesKind::Named, "acc-1"}, zeros},
+         {sec_key("AAPL"), daily(ymd(2024, 1, 1), 180, [](size_t i) { return 100.0 + i; })}});
+  const PaneSubject portfolio{PaneSubject::Kind::Portfolio, {}};
+  const PaneSubject account{PaneSubject::Kind::Account, "acc-1"};
+  struct Case {
+    std::vector<PaneSubject> subjects;
+    bool waiting;
+    std::optional<std::string> text;
+    size_t lines;
+  };
+  const std::vector<Case> cases = {
+      {{portfolio}, true, wait, 0},
+      {{account}, true, wait, 0},
+      {{portfolio, ticker("AAPL")}, true, std::nullopt, 1},
+      {{portfolio}, false, std::nullopt, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.subjects.front().text + " +" + std::to_string(c.subjects.size() - 1) +
+                 (c.waiting ? " waiting" : ""));
+    in.rates_wait.set(c.waiting ? std::optional<std::string>(wait) : std::nullopt);
+    show(c.subjects, {TK::Month3});
+    run();
+    EXPECT_EQ(spec().empty_text, c.text);
+    EXPECT_EQ(spec().series.size(), c.lines);
+    const chart_pane::LegendRowTexts texts = chart_pane::legend_row_texts(legend().front(), false);
+    if (c.waiting) {
+      EXPECT_EQ(texts.value, "");
+      EXPECT_EQ(texts.change, "");
+    } else {
+      EXPECT_EQ(texts.value, "\u00a50");
+    }
+  }
 }
 
 }  // namespace chart_pane_body_test

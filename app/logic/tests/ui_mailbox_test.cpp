@@ -1657,6 +1657,39 @@ TEST_F(DrainFixture, ADataResetLeavesTwoActivityEntriesAndAnEmptyPortfolio) {
   EXPECT_FALSE(s.flows.reset_running.get_untracked());
 }
 
+// The empty portfolio is in the configured base: whatever names the shown base right after
+// the reset (the header, the pages, the agent's snapshot) names it, also when the reset
+// lands while a switch of the base is still building.
+TEST_F(DrainFixture, ADataResetLeavesThePortfolioEmptyInTheConfiguredBase) {
+  using core::Currency;
+  struct Case {
+    std::string_view config;
+    Currency shown_before;
+    Currency expected;
+    std::string_view total;
+  };
+  const Case cases[] = {
+      {"general.base_currency = \"EUR\"", Currency::EUR, Currency::EUR, "€0.00"},
+      {"general.base_currency = \"JPY\"", Currency::EUR, Currency::JPY, "¥0"},
+      {"", Currency::GBP, Currency::USD, "$0.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.config));
+    set_config(c.config);
+    state::PortfolioSnapshot shown = snapshot_named("SPY");
+    shown.base_currency = c.shown_before;
+    s.portfolio.portfolio_snapshot.set(shown);
+    s.portfolio.base_currency.set(c.shown_before);
+    post([&](window::UiMailbox& m) { m.data_reset.put(state::DataResetReport{}); });
+    drain();
+    testing::drain_toasts();
+    EXPECT_EQ(s.portfolio.portfolio_snapshot.get_untracked().base_currency, c.expected);
+    EXPECT_EQ(s.portfolio.portfolio_snapshot.get_untracked().benchmark_symbol, "SPY");
+    EXPECT_EQ(s.portfolio.base_currency.get_untracked(), c.expected);
+    EXPECT_EQ(s.portfolio.total_value_text.get_untracked(), c.total);
+  }
+}
+
 TEST(MaintenanceMessage, SizesInBytesAndTheDurationToOneDecimal) {
   EXPECT_EQ(window::maintenance_message(state::Compacted{2048, 1024, 1.25}),
             "Compacted database: 2.0 KB to 1.0 KB (1.0 KB reclaimed, 1.2s)");

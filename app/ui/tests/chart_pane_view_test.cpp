@@ -7,12 +7,14 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "app/logic/pages/chart/page_state.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/tooltip.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/pages/chart/legend_view.h"
 #include "app/ui/pages/chart/pane_view.h"
@@ -196,6 +198,66 @@ TEST_F(ChartPaneViews, ASymbolRowsSwatchSitsSixteenPixelsInWithoutItsRemoveButto
   EXPECT_GE(remove->width(), 20);
   EXPECT_LT(remove->width(), 40);
   EXPECT_EQ(removable[2]->x(), remove->width() + 16);
+}
+
+// The portfolio's change is its time-weighted return and its row says so where the figure
+// is: resting the pointer on the change opens the hint. A price's change carries none, and
+// an account's growth index shows no amount.
+TEST_F(ChartPaneViews, ATimeWeightedChangeNamesItselfUnderThePointer) {
+  page.workspace.set(workspace(1, core::LayoutPreset::Single));
+  cp::PaneModel v;
+  show(scope.run([&] { return chart::pane_view(0, 1, page, ctx, &v); }));
+  chart::LegendContext lc;
+  lc.v = v;
+  lc.legend_hidden = page.legend_hidden;
+  const auto build = [&](const cp::LegendRow& row) {
+    QWidget* built = scope.run([&] { return chart::symbol_change_row(lc, row, 0); });
+    return show(built, built->sizeHint());
+  };
+  cp::LegendRow price;
+  price.origin = {core::PaneSubject::Kind::Ticker, "AAPL"};
+  price.label = "AAPL";
+  price.last = 190;
+  price.change_pct = 4.2;
+  cp::LegendRow portfolio = price;
+  portfolio.origin = {core::PaneSubject::Kind::Portfolio, {}};
+  portfolio.label = "Portfolio";
+  portfolio.last = 387858.5;
+  portfolio.growth = app::charts::share_points({{0, 1.0}, {86400, 1.042}});
+  cp::LegendRow account = portfolio;
+  account.origin = {core::PaneSubject::Kind::Account, "acc-1"};
+  account.label = "Brokerage";
+  account.last = 1.042;
+  account.shows_amount = false;
+
+  QWidget* plain = build(price);
+  EXPECT_EQ(plain->findChild<toolkit::TooltipController*>(), nullptr);
+
+  for (const cp::LegendRow& row : {portfolio, account}) {
+    SCOPED_TRACE(row.label);
+    QWidget* r = build(row);
+    auto* change = r->findChild<toolkit::TextLabel*>(QStringLiteral("legend-change"));
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->text(), QStringLiteral("+4.20%"));
+    auto* hint = change->parentWidget();
+    auto* controller = hint->findChild<toolkit::TooltipController*>();
+    ASSERT_TRUE(controller);
+    QEnterEvent e(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(hint, &e);
+    for (int i = 0; i < 20 && !controller->is_open() && scheduler->fire(); ++i) {}
+    EXPECT_TRUE(controller->is_open());
+    const auto labels = r->window()->findChildren<toolkit::TextLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [](auto* l) { return l->text().toStdString() == cp::kTimeWeightedHint; }));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(hint, &leave);
+    EXPECT_FALSE(controller->is_open());
+    // The value beside the change: the portfolio's amount, none for a growth index.
+    bool euro_or_dollar = false;
+    for (auto* l : r->findChildren<toolkit::TextLabel*>())
+      euro_or_dollar |= l->text().contains(QStringLiteral("$"));
+    EXPECT_EQ(euro_or_dollar, row.shows_amount);
+  }
 }
 
 // The overflow popup lists every series row and, under them, a chip for each line of the

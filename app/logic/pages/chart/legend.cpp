@@ -160,13 +160,14 @@ LegendRowTexts legend_row_texts(const LegendRow& row, bool amounts_hidden) {
   // A series still loading, or with no bar in the window, has no figure yet: not $0.00 and
   // +0.00%.
   if (!row.in_window) return out;
-  if (!amounts_hidden && std::isfinite(row.last))
+  if (!amounts_hidden && row.shows_amount && std::isfinite(row.last))
     if (const auto d = core::Decimal::from_double_shortest(row.last))
       out.value = core::money_fmt::format_money_compact(*d, row.currency);
   const core::money_fmt::SignedPercent change =
       core::money_fmt::signed_percent(std::isfinite(row.change_pct) ? row.change_pct : 0.0, 2);
   out.change = change.text;
   out.change_token = theme::change_tone(change.sign);
+  if (row.growth) out.change_hint = std::string(kTimeWeightedHint);
   return out;
 }
 

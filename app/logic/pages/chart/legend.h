@@ -66,8 +66,11 @@ struct LegendRowTexts {
   std::string value;   // "no data" without data; empty when amounts are hidden or not finite
   std::string change;  // "+0.00%", "-1.23%"; empty without data
   core::theme::ThemeToken change_token = core::theme::ThemeToken::TextTertiary;
-  bool dimmed = false;  // the value shown as missing
+  bool dimmed = false;      // the value shown as missing
+  std::string change_hint;  // what the change is, where it is no plain change of the line
 };
+inline constexpr std::string_view kTimeWeightedHint =
+    "Time-weighted return over the range: deposits and withdrawals left out";
 LegendRowTexts legend_row_texts(const LegendRow& row, bool amounts_hidden);
 // One braille frame per tick, ten in a cycle.
 std::string_view spinner_glyph(uint32_t tick);

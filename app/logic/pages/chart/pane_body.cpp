@@ -155,23 +155,30 @@ std::vector<core::Drawing> with_edits(std::vector<core::Drawing> drawings,
   return drawings;
 }
 
+// A range of the person's own dates has no short name: "for this range", not "for Custom".
+std::string too_short_text(core::TimeRange::Kind range) {
+  return charts::not_enough_data_text(range == core::TimeRange::Kind::Custom ? "this range"
+                                                                             : charts::range_label(range));
+}
+
 // What an empty chart says: the first series still loading, that offline none is stored,
-// that none has data, or, with history stored outside the range (prices that end before a
-// short range begins), that a longer range shows it.
+// that no rate converts the portfolio's amounts, that none has data, or, with history stored outside the
+// range (prices that end before a short range begins), that a longer range shows it.
 std::optional<std::string> empty_text(const Loaded& loaded, size_t price_entries,
-                                      const std::vector<LegendRow>& legend, core::TimeRange::Kind range) {
+                                      const std::vector<LegendRow>& legend, core::TimeRange::Kind range,
+                                      const std::optional<std::string>& rates_wait) {
   if (!loaded.requests.empty()) return "Loading " + loaded.requests.front().label + "…";
   if (price_entries != 0) return std::nullopt;
+  if (rates_wait &&
+      std::any_of(loaded.data.begin(), loaded.data.end(), [](const SeriesData& sd) { return sd.rates_wait; }))
+    return rates_wait;
   for (const SeriesData& sd : loaded.data)
     if (sd.none_stored)
       return "Vek is offline; no price history is stored for " + sd.r.secondary.value_or(sd.r.label) + " yet";
   if (!legend.empty() &&
       std::none_of(legend.begin(), legend.end(), [](const LegendRow& r) { return r.has_data; }))
     return "No data available";
-  // A range of the person's own dates has no short name: "for this range", not "for Custom".
-  if (loaded.extent)
-    return charts::not_enough_data_text(range == core::TimeRange::Kind::Custom ? "this range"
-                                                                               : charts::range_label(range));
+  if (loaded.extent) return too_short_text(range);
   return std::nullopt;
 }
 
@@ -205,9 +212,12 @@ charts::ChartSpec price_spec(const PaneBodyInputs& in, std::vector<charts::Chart
 }
 
 // Each slot its sub-pane's chart, on the main chart's time span; the slots past them empty.
+// A sub-pane with no line to draw says why: what the price chart says when it is empty too
+// (still loading, offline), else what the indicator lacks, else that the range is too short.
 void publish_sub_panes(const PaneBodyInputs& in, std::vector<SubPane> sub_panes, size_t limit,
                        std::vector<double> kept, std::optional<core::Currency> currency,
-                       std::optional<charts::Range> span, bool show_grid) {
+                       std::optional<charts::Range> span, bool show_grid,
+                       const std::optional<std::string>& main_empty, core::TimeRange::Kind range) {
   for (size_t i = 0; i < kSubPaneSlots; ++i) {
     const SubPaneSlot& slot = in.sub_panes[i];
     if (!slot.spec.is_alive()) continue;
@@ -232,6 +242,8 @@ void publish_sub_panes(const PaneBodyInputs& in, std::vector<SubPane> sub_panes,
       sub.y_rule = charts::YRangeRule{charts::YRangeRule::Kind::EndAtZero, 0, 0};
     sub.x_range = span;
     sub.show_grid = show_grid;
+    if (!charts::line_chart::has_data(sub))
+      sub.empty_text = main_empty ? *main_empty : sp.why_empty.value_or(too_short_text(range));
     slot.spec.set(std::move(sub));
     reactive::set_if_changed(slot.labels, std::move(sp.labels));
   }
@@ -265,12 +277,23 @@ PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<Pane
   const Now now = now_of(*in.clock);
   const Bounds bounds = window_bounds(window_range, now.today);
   Loaded loaded = load_series(in, std::move(resolved), known, bounds, window_range.kind);
+  const std::optional<std::string> rates_wait = in.rates_wait.get();
+  if (rates_wait)
+    for (SeriesData& sd : loaded.data)
+      if (sd.r.origin.kind == K::Portfolio || sd.r.origin.kind == K::Account) {
+        sd.cached = nullptr;
+        sd.window.clear();
+        sd.rates_wait = true;
+      }
 
   // The price series as shown, then the indicators over a pane's one series.
-  const Scale scale = scale_of(loaded.data, mode, *pane, key.normalize);
+  Scale scale = scale_of(loaded.data, mode, *pane, key.normalize);
+  if (scale.rebase && portfolio_growth_lines(loaded.data, loaded.cache, bounds))
+    scale = scale_of(loaded.data, mode, *pane, key.normalize);
   const std::optional<core::Currency> currency = shared_currency(loaded.data);
   const PaneSettings settings = in.settings.get();
   Plot plot = plot_series(loaded.data, scale, pane->chart_type.kind, in.marked_labels.get(), known);
+  time_weighted_changes(plot.legend, loaded.data, loaded.cache, window_range, now.instant);
   PriceLook look = price_look(*pane, loaded.data, plot, bounds, scale.rebase);
   if (scale.log_scale && settings.clip_non_positive) drop_non_positive(plot.entries);
   const Span span = drawn_span(plot.entries);
@@ -292,14 +315,15 @@ PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<Pane
   charts::ChartSpec spec =
       price_spec(in, std::move(plot.entries), std::move(indicators.bands), std::move(pins), std::move(look),
                  std::move(drawings), scale, plot, settings, currency);
-  if (auto text = empty_text(loaded, price_entries, plot.legend, window_range.kind))
+  if (auto text = empty_text(loaded, price_entries, plot.legend, window_range.kind, rates_wait))
     spec.empty_text = std::move(text);
+  const std::optional<std::string> main_empty = spec.empty_text;
   in.spec.set(std::move(spec));
   reactive::set_if_changed(in.legend, std::move(plot.legend));
   reactive::set_if_changed(in.data_extent, loaded.extent);
   reactive::set_if_changed(in.rebased, scale.rebase);
   publish_sub_panes(in, std::move(indicators.sub_panes), limit, std::move(kept), currency, span.range(),
-                    settings.show_grid);
+                    settings.show_grid, main_empty, window_range.kind);
   fetch_history(in, key.range.kind, std::move(loaded.requests), std::move(indicators.companion_requests),
                 now.instant);
   if (in.history_fetch)

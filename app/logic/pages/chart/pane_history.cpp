@@ -48,8 +48,7 @@ std::optional<int64_t> request_lookback_days(core::TimeRange::Kind kind, History
   return std::nullopt;
 }
 
-namespace {
-charts::PointList clip(const state::PackedPoints& points, const Bounds& b) {
+charts::PointList window_points(const state::PackedPoints& points, const Bounds& b) {
   auto first = points.begin();
   auto last = points.end();
   if (b.start)
@@ -70,6 +69,7 @@ charts::PointList clip(const state::PackedPoints& points, const Bounds& b) {
   return out;
 }
 
+namespace {
 void widen_extent(std::optional<std::pair<int64_t, int64_t>>& extent, const state::PackedPoints& pts) {
   extent =
       extent ? std::pair{std::min(extent->first, pts.front().time), std::max(extent->second, pts.back().time)}
@@ -103,7 +103,7 @@ void add_series(Loaded& loaded, PaneSeries r, const Known& known, const Bounds& 
   if (sd.cached) {
     const state::PackedPoints& pts = sd.cached->points;
     if (!pts.empty()) widen_extent(loaded.extent, pts);
-    sd.window = clip(pts, bounds);
+    sd.window = window_points(pts, bounds);
     if (sd.r.ticker && bounds.start && !pts.empty() && starts_too_late(loaded, id, pts, bounds, kind))
       loaded.requests.push_back({id, label, HistoryRequestKind::Extend});
     sd.none_stored = pts.empty() && sd.r.ticker && known.none_stored.contains(id);

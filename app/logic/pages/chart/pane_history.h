@@ -42,6 +42,8 @@ struct Bounds {
 };
 
 Bounds window_bounds(const core::TimeRange& range, core::Date today);
+// The stored points inside the bounds.
+charts::PointList window_points(const state::PackedPoints& points, const Bounds& b);
 
 // What one series brings to the run.
 struct SeriesData {
@@ -50,6 +52,7 @@ struct SeriesData {
   charts::PointList window;
   bool no_data = false;
   bool none_stored = false;  // offline, and the read of its stored bars found none
+  bool rates_wait = false;   // amounts with no rate into the base: no figure
 };
 
 // The person's securities and accounts, and where each series' fetch stands.

@@ -121,10 +121,19 @@ std::vector<charts::ChartSeries> indicator_chart_series(const core::IndicatorIns
   return series;
 }
 
+bool volume_kind(core::IndicatorKind k) {
+  return k == core::IndicatorKind::VolumeMa || k == core::IndicatorKind::Obv;
+}
+
+bool any_line(const std::vector<charts::SharedPoints>& lines) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [](const charts::SharedPoints& l) { return l && l->size() >= 2; });
+}
+
 // Over the prices (a band's outer lines filled between), or in a sub-pane while one is free.
 void place_indicator(const core::IndicatorInstance& ind, IndicatorLines::Kind kind,
                      std::vector<charts::ChartSeries> series, std::vector<charts::ChartSeries>& entries,
-                     Indicators& out) {
+                     Indicators& out, std::optional<std::string> why_empty) {
   if (ind.target == core::IndicatorTarget::Main) {
     if (kind == IndicatorLines::Kind::Bands && series.size() == 3)
       out.bands.push_back({series[0].points, series[2].points, style_color(ind)});
@@ -138,6 +147,7 @@ void place_indicator(const core::IndicatorInstance& ind, IndicatorLines::Kind ki
            s.points && !s.points->empty() ? std::optional<double>(s.points->back().y) : std::nullopt,
            s.color});
     sp.lines = std::move(series);
+    sp.why_empty = std::move(why_empty);
     out.sub_panes.push_back(std::move(sp));
   }
 }
@@ -162,6 +172,9 @@ Indicators add_indicators(const PaneBodyInputs& in, const core::Pane& pane, cons
   Indicators out;
   const std::vector<state::SeriesBar> bars = indicator_bars(sd, hidden, plot.plotted_of.front());
   const uint64_t bars_print = indicator_cache::bars_fingerprint(bars);
+  // Closes alone (a price source without bars) carry no volume: a line of zeros is no reading.
+  const bool has_volume =
+      std::any_of(bars.begin(), bars.end(), [](const state::SeriesBar& b) { return b.volume > 0; });
   const std::optional<double> base = plot.price_base;
   const bool base_valid = base && std::isfinite(*base) && std::abs(*base) >= kTiny;
   for (const core::IndicatorInstance& ind : pane.indicators) {
@@ -180,9 +193,16 @@ Indicators add_indicators(const PaneBodyInputs& in, const core::Pane& pane, cons
     const bool convert =
         ind.target == core::IndicatorTarget::Main && overlay_kind(ind.kind) && scale.rebase && !hidden;
     if (convert && !base_valid) continue;
-    const std::vector<charts::SharedPoints> shown =
-        lines_in_window(*lines, bounds, convert ? base : std::nullopt);
-    place_indicator(ind, lines->kind, indicator_chart_series(ind, lines->kind, shown), entries, out);
+    std::vector<charts::SharedPoints> shown = lines_in_window(*lines, bounds, convert ? base : std::nullopt);
+    std::optional<std::string> why_empty;
+    if (volume_kind(ind.kind) && !has_volume) {
+      why_empty = "No volume data for " + *sd.r.secondary;
+      for (charts::SharedPoints& l : shown) l = charts::share_points({});
+    } else if (!any_line(lines->lines)) {
+      why_empty = "Not enough price history for " + inspector::indicator_name(ind);
+    }
+    place_indicator(ind, lines->kind, indicator_chart_series(ind, lines->kind, shown), entries, out,
+                    std::move(why_empty));
   }
   return out;
 }

@@ -35,6 +35,9 @@ struct SubPane {
   KindLook look;
   std::vector<charts::ChartSeries> lines;
   std::vector<SubPaneLabel> labels;
+  // Why no line draws, when the indicator itself has nothing (no volume, too short a
+  // history); a window too short for a line is told where the range is known.
+  std::optional<std::string> why_empty;
 };
 
 // What the indicators add besides their lines over the prices.

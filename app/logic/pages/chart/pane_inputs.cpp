@@ -1,7 +1,9 @@
 #include "app/logic/pages/chart/pane_inputs.h"
 
+#include "app/logic/window/display/rates_wait.h"
 #include "app/logic/window/state/app_state.h"
 #include "reactive/reactive.h"
+#include "reactive/set_if_changed.h"
 
 namespace vek::app::chart_pane {
 
@@ -33,6 +35,7 @@ PaneBodyInputs make_pane_inputs(size_t pane_index) {
   in.events = create_signal(events_store::SharedEventsStore());
   in.market_events = create_signal(state::MarketEventMap());
   in.base_currency = create_signal(core::Currency::USD);
+  in.rates_wait = create_signal(std::optional<std::string>());
   in.settings = create_signal(PaneSettings{});
   in.pane_width = create_signal(std::optional<double>());
   in.hide_amounts = create_signal(false);
@@ -69,6 +72,9 @@ PaneBodyInputs window_inputs(const state::AppState& s,
   in.bars_wanted = s.history.bars_wanted;
   in.market_events = s.loaded.market_events;
   in.base_currency = s.portfolio.base_currency;
+  reactive::create_effect([snapshot = s.portfolio.portfolio_snapshot, out = in.rates_wait] {
+    reactive::set_if_changed(out, snapshot.with(window::rates_wait));
+  });
   in.hide_amounts = s.prefs.hide_amounts;
   in.network_state = s.status.network_state;
   in.none_stored = s.history.none_stored;

@@ -62,6 +62,9 @@ struct PaneBodyInputs {
   state::Signal<events_store::SharedEventsStore> events;
   state::Signal<state::MarketEventMap> market_events;
   state::Signal<core::Currency> base_currency;
+  // Why the portfolio's amounts have no figure (no rate into the base stored): its and the
+  // accounts' series then show none, not a line at zero.
+  state::Signal<std::optional<std::string>> rates_wait;
   state::Signal<PaneSettings> settings;
   state::Signal<std::optional<double>> pane_width;
   state::Signal<bool> hide_amounts;

@@ -6,6 +6,7 @@
 #include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/window/charts/chart_pane.h"
+#include "core/perf_window.h"
 
 namespace vek::app::chart_pane {
 
@@ -63,6 +64,7 @@ LegendRow legend_row(const SeriesData& sd, const Line& line, theme::Color color,
   row.has_data = !sd.no_data;
   row.loading = sd.r.ticker && known.loading.contains(sd.r.key.name);
   row.in_window = !sd.window.empty();
+  row.shows_amount = !sd.r.growth;
   return row;
 }
 
@@ -135,12 +137,16 @@ Scale scale_of(const std::vector<SeriesData>& data, const Mode& mode, const core
   using CT = core::ChartType::Kind;
   Scale scale;
   size_t multi = 0;
-  for (const SeriesData& sd : data)
+  bool growth = false;
+  for (const SeriesData& sd : data) {
+    growth |= sd.r.growth;
     if (sd.window.size() >= 2) {
       ++multi;
       scale.common_start = std::max(scale.common_start, sd.window.front().x);
     }
-  scale.rebase = mode.percent_mode || (multi >= 2 && !mode.absolute_required);
+  }
+  // A growth index reads only as a change.
+  scale.rebase = mode.percent_mode || ((multi >= 2 || growth) && !mode.absolute_required);
   scale.log_scale =
       !mode.percent_mode && (pane.chart_type.kind == CT::LogLine || normalize == core::Normalize::LogScale);
   return scale;
@@ -171,6 +177,47 @@ Plot plot_series(const std::vector<SeriesData>& data, const Scale& scale, core::
     plot.plotted_of[i] = std::move(line.plotted);
   }
   return plot;
+}
+
+namespace {
+const state::CachedSeries* portfolio_growth(const state::SeriesCache& cache) {
+  const state::CachedSeries* found = state::find_series(cache, {state::SeriesKind::Investment, {}});
+  return found && !found->points.empty() ? found : nullptr;
+}
+}  // namespace
+
+bool portfolio_growth_lines(std::vector<SeriesData>& data, const state::SeriesCache& cache,
+                            const Bounds& bounds) {
+  bool changed = false;
+  for (SeriesData& sd : data) {
+    if (sd.r.origin.kind != core::PaneSubject::Kind::Portfolio || sd.r.growth) continue;
+    const state::CachedSeries* growth = portfolio_growth(cache);
+    if (!growth) continue;
+    sd.cached = growth;
+    sd.window = window_points(growth->points, bounds);
+    sd.r.growth = true;
+    changed = true;
+  }
+  return changed;
+}
+
+void time_weighted_changes(std::vector<LegendRow>& legend, const std::vector<SeriesData>& data,
+                           const state::SeriesCache& cache, const core::TimeRange& range, core::Instant now) {
+  for (size_t i = 0; i < data.size() && i < legend.size(); ++i) {
+    const SeriesData& sd = data[i];
+    const state::CachedSeries* growth = sd.r.growth ? sd.cached : nullptr;
+    if (!growth && sd.r.origin.kind == core::PaneSubject::Kind::Portfolio) growth = portfolio_growth(cache);
+    LegendRow& row = legend[i];
+    if (!growth || growth->points.empty() || sd.rates_wait) continue;
+    const core::DatedSeries whole = growth->points.unpack();
+    charts::PointList points;
+    points.reserve(whole.size());
+    for (const core::DatedPoint& p : whole) points.push_back({static_cast<double>(p.time), p.value});
+    row.growth = charts::share_points(std::move(points));
+    const std::optional<double> r = core::performance::range_return(whole, std::nullopt, range, now);
+    row.change_pct = r && std::isfinite(*r) ? *r * 100 : 0;
+    if (!r) row.in_window = false;  // no return to tell: not +0.00%
+  }
 }
 
 PriceLook price_look(const core::Pane& pane, const std::vector<SeriesData>& data, const Plot& plot,

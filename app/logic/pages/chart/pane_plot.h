@@ -52,6 +52,16 @@ struct Plot {
 Plot plot_series(const std::vector<SeriesData>& data, const Scale& scale, core::ChartType::Kind chart_type,
                  const std::set<std::string>& marked, const Known& known);
 
+// Compared as percent changes, the portfolio draws its growth, as the Performance page does:
+// a line of its value would count deposits as gains. False when none changed.
+bool portfolio_growth_lines(std::vector<SeriesData>& data, const state::SeriesCache& cache,
+                            const Bounds& bounds);
+// The portfolio's and an account's change: the time-weighted return over the range, the one
+// derivation the Performance page and the agent read (core::performance::range_return),
+// with the growth index it comes from for a narrower window. `legend` is one row per series.
+void time_weighted_changes(std::vector<LegendRow>& legend, const std::vector<SeriesData>& data,
+                           const state::SeriesCache& cache, const core::TimeRange& range, core::Instant now);
+
 // How the chart type draws prices: candles, hollow candles, bars, columns, else a line.
 charts::ChartStyle bar_style(core::ChartType::Kind kind);
 // How a pane of one series draws its prices: line, candles or columns, and a baseline.

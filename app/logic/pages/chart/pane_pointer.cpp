@@ -249,6 +249,16 @@ bool legend_change_over_window(std::vector<LegendRow>& rows, const charts::Chart
   const bool percent = spec.value_kind == charts::ChartValueKind::signed_percent();
   bool changed = false;
   for (LegendRow& row : rows) {
+    // A time-weighted change stays one over the narrower window: its growth's.
+    if (row.growth) {
+      const auto ends = ends_in(*row.growth, from, to);
+      if (!ends || std::abs(ends->first) < 1e-9) continue;
+      const double change = std::round((ends->second / ends->first - 1) * 10000) / 100;
+      if (!std::isfinite(change) || change == row.change_pct) continue;
+      row.change_pct = change;
+      changed = true;
+      continue;
+    }
     const charts::ChartSeries* series = nullptr;
     for (const charts::ChartSeries& s : spec.series)
       if (s.key == row.label) {

@@ -28,8 +28,12 @@ struct LegendRow {
   theme::Color color;
   bool marked = false;
   bool has_data = true;
-  bool loading = false;   // a history request for its series is pending
-  bool in_window = true;  // a bar of its series falls in the window: `last` and the change mean something
+  bool loading = false;      // a history request for its series is pending
+  bool in_window = true;     // a bar of its series falls in the window: `last` and the change mean something
+  bool shows_amount = true;  // false for a growth index, whose `last` is no amount
+  // The change is the time-weighted return over the window (deposits and withdrawals left
+  // out), read from this growth index, as the Performance page names it.
+  charts::SharedPoints growth;
   friend bool operator==(const LegendRow&, const LegendRow&) = default;
 };
 

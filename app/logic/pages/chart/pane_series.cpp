@@ -73,6 +73,7 @@ std::vector<PaneSeries> pane_series(const core::Pane& pane, const std::vector<co
         r.key = {state::SeriesKind::Named, subject.text};
         r.label = subject.text;
         r.currency = base;
+        r.growth = true;  // the history keeps an account's growth under its id
         if (const auto names = window::distinct_account_names(accounts); names.contains(subject.text))
           r.label = names.at(subject.text);
         out.push_back(std::move(r));

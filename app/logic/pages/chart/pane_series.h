@@ -25,6 +25,9 @@ struct PaneSeries {
   // a chart-only symbol's until its history names one, in the base.
   core::Currency currency = core::Currency::USD;
   bool own_currency = false;  // `currency` is the stored security's
+  // A growth index (an account's; the portfolio's when compared): no amount, and its change
+  // is its time-weighted return.
+  bool growth = false;
 };
 
 // Where a ticker's history lives: its security's id, else the id a chart-only security of

@@ -7,6 +7,7 @@
 #include "app/logic/kit/activity/activity.h"
 #include "app/logic/kit/toast/notifications.h"
 #include "app/logic/kit/toast/toast.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/window/display/display_text.h"
 #include "app/logic/window/mailbox/log_target.h"
 #include "app/logic/window/mailbox/mailbox_drain.h"
@@ -62,9 +63,13 @@ std::optional<core::Date> stored_quotes_date(const state::AppState& s) {
       });
 }
 
-// The window after a reset: an empty portfolio and no selections.
+// The window after a reset: an empty portfolio, in the configured base (nothing is left to
+// build in another), and no selections.
 void clear_portfolio(const state::AppState& s) {
+  const core::Currency base = s.prefs.config.with_untracked(
+      [](const core::config::LayeredConfig& c) { return config::base_currency(c); });
   state::PortfolioSnapshot empty;
+  empty.base_currency = base;
   empty.benchmark_symbol =
       s.portfolio.portfolio_snapshot.with_untracked([](const auto& p) { return p.benchmark_symbol; });
   s.portfolio.portfolio_snapshot.set(std::move(empty));
@@ -88,7 +93,7 @@ void clear_portfolio(const state::AppState& s) {
   s.overlays.holdings_drawer_target.set(std::nullopt);
   s.overlays.security_drawer_target.set(std::nullopt);
   s.overlays.drawer_selection.set(std::nullopt);
-  const core::Currency base = s.portfolio.base_currency.get_untracked();
+  reactive::set_if_changed(s.portfolio.base_currency, base);
   s.portfolio.total_value_text.set(state::empty_total_text(base));
   s.portfolio.change_text.set(state::empty_change_text(base));
   s.portfolio.change_non_negative.set(true);

@@ -322,7 +322,7 @@ QWidget* symbol_change_row(const LegendContext& ctx, const app::chart_pane::Lege
   auto* value = text(texts.value, [has = !texts.value.empty(), dim = texts.dimmed] {
     return cp::legend_value_style(has, dim);
   });
-  if (row.has_data && !hidden)
+  if (row.has_data && !hidden && row.shows_amount)
     toolkit::bind_text(
         value, [values = v.crosshair_values, following = v.readout_span, row, fallback = texts.value] {
           const bool hovering = following.get().has_value();
@@ -346,7 +346,11 @@ QWidget* symbol_change_row(const LegendContext& ctx, const app::chart_pane::Lege
   toolkit::bind_text(change, [pending = v.body.interaction.drag_in_progress, t = texts.change, exempt] {
     return cp::pending_text(t, pending.try_get().value_or(false), exempt);
   });
-  box->add(change);
+  change->setObjectName(QStringLiteral("legend-change"));
+  if (texts.change_hint.empty())
+    box->add(change);
+  else
+    box->add(components::hint_tooltip(change, texts.change_hint));
   return box;
 }
 
