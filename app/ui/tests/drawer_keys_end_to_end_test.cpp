@@ -244,6 +244,9 @@ TEST(DrawerKeysEndToEnd, EscapeClosesThePositionsEditorAndOnlyIt) {
       QCoreApplication::processEvents();
       EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Accounts) << "and the page stays";
       EXPECT_FALSE(typing()) << "no field behind took the keys";
+      EXPECT_TRUE(focused() && (focused() == button || focused()->isAncestorOf(button)))
+          << "the focus is back on the row's button, not lost: "
+          << (focused() ? focused()->metaObject()->className() : "nothing");
       key(app, Qt::Key_G);
       key(app, Qt::Key_H);
       EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Holdings; }))
