@@ -1249,6 +1249,46 @@ TEST(KeysUnderADrawer, ACardsOptionsAndTheGalleryKeepThePagesKeysToo) {
   }
 }
 
+// An account's positions editor covers the accounts list (or the settings' accounts) and
+// follows none of its rows: the page's keys and the list's walks wait under it, and Escape,
+// whichever action the keymap binds it to over a list, closes the editor and leaves the
+// list's focus where it was.
+TEST(KeysUnderADrawer, ThePositionsEditorTakesEscapeBeforeTheListUnderIt) {
+  for (const std::vector<std::string_view>& layers :
+       {std::vector<std::string_view>{"default"}, std::vector<std::string_view>{"default", "vim"}}) {
+    SCOPED_TRACE(layers.back());
+    std::vector<core::keymap::Keymap> parsed;
+    for (const std::string_view name : layers) {
+      const auto text = core::keymap::builtin_text(name);
+      ASSERT_TRUE(text);
+      parsed.push_back(*kh_keymap(*text));
+    }
+    const auto keymap = std::make_shared<const core::keymap::Keymap>(core::keymap::merge_layers(parsed));
+    for (const View page : {View::Accounts, View::Settings}) {
+      SCOPED_TRACE(state::view_name(page));
+      KhWorld w;
+      w.s.keys.keymap.set(keymap);
+      w.s.nav.current_view.set(page);
+      w.list_on_screen();
+      w.s.flows.editing_account.set(std::string("A1"));
+      for (const KeyPress& k : {kh_named(ToolkitKey::ArrowDown), kh_named(ToolkitKey::Enter), kh_char("/")})
+        w.press(k);
+      w.press(kh_char("g"), KeyResult::Passed);
+      w.press(kh_char("h"), KeyResult::Passed);
+      EXPECT_TRUE(w.calls.empty()) << "the list under the editor waits";
+      EXPECT_EQ(w.s.nav.current_view.get_untracked(), page);
+      EXPECT_TRUE(w.s.flows.editing_account.get_untracked());
+
+      w.press(kh_named(ToolkitKey::Escape));
+      EXPECT_FALSE(w.s.flows.editing_account.get_untracked()) << "Escape closes the editor";
+      EXPECT_TRUE(w.calls.empty()) << "and leaves the list's focus";
+      EXPECT_EQ(w.s.nav.current_view.get_untracked(), page);
+      w.press(kh_named(ToolkitKey::ArrowDown));
+      EXPECT_EQ(w.calls, std::vector<std::string>{"nav:move1"}) << "then the list has its keys";
+    }
+  }
+}
+
 TEST_F(KeySequences, TheChartPageNeverFindsAListBinding) {
   w.list_on_screen();
   w.s.nav.current_view.set(View::Chart);
@@ -1549,6 +1589,8 @@ TEST(KeyEscape, TheCascadeClosesOneLayerAtATime) {
        [](const auto& s) { return s.layout.widget_gallery_open.get_untracked(); }},
       {"customize", [](const auto& s) { s.layout.customize_overview.set(true); },
        [](const auto& s) { return s.layout.customize_overview.get_untracked(); }},
+      {"positions editor", [](const auto& s) { s.flows.editing_account.set(std::string("A1")); },
+       [](const auto& s) { return s.flows.editing_account.get_untracked().has_value(); }},
       {"security drawer",
        [](const auto& s) { s.overlays.security_drawer_target.set(state::SecurityTarget{}); },
        [](const auto& s) { return s.overlays.security_drawer_target.get_untracked().has_value(); }},

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "app/logic/kit/platform/file_chooser.h"
+#include "app/logic/window/accounts/account_list.h"
 #include "app/logic/window/frame/key_handler.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
@@ -24,6 +26,7 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/real_pointer.h"
 #include "app/ui/window/main_window.h"
+#include "data/repo/accounts.h"
 
 namespace vek::app::testing {
 namespace {
@@ -171,6 +174,83 @@ TEST(DrawerKeysEndToEnd, AnOpenDrawerKeepsThePagesKeysAndAnswersItsOwn) {
       ASSERT_TRUE(app.wait_until([&] { return !open(); }));
       EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Tag)
           << "Escape closes the drawer, and only it";
+    }
+  });
+  EXPECT_TRUE(run.clean()) << run.error;
+}
+
+// An account's positions editor, opened by its row's "Update positions" with the pointer then
+// resting on the accounts list: Escape closes it, and only it, wherever the focus is (where
+// the click left it, or in one of its fields with text typed); until then the page's keys
+// wait, and afterwards the page has them again.
+TEST(DrawerKeysEndToEnd, EscapeClosesThePositionsEditorAndOnlyIt) {
+  struct Case {
+    const char* name;
+    const char* type_into;  // the editor's field typed into before Escape; null: none
+  };
+  const Case cases[] = {
+      {"the focus where the click left it", nullptr},
+      {"the focus in the as-of field", "positions-as-of"},
+      {"the focus in a ticker field", "positions-ticker"},
+  };
+  auto chooser = std::make_shared<RecordingChooser>();
+  HarnessOptions options;
+  options.seed = Seed::S;
+  options.platform = [chooser](startup::Platform& p) { p.file_chooser = chooser; };
+  Harness harness(options);
+  ASSERT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
+    ASSERT_TRUE(
+        data::repo::set_account_tracking(repo, core::AccountId("acct1"), "ledger", core::Tracking::Snapshot));
+  }));
+  const Ended run = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    QWidget* window = app.window().window();
+    window->resize(1280, 820);
+    window->activateWindow();
+    const QString update = QString::fromUtf8(app::accounts::kUpdatePositionsLabel.data());
+    const auto open = [&] { return s.flows.editing_account.get_untracked().has_value(); };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      app.open(state::View::Accounts);
+      QWidget* button = nullptr;
+      ASSERT_TRUE(app.wait_until([&] {
+        button = app.find_text(update);
+        return button && button->isVisible() && !button->visibleRegion().isEmpty();
+      }));
+      pointer_click(window, centre_in_window(button));
+      // In and at rest at the window's right edge.
+      ASSERT_TRUE(app.wait_until([&] {
+        QWidget* drawer = shown(app, "positions-drawer");
+        return open() && drawer && shown(app, "positions-as-of") &&
+               drawer->geometry().right() == window->width() - 1;
+      }));
+      rest_pointer_at(window, {window->width() / 5, window->height() / 2});
+      check_the_page_keys_wait(app, *chooser, state::View::Accounts, open);
+      if (c.type_into) {
+        QWidget* box = shown(app, c.type_into);
+        ASSERT_NE(box, nullptr);
+        auto* field = box->findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        pointer_click(window, centre_in_window(field));
+        ASSERT_TRUE(app.wait_until([&] { return field->hasFocus(); }));
+        rest_pointer_at(window, {window->width() / 5, window->height() / 2});
+        QTest::keyClicks(field, QStringLiteral("12"));
+      }
+
+      key(app, Qt::Key_Escape);
+      EXPECT_TRUE(app.wait_until([&] { return !open() && !shown(app, "positions-drawer"); }))
+          << "Escape closes the editor";
+      QCoreApplication::processEvents();
+      EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Accounts) << "and the page stays";
+      EXPECT_FALSE(typing()) << "no field behind took the keys";
+      EXPECT_TRUE(focused() && (focused() == button || focused()->isAncestorOf(button)))
+          << "the focus is back on the row's button, not lost: "
+          << (focused() ? focused()->metaObject()->className() : "nothing");
+      key(app, Qt::Key_G);
+      key(app, Qt::Key_H);
+      EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Holdings; }))
+          << "with the editor closed the go-to keys reach the window";
     }
   });
   EXPECT_TRUE(run.clean()) << run.error;

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <csignal>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/logic/startup/quit_signals.h"
@@ -110,20 +111,24 @@ QWidget* key_target(ui::MainWindow& window) {
   return QApplication::focusWidget() ? QApplication::focusWidget() : &window;
 }
 
-// A page's search field, clicked into and typed in, with the pointer then resting on the
-// sidebar: Escape empties the query (the page's filter with it), a second Escape gives the
-// focus back to the page, and the go-to keys then open another page instead of typing.
-TEST(KeysEndToEnd, EscapeInAPagesSearchEmptiesItThenHandsTheKeysBackToThePage) {
+// A page's search field, clicked into (typed in or left empty), with the pointer then resting
+// on the sidebar: one Escape empties the query (the page's filter with it) and gives the focus
+// back to the page, as Escape leaves every other field, and the go-to keys then open another
+// page instead of typing "g" and the letter into the field.
+TEST(KeysEndToEnd, EscapeInAPagesSearchEmptiesItAndHandsTheKeysBackToThePage) {
   struct Case {
     state::View page;
     const char* placeholder;
+    const char* typed;  // what goes into the field before Escape
     const char* go_to;  // the page the go-to keys open afterwards
     state::View lands_on;
   };
   const Case cases[] = {
-      {state::View::Holdings, "Search ticker or name", "Overview", state::View::Overview},
-      {state::View::Transactions, "Search symbol or #tag", "Holdings", state::View::Holdings},
-      {state::View::Notes, "Search notes", "Holdings", state::View::Holdings},
+      {state::View::Holdings, "Search ticker or name", "ab", "Overview", state::View::Overview},
+      {state::View::Transactions, "Search symbol or #tag", "ab", "Holdings", state::View::Holdings},
+      {state::View::Notes, "Search notes", "ab", "Holdings", state::View::Holdings},
+      {state::View::Settings, "Search settings", "ab", "Holdings", state::View::Holdings},
+      {state::View::Holdings, "Search ticker or name", "", "Allocation", state::View::Allocation},
   };
   Harness harness(Seed::S);
   const Ended end = harness.run([&](Running& app) {
@@ -131,7 +136,7 @@ TEST(KeysEndToEnd, EscapeInAPagesSearchEmptiesItThenHandsTheKeysBackToThePage) {
     const state::AppState& s = app.state();
     app.window().activateWindow();
     for (const Case& c : cases) {
-      SCOPED_TRACE(c.placeholder);
+      SCOPED_TRACE(std::string(c.placeholder) + " typed \"" + c.typed + "\"");
       app.open(c.page);
       QPointer<QLineEdit> field;
       ASSERT_TRUE(
@@ -142,10 +147,10 @@ TEST(KeysEndToEnd, EscapeInAPagesSearchEmptiesItThenHandsTheKeysBackToThePage) {
       ASSERT_TRUE(sidebar_row);
       ui::test_support::pointer_move(&app.window(), ui::test_support::centre_in_window(sidebar_row));
 
-      QTest::keyClicks(key_target(app.window()), QStringLiteral("ab"));
-      EXPECT_EQ(field->text(), QStringLiteral("ab"));
+      QTest::keyClicks(key_target(app.window()), QString::fromUtf8(c.typed));
+      EXPECT_EQ(field->text(), QString::fromUtf8(c.typed));
       if (c.page == state::View::Holdings) {
-        EXPECT_EQ(s.holdings.search_text.get_untracked(), "ab");
+        EXPECT_EQ(s.holdings.search_text.get_untracked(), c.typed);
       }
 
       QTest::keyClick(key_target(app.window()), Qt::Key_Escape);
@@ -153,11 +158,9 @@ TEST(KeysEndToEnd, EscapeInAPagesSearchEmptiesItThenHandsTheKeysBackToThePage) {
       if (c.page == state::View::Holdings) {
         EXPECT_EQ(s.holdings.search_text.get_untracked(), "") << "the filter follows the field";
       }
-      EXPECT_TRUE(field->hasFocus()) << "the first Escape empties the query only";
-
-      QTest::keyClick(key_target(app.window()), Qt::Key_Escape);
-      EXPECT_FALSE(field->hasFocus());
-      EXPECT_EQ(s.nav.current_view.get_untracked(), c.page);
+      EXPECT_FALSE(field->hasFocus()) << "one Escape leaves the field";
+      EXPECT_EQ(s.nav.current_view.get_untracked(), c.page)
+          << "the Escape that left the field went no further";
 
       for (const KeyChord& chord : chords_of(s, KeymapAction::with_text(Kind::OpenView, c.go_to)))
         type(app.window(), chord);

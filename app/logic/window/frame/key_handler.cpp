@@ -88,11 +88,14 @@ bool moves_list(Kind kind) {
 }
 
 // The layers over the page that hold no keyboard focus of their own: a side drawer (a
-// position's, a security's), an overview card's options, the widget gallery. Each keeps the
-// page's keys from the page under it, but for those it answers itself (acts_over_layer).
-enum class QuietLayer : uint8_t { None, Drawer, Card };
+// position's, a security's), an account's positions editor, an overview card's options, the
+// widget gallery. Each keeps the page's keys from the page under it, but for those it answers
+// itself (acts_over_layer).
+enum class QuietLayer : uint8_t { None, Drawer, Editor, Card };
 
 QuietLayer quiet_layer(const state::AppState& s) {
+  // Stacked over the accounts or settings page: first, as it draws over the other drawers.
+  if (s.flows.editing_account.get_untracked()) return QuietLayer::Editor;
   if (s.overlays.security_drawer_target.get_untracked() || s.overlays.holdings_drawer_target.get_untracked())
     return QuietLayer::Drawer;
   if (s.layout.widget_options_target.get_untracked() || s.layout.widget_gallery_open.get_untracked())
@@ -104,9 +107,13 @@ QuietLayer quiet_layer(const state::AppState& s) {
 // Enter (the drawer follows the row, as a click on the row points it there), Escape (closes
 // it) and "t" (tags the drawer's security). The rest (the go-to sequences, the filter, the
 // row's chart, a workspace, another page) would act on the page the drawer covers.
-// A card's options and the gallery answer Escape alone, besides what serves the whole window.
+// The positions editor answers Escape in a list's binding too (it covers the accounts list,
+// whose rows it does not follow). A card's options and the gallery answer Escape alone,
+// besides what serves the whole window.
 bool acts_over_layer(QuietLayer layer, const KeymapAction& action) {
   if (acts_over_overlay(action)) return true;
+  if (layer == QuietLayer::Editor)
+    return action.kind == Kind::ListClearFocus || action.kind == Kind::HoldingsCloseDrawer;
   if (layer != QuietLayer::Drawer) return false;
   if (moves_list(action.kind)) return true;
   switch (action.kind) {
@@ -264,6 +271,11 @@ bool top_layer(const state::AppState& s, bool close) {
     if (close) s.layout.customize_overview.set(false);
     return true;
   }
+  // An account's positions editor; what was typed in it goes as its close button drops it.
+  if (s.flows.editing_account.get_untracked()) {
+    if (close) s.flows.editing_account.set(std::nullopt);
+    return true;
+  }
   // The security drawer over its click-catching layer.
   if (s.overlays.security_drawer_target.get_untracked()) {
     if (close) close_security_drawer(s.overlays);
@@ -361,7 +373,8 @@ std::optional<ScrollPlace> scroll_place(const state::AppState& s, const keymap::
     return std::nullopt;
   switch (quiet_layer(s)) {
     case QuietLayer::None: return ScrollPlace::Page;
-    case QuietLayer::Drawer: return ScrollPlace::Drawer;
+    case QuietLayer::Drawer:
+    case QuietLayer::Editor: return ScrollPlace::Drawer;
     case QuietLayer::Card: return std::nullopt;
   }
   return std::nullopt;
@@ -662,12 +675,15 @@ KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& acti
     case Kind::ListHalfPageDown:
     case Kind::ListHalfPageUp: list_action(s, action.kind); return KeyResult::Consumed;
     case Kind::ListClearFocus:
+      // A layer over the list closes before the list's own focus goes.
+      if (top_layer(s, true)) return KeyResult::Consumed;
       if (s.overlays.holdings_drawer_target.get_untracked())
         close_holdings_drawer(s.overlays);
       else if (!components::table::dispatch_list_action(s.nav.list_navigator, action.kind))
         return escape_cascade(h);  // a list that keeps no clear step lets Escape close and go back
       return KeyResult::Consumed;
     case Kind::HoldingsCloseDrawer:
+      if (top_layer(s, true)) return KeyResult::Consumed;
       if (s.overlays.holdings_drawer_target.get_untracked())
         close_holdings_drawer(s.overlays);
       else if (!list_clears(s))

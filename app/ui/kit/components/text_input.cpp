@@ -52,11 +52,10 @@ void TextInput::set_placeholder(const QString& text) { editor_->setPlaceholderTe
 void TextInput::clear_on_escape() {
   QPointer<QLineEdit> editor(editor_);
   toolkit::set_escape_step(editor_, [editor, buffer = buffer_] {
-    if (!editor || editor->text().isEmpty()) return false;
+    if (!editor || editor->text().isEmpty()) return;
     // Through the signal, as typing is: the page's filter follows.
     if (buffer.is_alive()) buffer.set(std::string());
     editor->clear();
-    return true;
   });
 }
 

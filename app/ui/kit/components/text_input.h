@@ -23,8 +23,8 @@ class TextInput final : public toolkit::View {
   explicit TextInput(reactive::Signal<std::string> buffer);
   QLineEdit* editor() const { return editor_; }
   void set_placeholder(const QString& text);
-  // A search or filter field: on a page, Escape empties its query first and leaves the field
-  // once it is empty (toolkit::set_escape_step).
+  // A search or filter field: on a page, Escape empties its query as it leaves the field
+  // (toolkit::set_escape_step).
   void clear_on_escape();
 
  private:

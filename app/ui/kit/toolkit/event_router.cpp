@@ -97,11 +97,11 @@ OwnChords* own_chords_of(const QWidget* widget) {
 // A field's Escape step, held by a child object so it goes with the field.
 class EscapeStep final : public QObject {
  public:
-  EscapeStep(QWidget* field, std::function<bool()> step) : QObject(field), step(std::move(step)) {
+  EscapeStep(QWidget* field, std::function<void()> step) : QObject(field), step(std::move(step)) {
     setObjectName(name());
   }
   static QString name() { return QStringLiteral("vek-escape-step"); }
-  std::function<bool()> step;
+  std::function<void()> step;
 };
 
 bool is_plain_escape(const QKeyEvent& event) {
@@ -116,17 +116,18 @@ bool inside_overlay(QWidget* widget) {
   return false;
 }
 
-// Escape left by a page's field: its own step when that acts, else the focus goes back to the
-// page (the window's keys then reach it; Tab starts again from the window).
+// Escape left by a page's field: its own step first (a search empties its query), then the
+// focus goes back to the page in the same press, as Escape leaves every other field (the
+// window's keys then reach the page; Tab starts again from the window).
 void leave_field_on_escape(QWidget* field) {
   const auto* own = field->findChild<EscapeStep*>(EscapeStep::name(), Qt::FindDirectChildrenOnly);
-  if (own && own->step && own->step()) return;
+  if (own && own->step) own->step();
   field->clearFocus();
 }
 
 }  // namespace
 
-void set_escape_step(QWidget* field, std::function<bool()> step) {
+void set_escape_step(QWidget* field, std::function<void()> step) {
   if (auto* own = field->findChild<EscapeStep*>(EscapeStep::name(), Qt::FindDirectChildrenOnly)) {
     own->step = std::move(step);
     return;

@@ -52,11 +52,10 @@ bool is_text_input(const QWidget* widget);
 
 // Escape in a page's one-line text field (one in no overlay; a text editor keeps its own
 // way) that the field's own handlers leave, and that closes no layer of the window, goes no
-// further: the field's Escape step runs when it has one that acts (a search field empties its
-// query), else the field gives the keyboard focus back to the page, so the window's keys (the
-// "g" sequences, the list's) reach the page again instead of typing into the field. The step
-// returns whether it acted; a second Escape then leaves the field.
-void set_escape_step(QWidget* field, std::function<bool()> step);
+// further: the field's Escape step runs when it has one (a search field empties its query),
+// and in the same press the field gives the keyboard focus back to the page, so the window's
+// keys (the "g" sequences, the list's) reach the page again instead of typing into the field.
+void set_escape_step(QWidget* field, std::function<void()> step);
 
 // Whether the last key or button press in the application came from the keyboard.
 bool last_press_was_key();

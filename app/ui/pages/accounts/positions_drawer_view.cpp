@@ -1,6 +1,8 @@
 #include "app/ui/pages/accounts/positions_drawer_view.h"
 
+#include <QApplication>
 #include <QLocale>
+#include <QPointer>
 #include <memory>
 #include <string>
 #include <utility>
@@ -130,6 +132,25 @@ PositionsDrawer positions_drawer(QWidget* window, const state::AppState& s) {
   // the field, and that the quit was held.
   toolkit::hold_quit(d.frame, [state = d.state, shared = s.shared] {
     return app::accounts::positions_hold_quit(state, snapshot_writer(shared));
+  });
+  // The focus goes back to what had it as the editor opened (its row's "Update positions")
+  // when the editor closes with the focus in it, rather than to nowhere: Tab goes on from there.
+  toolkit::scope_of(d.frame).run([&] {
+    reactive::create_effect([editing = d.state.editing_account, frame = QPointer<QWidget>(d.frame),
+                             opener = std::make_shared<QPointer<QWidget>>(),
+                             was_open = std::make_shared<bool>(false)] {
+      const bool now = editing.get().has_value();
+      if (now == *was_open) return;
+      *was_open = now;
+      QWidget* focused = QApplication::focusWidget();
+      const bool inside = focused && frame && frame->isAncestorOf(focused);
+      if (now) {
+        *opener = inside ? nullptr : focused;
+        return;
+      }
+      QWidget* back = std::exchange(*opener, nullptr);
+      if ((!focused || inside) && back && back->isVisible()) back->setFocus(Qt::OtherFocusReason);
+    });
   });
   toolkit::dyn_child(d.frame, [state = d.state]() -> QWidget* {
     const std::optional<std::string> account = state.editing_account.get();

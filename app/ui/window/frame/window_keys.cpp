@@ -52,9 +52,11 @@ QWidget* shown_page(QWidget* top) {
   return nullptr;
 }
 
-// The open drawer, the security's over the position's: the one shown.
+// The open drawer, topmost first (an account's positions, a security's, a position's): the
+// one shown.
 QWidget* shown_drawer(QWidget* top) {
-  for (const QString& name : {QStringLiteral("security-drawer"), QStringLiteral("holdings-drawer")})
+  for (const QString& name : {QStringLiteral("positions-drawer"), QStringLiteral("security-drawer"),
+                              QStringLiteral("holdings-drawer")})
     for (QWidget* w : top->findChildren<QWidget*>(name))
       if (w->isVisible()) return w;
   return nullptr;
