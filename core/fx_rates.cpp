@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <array>
 
+#include "core/spoken_list.h"
+
 namespace vek::core {
 
 std::string fx::no_rate_text(std::span<const Currency> unconverted, Currency base) {
-  std::string pairs;
-  for (size_t i = 0; i < unconverted.size(); ++i) {
-    if (i != 0) pairs += i + 1 == unconverted.size() ? " or " : ", ";
-    pairs += std::string(code(unconverted[i])) + "\u2192" + std::string(code(base));
-  }
+  const std::string pairs = spoken_list(
+      unconverted, [base](Currency c) { return std::string(code(c)) + "\u2192" + std::string(code(base)); },
+      " or ");
   return "No " + pairs + " rate stored yet; figures show once rates arrive";
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "core/ascii.h"
 #include "core/datetime.h"
@@ -12,6 +13,7 @@
 #include "core/ids.h"
 #include "core/json.h"
 #include "core/result.h"
+#include "core/spoken_list.h"
 #include "core/unicode.h"
 
 namespace vek::core {
@@ -57,6 +59,24 @@ TEST(Ids, ConcurrentMintingNeverRepeats) {
   for (const auto& v : got)
     for (const auto& id : v) counters.insert(counter_of(id));
   EXPECT_EQ(counters.size(), static_cast<size_t>(kThreads * kEach));
+}
+
+TEST(SpokenList, CommasThenTheLastWord) {
+  using List = std::vector<std::string>;
+  const struct {
+    List items;
+    std::string_view last;
+    std::string said;
+  } cases[] = {
+      {{}, " and ", ""},
+      {{"a"}, " and ", "a"},
+      {{"a", "b"}, " and ", "a and b"},
+      {{"a", "b", "c"}, " and ", "a, b and c"},
+      {{"a", "b", "c", "d"}, " or ", "a, b, c or d"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(spoken_list(c.items, c.last), c.said);
+  const std::vector<int> numbers{1, 2, 3};
+  EXPECT_EQ(spoken_list(numbers, [](int n) { return std::to_string(n * 10); }), "10, 20 and 30");
 }
 
 TEST(CoreError, DisplayAndDebugTexts) {

@@ -10,6 +10,7 @@
 #include "app/logic/window/accounts/account_form.h"
 #include "core/money.h"
 #include "core/records.h"
+#include "core/spoken_list.h"
 #include "core/unicode.h"
 
 namespace vek::app::import_review {
@@ -215,10 +216,7 @@ std::string account_stated_cash_line(const core::import::ImportPlan* plan,
   for (const core::StatementHolding& h : plan->statement->holdings)
     if (h.account == account.key && h.symbol == "CASH")
       amounts.push_back(core::Money{h.quantity, h.currency}.fmt());
-  std::string listed = amounts.front();
-  for (size_t i = 1; i < amounts.size(); ++i)
-    listed += (i + 1 == amounts.size() ? " and " : ", ") + amounts[i];
-  return "Cash " + listed + " on the statement";
+  return "Cash " + core::spoken_list(amounts) + " on the statement";
 }
 
 std::string unnamed_account_line(const core::import::ImportPlan* plan, std::string_view account_key) {

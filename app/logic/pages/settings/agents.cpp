@@ -10,6 +10,7 @@
 
 #include "agent/bridge/agent_dir.h"
 #include "app/logic/kit/toast/toast.h"
+#include "core/spoken_list.h"
 #include "data/dirs.h"
 #include "data/held_folder.h"
 
@@ -85,18 +86,6 @@ std::string registration_command(std::string_view bridge_path,
 
 std::span<const CapabilitySpec> capability_specs() { return kCapabilities; }
 
-namespace {
-// "A", "A and B", "A, B and C".
-std::string joined(const std::vector<std::string_view>& titles) {
-  std::string out;
-  for (size_t i = 0; i < titles.size(); ++i) {
-    if (i > 0) out += i + 1 == titles.size() ? " and " : ", ";
-    out += titles[i];
-  }
-  return out;
-}
-}  // namespace
-
 std::string capabilities_summary(bool access, std::span<const bool> on) {
   if (!access) return "Access is off: no agent can connect.";
   std::vector<std::string_view> shown_on;
@@ -104,8 +93,8 @@ std::string capabilities_summary(bool access, std::span<const bool> on) {
   for (size_t i = 0; i < kCapabilities.size() && i < on.size(); ++i)
     (on[i] ? shown_on : shown_off).push_back(kCapabilities[i].title);
   if (shown_on.empty()) return "Every capability is off: a connected agent can use no tool.";
-  if (shown_off.empty()) return "On: " + joined(shown_on) + ".";
-  return "On: " + joined(shown_on) + ". Off: " + joined(shown_off) + ".";
+  if (shown_off.empty()) return "On: " + core::spoken_list(shown_on) + ".";
+  return "On: " + core::spoken_list(shown_on) + ". Off: " + core::spoken_list(shown_off) + ".";
 }
 
 void persist_on_change(reactive::Signal<bool> value, std::string key, state::SettingSaver writer) {

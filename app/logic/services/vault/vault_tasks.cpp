@@ -15,6 +15,7 @@
 #include "app/logic/services/vault/notes_vault.h"
 #include "app/logic/services/vault/vault_watcher.h"
 #include "app/logic/window/effects/notes_refresh.h"
+#include "core/spoken_list.h"
 #include "core/unicode.h"
 #include "data/held_folder.h"
 #include "data/notes_vault/disk_vault.h"
@@ -163,12 +164,7 @@ fs::path saved_at_quit_list(const fs::path& root) { return root / ".vek" / "save
 
 // “a”, “a” and “b”, “a”, “b” and “c”.
 std::string quoted_list(const std::vector<std::string>& names) {
-  std::string listed;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i) listed += i + 1 == names.size() ? " and " : ", ";
-    listed += "\u201c" + names[i] + "\u201d";
-  }
-  return listed;
+  return core::spoken_list(names, [](const std::string& name) { return "\u201c" + name + "\u201d"; });
 }
 
 // A list's field holds no tab or line break.
