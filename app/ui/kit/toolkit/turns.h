@@ -28,8 +28,11 @@ size_t later_turns_pending();
 
 // Runs `step` at a later turn once the window around `widget` has painted next, so what the
 // turn before showed is on screen first: at a later turn at once while that window is not on
-// screen, and after a short wait when no paint comes. Dropped when `widget` goes first.
-void after_next_paint(QWidget* widget, std::function<void()> step);
+// screen, and after a short wait when no paint comes. With `rest_ms`, that long after the
+// paint instead: the thread is free in between, so input that came during the work before
+// and the display server go first, and the next part never runs on in the same stretch.
+// Dropped when `widget` goes first.
+void after_next_paint(QWidget* widget, std::function<void()> step, int rest_ms = 0);
 
 namespace turns_detail {
 
