@@ -217,9 +217,8 @@ struct BodyGates {
 // How far below (and above) the view a closed card opens, in the view's heights.
 constexpr int kOpenWithinScreens = 1;
 // The cards out of reach open one at a time once the window has idled this long after the
-// change, and each next one this long after the paint of the one before (its layout and paint
-// ran on from a timer started at its opening): the thread sleeps between them, so input and
-// paints go first.
+// change, and each next one this long after the layout of the one before: the thread sleeps
+// between them, so input and paints go first.
 constexpr int kIdleFirstMs = 250;
 constexpr int kIdleStepMs = 20;
 // After the paint of the first cards, the thread rests this long before it builds those
@@ -238,8 +237,13 @@ void open_next_at_idle(const BodyGates& gates, uint64_t run, std::shared_ptr<std
     break;
   }
   if (rest->empty()) return;
-  toolkit::after_next_paint(
-      owner, [gates, run, rest, owner] { open_next_at_idle(gates, run, rest, owner); }, kIdleStepMs);
+  // Timed from a turn after the opening's own, once its layout has run: a timer started with
+  // the opening ran out while that layout and its paint held the thread, and the next card
+  // was built in the same stretch.
+  toolkit::on_later_turn(owner, [gates, run, rest, owner] {
+    QTimer::singleShot(kIdleStepMs, owner.data(),
+                       [gates, run, rest, owner] { open_next_at_idle(gates, run, rest, owner); });
+  });
 }
 
 void open_one_at_idle(const BodyGates& gates, uint64_t run, std::shared_ptr<std::vector<size_t>> rest,
