@@ -122,7 +122,34 @@ class PaintWait final : public QObject {
   bool resting_ = false;
 };
 
+// A step waiting out its rest, kept with its owner so a step whose owner goes uncounts itself.
+class RestWait final : public QObject {
+ public:
+  RestWait(QObject* owner, int ms, std::function<void()> step) : QObject(owner), step_(std::move(step)) {
+    ++paint_waits;
+    QTimer::singleShot(ms, this, [this] {
+      --paint_waits;
+      std::function<void()> step = std::exchange(step_, nullptr);
+      deleteLater();
+      step();
+    });
+  }
+  ~RestWait() override {
+    if (step_) --paint_waits;
+  }
+  RestWait(const RestWait&) = delete;
+  RestWait& operator=(const RestWait&) = delete;
+
+ private:
+  std::function<void()> step_;
+};
+
 }  // namespace
+
+void after_rest(QObject* owner, int ms, std::function<void()> step) {
+  if (!owner) return;
+  new RestWait(owner, ms, std::move(step));
+}
 
 void after_next_paint(QWidget* widget, std::function<void()> step, int rest_ms) {
   if (!widget) return;

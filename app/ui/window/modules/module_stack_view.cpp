@@ -241,16 +241,16 @@ void open_next_at_idle(const BodyGates& gates, uint64_t run, std::shared_ptr<std
   // the opening ran out while that layout and its paint held the thread, and the next card
   // was built in the same stretch.
   toolkit::on_later_turn(owner, [gates, run, rest, owner] {
-    QTimer::singleShot(kIdleStepMs, owner.data(),
-                       [gates, run, rest, owner] { open_next_at_idle(gates, run, rest, owner); });
+    toolkit::after_rest(owner, kIdleStepMs,
+                        [gates, run, rest, owner] { open_next_at_idle(gates, run, rest, owner); });
   });
 }
 
 void open_one_at_idle(const BodyGates& gates, uint64_t run, std::shared_ptr<std::vector<size_t>> rest,
                       QPointer<QWidget> owner) {
   if (!owner || rest->empty()) return;
-  QTimer::singleShot(kIdleFirstMs, owner.data(),
-                     [gates, run, rest, owner] { open_next_at_idle(gates, run, rest, owner); });
+  toolkit::after_rest(owner, kIdleFirstMs,
+                      [gates, run, rest, owner] { open_next_at_idle(gates, run, rest, owner); });
 }
 
 void open_gates_in_reach(const BodyGates& gates, uint64_t run, QPointer<QWidget> owner) {
