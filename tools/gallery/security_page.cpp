@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/logic/kit/ui_context/ui_context.h"
@@ -197,10 +198,13 @@ QWidget* window_frame(const app::state::AppState& s, int width) {
   return frame;
 }
 
-// Until every page's cards have come, however many pages take turns with each other.
+// Until every page's cards have come, however many pages take turns with each other, the
+// cards out of reach after the rests they open at.
 void settle() {
-  for (int i = 0; i < 8 || (i < 1024 && toolkit::later_turns_pending() > 0); ++i)
+  for (int i = 0; i < 8 || (i < 4096 && toolkit::later_turns_pending() > 0); ++i) {
     QCoreApplication::processEvents();
+    if (toolkit::later_turns_pending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 }  // namespace security_page_parts

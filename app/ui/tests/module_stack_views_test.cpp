@@ -312,6 +312,55 @@ TEST_F(ModuleStackViews, AnotherSubjectBuildsTheCardsWithinAScreenAndTheRestWhen
   EXPECT_EQ(shows["b"], "three");
 }
 
+// A stack with a subject built anew (a page's first showing) builds the first body with its
+// frame, the cards within a screen of the view after the paint, and the rest when scrolled to
+// or once the window idles, each once: placeholders of the bodies' likely heights keep the
+// cards below out of reach until then.
+TEST_F(ModuleStackViews, AStackBuiltAnewBuildsTheFirstBodyThenThoseWithinAScreenThenTheRest) {
+  for (const bool scroll : {true, false}) {
+    SCOPED_TRACE(scroll ? "scrolled to the end" : "left to idle");
+    bodies.clear();
+    delete window_;
+    QScrollArea* area = nullptr;
+    scope.run([&] {
+      window_ = new toolkit::View(toolkit::Axis::Column);
+      window_->setAttribute(Qt::WA_DontShowOnScreen);
+      std::vector<ModuleSpec> specs;
+      for (const char* id : {"a", "b", "c"}) {
+        specs.push_back(spec(id, 12, 300));
+        specs.back().body_height = 300;
+      }
+      area = toolkit::transparent_scroll_area(modules::module_stack(
+          "test.modules",
+          {std::make_shared<const app::customize::ModuleGridContext>(menu), std::nullopt, nullptr},
+          std::move(specs), 0, 1, [] { return std::string("one"); }));
+      window_->add(area);
+      window_->resize(1280, 300);
+      window_->show();
+    });
+    EXPECT_EQ(bodies, (std::map<std::string, int>{{"a", 1}})) << "the first body with the frame";
+    settle();
+    settle();
+    // A 300 px view and a screen below reach 600 px: the first two cards of about 370 px.
+    EXPECT_EQ(bodies, (std::map<std::string, int>{{"a", 1}, {"b", 1}})) << "the cards within a screen";
+    toolkit::View* last = card("c");
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->findChild<QWidget*>(QStringLiteral("module-body")), nullptr) << "the last card waits";
+    EXPECT_GE(last->height(), 300) << "its placeholder as high as its body";
+
+    if (scroll) {
+      area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+      settle();
+      settle();
+      settle();
+    } else {
+      for (int i = 0; i < 100 && bodies.size() < 3; ++i) QTest::qWait(20);
+    }
+    EXPECT_EQ(bodies, (std::map<std::string, int>{{"a", 1}, {"b", 1}, {"c", 1}})) << "each once";
+    EXPECT_NE(last->findChild<QWidget*>(QStringLiteral("module-body")), nullptr);
+  }
+}
+
 TEST_F(ModuleStackViews, TheChevronFoldsTheCardAndStopsThere) {
   show_stack();
   toolkit::View* a = card("a");

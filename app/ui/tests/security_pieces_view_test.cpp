@@ -422,9 +422,12 @@ TEST_F(SecurityPieces, ModuleBodiesWaitForTheOpenSecuritysResearchAndAreBuiltOnc
     s.subject.open_security.set(state::RecentSecurity{"BETA", "Beta", std::nullopt});
     s.loaded.security_research_awaited.set(std::string("BETA"));
   });
+  // The turns the page's steps take, the rest after a paint among them.
   const auto settle_turns = [] {
-    for (int i = 0; i < 3 || (i < 64 && ui::toolkit::later_turns_pending() > 0); ++i)
+    for (int i = 0; i < 3 || (i < 400 && ui::toolkit::later_turns_pending() > 0); ++i) {
       ui::test_support::settle_views();
+      if (ui::toolkit::later_turns_pending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   };
   settle_turns();
   std::map<std::string, int> unread = bodies;  // the bodies that read no research
@@ -446,6 +449,11 @@ TEST_F(SecurityPieces, ModuleBodiesWaitForTheOpenSecuritysResearchAndAreBuiltOnc
   ASSERT_TRUE(waiting.contains("chart"));
   EXPECT_EQ(shown("module-body").count("chart"), 1u);
   settle_turns();
+  // The cards out of reach of the view open one at a time once the window idles.
+  for (int i = 0; i < 300 && !shown("module-placeholder").empty(); ++i) {
+    ui::test_support::settle_views();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   EXPECT_EQ(app::modules::module_bodies_built() - unread_built, waiting.size())
       << "each waiting body built once";
   EXPECT_EQ(shown("module-body"), bodies);

@@ -97,15 +97,18 @@ bool filings_key_changed(std::optional<FilingsKey>& remembered, FilingsKey now) 
 
 std::span<const PageModule> page_modules() {
   static constexpr PageModule kModules[] = {
-      // The least widths: what the open cards ask for once built, in the default theme.
-      {"chart", "Price Chart", 12, false},
-      {"financials", "Financial Performance", 8, false, 564},
-      {"growth_margins", "Growth & Margins", 4, false, 519},
-      {"valuation", "Valuation", 7, true, 454},
+      // The least widths: what the open cards ask for once built, in the default theme; the
+      // heights: what the bodies of a company with its research stored take there, so the cards
+      // below a placeholder stand about where they will (those whose height follows how much is
+      // stored have none).
+      {"chart", "Price Chart", 12, false, 0, 366},
+      {"financials", "Financial Performance", 8, false, 564, 582},
+      {"growth_margins", "Growth & Margins", 4, false, 519, 270},
+      {"valuation", "Valuation", 7, true, 454, 618},
       {"estimates", "Estimates & Analysts", 7, false},
       {"filings", "Filings", 5, false, 481},
       {"ownership", "Ownership & Short Interest", 6, false},
-      {"peers", "Peer Comparison", 12, false},
+      {"peers", "Peer Comparison", 12, false, 0, 620},
       {"notes", "Notes", 6, false, 280},
       {"activity", "Transaction History", 6, false},
       {"key_stats", "Key Statistics", 6, false},

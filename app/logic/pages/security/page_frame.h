@@ -88,6 +88,8 @@ struct PageModule {
   uint8_t span = 12;
   bool stretch_body = false;
   double least_width = 0;
+  // The body's likely height, held by its placeholder until it is built; 0: none known.
+  double body_height = 0;
 };
 // The twelve, in the page's order.
 std::span<const PageModule> page_modules();

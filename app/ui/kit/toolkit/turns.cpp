@@ -67,15 +67,19 @@ size_t paint_waits = 0;
 // the step to a later turn.
 class PaintWait final : public QObject {
  public:
-  PaintWait(QWidget* widget, std::function<void()> step)
-      : QObject(widget), widget_(widget), window_(widget->window()), step_(std::move(step)) {
+  PaintWait(QWidget* widget, std::function<void()> step, int rest_ms)
+      : QObject(widget),
+        widget_(widget),
+        window_(widget->window()),
+        step_(std::move(step)),
+        rest_ms_(rest_ms) {
     ++paint_waits;
     window_->installEventFilter(this);
     // A window that repaints nothing after the change still lets the step run.
     QTimer::singleShot(kNoPaintMs, this, [this] { go(); });
   }
   ~PaintWait() override {
-    if (step_) --paint_waits;
+    if (step_ || resting_) --paint_waits;
   }
   PaintWait(const PaintWait&) = delete;
   PaintWait& operator=(const PaintWait&) = delete;
@@ -91,20 +95,63 @@ class PaintWait final : public QObject {
 
   void go() {
     if (!step_) return;
-    --paint_waits;
     if (window_) window_->removeEventFilter(this);
-    on_later_turn(widget_, std::exchange(step_, nullptr));
-    deleteLater();
+    if (rest_ms_ <= 0) {
+      --paint_waits;
+      on_later_turn(widget_, std::exchange(step_, nullptr));
+      deleteLater();
+      return;
+    }
+    // The rest starts once the paint is done, at the turn after it; the wait stays counted
+    // until the step has run.
+    resting_ = true;
+    on_later_turn(this, [this, step = std::exchange(step_, nullptr)]() mutable {
+      QTimer::singleShot(rest_ms_, this, [this, step = std::move(step)] {
+        resting_ = false;
+        --paint_waits;
+        if (widget_) step();
+        deleteLater();
+      });
+    });
   }
 
   QPointer<QWidget> widget_;
   QPointer<QWidget> window_;
   std::function<void()> step_;
+  int rest_ms_ = 0;
+  bool resting_ = false;
+};
+
+// A step waiting out its rest, kept with its owner so a step whose owner goes uncounts itself.
+class RestWait final : public QObject {
+ public:
+  RestWait(QObject* owner, int ms, std::function<void()> step) : QObject(owner), step_(std::move(step)) {
+    ++paint_waits;
+    QTimer::singleShot(ms, this, [this] {
+      --paint_waits;
+      std::function<void()> step = std::exchange(step_, nullptr);
+      deleteLater();
+      step();
+    });
+  }
+  ~RestWait() override {
+    if (step_) --paint_waits;
+  }
+  RestWait(const RestWait&) = delete;
+  RestWait& operator=(const RestWait&) = delete;
+
+ private:
+  std::function<void()> step_;
 };
 
 }  // namespace
 
-void after_next_paint(QWidget* widget, std::function<void()> step) {
+void after_rest(QObject* owner, int ms, std::function<void()> step) {
+  if (!owner) return;
+  new RestWait(owner, ms, std::move(step));
+}
+
+void after_next_paint(QWidget* widget, std::function<void()> step, int rest_ms) {
   if (!widget) return;
   QWidget* window = widget->window();
   const QWindow* handle = window->windowHandle();
@@ -112,7 +159,7 @@ void after_next_paint(QWidget* widget, std::function<void()> step) {
     on_later_turn(widget, std::move(step));
     return;
   }
-  new PaintWait(widget, std::move(step));
+  new PaintWait(widget, std::move(step), rest_ms);
 }
 
 void on_later_turn(QObject* owner, std::function<void()> step) {

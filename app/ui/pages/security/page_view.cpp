@@ -184,6 +184,7 @@ std::vector<ModuleSpec> module_specs(const state::AppState& s, const app::securi
     spec.span = m.span;
     spec.stretch_body = m.stretch_body;
     spec.least_width = m.least_width;
+    spec.body_height = m.body_height;
     if (m.id == "growth_margins") {
       spec.header_controls =
           ui::modules::view_builder([mode = page.margins_mode] { return margins_mode_chips(mode); });

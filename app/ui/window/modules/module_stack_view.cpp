@@ -208,30 +208,49 @@ struct BodyGates {
   std::shared_ptr<uint64_t> runs = std::make_shared<uint64_t>(0);
   // Each gate's card, as the grid built it: where it stands decides when it opens.
   std::shared_ptr<std::vector<QPointer<QWidget>>> cards = std::make_shared<std::vector<QPointer<QWidget>>>();
+  // Set while the stack's first grid is still to be built, when the gates apply: that grid opens
+  // its bodies as another subject would.
+  std::shared_ptr<bool> fresh = std::make_shared<bool>(false);
+  QPointer<QWidget> owner;
 };
 
 // How far below (and above) the view a closed card opens, in the view's heights.
 constexpr int kOpenWithinScreens = 1;
 // The cards out of reach open one at a time once the window has idled this long after the
-// change, and again after each: the thread sleeps between them, so input and paints go first.
+// change, and each next one this long after the layout of the one before: the thread sleeps
+// between them, so input and paints go first.
 constexpr int kIdleFirstMs = 250;
 constexpr int kIdleStepMs = 20;
+// After the paint of the first cards, the thread rests this long before it builds those
+// within a screen, so the two never run on as one stretch.
+constexpr int kRestAfterPaintMs = 8;
+
+void open_next_at_idle(const BodyGates& gates, uint64_t run, std::shared_ptr<std::vector<size_t>> rest,
+                       QPointer<QWidget> owner) {
+  if (!owner || *gates.runs != run) return;
+  while (!rest->empty()) {
+    const size_t i = rest->front();
+    rest->erase(rest->begin());
+    const reactive::Signal<bool>& gate = gates.open[i];
+    if (!gate.is_alive() || gate.get_untracked()) continue;
+    toolkit::in_one_layout_pass([&] { gate.set(true); });
+    break;
+  }
+  if (rest->empty()) return;
+  // Timed from a turn after the opening's own, once its layout has run: a timer started with
+  // the opening ran out while that layout and its paint held the thread, and the next card
+  // was built in the same stretch.
+  toolkit::on_later_turn(owner, [gates, run, rest, owner] {
+    toolkit::after_rest(owner, kIdleStepMs,
+                        [gates, run, rest, owner] { open_next_at_idle(gates, run, rest, owner); });
+  });
+}
 
 void open_one_at_idle(const BodyGates& gates, uint64_t run, std::shared_ptr<std::vector<size_t>> rest,
-                      QPointer<QWidget> owner, int delay) {
+                      QPointer<QWidget> owner) {
   if (!owner || rest->empty()) return;
-  QTimer::singleShot(delay, owner.data(), [gates, run, rest, owner] {
-    if (*gates.runs != run) return;
-    while (!rest->empty()) {
-      const size_t i = rest->front();
-      rest->erase(rest->begin());
-      const reactive::Signal<bool>& gate = gates.open[i];
-      if (!gate.is_alive() || gate.get_untracked()) continue;
-      toolkit::in_one_layout_pass([&] { gate.set(true); });
-      break;
-    }
-    open_one_at_idle(gates, run, rest, owner, kIdleStepMs);
-  });
+  toolkit::after_rest(owner, kIdleFirstMs,
+                      [gates, run, rest, owner] { open_next_at_idle(gates, run, rest, owner); });
 }
 
 void open_gates_in_reach(const BodyGates& gates, uint64_t run, QPointer<QWidget> owner) {
@@ -250,7 +269,7 @@ void open_gates_in_reach(const BodyGates& gates, uint64_t run, QPointer<QWidget>
       }
     });
   });
-  open_one_at_idle(gates, run, std::make_shared<std::vector<size_t>>(later), owner, kIdleFirstMs);
+  open_one_at_idle(gates, run, std::make_shared<std::vector<size_t>>(later), owner);
   for (size_t i : later) {
     toolkit::when_in_view((*gates.cards)[i].data(),
                           [gate = gates.open[i], runs = gates.runs, run] {
@@ -259,6 +278,33 @@ void open_gates_in_reach(const BodyGates& gates, uint64_t run, QPointer<QWidget>
                           },
                           0, kOpenWithinScreens);
   }
+}
+
+// Closes the gates of the open cards past the first `first`, in the grid's order: every card's
+// when `all`, else only those whose bodies wait for data.
+void close_gates(const BodyGates& gates, const lm::VisibleModules& visible,
+                 const std::vector<lm::ModuleSlot>& slots, const std::vector<ModuleSpec>& specs,
+                 const lm::Layout& layout, size_t first, bool all) {
+  size_t order = 0;
+  for (const lm::GridBand& band : lm::module_grid(visible, slots))
+    for (const lm::GridColumn& column : band.columns)
+      for (size_t index : column.modules) {
+        if (lm::module_is_collapsed(specs[index].id, layout)) continue;
+        if (all || specs[index].waits) gates.open[index].set(order < first);
+        ++order;
+      }
+}
+
+// Once the window has painted what the open gates let through, the rest open as they come
+// within reach (or at idle); a later change of subject or data starts its own run.
+void open_after_paint(const BodyGates& gates) {
+  const uint64_t run = ++*gates.runs;
+  toolkit::after_next_paint(
+      gates.owner,
+      [gates, run] {
+        if (*gates.runs == run) open_gates_in_reach(gates, run, gates.owner);
+      },
+      kRestAfterPaintMs);
 }
 
 BodyGates body_gates(size_t first, const Specs& specs,
@@ -270,6 +316,8 @@ BodyGates body_gates(size_t first, const Specs& specs,
   const bool some_wait = std::any_of(specs->begin(), specs->end(),
                                      [](const ModuleSpec& s) { return static_cast<bool>(s.waits); });
   if (first == kEveryBody || first == kBodiesInView || (!subject && !some_wait)) return gates;
+  gates.owner = owner;
+  *gates.fresh = true;
   auto any_waits = [specs] {
     return std::any_of(specs->begin(), specs->end(),
                        [](const ModuleSpec& s) { return s.waits && s.waits(); });
@@ -291,20 +339,10 @@ BodyGates body_gates(size_t first, const Specs& specs,
     seen->subject = std::move(now);
     seen->waited = waits;
     if ((!moved && !came) || !guard) return;
-    reactive::untrack([&] {
-      size_t order = 0;
-      for (const lm::GridBand& band : lm::module_grid(visible.get(), *slots))
-        for (const lm::GridColumn& column : band.columns)
-          for (size_t index : column.modules) {
-            if (lm::module_is_collapsed((*specs)[index].id, layout)) continue;
-            if (moved || (*specs)[index].waits) gates.open[index].set(order < first);
-            ++order;
-          }
-    });
-    const uint64_t run = ++*gates.runs;
-    toolkit::after_next_paint(guard, [gates, run, guard] {
-      if (*gates.runs == run) open_gates_in_reach(gates, run, guard);
-    });
+    // A grid still to be built closes its own gates when it knows its width.
+    if (*gates.fresh) return;
+    reactive::untrack([&] { close_gates(gates, visible.get(), *slots, *specs, layout, first, moved); });
+    open_after_paint(gates);
   });
   return gates;
 }
@@ -320,8 +358,14 @@ reactive::Signal<size_t> body_budget(size_t first, size_t total, QObject* owner)
 
 toolkit::View* grid(const std::string& key, const ModuleStackContext& ctx, const Specs& specs,
                     const std::vector<lm::ModuleSlot>& slots, const lm::VisibleModules& visible,
-                    const reactive::Signal<size_t>& budget, const BodyGates& gates, bool in_view) {
+                    const reactive::Signal<size_t>& budget, const BodyGates& gates, size_t first,
+                    bool in_view) {
   auto* out = toolkit::box(toolkit::Axis::Column, [] { return full_width_column(12); });
+  // The first grid of a stack with a subject builds the first cards' bodies and holds the rest
+  // back until after the paint, as another subject does: building them all with the page's
+  // first showing held the window's thread with the whole page's length.
+  const bool fresh = std::exchange(*gates.fresh, false);
+  if (fresh) close_gates(gates, visible, slots, *specs, lm::stack_layout(ctx), first, true);
   size_t order = 0;
   for (const lm::GridBand& band : lm::module_grid(visible, slots)) {
     toolkit::View* row = nullptr;
@@ -352,7 +396,8 @@ toolkit::View* grid(const std::string& key, const ModuleStackContext& ctx, const
         if (gates.cards->size() < gates.open.size()) gates.cards->resize(gates.open.size());
         if (index < gates.cards->size()) (*gates.cards)[index] = card;
         // A grid built again while a gate waits for its card: the watch went with the old card.
-        if (!gate.get_untracked())
+        // The first grid's gates wait for its paint, which sets their watches.
+        if (!fresh && !gate.get_untracked())
           toolkit::when_in_view(
               card,
               [gate] {
@@ -372,6 +417,7 @@ toolkit::View* grid(const std::string& key, const ModuleStackContext& ctx, const
   }
   // Free height goes below the last band, not between the bands.
   if (auto* box = qobject_cast<QBoxLayout*>(out->layout())) box->addStretch(1);
+  if (fresh) open_after_paint(gates);
   return out;
 }
 }  // namespace
@@ -468,13 +514,15 @@ toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx
         // Waiting for its data, or for its turn once the data came, the body's place keeps the
         // height it has.
         const bool pending = !unseen && ((waits_for && waits_for()) || (released && !released->get()));
-        const double held = pending && slot ? slot->height() : 0;
+        // A place not laid out yet has no height of its own: the body's likely one stands in.
+        const double held = pending && slot && slot->testAttribute(Qt::WA_Resized) ? slot->height() : 0;
         return reactive::untrack([&]() -> QWidget* {
           auto* body = toolkit::box(toolkit::Axis::Column,
                                     [stretch] { return app::security::module_body_style(stretch); });
           if (unseen || pending) {
             body->setObjectName(QStringLiteral("module-placeholder"));
-            body->add(ui::customize::skeleton_bar(unseen ? placeholder : std::max(held, kWaitingBodyHeight)));
+            body->add(ui::customize::skeleton_bar(
+                unseen ? placeholder : std::max(held > 0 ? held : placeholder, kWaitingBodyHeight)));
           } else if (QWidget* content = build(builder)) {
             body->setObjectName(QStringLiteral("module-body"));
             body->add(content);
@@ -548,11 +596,12 @@ toolkit::View* module_stack(std::string key, ModuleStackContext ctx, std::vector
   auto* host = toolkit::box(toolkit::Axis::Column, [] { return full_width_column(0); });
   toolkit::dyn_child(host,
                      [key = std::move(key), ctx, specs, shared_slots, key_memo, budget, gates, in_view,
-                      measured]() -> QWidget* {
+                      measured, bodies_at_once]() -> QWidget* {
                        if (!measured.get()) return nullptr;
                        const lm::VisibleModules visible = key_memo.get();
                        return reactive::untrack([&]() -> QWidget* {
-                         return grid(key, ctx, specs, *shared_slots, visible, budget, gates, in_view);
+                         return grid(key, ctx, specs, *shared_slots, visible, budget, gates, bodies_at_once,
+                                     in_view);
                        });
                      });
   outer->add(host);

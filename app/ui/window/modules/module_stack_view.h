@@ -47,11 +47,13 @@ ViewBuilder view_builder(std::function<QWidget*()> build);
 // cards, in order, build their bodies with the stack's first frame; the rest come together at
 // the next turn of the event loop (the default: every body at once).
 // `kBodiesInView`: the first frame holds the cards with placeholders for their bodies, and each
-// body is built when its card comes into view, one body a turn. With a count, when `subject`
-// (read as an effect reads, none: it never changes) names another thing (another security
-// opened), every body, and when the data some bodies waited for comes, those bodies, are built
-// again the same way: that many open cards, in order, at once, the rest together at a turn after
-// the window has painted, each keeping its place's height until then.
+// body is built when its card comes into view, one body a turn. With a count and a `subject`
+// (read as an effect reads, none: it never changes) or bodies that wait, the first grid, and
+// then every body when the subject names another thing (another security opened) and the bodies
+// that waited when their data comes, are built the same way: that many open cards, in order, at
+// once, those within a screen of the view together a short rest after the window has painted,
+// and each other one when it comes within a screen or once the window idles, each keeping its
+// place's height until then.
 inline constexpr double kAtItsWidth = -1;
 inline constexpr size_t kEveryBody = static_cast<size_t>(-1);
 inline constexpr size_t kBodiesInView = kEveryBody - 1;
