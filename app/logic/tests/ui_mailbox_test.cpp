@@ -271,6 +271,40 @@ TEST_F(DrainFixture, ACreatedAccountClosesTheFormAndAFailureKeepsItOpen) {
   testing::drain_toasts();
 }
 
+// A display name handed on lives in the window's draft until its own ticket's word: a wait
+// marks it, a refusal keeps the typed text with the reason, a stored word ends it; words on
+// other tickets touch nothing. Every word reaches the forms in the order it came.
+TEST_F(DrainFixture, TheDisplayDraftFollowsOnlyItsOwnTicketsWord) {
+  using Stage = state::WriteNotice::Stage;
+  s.flows.account_display_draft.set(state::AccountDisplayDraft{"acc-1", "  Main broker", 5});
+  post([](window::UiMailbox& m) {
+    m.account_write_notices.push_back({4, Stage::Refused, "not this one"});
+    m.account_write_notices.push_back({5, Stage::Held, {}});
+  });
+  drain();
+  auto draft = s.flows.account_display_draft.get_untracked();
+  ASSERT_TRUE(draft);
+  EXPECT_TRUE(draft->held);
+  EXPECT_EQ(draft->refusal, std::nullopt);
+  EXPECT_EQ(s.flows.account_write_notices.get_untracked().size(), 2u);
+
+  post([](window::UiMailbox& m) {
+    m.account_write_notices.push_back({5, Stage::Refused, "held elsewhere"});
+  });
+  drain();
+  draft = s.flows.account_display_draft.get_untracked();
+  ASSERT_TRUE(draft);
+  EXPECT_EQ(draft->name_text, "  Main broker") << "the text as typed";
+  EXPECT_EQ(draft->refusal, "held elsewhere");
+  EXPECT_FALSE(draft->held);
+
+  s.flows.account_display_draft.set(state::AccountDisplayDraft{"acc-1", "Main", 6});
+  post([](window::UiMailbox& m) { m.account_write_notices.push_back({6, Stage::Stored, {}}); });
+  drain();
+  EXPECT_EQ(s.flows.account_display_draft.get_untracked(), std::nullopt);
+  testing::drain_toasts();
+}
+
 // The onboarding's "Account added" follows every account added: a failed save adds none,
 // a saved form one, an import as many as it created.
 TEST_F(DrainFixture, AddedAccountsCountTheFormsSavesAndAnImportsNewAccounts) {

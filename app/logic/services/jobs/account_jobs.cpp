@@ -122,10 +122,11 @@ void refresh_accounts_and_snapshot(const AccountJobEnv& env) {
 
 void account_display_update_job(const AccountJobEnv& env, const core::AccountId& id,
                                 const std::optional<std::string>& display_name,
-                                const std::optional<std::string>& color) {
+                                const std::optional<std::string>& color, uint64_t ticket) {
   const auto fail = [&](const std::string& error) {
     log::error(kLogTarget, "account display update failed: " + error);
     env.job.toast(toast::ToastKind::Error, "Account update failed", error);
+    post_write_notice(env.job, ticket, state::WriteNotice::Stage::Refused, error);
   };
   const std::optional<std::string> name = trimmed_or_none(display_name);
   if (name)
@@ -136,13 +137,15 @@ void account_display_update_job(const AccountJobEnv& env, const core::AccountId&
     if (!parsed) return fail("unknown account color key: " + *color);
     key = std::string(parsed->key());
   }
-  // The editor closed on the typed name: another program's hold is waited out, so a rename
-  // made (or followed by a quit) while a script holds the database is stored once it lets go.
-  auto updated = write_saying_holds(env.job, "account-display:held", "Account change not saved yet", [&] {
-    return data::repo::update_account_display(*env.job.repo, id, name, key);
-  });
+  // Another program's hold is waited out, so a rename made (or followed by a quit) while a
+  // script holds the database is stored once it lets go; the editor keeps the typed name meanwhile.
+  auto updated = write_saying_holds(
+      env.job, "account-display:held", "Account change not saved yet",
+      [&] { return data::repo::update_account_display(*env.job.repo, id, name, key); }, nullptr,
+      [&] { post_write_notice(env.job, ticket, state::WriteNotice::Stage::Held); });
   if (!updated) return fail(write_failure(updated.error()));
   refresh_accounts_and_snapshot(env);
+  post_write_notice(env.job, ticket, state::WriteNotice::Stage::Stored);
   env.job.mailbox.wake();
 }
 

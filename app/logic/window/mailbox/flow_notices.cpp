@@ -240,6 +240,27 @@ void apply_accounts(DrainContext& ctx, UiMailbox& m) {
       toast::push(ToastKind::Error, "Accounts", update->error().message);
     }
   }
+  if (auto notices = std::exchange(m.account_write_notices, {}); !notices.empty()) {
+    // The draft follows its own ticket's word: a stored name leaves it, a refused one keeps
+    // the typed text with the reason for the editor.
+    if (auto draft = s.flows.account_display_draft.get_untracked()) {
+      bool changed = false;
+      for (const state::WriteNotice& n : notices) {
+        if (!draft || n.ticket != draft->ticket) continue;
+        changed = true;
+        if (n.stage == state::WriteNotice::Stage::Stored) {
+          draft.reset();
+        } else if (n.stage == state::WriteNotice::Stage::Held) {
+          draft->held = true;
+        } else {
+          draft->held = false;
+          draft->refusal = n.text;
+        }
+      }
+      if (changed) s.flows.account_display_draft.set(std::move(draft));
+    }
+    s.flows.account_write_notices.set(std::move(notices));
+  }
   if (std::exchange(m.refresh_after_import, false) && !offline(s)) run_refresh(s);
 }
 
