@@ -258,10 +258,12 @@ TEST_F(DrainFixture, AFailedLinkStaysOnTheAccountsPageUntilTheNextLinkStarts) {
 // A failed creation leaves the form open with its failure; a created account closes it.
 TEST_F(DrainFixture, ACreatedAccountClosesTheFormAndAFailureKeepsItOpen) {
   s.flows.account_form_request.set(state::AccountFormRequest::NewFromAccounts);
+  s.flows.account_form_pending.set(std::string("Savings"));
   post([](window::UiMailbox& m) { m.account_created.put(Err(std::string("database is locked"))); });
   drain();
   EXPECT_EQ(s.flows.account_form_request.get_untracked(), state::AccountFormRequest::NewFromAccounts);
   EXPECT_EQ(s.flows.account_form_error.get_untracked(), "database is locked");
+  EXPECT_EQ(s.flows.account_form_pending.get_untracked(), std::nullopt) << "Add account is offered again";
 
   post([](window::UiMailbox& m) { m.account_created.put(std::string("manual-1")); });
   drain();

@@ -227,6 +227,7 @@ void apply_accounts(DrainContext& ctx, UiMailbox& m) {
       s.flows.selected_account.set(std::move(created->value()));
       s.flows.accounts_added.set(s.flows.accounts_added.get_untracked() + 1);
     } else {
+      s.flows.account_form_pending.set(std::nullopt);
       s.flows.account_form_error.set(created->error().message);
       toast::push(ToastKind::Error, "Could not create the account", created->error().message);
     }
