@@ -491,6 +491,11 @@ TEST_F(LockedAccountJobs, DatedPositionWritesWaitOutAnotherProgramsLock) {
       {[&] { snapshot_delete_job(accounts, core::AccountId("snap"), core::SecurityId("VTI"), kMar1); },
        "Position not removed yet",
        {}},
+      // A ticker not stored yet: the hold refused its security too, which is stored with the
+      // rows once the hold ends, where the rows then failed on their foreign key.
+      {[&] { snapshot_save_job(accounts, {row("snap", "NEWT", "3", kMar1)}); },
+       "Positions not saved yet",
+       {"3"}},
   };
   for (const auto& c : cases) {
     std::vector<toast::Toast> waited = testing::while_held(*other, *toasts, true, c.write);

@@ -45,8 +45,11 @@ core::SecurityType classify_within(const AccountJobEnv& env, const Classifier& c
 }
 
 // Tickers the database does not know yet, stored as manual securities; failures are
-// warnings and the walk goes on.
-void store_new_securities(const AccountJobEnv& env, const std::vector<SnapshotRow>& rows) {
+// warnings and the walk goes on. Gives those not stored (another program's hold refused
+// them), for the rows' own write to store with the rows once the hold ends: without them
+// the rows would fail on their securities.
+std::vector<core::Security> store_new_securities(const AccountJobEnv& env,
+                                                 const std::vector<SnapshotRow>& rows) {
   const auto& repo = *env.job.repo;
   std::vector<std::pair<core::SecurityId, core::Currency>> fresh;
   for (const SnapshotRow& row : rows) {
@@ -56,7 +59,8 @@ void store_new_securities(const AccountJobEnv& env, const std::vector<SnapshotRo
     auto known = data::repo::get_security(repo, row.security_id);
     if (!known || !*known) fresh.emplace_back(row.security_id, row.currency);
   }
-  if (fresh.empty()) return;
+  std::vector<core::Security> unstored;
+  if (fresh.empty()) return unstored;
   std::optional<Classifier> classify;
   if (env.classifiers) classify = env.classifiers();
   for (const auto& [id, currency] : fresh) {
@@ -68,13 +72,16 @@ void store_new_securities(const AccountJobEnv& env, const std::vector<SnapshotRo
     s.kind = core::SecurityKind::Held;
     s.security_type = classify ? classify_within(env, *classify, id.str()) : core::SecurityType::Stock;
     s.currency = currency;
-    if (auto r = data::repo::upsert_security(repo, s); !r)
+    if (auto r = data::repo::upsert_security(repo, s); !r) {
       log::warn(kLogTarget, "manual security upsert failed for " + id.str() + ": " + r.error().fmt());
+      unstored.push_back(std::move(s));
+    }
   }
+  return unstored;
 }
 
 state::Outcome<vek::Unit> write_rows(const AccountJobEnv& env, const std::vector<SnapshotRow>& rows,
-                                     uint64_t ticket) {
+                                     const std::vector<core::Security>& unstored, uint64_t ticket) {
   const auto& repo = *env.job.repo;
   auto tracking = [&](const core::AccountId& id) { return data::repo::account_tracking_text(repo, id); };
   if (auto broken = check_snapshot_rows(rows, tracking)) return Err(state::FlowError{*broken});
@@ -85,6 +92,8 @@ state::Outcome<vek::Unit> write_rows(const AccountJobEnv& env, const std::vector
   // waited out, so positions saved (or kept at a quit) during a script's short hold are stored.
   const auto store = [&]() -> data::repo::RepoResult<vek::Unit> {
     return repo.with_transaction([&](data::sql::Connection& tx) -> data::repo::RepoResult<vek::Unit> {
+      for (const core::Security& security : unstored)
+        VEK_TRY(data::repo::upsert_security_on(repo, tx, security));
       VEK_TRY(data::repo::upsert_holding_snapshots(repo, tx, rows));
       for (const auto& [account, own] : by_account) {
         VEK_TRY(data::repo::materialize_snapshot_holdings(repo, tx, core::AccountId(account)));
@@ -165,8 +174,8 @@ std::function<std::optional<Classifier>()> yahoo_classifiers(data::net::NetEnvir
 void snapshot_save_job(const AccountJobEnv& env, std::vector<SnapshotRow> rows, uint64_t ticket) {
   services::acquire_write_gate(
       env.runtime, env.write_gate, [env, rows = std::move(rows), ticket](services::WriteGateGuard guard) {
-        store_new_securities(env, rows);
-        auto written = write_rows(env, rows, ticket);
+        const std::vector<core::Security> unstored = store_new_securities(env, rows);
+        auto written = write_rows(env, rows, unstored, ticket);
         state::Outcome<std::string> outcome = Err(state::FlowError{});
         if (written)
           outcome = "Saved " + std::to_string(rows.size()) + " position" + (rows.size() == 1 ? "" : "s");

@@ -28,7 +28,8 @@ inline constexpr std::chrono::seconds kClassifyLimit{5};
 std::function<std::optional<Classifier>()> yahoo_classifiers(data::net::NetEnvironment net);
 
 // Tickers not stored yet become manual securities first (kept even when the save fails),
-// then the rows are checked and written in one transaction. "Saved 3 positions".
+// then the rows are checked and written in one transaction, with any of those securities
+// another program's hold refused. "Saved 3 positions".
 void snapshot_save_job(const AccountJobEnv& env, std::vector<SnapshotRow> rows, uint64_t ticket = 0);
 
 // "Removed the position dated 2026-03-02", whether or not the row was there.
