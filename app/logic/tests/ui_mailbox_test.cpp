@@ -273,6 +273,19 @@ TEST_F(DrainFixture, ACreatedAccountClosesTheFormAndAFailureKeepsItOpen) {
   testing::drain_toasts();
 }
 
+// A tracking switch another program's hold refused is said in its toast: the new-account form,
+// opened after it, showed that refusal as its own, as if an account it never sent had failed.
+TEST_F(DrainFixture, ATrackingRefusalIsNotTheNewAccountFormsError) {
+  post([](window::UiMailbox& m) {
+    m.account_update.put(Err(std::string("Another program held the database (database is locked)")));
+  });
+  drain();
+  EXPECT_EQ(s.flows.account_form_error.get_untracked(), std::nullopt);
+  const auto shown = testing::drain_toasts();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].kind, toast::ToastKind::Error);
+}
+
 // A display name handed on lives in the window's draft until its own ticket's word: a wait
 // marks it, a refusal keeps the typed text with the reason, a stored word ends it; words on
 // other tickets touch nothing. Every word reaches the forms in the order it came.

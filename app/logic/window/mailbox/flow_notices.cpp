@@ -232,14 +232,13 @@ void apply_accounts(DrainContext& ctx, UiMailbox& m) {
       toast::push(ToastKind::Error, "Could not create the account", created->error().message);
     }
   }
+  // A tracking switch's word: its dialog closed on the choice, so the toast is where it is
+  // said; the new-account form's error line is that form's own.
   if (auto update = m.account_update.take()) {
-    if (*update) {
-      s.flows.account_form_error.set(std::nullopt);
+    if (*update)
       toast::push(ToastKind::Success, "Accounts", update->value());
-    } else {
-      s.flows.account_form_error.set(update->error().message);
+    else
       toast::push(ToastKind::Error, "Accounts", update->error().message);
-    }
   }
   if (auto notices = std::exchange(m.account_write_notices, {}); !notices.empty()) {
     // The draft follows its own ticket's word: a stored name leaves it, a refused one keeps
