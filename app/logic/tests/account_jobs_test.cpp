@@ -220,12 +220,13 @@ TEST_F(LockedAccountJobs, AWriteAnotherProgramsLockEndsSaysSoAndGoesThroughOnceI
   };
   core::AccountInput form;
   form.name = "Savings";
+  accounts.job.held_retry_for = 600ms;
   manual_account_create_job(accounts, form);
   auto created = box().account_created.take();
   ASSERT_TRUE(created.has_value());
   ASSERT_FALSE(created->ok());
   EXPECT_TRUE(held(created->error().message)) << created->error().message;
-  accounts.job.held_retry_for = 600ms;
+  (void)toasts_shown();
   account_display_update_job(accounts, core::AccountId("acc-1"), "Renamed", std::nullopt, 7);
   auto shown = toasts_shown();
   ASSERT_EQ(shown.size(), 1u) << "the wait's word was withdrawn";
@@ -251,9 +252,9 @@ TEST_F(LockedAccountJobs, AWriteAnotherProgramsLockEndsSaysSoAndGoesThroughOnceI
             (std::vector<std::string>{"Renamed", "Savings"}));
 }
 
-// A script holds the database for a moment while the person renames an account (or quits
-// right after): the editor has closed on the typed name, so the write waits for the hold to
-// end and is stored then, where it was refused at once and the name was gone.
+// A script holds the database for a moment while the person renames an account or adds one
+// (or quits right after): the write waits for the hold to end and is stored then, where it was
+// refused at once.
 TEST_F(LockedAccountJobs, ARenameWaitsOutAnotherProgramsLock) {
   add_account("acc-1");
   auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
@@ -268,6 +269,19 @@ TEST_F(LockedAccountJobs, ARenameWaitsOutAnotherProgramsLock) {
   EXPECT_EQ(waited[0].title, "Account change not saved yet");
   EXPECT_EQ(toasts->take_withdrawn(), std::vector<std::string>{waited[0].subject}) << "the wait's word goes";
   EXPECT_TRUE(refreshed()) << "the window shows the stored name";
+
+  // A new account waits the same hold out, where it was refused after the busy wait alone.
+  core::AccountInput form;
+  form.name = "Savings";
+  const auto adding =
+      testing::while_held(*other, *toasts, true, [&] { manual_account_create_job(accounts, form); });
+  ASSERT_EQ(adding.size(), 1u);
+  EXPECT_EQ(adding[0].title, "Account not added yet");
+  auto created = box().account_created.take();
+  ASSERT_TRUE(created.has_value());
+  EXPECT_TRUE(created->ok()) << created->error().message;
+  EXPECT_EQ(lines("SELECT display_name FROM accounts WHERE id LIKE 'manual-%'"),
+            std::vector<std::string>{"Savings"});
 }
 
 TEST_F(AccountJobs, TrackingSwitches) {

@@ -49,8 +49,12 @@ state::Outcome<std::string> create_account(const AccountJobEnv& env, const core:
   account.display_name = name;
   account.color = form.color;
   account.account_number = trimmed_or_none(form.account_number);
-  auto inserted = repo.with_transaction([&](data::sql::Connection& tx) -> data::repo::RepoResult<vek::Unit> {
-    return data::repo::insert_account(repo, tx, account);
+  // The form waits on "Adding…": another program's hold is waited out as a rename's is, so a
+  // script's short hold does not refuse the account.
+  auto inserted = write_saying_holds(env.job, "account-create:held", "Account not added yet", [&] {
+    return repo.with_transaction([&](data::sql::Connection& tx) -> data::repo::RepoResult<vek::Unit> {
+      return data::repo::insert_account(repo, tx, account);
+    });
   });
   if (!inserted) return Err(state::FlowError{write_failure(inserted.error())});
   return std::move(*id);

@@ -67,7 +67,8 @@ Result<std::string, ManualAccountIdError> manual_account_id(
     std::string_view trimmed_name, std::string_view created_at,
     const std::function<data::stored::Result<bool>(const std::string&)>& taken);
 
-// Posts the new id, or the failure, in account_created.
+// Posts the new id, or the failure, in account_created; another program's hold on the database
+// is waited out first (write_saying_holds).
 void manual_account_create_job(const AccountJobEnv& env, const core::AccountInput& form);
 
 // Posts "Account switched to Snapshot" or "… Ledger", or the failure, in account_update.
