@@ -358,6 +358,27 @@ TEST_F(DatedPositionsFlow, ARefusalAfterTheEditorClosedOpensItAgainWithTheTypedT
   EXPECT_EQ(state.rows.get_untracked()[0].quantity.get_untracked(), "9");
   EXPECT_EQ(state.save_failure.get_untracked(), "Another program held the database.");
   EXPECT_TRUE(keep_positions_at_quit(state, writer)) << "a quit now stores what was typed";
+
+  // Refused while another account's form holds typing: that form stays as typed, and the
+  // refused texts come back with their reason when the account is opened again.
+  told(written[1].ticket, Stage::Refused, "Held again.");
+  state.editing_account.set(std::string("acct-3"));
+  type_rows({{"BND", "4", "400"}});
+  state.editing_account.set(std::string("acct-1"));
+  type_rows({{"VTI", "9", "900"}});
+  save();
+  ASSERT_EQ(written.size(), 3u);
+  state.editing_account.set(std::string("acct-3"));
+  type_rows({{"BND", "4", "400"}});
+  told(written[2].ticket, Stage::Refused, "Held once more.");
+  EXPECT_EQ(state.editing_account.get_untracked(), "acct-3");
+  ASSERT_EQ(state.rows.get_untracked().size(), 1u);
+  EXPECT_EQ(state.rows.get_untracked()[0].ticker.get_untracked(), "BND") << "the open form keeps its typing";
+  EXPECT_EQ(state.save_failure.get_untracked(), std::nullopt) << "not this form's refusal";
+  state.editing_account.set(std::string("acct-1"));
+  ASSERT_EQ(state.rows.get_untracked().size(), 1u);
+  EXPECT_EQ(state.rows.get_untracked()[0].quantity.get_untracked(), "9");
+  EXPECT_EQ(state.save_failure.get_untracked(), "Held once more.");
 }
 
 // A stored row removed (here or by another program) leaves the form filled from it: the form

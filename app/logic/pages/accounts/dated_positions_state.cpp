@@ -49,7 +49,7 @@ DatedPositionsState make_dated_positions_state(const WindowSignals& window, std:
   s.pending_save = reactive::create_signal(std::optional<PendingSave>());
   s.removing = reactive::create_signal(std::map<uint64_t, PendingRemoval>());
   s.loaded = reactive::create_signal(LoadedForm{});
-  s.restore = reactive::create_signal(std::optional<TypedForm>());
+  s.restore = reactive::create_signal(std::optional<RefusedSave>());
   s.notices = window.notices;
   s.history_ready = reactive::create_signal(false);
   return s;
@@ -337,13 +337,15 @@ void follow_write_notices(const DatedPositionsState& state) {
             if (on_screen) state.editing_account.set(std::nullopt);
             continue;
           }
-          state.save_failure.set(n.text);
-          if (!on_screen) {
-            // Closed (or moved to another account) while it ran: the editor comes back with
-            // what was typed, so nothing is lost with the refusal.
-            state.restore.set(save->typed);
-            state.editing_account.set(save->typed.account_id);
+          if (on_screen) {
+            state.save_failure.set(n.text);
+            continue;
           }
+          // Closed while it ran: the editor comes back with what was typed, so nothing is lost
+          // with the refusal. Open on another account, it stays there (its own typing counts as
+          // much) and the refused texts wait for this account's next opening.
+          state.restore.set(RefusedSave{save->typed, n.text});
+          if (!shown) state.editing_account.set(save->typed.account_id);
           continue;
         }
         const auto removing = state.removing.get_untracked();
@@ -486,13 +488,15 @@ void install_form_loader(const DatedPositionsState& state, FormLoader loader) {
       state.loaded.set(form);
       const std::optional<PendingSave> running = state.pending_save.get_untracked();
       const bool saving = account && running && running->typed.account_id == *account;
-      std::optional<TypedForm> restore = state.restore.get_untracked();
-      if (restore) state.restore.set(std::nullopt);
+      const std::optional<RefusedSave> restore = state.restore.get_untracked();
+      const bool restoring = account && restore && restore->typed.account_id == *account;
+      if (restoring) state.restore.set(std::nullopt);
       if (saving) {
         fill_form(state, loader, running->typed);
-      } else if (account && restore && restore->account_id == *account) {
-        // A refused save's texts: the failure that says why stays with them.
-        fill_form(state, loader, *restore);
+      } else if (restoring) {
+        // A refused save's texts, with why they were not stored.
+        fill_form(state, loader, restore->typed);
+        state.save_failure.set(restore->why);
       } else {
         fill_form(state, loader, stored_texts(form, loader));
         if (state.save_failure.get_untracked()) state.save_failure.set(std::nullopt);

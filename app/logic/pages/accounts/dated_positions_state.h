@@ -100,6 +100,13 @@ struct PendingSave {
   friend bool operator==(const PendingSave&, const PendingSave&) = default;
 };
 
+// A save the job refused, its texts and why, for the editor to put back.
+struct RefusedSave {
+  TypedForm typed;
+  std::string why;
+  friend bool operator==(const RefusedSave&, const RefusedSave&) = default;
+};
+
 // A stored row's removal whose job has not said how it went.
 struct PendingRemoval {
   std::string account_id;
@@ -133,7 +140,7 @@ struct DatedPositionsState {
   // against it, and a change of the stored rows refills a form nobody typed in.
   Signal<LoadedForm> loaded;
   // A refused save's texts for the loader to put back instead of the stored rows.
-  Signal<std::optional<TypedForm>> restore;
+  Signal<std::optional<RefusedSave>> restore;
   Signal<std::vector<state::WriteNotice>> notices;  // the window's last delivery
   std::shared_ptr<const void> database;             // kept for the history; the views never read it
   Signal<bool> history_ready;
@@ -243,8 +250,9 @@ bool positions_hold_quit(const DatedPositionsState& state, const SnapshotWriter&
 // In the current scope: the jobs' words on the editor's tickets. The save's "stored" closes
 // the editor (the rows it shows arrived before it); its refusal ends "Saving…" with the
 // reason under the form and the typed texts kept, put back in the editor (opened again on
-// the account) when it was closed meanwhile. A removal's word ends its "Removing…", a refusal
-// saying why under the form.
+// the account) when it was closed meanwhile, or kept for the account's next opening while
+// another account's form is open. A removal's word ends its "Removing…", a refusal saying
+// why under the form.
 void follow_write_notices(const DatedPositionsState& state);
 
 LoadedForm latest_snapshot_form(std::string_view account_id,
