@@ -13,6 +13,7 @@
 #include "app/logic/pages/settings/accounts.h"
 #include "app/logic/pages/settings/draft.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
@@ -263,6 +264,26 @@ TEST_F(SettingsAccountsSection, ARefusedNameSaveKeepsTheTypedTextAndSaysWhyWhere
   draft.set(std::nullopt);  // stored
   settle();
   EXPECT_TRUE(shown("Cancel").empty()) << "stored: the editor closes";
+
+  // Refused, then the person quits: the quit writes the typed name once more.
+  click(shown("Display name")[0]);
+  QLineEdit* retyped = nullptr;
+  for (auto* e : window->findChildren<QLineEdit*>())
+    if (e->isVisibleTo(window)) retyped = e;
+  ASSERT_NE(retyped, nullptr);
+  retyped->setFocus();
+  retyped->selectAll();
+  QTest::keyClicks(retyped, QStringLiteral("Kids fund"));
+  click(named("settings-account-save"));
+  ASSERT_EQ(edits.size(), 3u);
+  auto again = draft.get_untracked();
+  ASSERT_TRUE(again);
+  again->refusal = why;
+  draft.set(again);
+  settle();
+  toolkit::run_before_quit();
+  ASSERT_EQ(edits.size(), 4u);
+  EXPECT_EQ(edits[3], (AccountDisplayEdit{"a", "Kids fund", std::nullopt}));
 }
 
 TEST_F(SettingsAccountsSection, TheCurrencyPickerTakesTheFirstNarrowedEntryAndEscapeChangesNothing) {

@@ -55,7 +55,7 @@ bool hand_on_drafted(const AccountEditor& editor, const DisplayEditAction& actio
   edit.ticket = state::next_write_ticket();
   if (editor.draft.is_alive())
     editor.draft.set(state::AccountDisplayDraft{edit.account_id, editor.name_text.get_untracked(),
-                                                edit.ticket, closes_editor});
+                                                edit.ticket, edit.color, closes_editor});
   (*action)(edit);
   return true;
 }
@@ -244,6 +244,14 @@ void pick_account_color(const AccountEditor& editor, std::string_view account_id
 void clear_account_color(const AccountEditor& editor, std::string_view account_id,
                          const DisplayEditAction& action) {
   hand_on_color(editor, account_id, std::nullopt, action);
+}
+
+bool keep_display_draft_at_quit(const AccountEditor& editor, const DisplayEditAction& action) {
+  if (!editor.draft.is_alive() || !action || !*action) return false;
+  const std::optional<state::AccountDisplayDraft> draft = editor.draft.get_untracked();
+  if (!draft || !draft->refusal || accounts::account_name_refusal(draft->name_text)) return false;
+  (*action)({draft->account_id, trimmed_display_name(draft->name_text), draft->color, draft->ticket});
+  return true;
 }
 
 components::EventFlow account_editor_keys(const keymap::KeyPress& press, const std::function<void()>& save,

@@ -166,6 +166,9 @@ bool draft_saving(const std::optional<state::AccountDisplayDraft>& draft, std::s
 inline constexpr std::string_view kSavingButton = "Saving\u2026";
 inline constexpr std::string_view kDraftHeldLine =
     "Another program holds the database. Vek keeps trying and saves the name once it is free.";
+// A quit asks nothing and drops no refused name: the row's draft another program's hold
+// refused is handed on once more (the quit waits for the write); true when it was.
+bool keep_display_draft_at_quit(const AccountEditor& editor, const DisplayEditAction& action);
 // Enter saves, Escape closes without saving; other keys go on to the field.
 components::EventFlow account_editor_keys(const keymap::KeyPress& press, const std::function<void()>& save,
                                           const AccountEditor& editor);

@@ -69,6 +69,7 @@ struct AccountDisplayDraft {
   std::string account_id;
   std::string name_text;  // as typed
   uint64_t ticket = 0;
+  std::optional<std::string> color{};    // the colour key handed on with it
   bool closes_editor = true;             // a Save's; a colour picked keeps the editor open
   bool held = false;                     // the job waits for another program's hold to go
   std::optional<std::string> refusal{};  // none: the write still runs

@@ -20,6 +20,7 @@
 #include "app/ui/kit/components/select.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/pages/settings/rows_view.h"
@@ -157,6 +158,9 @@ toolkit::View* accounts_section(const SettingsContext& ctx) {
   page->setObjectName(QStringLiteral("settings-accounts"));
   const AccountEditor editor =
       page->scope().run([&] { return logic::create_account_editor(in.display_draft); });
+  // A quit keeps a name the hold refused: it is written once more, the quit waiting for it.
+  toolkit::before_quit(
+      page, [editor, hook = in.on_display_edit] { logic::keep_display_draft_at_quit(editor, hook); });
   page->scope().run([&] {
     page->add(base_currency_row(ctx));
     page->add(group_heading(logic::kLinkedAccountsHeading));
