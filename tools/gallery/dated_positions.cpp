@@ -110,7 +110,7 @@ DatedPositionsState fixture_state(const std::vector<std::array<std::string, 3>>&
   w.snapshots = reactive::create_signal(std::move(history));
   w.securities = reactive::create_signal(fixture_securities());
   w.currency = reactive::create_signal(core::Currency::USD);
-  w.save_failure = reactive::create_signal(std::optional<std::string>());
+  w.notices = reactive::create_signal(std::vector<state::WriteNotice>());
   DatedPositionsState s = app::accounts::make_dated_positions_state(w, "2026-01-05");
   std::vector<PositionRow> list;
   uint64_t id = 0;

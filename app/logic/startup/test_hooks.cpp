@@ -64,6 +64,19 @@ void pin_save_waits() {
 #endif
 }
 
+std::optional<std::chrono::milliseconds> held_retry_for() {
+#ifndef VEK_TEST_HOOKS
+  return std::nullopt;
+#else
+  const char* value = std::getenv(kHeldRetry);
+  if (!value) return std::nullopt;
+  char* end = nullptr;
+  const long ms = std::strtol(value, &end, 10);
+  if (end == value || *end != '\0' || ms < 1) return std::nullopt;
+  return std::chrono::milliseconds(std::min(ms, 60'000L));
+#endif
+}
+
 void hold_before(std::string_view step) {
   const char* wanted = std::getenv(kHoldBefore);
   if (!wanted || step != wanted) return;

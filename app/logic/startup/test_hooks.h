@@ -2,6 +2,8 @@
 // Switches that let tests drive the real binary from outside. Each is read from the
 // environment and does nothing when its variable is absent.
 
+#include <chrono>
+#include <optional>
 #include <string_view>
 
 namespace vek::app::startup::test_hooks {
@@ -24,6 +26,11 @@ inline constexpr const char* kScryptWorkFactor = "VEK_TEST_SCRYPT_WORK_FACTOR";
 // Absent: the defaults.
 inline constexpr const char* kShortSaveWaits = "VEK_TEST_SHORT_SAVE_WAITS_MS";
 
+// Milliseconds: how long the window's writes wait out another program's hold on the
+// database before they are refused, instead of the default 20 s, for tests that hold a lock
+// past the wait and check what the window does with the refusal. Absent: the default.
+inline constexpr const char* kHeldRetry = "VEK_TEST_HELD_RETRY_MS";
+
 // A provider ("import") or one member of it ("import.commit_import"): start-up checks the
 // window's callbacks as if it had left that out.
 inline constexpr const char* kLeaveOutCallbacks = "VEK_TEST_LEAVE_OUT_CALLBACKS";
@@ -37,5 +44,7 @@ void pin_scrypt_work_factor();
 // each start of a process that starts several times must; only in a build with the tests.
 void pin_save_waits();
 void hold_before(std::string_view step);
+// The wait of kHeldRetry when it holds a number; none otherwise and in a build without the tests.
+std::optional<std::chrono::milliseconds> held_retry_for();
 
 }  // namespace vek::app::startup::test_hooks

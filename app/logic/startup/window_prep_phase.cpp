@@ -28,6 +28,7 @@
 #include "app/logic/startup/preference_restore.h"
 #include "app/logic/startup/startup.h"
 #include "app/logic/startup/stored_lists.h"
+#include "app/logic/startup/test_hooks.h"
 #include "app/logic/startup/wiring.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/window/charts/workspace_list.h"
@@ -127,6 +128,7 @@ jobs::JobEnv job_env(const StartupContext& ctx, const Platform& p) {
   env.env = p.env;
   env.writes = ctx.window->writes;
   env.failed_notes = ctx.window->failed_notes;
+  if (const auto pinned = test_hooks::held_retry_for()) env.held_retry_for = *pinned;
   return env;
 }
 

@@ -67,6 +67,14 @@ class AccountJobs : public testing::WriteJobs {
     return lines("SELECT action, detail FROM audit_log WHERE action LIKE 'snapshot%' ORDER BY id");
   }
 
+  // The dated-position jobs' last word on their writes (not the wait's), none when none came.
+  std::optional<state::WriteNotice> word() {
+    std::optional<state::WriteNotice> last;
+    for (auto& n : std::exchange(box().account_write_notices, {}))
+      if (n.stage != state::WriteNotice::Stage::Held) last = std::move(n);
+    return last;
+  }
+
   AccountJobEnv accounts;
   std::vector<std::string> rebuilds;
   int reloads = 0;
@@ -112,7 +120,7 @@ TEST_F(AccountJobs, DisplayUpdateFailuresToastAndChangeNothing) {
   EXPECT_EQ(logged.count("account display update failed: "), 4u);
   EXPECT_TRUE(audit().empty());
   EXPECT_FALSE(refreshed());
-  EXPECT_EQ(waker->wakes.load(), 0);
+  EXPECT_EQ(waker->wakes.load(), 4) << "each refusal reaches the editor that asked";
 }
 
 TEST_F(AccountJobs, ManualAccountsGetAFreeHashedIdAndTheirDefaults) {
@@ -212,18 +220,26 @@ TEST_F(LockedAccountJobs, AWriteAnotherProgramsLockEndsSaysSoAndGoesThroughOnceI
   };
   core::AccountInput form;
   form.name = "Savings";
+  accounts.job.held_retry_for = 600ms;
   manual_account_create_job(accounts, form);
   auto created = box().account_created.take();
   ASSERT_TRUE(created.has_value());
   ASSERT_FALSE(created->ok());
   EXPECT_TRUE(held(created->error().message)) << created->error().message;
-  accounts.job.held_retry_for = 600ms;
-  account_display_update_job(accounts, core::AccountId("acc-1"), "Renamed", std::nullopt);
+  (void)toasts_shown();
+  account_display_update_job(accounts, core::AccountId("acc-1"), "Renamed", std::nullopt, 7);
   auto shown = toasts_shown();
   ASSERT_EQ(shown.size(), 1u) << "the wait's word was withdrawn";
   EXPECT_EQ(shown[0].title, "Account update failed");
   ASSERT_TRUE(shown[0].body);
   EXPECT_TRUE(held(*shown[0].body)) << *shown[0].body;
+  // The editor that handed the name on hears on its ticket that it waits, then why it failed.
+  const std::vector<state::WriteNotice> told = std::exchange(box().account_write_notices, {});
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[0], (state::WriteNotice{7, state::WriteNotice::Stage::Held, {}}));
+  EXPECT_EQ(told[1].ticket, 7u);
+  EXPECT_EQ(told[1].stage, state::WriteNotice::Stage::Refused);
+  EXPECT_TRUE(held(told[1].text)) << told[1].text;
 
   ASSERT_TRUE(other->execute_batch("COMMIT").ok());
   EXPECT_EQ(lines("SELECT id, display_name FROM accounts"), std::vector<std::string>{"acc-1|<null>"});
@@ -236,9 +252,9 @@ TEST_F(LockedAccountJobs, AWriteAnotherProgramsLockEndsSaysSoAndGoesThroughOnceI
             (std::vector<std::string>{"Renamed", "Savings"}));
 }
 
-// A script holds the database for a moment while the person renames an account (or quits
-// right after): the editor has closed on the typed name, so the write waits for the hold to
-// end and is stored then, where it was refused at once and the name was gone.
+// A script holds the database for a moment while the person renames an account or adds one
+// (or quits right after): the write waits for the hold to end and is stored then, where it was
+// refused at once.
 TEST_F(LockedAccountJobs, ARenameWaitsOutAnotherProgramsLock) {
   add_account("acc-1");
   auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
@@ -253,6 +269,19 @@ TEST_F(LockedAccountJobs, ARenameWaitsOutAnotherProgramsLock) {
   EXPECT_EQ(waited[0].title, "Account change not saved yet");
   EXPECT_EQ(toasts->take_withdrawn(), std::vector<std::string>{waited[0].subject}) << "the wait's word goes";
   EXPECT_TRUE(refreshed()) << "the window shows the stored name";
+
+  // A new account waits the same hold out, where it was refused after the busy wait alone.
+  core::AccountInput form;
+  form.name = "Savings";
+  const auto adding =
+      testing::while_held(*other, *toasts, true, [&] { manual_account_create_job(accounts, form); });
+  ASSERT_EQ(adding.size(), 1u);
+  EXPECT_EQ(adding[0].title, "Account not added yet");
+  auto created = box().account_created.take();
+  ASSERT_TRUE(created.has_value());
+  EXPECT_TRUE(created->ok()) << created->error().message;
+  EXPECT_EQ(lines("SELECT display_name FROM accounts WHERE id LIKE 'manual-%'"),
+            std::vector<std::string>{"Savings"});
 }
 
 TEST_F(AccountJobs, TrackingSwitches) {
@@ -334,14 +363,14 @@ TEST_F(AccountJobs, DatedPositionsAreSavedWithTheirNewSecuritiesAndCounted) {
                                      "2026-03-01..2026-03-02"});
   EXPECT_EQ(repo->price_generation(), prices_before + 1);
   EXPECT_TRUE(refreshed());
-  EXPECT_EQ(box().account_update.take()->value(), "Saved 4 positions");
+  EXPECT_EQ(word()->text, "Saved 4 positions");
   EXPECT_EQ(accounts.write_gate->flag.load(), 0);
 
   snapshot_save_job(accounts, {row("snap", "VTI", "5", kMar2)});
-  EXPECT_EQ(box().account_update.take()->value(), "Saved 1 position");
+  EXPECT_EQ(word()->text, "Saved 1 position");
   snapshot_save_job(accounts, {});
   EXPECT_TRUE(refreshed());
-  EXPECT_EQ(box().account_update.take()->value(), "Saved 0 positions");
+  EXPECT_EQ(word()->text, "Saved 0 positions");
 }
 
 TEST_F(AccountJobs, DatedPositionRulesFailTheSaveButNewTickersStay) {
@@ -363,16 +392,17 @@ TEST_F(AccountJobs, DatedPositionRulesFailTheSaveButNewTickersStay) {
   };
   for (const auto& c : cases) {
     snapshot_save_job(accounts, c.rows);
-    auto update = box().account_update.take();
+    auto update = word();
     ASSERT_TRUE(update.has_value());
     if (c.error.empty()) continue;
-    EXPECT_EQ(update->error().message, c.error);
+    EXPECT_EQ(update->stage, state::WriteNotice::Stage::Refused);
+    EXPECT_EQ(update->text, c.error);
     EXPECT_FALSE(refreshed());
   }
   HoldingSnapshot unsourced = row("snap", "VTI", "1", kMar1);
   unsourced.source = " ";
   snapshot_save_job(accounts, {unsourced});
-  EXPECT_EQ(box().account_update.take()->error().message, "snapshot source is required");
+  EXPECT_EQ(word()->text, "snapshot source is required");
   // Only the save of the two equal rows wrote, one row.
   EXPECT_EQ(lines("SELECT security_id FROM holding_snapshots"), std::vector<std::string>{"VTI"});
   // The ticker of the failed first save was stored as a stock: no classifier was given.
@@ -398,17 +428,17 @@ TEST_F(AccountJobs, AClassificationThatHangsCountsAsAStockAfterFiveSeconds) {
   release->set_value();
   EXPECT_EQ(lines("SELECT security_type FROM securities WHERE id = 'SLOW'"),
             std::vector<std::string>{"stock"});
-  EXPECT_EQ(box().account_update.take()->value(), "Saved 1 position");
+  EXPECT_EQ(word()->text, "Saved 1 position");
 }
 
 TEST_F(AccountJobs, DeletingADatedValueTakesItsPriceAndQuoteAlong) {
   add_account("snap", "snapshot");
   snapshot_save_job(accounts, {row("snap", "snap:VALUE", "1", kMar1, "2000"),
                                row("snap", "snap:VALUE", "1", kMar2, "2500")});
-  ASSERT_TRUE(box().account_update.take()->ok());
+  ASSERT_EQ(word()->stage, state::WriteNotice::Stage::Stored);
   exec("DELETE FROM audit_log");
   snapshot_delete_job(accounts, core::AccountId("snap"), core::SecurityId("snap:VALUE"), kMar2);
-  EXPECT_EQ(box().account_update.take()->value(), "Removed the position dated Mar 2, 2026");
+  EXPECT_EQ(word()->text, "Removed the position dated Mar 2, 2026");
   EXPECT_EQ(lines("SELECT as_of FROM holding_snapshots"), std::vector<std::string>{"2026-03-01"});
   EXPECT_EQ(lines("SELECT ts, close FROM prices WHERE security_id = 'snap:VALUE'"),
             std::vector<std::string>{"2026-03-01T00:00:00+00:00|2000"});
@@ -419,7 +449,7 @@ TEST_F(AccountJobs, DeletingADatedValueTakesItsPriceAndQuoteAlong) {
                                      "2026-03-02"});
   // A position that is not there still re-materialises and reports.
   snapshot_delete_job(accounts, core::AccountId("snap"), core::SecurityId("VTI"), kMar2);
-  EXPECT_EQ(box().account_update.take()->value(), "Removed the position dated Mar 2, 2026");
+  EXPECT_EQ(word()->text, "Removed the position dated Mar 2, 2026");
 }
 
 // A script holds the database while the person saves or removes a dated position: the form
@@ -428,7 +458,7 @@ TEST_F(AccountJobs, DeletingADatedValueTakesItsPriceAndQuoteAlong) {
 TEST_F(LockedAccountJobs, ADatedPositionWriteAnotherProgramsLockEndsSaysSo) {
   add_account("snap", "snapshot");
   snapshot_save_job(accounts, {row("snap", "VTI", "1", kMar1)});
-  ASSERT_TRUE(box().account_update.take()->ok());
+  ASSERT_EQ(word()->stage, state::WriteNotice::Stage::Stored);
   auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
   ASSERT_TRUE(other.ok()) << other.error().message;
   ASSERT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
@@ -437,14 +467,17 @@ TEST_F(LockedAccountJobs, ADatedPositionWriteAnotherProgramsLockEndsSaysSo) {
       [&] { snapshot_save_job(accounts, {row("snap", "VTI", "2", kMar1)}); },
       [&] { snapshot_delete_job(accounts, core::AccountId("snap"), core::SecurityId("VTI"), kMar1); },
   };
+  uint64_t ticket = 40;
   for (const auto& write : writes) {
+    ++ticket;
     write();
-    auto told = box().account_update.take();
-    ASSERT_TRUE(told.has_value());
-    ASSERT_FALSE(told->ok());
-    EXPECT_TRUE(told->error().message.starts_with("Another program held the database (") &&
-                told->error().message.ends_with("), so nothing changed; try again once it lets go."))
-        << told->error().message;
+    std::vector<state::WriteNotice> told = std::exchange(box().account_write_notices, {});
+    ASSERT_FALSE(told.empty());
+    const state::WriteNotice& last = told.back();
+    EXPECT_EQ(last.stage, state::WriteNotice::Stage::Refused);
+    EXPECT_TRUE(last.text.starts_with("Another program held the database (") &&
+                last.text.ends_with("), so nothing changed; try again once it lets go."))
+        << last.text;
   }
   ASSERT_TRUE(other->execute_batch("COMMIT").ok());
   EXPECT_EQ(lines("SELECT quantity FROM holding_snapshots"), std::vector<std::string>{"1"});
@@ -457,7 +490,7 @@ TEST_F(LockedAccountJobs, ADatedPositionWriteAnotherProgramsLockEndsSaysSo) {
 TEST_F(LockedAccountJobs, DatedPositionWritesWaitOutAnotherProgramsLock) {
   add_account("snap", "snapshot");
   snapshot_save_job(accounts, {row("snap", "VTI", "1", kMar1)});
-  ASSERT_TRUE(box().account_update.take()->ok());
+  ASSERT_EQ(word()->stage, state::WriteNotice::Stage::Stored);
   auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
   ASSERT_TRUE(other.ok()) << other.error().message;
   accounts.job.held_retry_for = 10s;
@@ -472,18 +505,25 @@ TEST_F(LockedAccountJobs, DatedPositionWritesWaitOutAnotherProgramsLock) {
       {[&] { snapshot_delete_job(accounts, core::AccountId("snap"), core::SecurityId("VTI"), kMar1); },
        "Position not removed yet",
        {}},
+      // A ticker not stored yet: the hold refused its security too, which is stored with the
+      // rows once the hold ends, where the rows then failed on their foreign key.
+      {[&] { snapshot_save_job(accounts, {row("snap", "NEWT", "3", kMar1)}); },
+       "Positions not saved yet",
+       {"3"}},
   };
   for (const auto& c : cases) {
-    const auto waited = testing::while_held(*other, *toasts, true, c.write);
+    std::vector<toast::Toast> waited = testing::while_held(*other, *toasts, true, c.write);
     EXPECT_EQ(lines("SELECT quantity FROM holding_snapshots"), c.stored) << c.waiting;
+    std::erase_if(waited, [](const toast::Toast& t) { return t.kind == toast::ToastKind::Success; });
     ASSERT_EQ(waited.size(), 1u) << c.waiting;
     EXPECT_EQ(waited[0].kind, toast::ToastKind::Warning);
     EXPECT_EQ(waited[0].title, c.waiting);
     EXPECT_EQ(toasts->take_withdrawn(), std::vector<std::string>{waited[0].subject})
         << "the wait's word goes";
-    auto told = box().account_update.take();
-    ASSERT_TRUE(told.has_value()) << c.waiting;
-    EXPECT_TRUE(told->ok()) << told->error().message;
+    const std::vector<state::WriteNotice> told = std::exchange(box().account_write_notices, {});
+    ASSERT_EQ(told.size(), 2u) << c.waiting;
+    EXPECT_EQ(told[0].stage, state::WriteNotice::Stage::Held) << "the form hears it waits";
+    EXPECT_EQ(told[1].stage, state::WriteNotice::Stage::Stored) << told[1].text;
   }
 }
 
@@ -491,12 +531,12 @@ TEST_F(AccountJobs, ASaveWaitsWhileAnImportHoldsTheGate) {
   add_account("snap", "snapshot");
   ASSERT_TRUE(accounts.write_gate->try_take());
   snapshot_save_job(accounts, {row("snap", "VTI", "1", kMar1)});
-  EXPECT_FALSE(box().account_update.pending());
+  EXPECT_TRUE(box().account_write_notices.empty());
   clock->advance_to_next_sleeper();
-  EXPECT_FALSE(box().account_update.pending());
+  EXPECT_TRUE(box().account_write_notices.empty());
   accounts.write_gate->release();
   clock->advance_to_next_sleeper();
-  EXPECT_EQ(box().account_update.take()->value(), "Saved 1 position");
+  EXPECT_EQ(word()->text, "Saved 1 position");
   EXPECT_EQ(accounts.write_gate->flag.load(), 0);
 }
 
@@ -507,10 +547,10 @@ TEST_F(AccountJobs, EveryAccountLauncherStartsItsJob) {
   const state::JobSlots& slots = callbacks.jobs;
   core::AccountInput form;
   form.name = "Cash box";
-  (*slots.accounts.update_account_display)(core::AccountId("snap"), "Dated", std::nullopt);
+  (*slots.accounts.update_account_display)(core::AccountId("snap"), "Dated", std::nullopt, 1);
   (*slots.accounts.set_account_tracking)(core::AccountId("snap"), true);
-  (*slots.accounts.save_positions_snapshot)({row("snap", "snap:VALUE", "1", kMar1, "10")});
-  (*slots.accounts.delete_dated_position)(core::AccountId("snap"), core::SecurityId("snap:VALUE"), kMar1);
+  (*slots.accounts.save_positions_snapshot)({row("snap", "snap:VALUE", "1", kMar1, "10")}, 2);
+  (*slots.accounts.delete_dated_position)(core::AccountId("snap"), core::SecurityId("snap:VALUE"), kMar1, 3);
   (*slots.accounts.create_manual_account)(form);
   settle();
   EXPECT_EQ(lines("SELECT display_name FROM accounts WHERE id = 'snap'"), std::vector<std::string>{"Dated"});
@@ -518,7 +558,7 @@ TEST_F(AccountJobs, EveryAccountLauncherStartsItsJob) {
   EXPECT_EQ(lines("SELECT action FROM audit_log WHERE action <> 'sync' ORDER BY id"),
             (std::vector<std::string>{"account_display_updated", "snapshot_written", "snapshot_deleted",
                                       "account_created"}));
-  EXPECT_EQ(box().account_update.take()->value(), "Removed the position dated Mar 1, 2026");
+  EXPECT_EQ(word()->text, "Removed the position dated Mar 1, 2026");
   EXPECT_TRUE(box().account_created.take()->ok());
 }
 

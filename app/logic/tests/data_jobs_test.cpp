@@ -21,6 +21,7 @@
 #include "data/at_rest.h"
 #include "data/repo/settings.h"
 #include "data/repo/snaptrade_rows.h"
+#include "data/tests/short_busy_wait.h"
 #include "data/tests/store_fixture.h"
 #include "log/log.h"
 
@@ -116,6 +117,28 @@ TEST_F(DataJobs, CompactionAuditsAndSweepKeepsTheBenchmark) {
   EXPECT_NE(std::get<state::MaintenanceFailed>(*result).message.find("audit refused"), std::string::npos);
   EXPECT_FALSE(menv.usage->value);
   EXPECT_FALSE(env.mailbox.ui->value.storage_stats.pending());
+}
+
+// A script holds the database while the person compacts it or sweeps orphans: the result
+// line said SQLite's "database is locked" alone; it says another program held it, that
+// nothing changed, and to try again once it lets go.
+struct HeldDataJobs : DataJobs {
+  data::testing::ShortBusyWait short_wait;  // before the database opens
+};
+
+TEST_F(HeldDataJobs, MaintenanceAnotherProgramHoldsSaysSo) {
+  auto other = data::sql::Connection::open(dir.file("vek.db"), data::sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok()) << other.error().message;
+  ASSERT_TRUE(other->execute_batch("BEGIN EXCLUSIVE").ok());
+  for (const state::MaintenanceResult& result : {compact_database(env), retention_sweep(env, "SPY")}) {
+    ASSERT_TRUE(std::holds_alternative<state::MaintenanceFailed>(result));
+    const std::string& message = std::get<state::MaintenanceFailed>(result).message;
+    EXPECT_TRUE(message.starts_with("Another program held the database (") &&
+                message.ends_with("), so nothing changed; try again once it lets go."))
+        << message;
+  }
+  ASSERT_TRUE(other->execute_batch("COMMIT").ok());
+  EXPECT_TRUE(std::holds_alternative<state::Compacted>(compact_database(env))) << "and goes through after";
 }
 
 // --- data reset ------------------------------------------------------------------------------------

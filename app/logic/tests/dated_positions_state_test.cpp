@@ -62,6 +62,7 @@ struct Written {
   std::string account;
   core::Date as_of;
   std::vector<HoldingSnapshot> rows;
+  uint64_t ticket = 0;
 };
 
 class DatedPositionsFlow : public testing::UiContextTest {
@@ -76,19 +77,20 @@ class DatedPositionsFlow : public testing::UiContextTest {
       w.snapshots = reactive::create_signal(std::vector<HoldingSnapshot>());
       w.securities = reactive::create_signal(securities());
       w.currency = reactive::create_signal(core::Currency::USD);
-      w.save_failure = reactive::create_signal(std::optional<std::string>());
+      w.notices = reactive::create_signal(std::vector<state::WriteNotice>());
       state = make_dated_positions_state(w, "2026-01-05");
       loader.owner = scope;
       loader.counter = std::make_shared<uint64_t>(0);
       loader.scheduler = scheduler;
       loader.today = [] { return std::string("2026-01-05"); };
       install_form_loader(state, loader);
-      close_after_snapshot_refresh(state);
+      follow_write_notices(state);
       clear_refusal_on_edit(state);
     });
     scheduler->pending.clear();  // the first load's disposal turn, if any
-    writer = [this](const std::string& a, core::Date d, const std::vector<HoldingSnapshot>& rows) {
-      written.push_back({a, d, rows});
+    writer = [this](const std::string& a, core::Date d, const std::vector<HoldingSnapshot>& rows,
+                    uint64_t ticket) {
+      written.push_back({a, d, rows, ticket});
     };
   }
 
@@ -104,15 +106,10 @@ class DatedPositionsFlow : public testing::UiContextTest {
       }
     });
   }
-  void save() { save_positions(state, writer, scheduler); }
-  // Fires the oldest scheduled check.
-  void fire_check() {
-    auto& p = scheduler->pending;
-    auto it = std::find_if(p.begin(), p.end(), [](const auto& e) { return e.delay == kSaveCheckDelay; });
-    ASSERT_NE(it, p.end());
-    auto fn = std::move(it->fn);
-    p.erase(it);
-    fn();
+  void save() { save_positions(state, writer); }
+  // The job's word on a ticket, as the window delivers it.
+  void told(uint64_t ticket, state::WriteNotice::Stage stage, std::string text = {}) {
+    state.notices.set({state::WriteNotice{ticket, stage, std::move(text)}});
   }
 
   DatedPositionsState state;
@@ -121,7 +118,7 @@ class DatedPositionsFlow : public testing::UiContextTest {
   std::vector<Written> written;
 };
 
-TEST_F(DatedPositionsFlow, SavingChecksInOrderAndAStartClearsTheMessagesAndSchedulesTheCheck) {
+TEST_F(DatedPositionsFlow, SavingChecksInOrderAndAStartClearsTheMessagesAndHandsTheRowsOn) {
   struct Case {
     const char* date;
     bool total;
@@ -164,8 +161,8 @@ TEST_F(DatedPositionsFlow, SavingChecksInOrderAndAStartClearsTheMessagesAndSched
   for (const Case& c : cases) {
     SCOPED_TRACE(c.date + std::string(" ") + c.total_text);
     written.clear();
-    scheduler->pending.clear();
     state.saving.set(false);
+    state.pending_save.set(std::nullopt);
     state.error.set(std::string("old"));
     state.save_failure.set(std::string("older"));
     state.as_of.set(c.date);
@@ -178,7 +175,7 @@ TEST_F(DatedPositionsFlow, SavingChecksInOrderAndAStartClearsTheMessagesAndSched
       EXPECT_EQ(state.save_failure.get_untracked(), "older") << "a refused save changes nothing else";
       EXPECT_FALSE(state.saving.get_untracked());
       EXPECT_TRUE(written.empty());
-      EXPECT_TRUE(scheduler->pending.empty());
+      EXPECT_EQ(state.pending_save.get_untracked(), std::nullopt);
       continue;
     }
     EXPECT_EQ(state.error.get_untracked(), std::nullopt);
@@ -197,8 +194,9 @@ TEST_F(DatedPositionsFlow, SavingChecksInOrderAndAStartClearsTheMessagesAndSched
           value);
       EXPECT_EQ(written[0].rows[i].source, "manual");
     }
-    ASSERT_EQ(scheduler->pending.size(), 1u);
-    EXPECT_EQ(scheduler->pending[0].delay, kSaveCheckDelay);
+    ASSERT_TRUE(state.pending_save.get_untracked());
+    EXPECT_EQ(state.pending_save.get_untracked()->ticket, written[0].ticket);
+    EXPECT_NE(written[0].ticket, 0u);
   }
 }
 
@@ -265,7 +263,7 @@ TEST_F(DatedPositionsFlow, NoTargetDoesNothingAndNoWriterSaysStorageIsUnavailabl
   EXPECT_TRUE(written.empty());
   state.editing_account.set(std::string("acct-1"));
   type_rows({{"VTI", "1", "1"}});
-  save_positions(state, SnapshotWriter(), scheduler);
+  save_positions(state, SnapshotWriter());
   EXPECT_EQ(state.error.get_untracked(), "Snapshot storage is unavailable.");
 }
 
@@ -286,7 +284,6 @@ TEST_F(DatedPositionsFlow, WithAmountsHiddenASaveIsRefusedWithTheReasonAndWrites
     EXPECT_EQ(state.error.get_untracked(), std::string(kAmountsHiddenNotice));
     EXPECT_FALSE(state.saving.get_untracked());
     EXPECT_TRUE(written.empty());
-    EXPECT_TRUE(scheduler->pending.empty());
     hidden.set(false);
     save();
     EXPECT_EQ(written.size(), 1u);
@@ -294,32 +291,146 @@ TEST_F(DatedPositionsFlow, WithAmountsHiddenASaveIsRefusedWithTheReasonAndWrites
   }
 }
 
-TEST_F(DatedPositionsFlow, TheCheckClosesOnlyWhileSavingAndWithoutAFailure) {
-  type_rows({{"VTI", "1", "1"}});
+// A save ends with its job's word on its own ticket, however long another program's hold
+// makes it wait: no clock and no snapshot refresh of other work closes the editor on typed
+// rows whose write may still be refused. Stored closes it; refused keeps every typed text
+// with the reason, Save offered again; a word on another ticket changes nothing.
+TEST_F(DatedPositionsFlow, OnlyTheSavesOwnWordEndsItAndARefusalKeepsWhatWasTyped) {
+  using Stage = state::WriteNotice::Stage;
+  type_rows({{"VTI", "3", "300"}, {"AAPL", "2", "150"}});
   save();
-  save();  // every start schedules its own check
-  ASSERT_EQ(scheduler->pending.size(), 2u);
-  state.save_failure.set(std::string("Could not save"));  // the failure arrives first
-  EXPECT_FALSE(state.saving.get_untracked());
-  EXPECT_EQ(state.editing_account.get_untracked(), "acct-1") << "a failure keeps the editor open";
-  fire_check();
-  fire_check();
-  EXPECT_EQ(state.editing_account.get_untracked(), "acct-1") << "a check after the end does nothing";
+  ASSERT_EQ(written.size(), 1u);
+  const uint64_t first = written[0].ticket;
+  state.snapshots.set({snap("acct-1", "BND", "2025-01-31", "1", "1")});  // another write's refresh
+  told(first + 1000, Stage::Stored);
+  told(first, Stage::Held);
+  EXPECT_TRUE(state.saving.get_untracked());
+  EXPECT_EQ(state.editing_account.get_untracked(), "acct-1");
+  EXPECT_EQ(held_line(state), std::string(kHeldLine)) << "the form says why it waits";
+
+  const std::string why =
+      "Another program held the database (database is locked), so nothing changed; "
+      "try again once it lets go.";
+  told(first, Stage::Refused, why);
+  EXPECT_FALSE(state.saving.get_untracked()) << "Save is offered again";
+  EXPECT_EQ(state.editing_account.get_untracked(), "acct-1");
+  EXPECT_EQ(state.save_failure.get_untracked(), why);
+  EXPECT_EQ(held_line(state), std::nullopt);
+  std::vector<std::array<std::string, 3>> texts;
+  for (const PositionRow& r : state.rows.get_untracked())
+    texts.push_back({r.ticker.get_untracked(), r.quantity.get_untracked(), r.cost_basis.get_untracked()});
+  EXPECT_EQ(texts, (std::vector<std::array<std::string, 3>>{{"VTI", "3", "300"}, {"AAPL", "2", "150"}}));
 
   save();
-  fire_check();  // the check first
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(state.save_failure.get_untracked(), std::nullopt) << "the try again clears the reason";
+  told(written[1].ticket, Stage::Stored, "Saved 2 positions");
   EXPECT_FALSE(state.saving.get_untracked());
-  EXPECT_EQ(state.editing_account.get_untracked(), std::nullopt);
+  EXPECT_EQ(state.editing_account.get_untracked(), std::nullopt) << "stored: the editor closes";
+}
 
+// The editor closed (or moved to another account) while the save waited, and the save was
+// refused: the editor comes back on the account with the typed texts and the reason, so the
+// refusal drops nothing; reopened while it still runs, it shows the typed texts, not the rows
+// stored before.
+TEST_F(DatedPositionsFlow, ARefusalAfterTheEditorClosedOpensItAgainWithTheTypedTexts) {
+  using Stage = state::WriteNotice::Stage;
+  state.snapshots.set({snap("acct-1", "VTI", "2025-01-31", "1", "100")});
+  state.editing_account.set(std::string("acct-2"));
   state.editing_account.set(std::string("acct-1"));
-  type_rows({{"VTI", "1", "1"}});
+  state.as_of.set("2025-02-28");
+  type_rows({{"VTI", "9", "900"}});
   save();
-  state.snapshots.set({snap("acct-1", "VTI", "2026-01-05", "1", "1")});  // the refresh first
-  EXPECT_FALSE(state.saving.get_untracked());
-  EXPECT_EQ(state.editing_account.get_untracked(), std::nullopt);
+  ASSERT_EQ(written.size(), 1u);
+  state.editing_account.set(std::nullopt);
   state.editing_account.set(std::string("acct-1"));
-  fire_check();
-  EXPECT_EQ(state.editing_account.get_untracked(), "acct-1") << "the later check finds the save over";
+  EXPECT_TRUE(state.saving.get_untracked()) << "its save still runs";
+  ASSERT_EQ(state.rows.get_untracked().size(), 1u);
+  EXPECT_EQ(state.rows.get_untracked()[0].quantity.get_untracked(), "9");
+  state.editing_account.set(std::nullopt);
+
+  told(written[0].ticket, Stage::Refused, "Another program held the database.");
+  EXPECT_EQ(state.editing_account.get_untracked(), "acct-1");
+  EXPECT_FALSE(state.saving.get_untracked());
+  EXPECT_EQ(state.as_of.get_untracked(), "2025-02-28");
+  ASSERT_EQ(state.rows.get_untracked().size(), 1u);
+  EXPECT_EQ(state.rows.get_untracked()[0].ticker.get_untracked(), "VTI");
+  EXPECT_EQ(state.rows.get_untracked()[0].quantity.get_untracked(), "9");
+  EXPECT_EQ(state.save_failure.get_untracked(), "Another program held the database.");
+  EXPECT_TRUE(keep_positions_at_quit(state, writer)) << "a quit now stores what was typed";
+
+  // Refused while another account's form holds typing: that form stays as typed, and the
+  // refused texts come back with their reason when the account is opened again.
+  told(written[1].ticket, Stage::Refused, "Held again.");
+  state.editing_account.set(std::string("acct-3"));
+  type_rows({{"BND", "4", "400"}});
+  state.editing_account.set(std::string("acct-1"));
+  type_rows({{"VTI", "9", "900"}});
+  save();
+  ASSERT_EQ(written.size(), 3u);
+  state.editing_account.set(std::string("acct-3"));
+  type_rows({{"BND", "4", "400"}});
+  told(written[2].ticket, Stage::Refused, "Held once more.");
+  EXPECT_EQ(state.editing_account.get_untracked(), "acct-3");
+  ASSERT_EQ(state.rows.get_untracked().size(), 1u);
+  EXPECT_EQ(state.rows.get_untracked()[0].ticker.get_untracked(), "BND") << "the open form keeps its typing";
+  EXPECT_EQ(state.save_failure.get_untracked(), std::nullopt) << "not this form's refusal";
+  state.editing_account.set(std::string("acct-1"));
+  ASSERT_EQ(state.rows.get_untracked().size(), 1u);
+  EXPECT_EQ(state.rows.get_untracked()[0].quantity.get_untracked(), "9");
+  EXPECT_EQ(state.save_failure.get_untracked(), "Held once more.");
+}
+
+// A stored row removed (here or by another program) leaves the form filled from it: the form
+// shows what is stored, and neither a quit nor a Save writes the removed row back. A removal
+// says "Removing…" until its word; a refused one says why and the row stays.
+TEST_F(DatedPositionsFlow, ARemovalShowsWhileItRunsAndTheFormFollowsWhatIsStored) {
+  using Stage = state::WriteNotice::Stage;
+  std::vector<std::tuple<std::string, std::string, core::Date, uint64_t>> removals;
+  state.remove_snapshot = std::make_shared<
+      const std::function<void(const std::string&, const std::string&, core::Date, uint64_t)>>(
+      [&](const std::string& a, const std::string& s, core::Date d, uint64_t t) {
+        removals.emplace_back(a, s, d, t);
+      });
+  const std::vector<HoldingSnapshot> stored = {snap("acct-1", "VTI", "2025-02-28", "10", "1000"),
+                                               snap("acct-1", "BND", "2025-02-28", "5", "500")};
+  state.snapshots.set(stored);
+  state.editing_account.set(std::string("acct-2"));
+  state.editing_account.set(std::string("acct-1"));
+  ASSERT_EQ(state.rows.get_untracked().size(), 2u);
+
+  remove_snapshot_click(state, "acct-1", "BND", date("2025-02-28"));
+  remove_snapshot_click(state, "acct-1", "BND", date("2025-02-28"));
+  ASSERT_EQ(removals.size(), 1u) << "one removal of a row at a time";
+  const uint64_t ticket = std::get<3>(removals[0]);
+  EXPECT_TRUE(removal_running(state.removing.get_untracked(), "acct-1", "BND", date("2025-02-28")));
+  told(ticket, Stage::Refused, "Another program held the database.");
+  EXPECT_FALSE(removal_running(state.removing.get_untracked(), "acct-1", "BND", date("2025-02-28")));
+  EXPECT_EQ(state.save_failure.get_untracked(),
+            "The position dated Feb 28, 2025 was not removed. Another program held the database.");
+  EXPECT_EQ(state.rows.get_untracked().size(), 2u) << "still stored, still shown";
+
+  remove_snapshot_click(state, "acct-1", "BND", date("2025-02-28"));
+  ASSERT_EQ(removals.size(), 2u);
+  EXPECT_EQ(state.save_failure.get_untracked(), std::nullopt);
+  state.snapshots.set({stored[0]});  // the refresh ahead of the word
+  told(std::get<3>(removals[1]), Stage::Stored, "Removed the position dated Feb 28, 2025");
+  ASSERT_EQ(state.rows.get_untracked().size(), 1u) << "the untouched form shows what is stored";
+  EXPECT_EQ(state.rows.get_untracked()[0].ticker.get_untracked(), "VTI");
+  EXPECT_FALSE(keep_positions_at_quit(state, writer)) << "nothing typed: a quit writes nothing back";
+  EXPECT_TRUE(written.empty());
+
+  // Typed in, the form keeps the typing and loses only the untouched row whose stored row went.
+  state.snapshots.set(stored);
+  ASSERT_EQ(state.rows.get_untracked().size(), 2u);
+  state.rows.get_untracked()[0].quantity.set("11");
+  state.snapshots.set({stored[0]});
+  ASSERT_EQ(state.rows.get_untracked().size(), 1u);
+  EXPECT_EQ(state.rows.get_untracked()[0].quantity.get_untracked(), "11");
+  save();
+  ASSERT_EQ(written.size(), 1u);
+  ASSERT_EQ(written[0].rows.size(), 1u) << "the removed row is not stored again";
+  EXPECT_EQ(written[0].rows[0].security_id, core::SecurityId("VTI"));
 }
 
 TEST_F(DatedPositionsFlow, TheFormLoadsTheLatestDateAndAnUnchangedSaveWritesTheSameRows) {
@@ -438,7 +549,7 @@ TEST_F(DatedPositionsFlow, AQuitThatWouldDropARefusedEntryIsHeldAndSaysWhy) {
   state.editing_account.set(std::string("acct-1"));
   EXPECT_FALSE(positions_hold_quit(state, writer)) << "untouched";
   type_rows({{"VTI", "12..5", "1500"}});
-  save_positions(state, writer, nullptr);
+  save_positions(state, writer);
   const std::optional<std::string> reason = state.error.get_untracked();
   ASSERT_TRUE(reason);
   EXPECT_TRUE(positions_hold_quit(state, writer));
@@ -608,17 +719,6 @@ TEST_F(SnapshotHistories, FilterOrderAndLineTexts) {
   EXPECT_EQ(cells.cost_basis, "$450.00");
   EXPECT_EQ(cells.value, "\u2014");
   EXPECT_EQ(history_date_text(date("2025-11-12")), "Nov 12, 2025");
-
-  int removed = 0;
-  remove_snapshot_click(nullptr, "a", "b", date("2025-01-02"));
-  const RemoveSnapshot remove =
-      std::make_shared<const std::function<void(const std::string&, const std::string&, core::Date)>>(
-          [&](const std::string& a, const std::string& s, core::Date d) {
-            EXPECT_EQ(a + "/" + s + "/" + core::format_date(d), "a/b/2025-01-02");
-            ++removed;
-          });
-  remove_snapshot_click(remove, "a", "b", date("2025-01-02"));
-  EXPECT_EQ(removed, 1);
 }
 
 // Each row is built in the scope it is given, with a table of its own, and the scope that

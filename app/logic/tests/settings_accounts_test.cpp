@@ -157,6 +157,81 @@ TEST_F(SettingsAccountEditor, ARefusedNameStaysInTheOpenEditorAndIsHandedOnNowhe
   EXPECT_EQ(accounts::account_name_refusal(std::string(120, 'a')), std::nullopt);
 }
 
+// Another program holds the database past the write's wait: the editor had closed on Save and
+// the typed name was gone, the reason only in a toast. With the window's draft it stays open,
+// "Saving…", until the job's word; refused, the typed text and the reason stay with Save to
+// try again; stored, it closes. A refusal that comes with the editor closed, or after the
+// section was built again, opens it on the typed text.
+TEST_F(SettingsAccountEditor, AHeldSaveKeepsTheEditorOnTheTypedNameUntilItsWord) {
+  const auto draft =
+      scope.run([] { return reactive::create_signal(std::optional<state::AccountDisplayDraft>()); });
+  const AccountEditor drafted = scope.run([&] { return create_account_editor(draft); });
+  const auto as_drained = [&](std::optional<std::string> refusal, bool held = false) {
+    std::optional<state::AccountDisplayDraft> d = draft.get_untracked();
+    ASSERT_TRUE(d);
+    d->refusal = std::move(refusal);
+    d->held = held;
+    draft.set(std::move(d));
+  };
+  AccountListRow a = account_row_of("a");
+  a.display_name = "Stored";
+  start_account_display_edit(drafted, a);
+  drafted.name_text.set("Kids fund");
+  save_account_display(drafted, "a", std::nullopt, action);
+  ASSERT_EQ(edits.size(), 1u);
+  EXPECT_NE(edits[0].ticket, 0u);
+  EXPECT_EQ(draft.get_untracked()->ticket, edits[0].ticket);
+  EXPECT_EQ(drafted.editing_account.get_untracked(), "a") << "open while it is written";
+  EXPECT_TRUE(draft_saving(draft.get_untracked(), "a"));
+  save_account_display(drafted, "a", std::nullopt, action);
+  pick_account_color(drafted, "a", core::TagColor::Red, action);
+  EXPECT_EQ(edits.size(), 1u) << "nothing more while it is written";
+
+  as_drained(std::nullopt, true);
+  EXPECT_EQ(draft_line(draft.get_untracked(), "a"), std::string(kDraftHeldLine));
+  const std::string why =
+      "Another program held the database (database is locked), so nothing changed; "
+      "try again once it lets go.";
+  as_drained(why);
+  EXPECT_EQ(drafted.editing_account.get_untracked(), "a");
+  EXPECT_EQ(drafted.name_text.get_untracked(), "Kids fund");
+  EXPECT_EQ(draft_line(draft.get_untracked(), "a"), "The name was not saved. " + why);
+  EXPECT_EQ(draft_line(draft.get_untracked(), "b"), std::nullopt);
+  EXPECT_FALSE(draft_saving(draft.get_untracked(), "a")) << "Save tries again";
+
+  // Closed meanwhile: "Display name" opens on the typed text, not the stored name.
+  drafted.editing_account.set(std::nullopt);
+  start_account_display_edit(drafted, a);
+  EXPECT_EQ(drafted.name_text.get_untracked(), "Kids fund");
+  // The section built again (the person went to another page and back) opens on it too.
+  const AccountEditor rebuilt = scope.run([&] { return create_account_editor(draft); });
+  EXPECT_EQ(rebuilt.editing_account.get_untracked(), "a");
+  EXPECT_EQ(rebuilt.name_text.get_untracked(), "Kids fund");
+
+  save_account_display(drafted, "a", std::nullopt, action);
+  ASSERT_EQ(edits.size(), 2u);
+  EXPECT_EQ(draft.get_untracked()->refusal, std::nullopt);
+  drafted.editing_account.set(std::nullopt);  // closed while it is written
+  as_drained(why);
+  EXPECT_EQ(drafted.editing_account.get_untracked(), "a") << "the refusal opens it again";
+  EXPECT_EQ(drafted.name_text.get_untracked(), "Kids fund");
+
+  save_account_display(drafted, "a", std::nullopt, action);
+  draft.set(std::nullopt);  // stored
+  EXPECT_EQ(drafted.editing_account.get_untracked(), std::nullopt) << "stored: it closes";
+
+  // A colour picked keeps the editor open once stored; Cancel gives a refused draft up.
+  start_account_display_edit(drafted, a);
+  pick_account_color(drafted, "a", core::TagColor::Teal, action);
+  draft.set(std::nullopt);
+  EXPECT_EQ(drafted.editing_account.get_untracked(), "a");
+  pick_account_color(drafted, "a", core::TagColor::Red, action);
+  as_drained(why);
+  cancel_account_display_edit(drafted, "a");
+  EXPECT_EQ(draft.get_untracked(), std::nullopt);
+  EXPECT_EQ(drafted.editing_account.get_untracked(), std::nullopt);
+}
+
 TEST_F(SettingsAccountEditor, SaveOfAnAccountWithAnUnknownStoredKeySendsNoColour) {
   // The job accepts only the eight keys: passing "grey" on would make the rename fail.
   for (const char* stored : {"grey", "Teal", ""}) {

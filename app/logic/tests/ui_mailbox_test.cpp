@@ -258,16 +258,65 @@ TEST_F(DrainFixture, AFailedLinkStaysOnTheAccountsPageUntilTheNextLinkStarts) {
 // A failed creation leaves the form open with its failure; a created account closes it.
 TEST_F(DrainFixture, ACreatedAccountClosesTheFormAndAFailureKeepsItOpen) {
   s.flows.account_form_request.set(state::AccountFormRequest::NewFromAccounts);
+  s.flows.account_form_pending.set(std::string("Savings"));
   post([](window::UiMailbox& m) { m.account_created.put(Err(std::string("database is locked"))); });
   drain();
   EXPECT_EQ(s.flows.account_form_request.get_untracked(), state::AccountFormRequest::NewFromAccounts);
   EXPECT_EQ(s.flows.account_form_error.get_untracked(), "database is locked");
+  EXPECT_EQ(s.flows.account_form_pending.get_untracked(), std::nullopt) << "Add account is offered again";
 
   post([](window::UiMailbox& m) { m.account_created.put(std::string("manual-1")); });
   drain();
   EXPECT_EQ(s.flows.account_form_request.get_untracked(), std::nullopt);
   EXPECT_EQ(s.flows.account_form_error.get_untracked(), std::nullopt);
   EXPECT_EQ(s.flows.selected_account.get_untracked(), "manual-1");
+  testing::drain_toasts();
+}
+
+// A tracking switch another program's hold refused is said in its toast: the new-account form,
+// opened after it, showed that refusal as its own, as if an account it never sent had failed.
+TEST_F(DrainFixture, ATrackingRefusalIsNotTheNewAccountFormsError) {
+  post([](window::UiMailbox& m) {
+    m.account_update.put(Err(std::string("Another program held the database (database is locked)")));
+  });
+  drain();
+  EXPECT_EQ(s.flows.account_form_error.get_untracked(), std::nullopt);
+  const auto shown = testing::drain_toasts();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].kind, toast::ToastKind::Error);
+}
+
+// A display name handed on lives in the window's draft until its own ticket's word: a wait
+// marks it, a refusal keeps the typed text with the reason, a stored word ends it; words on
+// other tickets touch nothing. Every word reaches the forms in the order it came.
+TEST_F(DrainFixture, TheDisplayDraftFollowsOnlyItsOwnTicketsWord) {
+  using Stage = state::WriteNotice::Stage;
+  s.flows.account_display_draft.set(state::AccountDisplayDraft{"acc-1", "  Main broker", 5});
+  post([](window::UiMailbox& m) {
+    m.account_write_notices.push_back({4, Stage::Refused, "not this one"});
+    m.account_write_notices.push_back({5, Stage::Held, {}});
+  });
+  drain();
+  auto draft = s.flows.account_display_draft.get_untracked();
+  ASSERT_TRUE(draft);
+  EXPECT_TRUE(draft->held);
+  EXPECT_EQ(draft->refusal, std::nullopt);
+  EXPECT_EQ(s.flows.account_write_notices.get_untracked().size(), 2u);
+
+  post([](window::UiMailbox& m) {
+    m.account_write_notices.push_back({5, Stage::Refused, "held elsewhere"});
+  });
+  drain();
+  draft = s.flows.account_display_draft.get_untracked();
+  ASSERT_TRUE(draft);
+  EXPECT_EQ(draft->name_text, "  Main broker") << "the text as typed";
+  EXPECT_EQ(draft->refusal, "held elsewhere");
+  EXPECT_FALSE(draft->held);
+
+  s.flows.account_display_draft.set(state::AccountDisplayDraft{"acc-1", "Main", 6});
+  post([](window::UiMailbox& m) { m.account_write_notices.push_back({6, Stage::Stored, {}}); });
+  drain();
+  EXPECT_EQ(s.flows.account_display_draft.get_untracked(), std::nullopt);
   testing::drain_toasts();
 }
 

@@ -74,6 +74,12 @@ class AccountDialogsView : public ui::test_support::WidgetSuite {
   static void settle() {
     for (int i = 0; i < 4; ++i) QApplication::processEvents();
   }
+  // The creation job's refusal as the mailbox's drain hands it on.
+  void post_refusal(const std::string& why) {
+    s.flows.account_form_pending.set(std::nullopt);
+    s.flows.account_form_error.set(why);
+    settle();
+  }
   void open_form(AccountFormRequest r = AccountFormRequest::NewFromAccounts) {
     s.flows.account_form_request.set(r);
     settle();
@@ -138,6 +144,29 @@ TEST_F(AccountDialogsView, TypingAfterOpeningLandsInNameAndEnterInAccountNumberS
   open_form();
   EXPECT_EQ(editor("account-form-name")->text(), QString());
   EXPECT_TRUE(dialog_labels(window, "database is locked").empty());
+}
+
+// A script holds the database and the creation waits for it: a second Add account (a click, or
+// Enter again) made the account twice once the hold ended. While the first is not answered the
+// button reads "Adding…" and does nothing; a refusal gives it back with the typed form.
+TEST_F(AccountDialogsView, AddAccountWaitsForItsAnswerBeforeItTakesAnotherClick) {
+  open_form();
+  QTest::keyClicks(editor("account-form-name"), QStringLiteral("Savings"));
+  click(dialog_labels(window, "Add account").back());
+  ASSERT_EQ(created.size(), 1u);
+  ASSERT_EQ(dialog_labels(window, QString::fromUtf8("Adding\u2026")).size(), 1u);
+  click(dialog_labels(window, QString::fromUtf8("Adding\u2026")).back());
+  QTest::keyClick(editor("account-form-name"), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(created.size(), 1u) << "no second account while the first is written";
+
+  post_refusal(
+      "Another program held the database (database is locked), so nothing changed; try again "
+      "once it lets go.");
+  EXPECT_EQ(editor("account-form-name")->text(), QStringLiteral("Savings"));
+  EXPECT_EQ(dialog_labels(window, QString::fromUtf8("Adding\u2026")).size(), 0u);
+  click(dialog_labels(window, "Add account").back());
+  EXPECT_EQ(created.size(), 2u) << "tried again";
 }
 
 TEST_F(AccountDialogsView, ABlankNameKeepsAddAccountDisabledAndTheTypeNameRowFollowsCustom) {
@@ -237,6 +266,7 @@ TEST_F(AccountDialogsView, ASwatchTwiceKeepsItsColourAndAutoClearsIt) {
   QTest::keyClick(editor("account-form-name"), Qt::Key_Enter);
   ASSERT_EQ(created.size(), 1u);
   EXPECT_EQ(created[0].color, "teal");
+  post_refusal("Could not write");  // answered, so the form takes another submit
   click(dialog_labels(window, "Auto")[0]);
   QTest::keyClick(editor("account-form-name"), Qt::Key_Enter);
   ASSERT_EQ(created.size(), 2u);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <set>
@@ -15,6 +16,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/kit/visibility/visibility.h"
+#include "app/logic/startup/test_hooks.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/window/accounts/account_list.h"
@@ -30,6 +32,7 @@
 #include "data/repo/accounts.h"
 #include "data/repo/holding_snapshots.h"
 #include "data/repo/repository.h"
+#include "data/sql.h"
 
 namespace vek::app::ui::accounts {
 namespace {
@@ -52,9 +55,17 @@ class DatedPositionsView : public ui::test_support::WidgetSuite {
     nick.nickname = std::string("Harbor Trust Pension — ****4410");
     nick.tracking = core::Tracking::Snapshot;
     s.portfolio.accounts.set({named, nick});
-    s.shared->callbacks.jobs.accounts.save_positions_snapshot =
-        std::make_shared<const std::function<void(const std::vector<data::repo::HoldingSnapshot>&)>>(
-            [this](const std::vector<data::repo::HoldingSnapshot>& rows) { saved.push_back(rows); });
+    s.shared->callbacks.jobs.accounts.save_positions_snapshot = std::make_shared<
+        const std::function<void(const std::vector<data::repo::HoldingSnapshot>&, uint64_t)>>(
+        [this](const std::vector<data::repo::HoldingSnapshot>& rows, uint64_t ticket) {
+          saved.push_back(rows);
+          tickets.push_back(ticket);
+        });
+    s.shared->callbacks.jobs.accounts.delete_dated_position = std::make_shared<
+        const std::function<void(const core::AccountId&, const core::SecurityId&, core::Date, uint64_t)>>(
+        [this](const core::AccountId&, const core::SecurityId& security, core::Date, uint64_t ticket) {
+          removed.emplace_back(security.str(), ticket);
+        });
     window = new QWidget;
     window->resize(1280, 820);
     scope.run([&] { drawer = positions_drawer(window, s); });
@@ -108,7 +119,19 @@ class DatedPositionsView : public ui::test_support::WidgetSuite {
   state::AppState s;
   QWidget* window = nullptr;
   PositionsDrawer drawer;
+  // The job's word on a ticket, as the mailbox's drain hands it on.
+  void told(uint64_t ticket, state::WriteNotice::Stage stage, std::string text = {}) {
+    s.flows.account_write_notices.set({state::WriteNotice{ticket, stage, std::move(text)}});
+    settle();
+  }
+  QString line_text(const char* name) const {
+    auto* l = qobject_cast<toolkit::TextLabel*>(shown(name));
+    return l ? l->text() : QString();
+  }
+
   std::vector<std::vector<data::repo::HoldingSnapshot>> saved;
+  std::vector<uint64_t> tickets;
+  std::vector<std::pair<std::string, uint64_t>> removed;
 };
 
 // In the drawer, each column's name starts where its cells start and the last column ends
@@ -230,8 +253,7 @@ TEST_F(DatedPositionsView, ClosingSavingTheErrorLineAndTheTitle) {
   click(button);
   EXPECT_EQ(saved.size(), 1u) << "a second click while saving does nothing";
 
-  s.flows.account_form_error.set(std::string("database is locked"));
-  settle();
+  told(tickets[0], state::WriteNotice::Stage::Refused, "database is locked");
   EXPECT_FALSE(drawer.state.saving.get_untracked());
   EXPECT_TRUE(shown("positions-error")) << "the failure keeps the editor open with its message";
 
@@ -563,6 +585,88 @@ TEST(DatedPositionsEndToEnd, ANewUserSavesPositionsThenATotalAndRemovesIt) {
         if (r.security_id.str() == "acct1:VALUE") return false;
       return true;
     })) << "Remove deletes the row";
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+// Another program holds the database (a script's BEGIN IMMEDIATE) past Vek's wait while a new
+// user saves dated positions: the drawer closed on a timer before the job was refused and the
+// typed rows were gone. It stays open on them, says that it waits and then why nothing was
+// saved, with Save offered again; once the hold ends, that Save stores them and closes it.
+TEST(DatedPositionsEndToEnd, ASaveHeldPastTheWaitKeepsTheTypedRowsForTheNextTry) {
+  testing::HarnessOptions options;
+  options.seed = testing::Seed::S;
+  options.env = {{"SNAPTRADE_CLIENT_ID", std::nullopt},
+                 {"SNAPTRADE_CONSUMER_KEY", std::nullopt},
+                 {startup::test_hooks::kShortSaveWaits, "200"},
+                 {startup::test_hooks::kHeldRetry, "1500"}};
+  testing::Harness harness(options);
+  ASSERT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
+    ASSERT_TRUE(
+        data::repo::set_account_tracking(repo, core::AccountId("acct1"), "ledger", core::Tracking::Snapshot));
+  }));
+  const testing::Ended end = harness.run([&](testing::Running& app) {
+    app.window().resize(1280, 820);
+    ASSERT_TRUE(app.wait_for_startup());
+    const auto& s = app.state();
+    const auto named = [&](const char* name) -> QWidget* {
+      for (auto* w : app.window().findChildren<QWidget*>(name))
+        if (w->isVisibleTo(&app.window())) return w;
+      return nullptr;
+    };
+    const auto field = [&](const char* name) -> QLineEdit* {
+      QWidget* w = named(name);
+      return w ? w->findChild<QLineEdit*>() : nullptr;
+    };
+    const auto type_into = [&](QLineEdit* e, const QString& text) {
+      ASSERT_NE(e, nullptr);
+      e->setFocus();
+      e->selectAll();
+      QTest::keyClicks(e, text);
+    };
+    const auto line = [&](const char* name) {
+      auto* l = qobject_cast<toolkit::TextLabel*>(named(name));
+      return l ? l->text().toStdString() : std::string();
+    };
+    ASSERT_TRUE(app.click_text("Accounts"));
+    ASSERT_TRUE(app.wait_until(
+        [&] { return app.find_text(QString::fromUtf8(app::accounts::kUpdatePositionsLabel.data())); }));
+    ASSERT_TRUE(app.click_text(QString::fromUtf8(app::accounts::kUpdatePositionsLabel.data())));
+    ASSERT_TRUE(app.wait_until([&] { return named("positions-as-of") != nullptr; }));
+    type_into(field("positions-as-of"), QStringLiteral("2026-01-02"));
+    type_into(field("positions-ticker"), QStringLiteral("AAPL"));
+    type_into(field("positions-quantity"), QStringLiteral("10"));
+    type_into(field("positions-cost"), QStringLiteral("1500"));
+
+    auto other = data::sql::Connection::open(harness.database().string(), data::sql::OpenMode::ReadWrite);
+    ASSERT_TRUE(other.ok()) << other.error().message;
+    ASSERT_TRUE(app.wait_until([&] { return other->execute_batch("BEGIN IMMEDIATE").ok(); }));
+    ASSERT_TRUE(app.click_text(QStringLiteral("Save positions")));
+    ASSERT_TRUE(app.wait_until([&] { return line("positions-held") == app::accounts::kHeldLine; }))
+        << "the drawer says it waits";
+    EXPECT_EQ(s.flows.editing_account.get_untracked(), "acct1");
+    ASSERT_TRUE(app.wait_until([&] {
+      return line("positions-error").starts_with("Another program held the database (");
+    })) << line("positions-error");
+    EXPECT_EQ(s.flows.editing_account.get_untracked(), "acct1") << "refused: still open";
+    EXPECT_EQ(line("positions-held"), "");
+    ASSERT_NE(field("positions-quantity"), nullptr);
+    EXPECT_EQ(field("positions-ticker")->text(), QStringLiteral("AAPL"));
+    EXPECT_EQ(field("positions-quantity")->text(), QStringLiteral("10"));
+    EXPECT_EQ(field("positions-cost")->text(), QStringLiteral("1500"));
+    EXPECT_EQ(field("positions-as-of")->text(), QStringLiteral("2026-01-02"));
+    EXPECT_TRUE(app.save_png("dated-positions-held-refused.png"));
+
+    ASSERT_TRUE(other->execute_batch("COMMIT").ok());
+    ASSERT_TRUE(app.click_text(QStringLiteral("Save positions")));
+    ASSERT_TRUE(app.wait_until([&] { return !s.flows.editing_account.get_untracked(); }))
+        << "stored: the drawer closes";
+    const auto rows =
+        s.portfolio.portfolio_snapshot.with_untracked([](const auto& p) { return p.holding_snapshots; });
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const data::repo::HoldingSnapshot& r) {
+      return r.account_id.str() == "acct1" && r.security_id.str() == "AAPL" &&
+             core::format_date(r.as_of) == "2026-01-02" && r.quantity == core::Decimal(10);
+    }));
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }

@@ -13,6 +13,7 @@
 #include "app/logic/pages/settings/accounts.h"
 #include "app/logic/pages/settings/draft.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
@@ -214,6 +215,75 @@ TEST_F(SettingsAccountsSection, DisplayNameTypedAndEnterSendsTheTrimmedNameAndCl
       << "the unknown stored key is dropped";
   EXPECT_TRUE(shown("Cancel").empty()) << "the editor closed";
   EXPECT_EQ(shown("Display name").size(), 2u);
+}
+
+// Another program holds the database past the write's wait while a name is saved: the editor
+// stays on the typed name, "Saving…", says once the job is refused why nothing was stored, and
+// a second click of Save hands the same text on again; only the stored word closes it.
+TEST_F(SettingsAccountsSection, ARefusedNameSaveKeepsTheTypedTextAndSaysWhyWhereItWasTyped) {
+  const auto draft =
+      scope.run([] { return reactive::create_signal(std::optional<state::AccountDisplayDraft>()); });
+  ctx.accounts.display_draft = draft;
+  ctx.accounts.rows.set({row_of("a", "Old")});
+  build(true);
+  click(shown("Display name")[0]);
+  QLineEdit* input = nullptr;
+  for (auto* e : window->findChildren<QLineEdit*>())
+    if (e->isVisibleTo(window)) input = e;
+  ASSERT_NE(input, nullptr);
+  input->setFocus();
+  input->selectAll();
+  QTest::keyClicks(input, QStringLiteral("Kids fund"));
+  click(named("settings-account-save"));
+  ASSERT_EQ(edits.size(), 1u);
+  EXPECT_EQ(shown(QStringLiteral("Saving\u2026")).size(), 1u) << "open and saying so";
+  click(named("settings-account-save"));
+  EXPECT_EQ(edits.size(), 1u) << "nothing more while it is written";
+
+  const std::string why =
+      "Another program held the database (database is locked), so nothing changed; "
+      "try again once it lets go.";
+  auto refused = draft.get_untracked();
+  ASSERT_TRUE(refused);
+  refused->refusal = why;
+  draft.set(refused);  // as the drain hands the job's word on
+  settle();
+  auto* line = named<toolkit::TextLabel>("settings-account-write-refusal");
+  ASSERT_NE(line, nullptr) << "the reason shows under the field";
+  EXPECT_EQ(line->text().toStdString(), "The name was not saved. " + why);
+  QLineEdit* kept = nullptr;
+  for (auto* e : window->findChildren<QLineEdit*>())
+    if (e->isVisibleTo(window)) kept = e;
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->text(), QStringLiteral("Kids fund"));
+  EXPECT_EQ(shown("Save").size(), 1u) << "Save offered again";
+  click(named("settings-account-save"));
+  ASSERT_EQ(edits.size(), 2u);
+  EXPECT_EQ(edits[1], (AccountDisplayEdit{"a", "Kids fund", std::nullopt}));
+  EXPECT_EQ(named("settings-account-write-refusal"), nullptr) << "the try again takes the old reason away";
+  draft.set(std::nullopt);  // stored
+  settle();
+  EXPECT_TRUE(shown("Cancel").empty()) << "stored: the editor closes";
+
+  // Refused, then the person quits: the quit writes the typed name once more.
+  click(shown("Display name")[0]);
+  QLineEdit* retyped = nullptr;
+  for (auto* e : window->findChildren<QLineEdit*>())
+    if (e->isVisibleTo(window)) retyped = e;
+  ASSERT_NE(retyped, nullptr);
+  retyped->setFocus();
+  retyped->selectAll();
+  QTest::keyClicks(retyped, QStringLiteral("Kids fund"));
+  click(named("settings-account-save"));
+  ASSERT_EQ(edits.size(), 3u);
+  auto again = draft.get_untracked();
+  ASSERT_TRUE(again);
+  again->refusal = why;
+  draft.set(again);
+  settle();
+  toolkit::run_before_quit();
+  ASSERT_EQ(edits.size(), 4u);
+  EXPECT_EQ(edits[3], (AccountDisplayEdit{"a", "Kids fund", std::nullopt}));
 }
 
 TEST_F(SettingsAccountsSection, TheCurrencyPickerTakesTheFirstNarrowedEntryAndEscapeChangesNothing) {

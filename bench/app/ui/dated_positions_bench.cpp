@@ -54,7 +54,7 @@ accounts::DatedPositionsState bench_state(size_t rows, std::shared_ptr<uint64_t>
   w.snapshots = vek::reactive::create_signal(std::vector<HoldingSnapshot>());
   w.securities = vek::reactive::create_signal(bench_securities(500));
   w.currency = vek::reactive::create_signal(vek::core::Currency::USD);
-  w.save_failure = vek::reactive::create_signal(std::optional<std::string>());
+  w.notices = vek::reactive::create_signal(std::vector<vek::app::state::WriteNotice>());
   accounts::DatedPositionsState s = accounts::make_dated_positions_state(w, "2026-01-05");
   std::vector<accounts::PositionRow> list;
   for (size_t i = 0; i < rows; ++i) {
@@ -96,16 +96,13 @@ void BM_DatedPositionsSaveCheckOf500Rows(benchmark::State& state) {
   vek::reactive::Scope scope = vek::reactive::Scope::root().child();
   auto counter = std::make_shared<uint64_t>(0);
   const accounts::DatedPositionsState s = scope.run([&] { return bench_state(500, counter); });
-  auto held = std::make_shared<HeldScheduler>();
   size_t written = 0;
   const accounts::SnapshotWriter writer = [&](const std::string&, vek::core::Date,
-                                              const std::vector<HoldingSnapshot>& rows) {
-    written += rows.size();
-  };
+                                              const std::vector<HoldingSnapshot>& rows,
+                                              uint64_t) { written += rows.size(); };
   for (auto _ : state) {
     s.saving.set(false);
-    accounts::save_positions(s, writer, held);
-    held->held.clear();
+    accounts::save_positions(s, writer);
   }
   benchmark::DoNotOptimize(written);
   scope.dispose();

@@ -28,14 +28,6 @@ PositionRow empty_row(uint64_t id) {
                      reactive::create_signal(std::string())};
 }
 
-// Ends a running save: off, then closed unless a failure message is held.
-void end_save(const Signal<bool>& saving, const Signal<std::optional<std::string>>& save_failure,
-              const Signal<std::optional<std::string>>& editing_account) {
-  saving.set(false);
-  const bool failed = save_failure.is_alive() && save_failure.get_untracked().has_value();
-  if (!failed && editing_account.is_alive() && editing_account.get_untracked())
-    editing_account.set(std::nullopt);
-}
 }  // namespace
 
 DatedPositionsState make_dated_positions_state(const WindowSignals& window, std::string today) {
@@ -53,7 +45,12 @@ DatedPositionsState make_dated_positions_state(const WindowSignals& window, std:
   s.saving = reactive::create_signal(false);
   s.error = reactive::create_signal(std::optional<std::string>());
   s.refused = reactive::create_signal(std::optional<RefusedField>());
-  s.save_failure = window.save_failure;
+  s.save_failure = reactive::create_signal(std::optional<std::string>());
+  s.pending_save = reactive::create_signal(std::optional<PendingSave>());
+  s.removing = reactive::create_signal(std::map<uint64_t, PendingRemoval>());
+  s.loaded = reactive::create_signal(LoadedForm{});
+  s.restore = reactive::create_signal(std::optional<RefusedSave>());
+  s.notices = window.notices;
   s.history_ready = reactive::create_signal(false);
   return s;
 }
@@ -130,9 +127,40 @@ std::vector<std::pair<std::string, std::string>> ticker_choices(const SecurityMa
   return out;
 }
 
-void remove_snapshot_click(const RemoveSnapshot& remove, std::string account_id, std::string security_id,
+bool removal_running(const std::map<uint64_t, PendingRemoval>& removing, std::string_view account_id,
+                     std::string_view security_id, core::Date as_of) {
+  return std::any_of(removing.begin(), removing.end(), [&](const auto& entry) {
+    const PendingRemoval& r = entry.second;
+    return r.account_id == account_id && r.security_id == security_id && r.as_of == as_of;
+  });
+}
+
+void remove_snapshot_click(const DatedPositionsState& state, std::string account_id, std::string security_id,
                            core::Date as_of) {
-  if (remove && *remove) (*remove)(account_id, security_id, as_of);
+  const RemoveSnapshot& remove = state.remove_snapshot;
+  if (!remove || !*remove) return;
+  if (state.removing.is_alive() &&
+      removal_running(state.removing.get_untracked(), account_id, security_id, as_of))
+    return;
+  const uint64_t ticket = state::next_write_ticket();
+  if (state.save_failure.is_alive() && state.save_failure.get_untracked())
+    state.save_failure.set(std::nullopt);
+  if (state.removing.is_alive())
+    state.removing.update([&](auto& map) { map[ticket] = PendingRemoval{account_id, security_id, as_of}; });
+  (*remove)(account_id, security_id, as_of, ticket);
+}
+
+std::optional<std::string> held_line(const DatedPositionsState& state) {
+  const std::optional<std::string> account = state.editing_account.get();
+  if (!account) return std::nullopt;
+  if (const std::optional<PendingSave> save = state.pending_save.get();
+      save && save->held && save->typed.account_id == *account)
+    return std::string(kHeldLine);
+  return std::nullopt;
+}
+
+std::string removal_refused_text(core::Date as_of, std::string_view why) {
+  return "The position dated " + core::calendar_date_text(as_of) + " was not removed. " + std::string(why);
 }
 
 std::string_view save_positions_label(bool saving) { return saving ? "Saving\u2026" : "Save positions"; }
@@ -171,8 +199,7 @@ void clear_refusal_on_edit(const DatedPositionsState& state) {
   });
 }
 
-void save_positions(const DatedPositionsState& state, const SnapshotWriter& writer,
-                    const std::shared_ptr<animation::Scheduler>& scheduler) {
+void save_positions(const DatedPositionsState& state, const SnapshotWriter& writer) {
   const std::optional<std::string> account = state.editing_account.get_untracked();
   if (!account) return;
   if (!writer) {
@@ -216,30 +243,31 @@ void save_positions(const DatedPositionsState& state, const SnapshotWriter& writ
     if (state.refused.is_alive()) state.refused.set(where);
     return;
   }
-  // Cleared one at a time and only when set, the flag last: the refresh effect ends a
-  // running save on any change of the failure message.
   if (state.error.get_untracked()) state.error.set(std::nullopt);
   if (state.refused.is_alive() && state.refused.get_untracked()) state.refused.set(std::nullopt);
   if (state.save_failure.get_untracked()) state.save_failure.set(std::nullopt);
+  PendingSave pending;
+  pending.ticket = state::next_write_ticket();
+  pending.typed.account_id = *account;
+  pending.typed.as_of = input.date_text;
+  pending.typed.total_value_only = input.total_value_only;
+  pending.typed.total_value = input.account_value_text;
+  pending.typed.currency = state.loaded_currency.is_alive() ? state.loaded_currency.get_untracked()
+                                                            : std::optional<core::Currency>();
+  for (const PositionInput& r : input.rows)
+    pending.typed.rows.push_back({r.ticker, r.quantity, r.cost_basis});
+  const uint64_t ticket = pending.ticket;
+  if (state.pending_save.is_alive()) state.pending_save.set(std::move(pending));
   state.saving.set(true);
-  writer(*account, rows.value().front().as_of, rows.value());
-  if (scheduler) {
-    scheduler->schedule_once(kSaveCheckDelay, [saving = state.saving, failure = state.save_failure,
-                                               editing = state.editing_account] {
-      finish_positions_save(saving, failure, editing);
-    });
-  }
+  writer(*account, rows.value().front().as_of, rows.value(), ticket);
 }
 
 namespace {
 
 constexpr std::string_view kQuitLogTarget = "vek::views::accounts::dated_positions";
 
-// Whether the form differs from what the loader filled it with for the account: a row's
-// texts, the value-only switch or amount, or a stored date changed.
-bool typed_since_load(const DatedPositionsState& state, const std::string& account) {
-  const LoadedForm form =
-      state.snapshots.with_untracked([&](const auto& list) { return latest_snapshot_form(account, list); });
+// The form's rows that hold any text, in order.
+std::vector<std::array<std::string, 3>> typed_rows(const DatedPositionsState& state) {
   std::vector<std::array<std::string, 3>> typed;
   state.rows.with_untracked([&](const std::vector<PositionRow>& rows) {
     for (const PositionRow& r : rows) {
@@ -251,7 +279,15 @@ bool typed_since_load(const DatedPositionsState& state, const std::string& accou
       typed.push_back(std::move(texts));
     }
   });
-  if (typed != form.rows) return true;
+  return typed;
+}
+
+// Whether the form differs from what the loader filled it with: a row's texts, the
+// value-only switch or amount, or a stored date changed. Measured against the fill, not
+// the rows stored now: a row removed since is no typing to store again.
+bool typed_since_load(const DatedPositionsState& state) {
+  const LoadedForm form = state.loaded.is_alive() ? state.loaded.get_untracked() : LoadedForm{};
+  if (typed_rows(state) != form.rows) return true;
   if (state.total_value_only.get_untracked() != form.total.has_value()) return true;
   if (form.total && state.total_value.get_untracked() != *form.total) return true;
   return form.as_of && core::unicode::trim(state.as_of.get_untracked()) != *form.as_of;
@@ -261,8 +297,8 @@ bool typed_since_load(const DatedPositionsState& state, const std::string& accou
 
 bool keep_positions_at_quit(const DatedPositionsState& state, const SnapshotWriter& writer) {
   const std::optional<std::string> account = state.editing_account.get_untracked();
-  if (!account || state.saving.get_untracked() || !typed_since_load(state, *account)) return false;
-  save_positions(state, writer, nullptr);
+  if (!account || state.saving.get_untracked() || !typed_since_load(state)) return false;
+  save_positions(state, writer);
   if (state.saving.get_untracked()) return true;
   vek::log::warn(kQuitLogTarget, "typed positions not stored at quit: " +
                                      state.error.get_untracked().value_or(std::string("refused")));
@@ -271,8 +307,8 @@ bool keep_positions_at_quit(const DatedPositionsState& state, const SnapshotWrit
 
 bool positions_hold_quit(const DatedPositionsState& state, const SnapshotWriter& writer) {
   const std::optional<std::string> account = state.editing_account.get_untracked();
-  if (!account || state.saving.get_untracked() || !typed_since_load(state, *account)) return false;
-  save_positions(state, writer, nullptr);
+  if (!account || state.saving.get_untracked() || !typed_since_load(state)) return false;
+  save_positions(state, writer);
   if (state.saving.get_untracked()) return false;
   const std::string reason =
       state.error.get_untracked().value_or(std::string("The positions can't be saved."));
@@ -280,19 +316,46 @@ bool positions_hold_quit(const DatedPositionsState& state, const SnapshotWriter&
   return true;
 }
 
-void finish_positions_save(Signal<bool> saving, Signal<std::optional<std::string>> save_failure,
-                           Signal<std::optional<std::string>> editing_account) {
-  if (!saving.is_alive() || !saving.get_untracked()) return;
-  end_save(saving, save_failure, editing_account);
-}
-
-void close_after_snapshot_refresh(const DatedPositionsState& state) {
-  reactive::create_effect([snapshots = state.snapshots, failure = state.save_failure, saving = state.saving,
-                           editing = state.editing_account] {
-    snapshots.track();
-    failure.track();
-    if (!saving.is_alive() || !saving.get_untracked()) return;
-    reactive::untrack([&] { end_save(saving, failure, editing); });
+void follow_write_notices(const DatedPositionsState& state) {
+  using Stage = state::WriteNotice::Stage;
+  reactive::create_effect([state] {
+    const std::vector<state::WriteNotice> notices = state.notices.get();
+    reactive::untrack([&] {
+      for (const state::WriteNotice& n : notices) {
+        std::optional<PendingSave> save = state.pending_save.get_untracked();
+        if (save && save->ticket == n.ticket) {
+          if (n.stage == Stage::Held) {
+            save->held = true;
+            state.pending_save.set(std::move(save));
+            continue;
+          }
+          state.pending_save.set(std::nullopt);
+          const std::optional<std::string> shown = state.editing_account.get_untracked();
+          const bool on_screen = shown && *shown == save->typed.account_id;
+          if (on_screen) state.saving.set(false);
+          if (n.stage == Stage::Stored) {
+            if (on_screen) state.editing_account.set(std::nullopt);
+            continue;
+          }
+          if (on_screen) {
+            state.save_failure.set(n.text);
+            continue;
+          }
+          // Closed while it ran: the editor comes back with what was typed, so nothing is lost
+          // with the refusal. Open on another account, it stays there (its own typing counts as
+          // much) and the refused texts wait for this account's next opening.
+          state.restore.set(RefusedSave{save->typed, n.text});
+          if (!shown) state.editing_account.set(save->typed.account_id);
+          continue;
+        }
+        const auto removing = state.removing.get_untracked();
+        const auto it = removing.find(n.ticket);
+        if (it == removing.end() || n.stage == Stage::Held) continue;
+        const PendingRemoval removal = it->second;
+        state.removing.update([&](auto& map) { map.erase(n.ticket); });
+        if (n.stage == Stage::Refused) state.save_failure.set(removal_refused_text(removal.as_of, n.text));
+      }
+    });
   });
 }
 
@@ -325,43 +388,131 @@ LoadedForm latest_snapshot_form(std::string_view account_id,
   return form;
 }
 
+namespace {
+
+// Replaces the form's texts, the rows' signals made in a fresh child scope of the loader's
+// owner (the old ones live until this update is over).
+void fill_form(const DatedPositionsState& state, const FormLoader& loader, const TypedForm& texts) {
+  auto& pending = *loader.row_scope;
+  if (pending) {
+    reactive::Scope old = *pending;
+    if (loader.scheduler)
+      loader.scheduler->schedule_once(std::chrono::milliseconds(0), [old] { old.dispose(); });
+    else
+      old.dispose();
+  }
+  const reactive::Scope rows_scope = loader.owner.child();
+  std::vector<PositionRow> rows;
+  rows_scope.run([&] {
+    for (const auto& [ticker, quantity, cost] : texts.rows) {
+      rows.push_back(PositionRow{++*loader.counter, reactive::create_signal(ticker),
+                                 reactive::create_signal(quantity), reactive::create_signal(cost)});
+    }
+    if (!texts.total_value_only && rows.empty()) rows.push_back(empty_row(++*loader.counter));
+  });
+  state.as_of.set(texts.as_of);
+  state.total_value_only.set(texts.total_value_only);
+  state.total_value.set(texts.total_value);
+  if (state.loaded_currency.is_alive()) state.loaded_currency.set(texts.currency);
+  pending = rows_scope;
+  state.rows.set(std::move(rows));
+}
+
+TypedForm stored_texts(const LoadedForm& form, const FormLoader& loader) {
+  TypedForm t;
+  t.as_of = form.as_of ? *form.as_of : (loader.today ? loader.today() : std::string());
+  t.total_value_only = form.total.has_value();
+  t.total_value = form.total.value_or(std::string());
+  t.rows = form.rows;
+  t.currency = form.currency;
+  return t;
+}
+
+// The stored ids of the account's rows dated `as_of`.
+std::vector<std::string> stored_ids_on(std::string_view account_id, std::string_view as_of,
+                                       const std::vector<data::repo::HoldingSnapshot>& snapshots) {
+  std::vector<std::string> ids;
+  for (const auto& row : snapshots)
+    if (row.account_id.str() == account_id && core::format_date(row.as_of) == as_of)
+      ids.push_back(row.security_id.str());
+  return ids;
+}
+
+// The stored rows of the shown account changed while no save of it runs (a removal went
+// through, another program or the agent wrote): a form nobody typed in shows them; a typed
+// one keeps its typing but loses the rows filled from stored ones that are gone.
+void follow_stored_rows(const DatedPositionsState& state, const FormLoader& loader,
+                        const std::string& account,
+                        const std::vector<data::repo::HoldingSnapshot>& snapshots) {
+  const LoadedForm fresh = latest_snapshot_form(account, snapshots);
+  const LoadedForm old = state.loaded.get_untracked();
+  if (fresh == old) return;
+  if (!typed_since_load(state)) {
+    fill_form(state, loader, stored_texts(fresh, loader));
+    state.loaded.set(fresh);
+    return;
+  }
+  if (!old.as_of || core::unicode::trim(state.as_of.get_untracked()) != *old.as_of) return;
+  const std::vector<std::string> still = stored_ids_on(account, *old.as_of, snapshots);
+  std::vector<std::array<std::string, 3>> gone;
+  for (const auto& texts : old.rows)
+    if (std::find(still.begin(), still.end(), texts[0]) == still.end()) gone.push_back(texts);
+  if (gone.empty()) return;
+  std::vector<uint64_t> dropped;
+  state.rows.with_untracked([&](const std::vector<PositionRow>& rows) {
+    for (const PositionRow& r : rows) {
+      const std::array<std::string, 3> texts{r.ticker.get_untracked(), r.quantity.get_untracked(),
+                                             r.cost_basis.get_untracked()};
+      if (std::find(gone.begin(), gone.end(), texts) != gone.end()) dropped.push_back(r.id);
+    }
+  });
+  for (const uint64_t id : dropped) remove_position_row(state.rows, id);
+  LoadedForm kept = old;
+  std::erase_if(kept.rows,
+                [&](const auto& texts) { return std::find(gone.begin(), gone.end(), texts) != gone.end(); });
+  state.loaded.set(std::move(kept));
+}
+
+}  // namespace
+
 void install_form_loader(const DatedPositionsState& state, FormLoader loader) {
-  auto pending = loader.row_scope;
   auto last = std::make_shared<std::optional<std::optional<std::string>>>();
-  reactive::create_effect([state, loader, pending, last] {
+  reactive::create_effect([state, loader, last] {
     const std::optional<std::string> account = state.editing_account.get();
     if (*last && **last == account) return;
     *last = account;
     reactive::untrack([&] {
-      // The old row signals live until this update is over.
-      if (*pending) {
-        reactive::Scope old = **pending;
-        if (loader.scheduler)
-          loader.scheduler->schedule_once(std::chrono::milliseconds(0), [old] { old.dispose(); });
-        else
-          old.dispose();
-      }
-      const reactive::Scope rows_scope = loader.owner.child();
       LoadedForm form;
       if (account)
         form = state.snapshots.with([&](const auto& list) { return latest_snapshot_form(*account, list); });
-      std::vector<PositionRow> rows;
-      rows_scope.run([&] {
-        for (const auto& [ticker, quantity, cost] : form.rows) {
-          rows.push_back(PositionRow{++*loader.counter, reactive::create_signal(ticker),
-                                     reactive::create_signal(quantity), reactive::create_signal(cost)});
-        }
-        if (!form.total && rows.empty()) rows.push_back(empty_row(++*loader.counter));
-      });
-      state.as_of.set(form.as_of ? *form.as_of : (loader.today ? loader.today() : std::string()));
-      state.total_value_only.set(form.total.has_value());
-      state.total_value.set(form.total.value_or(std::string()));
-      if (state.loaded_currency.is_alive()) state.loaded_currency.set(form.currency);
-      *pending = rows_scope;
-      state.rows.set(std::move(rows));
-      state.saving.set(false);
+      state.loaded.set(form);
+      const std::optional<PendingSave> running = state.pending_save.get_untracked();
+      const bool saving = account && running && running->typed.account_id == *account;
+      const std::optional<RefusedSave> restore = state.restore.get_untracked();
+      const bool restoring = account && restore && restore->typed.account_id == *account;
+      if (restoring) state.restore.set(std::nullopt);
+      if (saving) {
+        fill_form(state, loader, running->typed);
+      } else if (restoring) {
+        // A refused save's texts, with why they were not stored.
+        fill_form(state, loader, restore->typed);
+        state.save_failure.set(restore->why);
+      } else {
+        fill_form(state, loader, stored_texts(form, loader));
+        if (state.save_failure.get_untracked()) state.save_failure.set(std::nullopt);
+      }
+      state.saving.set(saving);
       state.error.set(std::nullopt);
       if (state.refused.is_alive()) state.refused.set(std::nullopt);
+    });
+  });
+  reactive::create_effect([state, loader] {
+    state.snapshots.track();
+    reactive::untrack([&] {
+      const std::optional<std::string> account = state.editing_account.get_untracked();
+      if (!account || state.saving.get_untracked()) return;
+      state.snapshots.with_untracked(
+          [&](const auto& list) { follow_stored_rows(state, loader, *account, list); });
     });
   });
 }

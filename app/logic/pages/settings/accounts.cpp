@@ -41,6 +41,24 @@ StyleRecord full_row(double gap) {
 void hand_on(const DisplayEditAction& action, AccountDisplayEdit edit) {
   if (action && *action) (*action)(edit);
 }
+
+const state::AccountDisplayDraft* draft_of(const std::optional<state::AccountDisplayDraft>& draft,
+                                           std::string_view account_id) {
+  return draft && draft->account_id == account_id ? &*draft : nullptr;
+}
+
+// Hands the edit on under a fresh ticket, the typed text kept in the window's draft until the
+// job's word on it; false when there is no action to hand it to.
+bool hand_on_drafted(const AccountEditor& editor, const DisplayEditAction& action, AccountDisplayEdit edit,
+                     bool closes_editor) {
+  if (!action || !*action) return false;
+  edit.ticket = state::next_write_ticket();
+  if (editor.draft.is_alive())
+    editor.draft.set(state::AccountDisplayDraft{edit.account_id, editor.name_text.get_untracked(),
+                                                edit.ticket, edit.color, closes_editor});
+  (*action)(edit);
+  return true;
+}
 }  // namespace
 
 AccountsInputs run_accounts_inputs(const state::FlowState& flows, const state::SharedHandles* shared) {
@@ -58,16 +76,42 @@ AccountsInputs run_accounts_inputs(const state::FlowState& flows, const state::S
     if (const auto& job = shared->callbacks.jobs.accounts.update_account_display; job && *job) {
       in.on_display_edit = std::make_shared<const std::function<void(const AccountDisplayEdit&)>>(
           [job](const AccountDisplayEdit& edit) {
-            (*job)(core::AccountId(edit.account_id), edit.display_name, edit.color);
+            (*job)(core::AccountId(edit.account_id), edit.display_name, edit.color, edit.ticket);
           });
     }
   }
+  in.display_draft = flows.account_display_draft;
   return in;
 }
 
-AccountEditor create_account_editor() {
-  return {reactive::create_signal(std::optional<std::string>()), reactive::create_signal(std::string()),
-          reactive::create_signal(false)};
+AccountEditor create_account_editor(reactive::Signal<std::optional<state::AccountDisplayDraft>> draft) {
+  AccountEditor editor{reactive::create_signal(std::optional<std::string>()),
+                       reactive::create_signal(std::string()), reactive::create_signal(false), draft};
+  if (!draft.is_alive()) return editor;
+  if (const std::optional<state::AccountDisplayDraft> held = draft.get_untracked()) {
+    editor.name_text.set(held->name_text);
+    editor.editing_account.set(held->account_id);
+  }
+  auto last = std::make_shared<std::optional<state::AccountDisplayDraft>>(draft.get_untracked());
+  reactive::create_effect([editor, last] {
+    const std::optional<state::AccountDisplayDraft> now = editor.draft.get();
+    const std::optional<state::AccountDisplayDraft> before = std::exchange(*last, now);
+    reactive::untrack([&] {
+      const std::optional<std::string> open = editor.editing_account.get_untracked();
+      if (before && !now && !before->refusal && before->closes_editor && open &&
+          *open == before->account_id) {
+        editor.editing_account.set(std::nullopt);  // stored
+        return;
+      }
+      const bool refused_now =
+          now && now->refusal && !(before && before->refusal && before->ticket == now->ticket);
+      if (refused_now && !(open && *open == now->account_id)) {
+        editor.name_text.set(now->name_text);
+        editor.editing_account.set(now->account_id);
+      }
+    });
+  });
+  return editor;
 }
 
 std::string account_title(const AccountListRow& row) { return accounts::row_shown_name(row); }
@@ -99,13 +143,37 @@ AccountRowButtons account_row_buttons(const AccountListRow& row) {
 }
 
 void start_account_display_edit(const AccountEditor& editor, const AccountListRow& row) {
-  editor.name_text.set(row.display_name.value_or(std::string()));
+  const auto draft = editor.draft.is_alive() ? editor.draft.get_untracked() : std::nullopt;
+  if (const state::AccountDisplayDraft* own = draft_of(draft, row.id))
+    editor.name_text.set(own->name_text);
+  else
+    editor.name_text.set(row.display_name.value_or(std::string()));
   editor.editing_account.set(row.id);
 }
 
 void cancel_account_display_edit(const AccountEditor& editor, std::string_view account_id) {
   const auto current = editor.editing_account.get_untracked();
-  if (current && *current == account_id) editor.editing_account.set(std::nullopt);
+  if (!current || *current != account_id) return;
+  if (editor.draft.is_alive()) {
+    const std::optional<state::AccountDisplayDraft> draft = editor.draft.get_untracked();
+    if (const state::AccountDisplayDraft* own = draft_of(draft, account_id); own && own->refusal)
+      editor.draft.set(std::nullopt);
+  }
+  editor.editing_account.set(std::nullopt);
+}
+
+std::optional<std::string> draft_line(const std::optional<state::AccountDisplayDraft>& draft,
+                                      std::string_view account_id) {
+  const state::AccountDisplayDraft* own = draft_of(draft, account_id);
+  if (!own) return std::nullopt;
+  if (own->refusal) return "The name was not saved. " + *own->refusal;
+  if (own->held) return std::string(kDraftHeldLine);
+  return std::nullopt;
+}
+
+bool draft_saving(const std::optional<state::AccountDisplayDraft>& draft, std::string_view account_id) {
+  const state::AccountDisplayDraft* own = draft_of(draft, account_id);
+  return own && !own->refusal;
 }
 
 void request_positions(const reactive::Signal<std::optional<std::string>>& positions_request,
@@ -143,29 +211,54 @@ std::string editor_placeholder(const std::optional<std::string>& nickname) {
 void save_account_display(const AccountEditor& editor, std::string_view account_id,
                           const std::optional<std::string>& stored_color, const DisplayEditAction& action) {
   if (accounts::account_name_refusal(editor.name_text.get_untracked())) return;
-  hand_on(action, {std::string(account_id), trimmed_display_name(editor.name_text.get_untracked()),
-                   canonical_color_key(stored_color)});
-  editor.editing_account.set(std::nullopt);
+  AccountDisplayEdit edit{std::string(account_id), trimmed_display_name(editor.name_text.get_untracked()),
+                          canonical_color_key(stored_color)};
+  if (!editor.draft.is_alive()) {
+    hand_on(action, std::move(edit));
+    editor.editing_account.set(std::nullopt);
+    return;
+  }
+  if (draft_saving(editor.draft.get_untracked(), account_id)) return;
+  if (!hand_on_drafted(editor, action, std::move(edit), true)) editor.editing_account.set(std::nullopt);
 }
+
+namespace {
+// A swatch or "Auto": written at once with the typed name, the editor staying open; a refusal
+// of it comes back to the editor as a Save's does.
+void hand_on_color(const AccountEditor& editor, std::string_view account_id, std::optional<std::string> color,
+                   const DisplayEditAction& action) {
+  if (accounts::account_name_refusal(editor.name_text.get_untracked())) return;
+  AccountDisplayEdit edit{std::string(account_id), trimmed_display_name(editor.name_text.get_untracked()),
+                          std::move(color)};
+  if (!editor.draft.is_alive()) return hand_on(action, std::move(edit));
+  if (draft_saving(editor.draft.get_untracked(), account_id)) return;
+  (void)hand_on_drafted(editor, action, std::move(edit), false);
+}
+}  // namespace
 
 void pick_account_color(const AccountEditor& editor, std::string_view account_id, core::TagColor tag,
                         const DisplayEditAction& action) {
-  if (accounts::account_name_refusal(editor.name_text.get_untracked())) return;
-  hand_on(action, {std::string(account_id), trimmed_display_name(editor.name_text.get_untracked()),
-                   std::string(tag.key())});
+  hand_on_color(editor, account_id, std::string(tag.key()), action);
 }
 
 void clear_account_color(const AccountEditor& editor, std::string_view account_id,
                          const DisplayEditAction& action) {
-  if (accounts::account_name_refusal(editor.name_text.get_untracked())) return;
-  hand_on(action,
-          {std::string(account_id), trimmed_display_name(editor.name_text.get_untracked()), std::nullopt});
+  hand_on_color(editor, account_id, std::nullopt, action);
+}
+
+bool keep_display_draft_at_quit(const AccountEditor& editor, const DisplayEditAction& action) {
+  if (!editor.draft.is_alive() || !action || !*action) return false;
+  const std::optional<state::AccountDisplayDraft> draft = editor.draft.get_untracked();
+  if (!draft || !draft->refusal || accounts::account_name_refusal(draft->name_text)) return false;
+  (*action)({draft->account_id, trimmed_display_name(draft->name_text), draft->color, draft->ticket});
+  return true;
 }
 
 components::EventFlow account_editor_keys(const keymap::KeyPress& press, const std::function<void()>& save,
                                           const AccountEditor& editor) {
-  return components::enter_escape_key(press, save,
-                                      [editing = editor.editing_account] { editing.set(std::nullopt); });
+  return components::enter_escape_key(press, save, [editor] {
+    if (const auto open = editor.editing_account.get_untracked()) cancel_account_display_edit(editor, *open);
+  });
 }
 
 const std::vector<components::SelectOption>& base_currency_choices() { return accounts::currency_choices(); }

@@ -28,12 +28,16 @@ namespace vek::app::settings {
 using state::AccountListRow;
 
 // An absent name clears the stored display name; an absent colour clears the stored key
-// (the account takes its id colour again).
+// (the account takes its id colour again). The ticket names the hand-on for the job's word
+// on it (state::next_write_ticket); equal edits are equal whatever ticket they went under.
 struct AccountDisplayEdit {
   std::string account_id;
   std::optional<std::string> display_name;
   std::optional<std::string> color;
-  friend bool operator==(const AccountDisplayEdit&, const AccountDisplayEdit&) = default;
+  uint64_t ticket = 0;
+  friend bool operator==(const AccountDisplayEdit& a, const AccountDisplayEdit& b) {
+    return a.account_id == b.account_id && a.display_name == b.display_name && a.color == b.color;
+  }
 };
 using DisplayEditAction = state::Slot<void(const AccountDisplayEdit&)>;
 
@@ -46,6 +50,9 @@ struct AccountsInputs {
   reactive::Signal<std::vector<AccountListRow>> rows;
   state::Slot<void()> on_connect;     // null: no connect hook
   DisplayEditAction on_display_edit;  // null: the editor only closes
+  // The window's edit handed on and not stored yet, or refused; not alive: a save closes the
+  // editor at once.
+  reactive::Signal<std::optional<state::AccountDisplayDraft>> display_draft;
   reactive::Signal<std::optional<state::AccountFormRequest>> account_form_request;
   reactive::Signal<std::optional<std::string>> positions_request;  // the positions drawer's account
   reactive::Signal<std::optional<state::TrackingDialogRequest>> tracking_request;
@@ -55,13 +62,17 @@ AccountsInputs run_accounts_inputs(const state::FlowState& flows, const state::S
 
 // The section's own state, created with each build and shared by its rows: the account
 // whose editor is open (at most one), the name being typed there, and whether the table is
-// too narrow for its last-synced column.
+// too narrow for its last-synced column; with the window's draft of an edit handed on.
 struct AccountEditor {
   reactive::Signal<std::optional<std::string>> editing_account;
   reactive::Signal<std::string> name_text;
   reactive::Signal<bool> compact;
+  reactive::Signal<std::optional<state::AccountDisplayDraft>> draft;  // the window's; may be dead
 };
-AccountEditor create_account_editor();
+// In the current scope. A draft the window holds opens its editor with its typed text, as
+// does a refusal that comes while the editor is closed; the stored word of a Save's draft
+// closes the editor on it.
+AccountEditor create_account_editor(reactive::Signal<std::optional<state::AccountDisplayDraft>> draft = {});
 
 inline constexpr std::string_view kPortfolioHeading = "Portfolio";
 inline constexpr std::string_view kLinkedAccountsHeading = "Linked Accounts";
@@ -108,10 +119,11 @@ struct AccountRowButtons {
 };
 AccountRowButtons account_row_buttons(const AccountListRow& row);
 
-// "Display name": the text becomes the stored display name (empty without one), then the
-// editor opens on this row (closing any other).
+// "Display name": the text becomes the stored display name (empty without one), or the
+// row's draft's typed text, then the editor opens on this row (closing any other).
 void start_account_display_edit(const AccountEditor& editor, const AccountListRow& row);
-// "Cancel": closes the editor only while it is still this row's.
+// "Cancel" and Escape: closes the editor only while it is still this row's; a refused draft
+// of the row is given up with it (one still being written goes on).
 void cancel_account_display_edit(const AccountEditor& editor, std::string_view account_id);
 // "Positions": the positions drawer follows the request to the account.
 void request_positions(const reactive::Signal<std::optional<std::string>>& positions_request,
@@ -132,9 +144,11 @@ std::optional<std::string> trimmed_display_name(std::string_view text);
 std::optional<std::string> canonical_color_key(const std::optional<std::string>& stored);
 // The placeholder: the nickname's short name, else "Display name".
 std::string editor_placeholder(const std::optional<std::string>& nickname);
-// Save and Enter: hands the trimmed name and the stored colour on, then closes the editor
-// (also without an action). A refused name is kept in the open editor and nothing is handed
-// on: the save would fail after the editor had closed on the typed text.
+// Save and Enter: hands the trimmed name and the stored colour on. With the window's draft the
+// editor stays open on the typed text, "Saving…", until the job's word: stored closes it,
+// refused keeps the text with the reason. Without a draft it closes at once (also without an
+// action). A refused name is kept in the open editor and nothing is handed on. Nothing while
+// the row's draft is being written.
 void save_account_display(const AccountEditor& editor, std::string_view account_id,
                           const std::optional<std::string>& stored_color, const DisplayEditAction& action);
 // A swatch: the trimmed name with the swatch's key; "Auto": with no colour. Both keep the
@@ -143,6 +157,18 @@ void pick_account_color(const AccountEditor& editor, std::string_view account_id
                         const DisplayEditAction& action);
 void clear_account_color(const AccountEditor& editor, std::string_view account_id,
                          const DisplayEditAction& action);
+// What the editor says under the field about the row's draft: that it waits for another
+// program's hold, or that it was refused and why; none while nothing is to say.
+std::optional<std::string> draft_line(const std::optional<state::AccountDisplayDraft>& draft,
+                                      std::string_view account_id);
+// Whether the row's draft is being written (its Save shows "Saving…" and does nothing).
+bool draft_saving(const std::optional<state::AccountDisplayDraft>& draft, std::string_view account_id);
+inline constexpr std::string_view kSavingButton = "Saving\u2026";
+inline constexpr std::string_view kDraftHeldLine =
+    "Another program holds the database. Vek keeps trying and saves the name once it is free.";
+// A quit asks nothing and drops no refused name: the row's draft another program's hold
+// refused is handed on once more (the quit waits for the write); true when it was.
+bool keep_display_draft_at_quit(const AccountEditor& editor, const DisplayEditAction& action);
 // Enter saves, Escape closes without saving; other keys go on to the field.
 components::EventFlow account_editor_keys(const keymap::KeyPress& press, const std::function<void()>& save,
                                           const AccountEditor& editor);

@@ -49,8 +49,12 @@ state::Outcome<std::string> create_account(const AccountJobEnv& env, const core:
   account.display_name = name;
   account.color = form.color;
   account.account_number = trimmed_or_none(form.account_number);
-  auto inserted = repo.with_transaction([&](data::sql::Connection& tx) -> data::repo::RepoResult<vek::Unit> {
-    return data::repo::insert_account(repo, tx, account);
+  // The form waits on "Adding…": another program's hold is waited out as a rename's is, so a
+  // script's short hold does not refuse the account.
+  auto inserted = write_saying_holds(env.job, "account-create:held", "Account not added yet", [&] {
+    return repo.with_transaction([&](data::sql::Connection& tx) -> data::repo::RepoResult<vek::Unit> {
+      return data::repo::insert_account(repo, tx, account);
+    });
   });
   if (!inserted) return Err(state::FlowError{write_failure(inserted.error())});
   return std::move(*id);
@@ -122,10 +126,11 @@ void refresh_accounts_and_snapshot(const AccountJobEnv& env) {
 
 void account_display_update_job(const AccountJobEnv& env, const core::AccountId& id,
                                 const std::optional<std::string>& display_name,
-                                const std::optional<std::string>& color) {
+                                const std::optional<std::string>& color, uint64_t ticket) {
   const auto fail = [&](const std::string& error) {
     log::error(kLogTarget, "account display update failed: " + error);
     env.job.toast(toast::ToastKind::Error, "Account update failed", error);
+    post_write_notice(env.job, ticket, state::WriteNotice::Stage::Refused, error);
   };
   const std::optional<std::string> name = trimmed_or_none(display_name);
   if (name)
@@ -136,13 +141,15 @@ void account_display_update_job(const AccountJobEnv& env, const core::AccountId&
     if (!parsed) return fail("unknown account color key: " + *color);
     key = std::string(parsed->key());
   }
-  // The editor closed on the typed name: another program's hold is waited out, so a rename
-  // made (or followed by a quit) while a script holds the database is stored once it lets go.
-  auto updated = write_saying_holds(env.job, "account-display:held", "Account change not saved yet", [&] {
-    return data::repo::update_account_display(*env.job.repo, id, name, key);
-  });
+  // Another program's hold is waited out, so a rename made (or followed by a quit) while a
+  // script holds the database is stored once it lets go; the editor keeps the typed name meanwhile.
+  auto updated = write_saying_holds(
+      env.job, "account-display:held", "Account change not saved yet",
+      [&] { return data::repo::update_account_display(*env.job.repo, id, name, key); }, nullptr,
+      [&] { post_write_notice(env.job, ticket, state::WriteNotice::Stage::Held); });
   if (!updated) return fail(write_failure(updated.error()));
   refresh_accounts_and_snapshot(env);
+  post_write_notice(env.job, ticket, state::WriteNotice::Stage::Stored);
   env.job.mailbox.wake();
 }
 

@@ -45,10 +45,11 @@ void refresh_accounts_and_snapshot(const AccountJobEnv& env);
 
 // Trims the display name (empty: cleared); a colour key must be exact. Another program's hold
 // on the database is waited out (write_saying_holds). Failures are logged and shown as
-// "Account update failed"; success posts nothing but the refresh.
+// "Account update failed"; the ticket's word (held, stored after the refresh, or refused with
+// the reason) goes to the mailbox's account notices.
 void account_display_update_job(const AccountJobEnv& env, const core::AccountId& id,
                                 const std::optional<std::string>& display_name,
-                                const std::optional<std::string>& color);
+                                const std::optional<std::string>& color, uint64_t ticket = 0);
 
 // Why no manual account id was found: the look-up's text, or "could not allocate a free
 // manual account id" when every attempt is taken.
@@ -66,7 +67,8 @@ Result<std::string, ManualAccountIdError> manual_account_id(
     std::string_view trimmed_name, std::string_view created_at,
     const std::function<data::stored::Result<bool>(const std::string&)>& taken);
 
-// Posts the new id, or the failure, in account_created.
+// Posts the new id, or the failure, in account_created; another program's hold on the database
+// is waited out first (write_saying_holds).
 void manual_account_create_job(const AccountJobEnv& env, const core::AccountInput& form);
 
 // Posts "Account switched to Snapshot" or "… Ledger", or the failure, in account_update.

@@ -94,7 +94,9 @@ state::MaintenanceResult compact_database(const JobEnv& env) {
     if (!conn) return state::MaintenanceFailed{conn.error().fmt()};
     if (auto r = conn->conn().query("PRAGMA wal_checkpoint(TRUNCATE)"); !r)
       return state::MaintenanceFailed{r.error().message};
-    if (auto r = conn->conn().execute_batch("VACUUM"); !r) return state::MaintenanceFailed{r.error().message};
+    // Another program's hold is said as such, so the person knows to try again once it goes.
+    if (auto r = conn->conn().execute_batch("VACUUM"); !r)
+      return state::MaintenanceFailed{write_failure(data::stored::Error(r.error()))};
   }
   auto after = database_bytes(repo);
   if (!after) return after.error();
@@ -105,7 +107,7 @@ state::MaintenanceResult compact_database(const JobEnv& env) {
   if (auto r = data::repo::record_audit(repo, data::stored::AuditAction::custom("db.compact"), detail,
                                         data::stored::AuditActor::User);
       !r)
-    return state::MaintenanceFailed{r.error().fmt()};
+    return state::MaintenanceFailed{write_failure(r.error())};
   return state::Compacted{*before, *after, took.count()};
 }
 
@@ -113,7 +115,7 @@ state::MaintenanceResult retention_sweep(const JobEnv& env, const std::string& b
   // The benchmark's bars are kept although nothing refers to its reserved id.
   const std::string keep = data::repo::benchmark_series_id(benchmark_symbol).str();
   auto pruned = data::repo::prune_orphans(*env.repo, keep, 0);
-  if (!pruned) return state::MaintenanceFailed{pruned.error().fmt()};
+  if (!pruned) return state::MaintenanceFailed{write_failure(pruned.error())};
   return state::Pruned{pruned->prices_deleted, pruned->quotes_deleted, pruned->intraday_bars_deleted,
                        pruned->audit_rows_deleted};
 }

@@ -46,18 +46,27 @@ void JobEnv::toast_throttled(std::string_view key, uint64_t min_seconds, toast::
 
 data::stored::Result<vek::Unit> write_saying_holds(
     const JobEnv& env, std::string_view subject, std::string_view waiting_title,
-    const std::function<data::stored::Result<vek::Unit>()>& write, bool* waited) {
+    const std::function<data::stored::Result<vek::Unit>()>& write, bool* waited,
+    const std::function<void()>& on_hold) {
   bool told = false;
   auto done = services::write_through_holds(env.held_retry_for, write, [&] {
     told = true;
     env.toast_about(subject, toast::ToastKind::Warning, waiting_title,
                     "Another program holds the database. Vek saves the change once it is free.");
+    if (on_hold) on_hold();
   });
   // The wait's word ends with it: a "not saved yet" left standing beside "saved" says the
   // change is still not stored.
   if (told) env.withdraw_toasts(subject);
   if (waited) *waited = told;
   return done;
+}
+
+void post_write_notice(const JobEnv& env, uint64_t ticket, state::WriteNotice::Stage stage,
+                       std::string text) {
+  env.mailbox.write([&](window::UiMailbox& m) {
+    m.account_write_notices.push_back({ticket, stage, std::move(text)});
+  });
 }
 
 data::stored::Result<vek::Unit> write_setting_through_holds(

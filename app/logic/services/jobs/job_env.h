@@ -63,10 +63,17 @@ struct JobEnv {
 
 // Runs `write` through another program's holds on the database (services::write_through_holds,
 // for the env's `held_retry_for`), saying `waiting_title` under `subject` while it waits and
-// withdrawing that once the wait is over; `waited`, when given, tells whether it was said.
+// withdrawing that once the wait is over; `waited`, when given, tells whether it was said, and
+// `on_hold`, when given, is run once at the first hold.
 data::stored::Result<vek::Unit> write_saying_holds(
     const JobEnv& env, std::string_view subject, std::string_view waiting_title,
-    const std::function<data::stored::Result<vek::Unit>()>& write, bool* waited = nullptr);
+    const std::function<data::stored::Result<vek::Unit>()>& write, bool* waited = nullptr,
+    const std::function<void()>& on_hold = {});
+
+// A write the window handed on under `ticket` (state::next_write_ticket): its word into the
+// mailbox's account notices, for the form that asked.
+void post_write_notice(const JobEnv& env, uint64_t ticket, state::WriteNotice::Stage stage,
+                       std::string text = {});
 
 // Stores a setting through `write`, waiting out another program's hold on the database: tried
 // again every half second for the env's `held_retry_for`, so a switch the window shows flipped

@@ -45,8 +45,11 @@ core::SecurityType classify_within(const AccountJobEnv& env, const Classifier& c
 }
 
 // Tickers the database does not know yet, stored as manual securities; failures are
-// warnings and the walk goes on.
-void store_new_securities(const AccountJobEnv& env, const std::vector<SnapshotRow>& rows) {
+// warnings and the walk goes on. Gives those not stored (another program's hold refused
+// them), for the rows' own write to store with the rows once the hold ends: without them
+// the rows would fail on their securities.
+std::vector<core::Security> store_new_securities(const AccountJobEnv& env,
+                                                 const std::vector<SnapshotRow>& rows) {
   const auto& repo = *env.job.repo;
   std::vector<std::pair<core::SecurityId, core::Currency>> fresh;
   for (const SnapshotRow& row : rows) {
@@ -56,7 +59,8 @@ void store_new_securities(const AccountJobEnv& env, const std::vector<SnapshotRo
     auto known = data::repo::get_security(repo, row.security_id);
     if (!known || !*known) fresh.emplace_back(row.security_id, row.currency);
   }
-  if (fresh.empty()) return;
+  std::vector<core::Security> unstored;
+  if (fresh.empty()) return unstored;
   std::optional<Classifier> classify;
   if (env.classifiers) classify = env.classifiers();
   for (const auto& [id, currency] : fresh) {
@@ -68,12 +72,16 @@ void store_new_securities(const AccountJobEnv& env, const std::vector<SnapshotRo
     s.kind = core::SecurityKind::Held;
     s.security_type = classify ? classify_within(env, *classify, id.str()) : core::SecurityType::Stock;
     s.currency = currency;
-    if (auto r = data::repo::upsert_security(repo, s); !r)
+    if (auto r = data::repo::upsert_security(repo, s); !r) {
       log::warn(kLogTarget, "manual security upsert failed for " + id.str() + ": " + r.error().fmt());
+      unstored.push_back(std::move(s));
+    }
   }
+  return unstored;
 }
 
-state::Outcome<vek::Unit> write_rows(const AccountJobEnv& env, const std::vector<SnapshotRow>& rows) {
+state::Outcome<vek::Unit> write_rows(const AccountJobEnv& env, const std::vector<SnapshotRow>& rows,
+                                     const std::vector<core::Security>& unstored, uint64_t ticket) {
   const auto& repo = *env.job.repo;
   auto tracking = [&](const core::AccountId& id) { return data::repo::account_tracking_text(repo, id); };
   if (auto broken = check_snapshot_rows(rows, tracking)) return Err(state::FlowError{*broken});
@@ -84,6 +92,8 @@ state::Outcome<vek::Unit> write_rows(const AccountJobEnv& env, const std::vector
   // waited out, so positions saved (or kept at a quit) during a script's short hold are stored.
   const auto store = [&]() -> data::repo::RepoResult<vek::Unit> {
     return repo.with_transaction([&](data::sql::Connection& tx) -> data::repo::RepoResult<vek::Unit> {
+      for (const core::Security& security : unstored)
+        VEK_TRY(data::repo::upsert_security_on(repo, tx, security));
       VEK_TRY(data::repo::upsert_holding_snapshots(repo, tx, rows));
       for (const auto& [account, own] : by_account) {
         VEK_TRY(data::repo::materialize_snapshot_holdings(repo, tx, core::AccountId(account)));
@@ -99,22 +109,26 @@ state::Outcome<vek::Unit> write_rows(const AccountJobEnv& env, const std::vector
       return vek::Unit{};
     });
   };
-  auto written = write_saying_holds(env.job, "positions-save:held", "Positions not saved yet", store);
+  auto written =
+      write_saying_holds(env.job, "positions-save:held", "Positions not saved yet", store, nullptr,
+                         [&] { post_write_notice(env.job, ticket, state::WriteNotice::Stage::Held); });
   if (!written) return Err(state::FlowError{write_failure(written.error())});
   env.job.repo->bump_price_generation();
   return vek::Unit{};
 }
 
-void finish(const AccountJobEnv& env, services::WriteGateGuard guard,
-            const state::Outcome<std::string>& outcome) {
+// The refresh first, so the form that asked never hears "stored" ahead of the rows it shows.
+void finish(const AccountJobEnv& env, services::WriteGateGuard guard, uint64_t ticket,
+            std::string_view refused_title, const state::Outcome<std::string>& outcome) {
   guard.release();
   if (outcome) refresh_accounts_and_snapshot(env);
-  env.job.mailbox.write([&](window::UiMailbox& m) {
-    if (outcome)
-      m.account_update.put(std::optional<std::string>(*outcome));
-    else
-      m.account_update.put(Err(outcome.error()));
-  });
+  if (outcome) {
+    env.job.toast(toast::ToastKind::Success, "Accounts", *outcome);
+    post_write_notice(env.job, ticket, state::WriteNotice::Stage::Stored, *outcome);
+  } else {
+    env.job.toast(toast::ToastKind::Error, refused_title, outcome.error().message);
+    post_write_notice(env.job, ticket, state::WriteNotice::Stage::Refused, outcome.error().message);
+  }
 }
 
 }  // namespace
@@ -157,22 +171,22 @@ std::function<std::optional<Classifier>()> yahoo_classifiers(data::net::NetEnvir
   };
 }
 
-void snapshot_save_job(const AccountJobEnv& env, std::vector<SnapshotRow> rows) {
+void snapshot_save_job(const AccountJobEnv& env, std::vector<SnapshotRow> rows, uint64_t ticket) {
   services::acquire_write_gate(
-      env.runtime, env.write_gate, [env, rows = std::move(rows)](services::WriteGateGuard guard) {
-        store_new_securities(env, rows);
-        auto written = write_rows(env, rows);
+      env.runtime, env.write_gate, [env, rows = std::move(rows), ticket](services::WriteGateGuard guard) {
+        const std::vector<core::Security> unstored = store_new_securities(env, rows);
+        auto written = write_rows(env, rows, unstored, ticket);
         state::Outcome<std::string> outcome = Err(state::FlowError{});
         if (written)
           outcome = "Saved " + std::to_string(rows.size()) + " position" + (rows.size() == 1 ? "" : "s");
         else
           outcome = Err(written.error());
-        finish(env, std::move(guard), outcome);
+        finish(env, std::move(guard), ticket, "Positions not saved", outcome);
       });
 }
 
 void snapshot_delete_job(const AccountJobEnv& env, const core::AccountId& account_id,
-                         const core::SecurityId& security_id, core::Date as_of) {
+                         const core::SecurityId& security_id, core::Date as_of, uint64_t ticket) {
   services::acquire_write_gate(env.runtime, env.write_gate, [=](services::WriteGateGuard guard) {
     const auto& repo = *env.job.repo;
     const auto remove = [&]() -> data::repo::RepoResult<vek::Unit> {
@@ -187,7 +201,9 @@ void snapshot_delete_job(const AccountJobEnv& env, const core::AccountId& accoun
       });
     };
     // Waited out like a save: the history row stays listed until the removal is stored.
-    auto deleted = write_saying_holds(env.job, "positions-remove:held", "Position not removed yet", remove);
+    auto deleted =
+        write_saying_holds(env.job, "positions-remove:held", "Position not removed yet", remove, nullptr,
+                           [&] { post_write_notice(env.job, ticket, state::WriteNotice::Stage::Held); });
     state::Outcome<std::string> outcome = Err(state::FlowError{});
     if (deleted) {
       env.job.repo->bump_price_generation();
@@ -195,7 +211,7 @@ void snapshot_delete_job(const AccountJobEnv& env, const core::AccountId& accoun
     } else {
       outcome = Err(state::FlowError{write_failure(deleted.error())});
     }
-    finish(env, std::move(guard), outcome);
+    finish(env, std::move(guard), ticket, "Position not removed", outcome);
   });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The dated positions of snapshot-tracked accounts, saved and deleted for the accounts
 // views. Both wait for the write gate before they write, rebuild the touched accounts'
-// holdings from their latest dated positions, audit, and report one line in the mailbox's
-// account_update after the same refresh as the account edits.
+// holdings from their latest dated positions, audit, and report on their ticket in the
+// mailbox's account notices (and in a toast) after the same refresh as the account edits.
 
 #include <chrono>
 #include <functional>
@@ -28,12 +28,13 @@ inline constexpr std::chrono::seconds kClassifyLimit{5};
 std::function<std::optional<Classifier>()> yahoo_classifiers(data::net::NetEnvironment net);
 
 // Tickers not stored yet become manual securities first (kept even when the save fails),
-// then the rows are checked and written in one transaction. "Saved 3 positions".
-void snapshot_save_job(const AccountJobEnv& env, std::vector<SnapshotRow> rows);
+// then the rows are checked and written in one transaction, with any of those securities
+// another program's hold refused. "Saved 3 positions".
+void snapshot_save_job(const AccountJobEnv& env, std::vector<SnapshotRow> rows, uint64_t ticket = 0);
 
 // "Removed the position dated 2026-03-02", whether or not the row was there.
 void snapshot_delete_job(const AccountJobEnv& env, const core::AccountId& account_id,
-                         const core::SecurityId& security_id, core::Date as_of);
+                         const core::SecurityId& security_id, core::Date as_of, uint64_t ticket = 0);
 
 // The first rule a row breaks, in the rows' order, or none. `tracking` reads an account's
 // stored tracking text (none: no such account).

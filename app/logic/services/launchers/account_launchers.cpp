@@ -28,11 +28,12 @@ void install_account_launchers(state::CallbackSlots& c, const jobs::AccountJobEn
   const data::RuntimeHandle rt = env.runtime;
   state::AccountSlots slots;
   slots.update_account_display = launcher<void(const core::AccountId&, const std::optional<std::string>&,
-                                               const std::optional<std::string>&)>(
+                                               const std::optional<std::string>&, uint64_t)>(
       [rt, env](const core::AccountId& id, const std::optional<std::string>& name,
-                const std::optional<std::string>& color) {
-        rt.spawn(env.job.write(
-            [env, id, name, color] { jobs::account_display_update_job(env, id, name, color); }));
+                const std::optional<std::string>& color, uint64_t ticket) {
+        rt.spawn(env.job.write([env, id, name, color, ticket] {
+          jobs::account_display_update_job(env, id, name, color, ticket);
+        }));
       });
   slots.create_manual_account =
       launcher<void(const core::AccountInput&)>([rt, env](const core::AccountInput& form) {
@@ -42,15 +43,18 @@ void install_account_launchers(state::CallbackSlots& c, const jobs::AccountJobEn
       launcher<void(const core::AccountId&, bool)>([rt, env](const core::AccountId& id, bool snapshot) {
         rt.spawn(env.job.write([env, id, snapshot] { jobs::account_tracking_job(env, id, snapshot); }));
       });
-  slots.save_positions_snapshot = launcher<void(const std::vector<data::repo::HoldingSnapshot>&)>(
-      [rt, env](const std::vector<data::repo::HoldingSnapshot>& rows) {
-        rt.spawn(env.job.write([env, rows] { jobs::snapshot_save_job(env, rows); }));
+  slots.save_positions_snapshot = launcher<void(const std::vector<data::repo::HoldingSnapshot>&, uint64_t)>(
+      [rt, env](const std::vector<data::repo::HoldingSnapshot>& rows, uint64_t ticket) {
+        rt.spawn(env.job.write([env, rows, ticket] { jobs::snapshot_save_job(env, rows, ticket); }));
       });
-  slots.delete_dated_position = launcher<void(const core::AccountId&, const core::SecurityId&, core::Date)>(
-      [rt, env](const core::AccountId& account, const core::SecurityId& security, core::Date as_of) {
-        rt.spawn(env.job.write(
-            [env, account, security, as_of] { jobs::snapshot_delete_job(env, account, security, as_of); }));
-      });
+  slots.delete_dated_position =
+      launcher<void(const core::AccountId&, const core::SecurityId&, core::Date, uint64_t)>(
+          [rt, env](const core::AccountId& account, const core::SecurityId& security, core::Date as_of,
+                    uint64_t ticket) {
+            rt.spawn(env.job.write([env, account, security, as_of, ticket] {
+              jobs::snapshot_delete_job(env, account, security, as_of, ticket);
+            }));
+          });
   state::install(c, std::move(slots));
 }
 

@@ -116,7 +116,9 @@ core::AccountInput account_input(const AccountFormFields& f) {
 }
 
 void submit_account_form(const AccountFormFields& fields, const CreateAccount& create,
-                         state::Signal<std::optional<std::string>> write_error) {
+                         state::Signal<std::optional<std::string>> write_error,
+                         state::Signal<std::optional<std::string>> pending) {
+  if (pending.is_alive() && pending.get_untracked()) return;
   if (!create || !*create) {
     fields.error.set(std::string(kNoStorageMessage));
     return;
@@ -137,8 +139,11 @@ void submit_account_form(const AccountFormFields& fields, const CreateAccount& c
     }
   fields.error.set(std::nullopt);
   write_error.set(std::nullopt);
+  if (pending.is_alive()) pending.set(input.name);
   (*create)(input);
 }
+
+std::string_view add_account_label(bool pending) { return pending ? "Adding\u2026" : kFormTitle; }
 
 void close_account_form(state::Signal<std::optional<state::AccountFormRequest>> request) {
   request.set(std::nullopt);
@@ -204,10 +209,12 @@ bool form_stacked(double card_width) { return card_width < kSideBySideCardWidth;
 double form_card_max_height(double window_height) { return std::max(window_height - 64.0, 240.0); }
 
 void clear_write_error_on_close(state::Signal<std::optional<state::AccountFormRequest>> request,
-                                state::Signal<std::optional<std::string>> write_error) {
-  reactive::create_effect([request, write_error] {
+                                state::Signal<std::optional<std::string>> write_error,
+                                state::Signal<std::optional<std::string>> pending) {
+  reactive::create_effect([request, write_error, pending] {
     if (request.get()) return;
     if (write_error.get_untracked()) write_error.set(std::nullopt);
+    if (pending.is_alive() && pending.get_untracked()) pending.set(std::nullopt);
   });
 }
 

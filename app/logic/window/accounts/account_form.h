@@ -94,9 +94,14 @@ core::AccountInput account_input(const AccountFormFields& fields);
 // Submit: without a creation job the form says storage is unavailable; a blank name says
 // that it needs one (until a name is typed); a record the validator refuses, or a custom
 // type name the name rule refuses, shows its text and keeps the values; otherwise both errors are cleared and
-// the job gets the record. The form stays open.
+// the job gets the record. The form stays open. While `pending` (when alive) holds the name
+// of a creation not answered yet, a submit does nothing: a second click during a slow write (a
+// script holding the database) would make the account twice.
 void submit_account_form(const AccountFormFields& fields, const CreateAccount& create,
-                         state::Signal<std::optional<std::string>> write_error);
+                         state::Signal<std::optional<std::string>> write_error,
+                         state::Signal<std::optional<std::string>> pending = {});
+// The Add button's text: "Adding…" while a creation is not answered.
+std::string_view add_account_label(bool pending);
 void close_account_form(state::Signal<std::optional<state::AccountFormRequest>> request);
 // "Add account" is disabled while the trimmed name is empty, and says why.
 bool account_name_blank(std::string_view name);
@@ -122,10 +127,11 @@ bool form_stacked(double card_width);
 // The card keeps 32 px above and below it: the window's height less 64, at least 240.
 double form_card_max_height(double window_height);
 // The host's one effect on the form request: each time the request is none the write error
-// is cleared, so no failure outlives the form; a message set while the form is closed does
-// not run it. In the current scope.
+// (and the mark of a creation not answered) is cleared, so no failure outlives the form; a
+// message set while the form is closed does not run it. In the current scope.
 void clear_write_error_on_close(state::Signal<std::optional<state::AccountFormRequest>> request,
-                                state::Signal<std::optional<std::string>> write_error);
+                                state::Signal<std::optional<std::string>> write_error,
+                                state::Signal<std::optional<std::string>> pending = {});
 
 // Looks.
 // Titles of the account dialogs: large size, title weight, primary.

@@ -232,18 +232,39 @@ void apply_accounts(DrainContext& ctx, UiMailbox& m) {
       s.flows.selected_account.set(std::move(created->value()));
       s.flows.accounts_added.set(s.flows.accounts_added.get_untracked() + 1);
     } else {
+      s.flows.account_form_pending.set(std::nullopt);
       s.flows.account_form_error.set(created->error().message);
       toast::push(ToastKind::Error, "Could not create the account", created->error().message);
     }
   }
+  // A tracking switch's word: its dialog closed on the choice, so the toast is where it is
+  // said; the new-account form's error line is that form's own.
   if (auto update = m.account_update.take()) {
-    if (*update) {
-      s.flows.account_form_error.set(std::nullopt);
+    if (*update)
       toast::push(ToastKind::Success, "Accounts", update->value());
-    } else {
-      s.flows.account_form_error.set(update->error().message);
+    else
       toast::push(ToastKind::Error, "Accounts", update->error().message);
+  }
+  if (auto notices = std::exchange(m.account_write_notices, {}); !notices.empty()) {
+    // The draft follows its own ticket's word: a stored name leaves it, a refused one keeps
+    // the typed text with the reason for the editor.
+    if (auto draft = s.flows.account_display_draft.get_untracked()) {
+      bool changed = false;
+      for (const state::WriteNotice& n : notices) {
+        if (!draft || n.ticket != draft->ticket) continue;
+        changed = true;
+        if (n.stage == state::WriteNotice::Stage::Stored) {
+          draft.reset();
+        } else if (n.stage == state::WriteNotice::Stage::Held) {
+          draft->held = true;
+        } else {
+          draft->held = false;
+          draft->refusal = n.text;
+        }
+      }
+      if (changed) s.flows.account_display_draft.set(std::move(draft));
     }
+    s.flows.account_write_notices.set(std::move(notices));
   }
   if (std::exchange(m.refresh_after_import, false) && !offline(s)) run_refresh(s);
 }

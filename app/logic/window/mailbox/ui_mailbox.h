@@ -300,7 +300,8 @@ struct UiMailbox {
   Latest<state::ImportOutcome> import_outcome;
   Latest<state::Outcome<std::string>> account_created;
   Latest<state::Outcome<std::optional<std::string>>> account_update;
-  bool refresh_after_import = false;  // taken
+  std::vector<state::WriteNotice> account_write_notices;  // in order
+  bool refresh_after_import = false;                      // taken
   Latest<core::ChartWorkspace> workspace_import;
   Latest<state::ReleaseDetails> update_available;
   Latest<state::UpdateProgress> update_state;

@@ -1,7 +1,8 @@
 #pragma once
-// The accounts list's rows, and what the new-account form and the change-tracking dialog are
-// opened for.
+// The accounts list's rows, what the new-account form and the change-tracking dialog are
+// opened for, and where the account edits the window handed to a write job stand.
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,6 +43,37 @@ struct TrackingDialogRequest {
   uint64_t transaction_count = 0;
   bool snapshot = false;  // tracked by snapshots now
   friend bool operator==(const TrackingDialogRequest&, const TrackingDialogRequest&) = default;
+};
+
+// A number for one write the window hands to a job, unique in the run, so the job's word on
+// it reaches the form that asked even when another write's word comes in the same turn.
+inline uint64_t next_write_ticket() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+// A job's word on the write of one ticket: it waits for another program's hold on the
+// database to go, it is stored, or it was refused (and nothing of it was stored).
+struct WriteNotice {
+  enum class Stage : uint8_t { Held, Stored, Refused };
+  uint64_t ticket = 0;
+  Stage stage = Stage::Stored;
+  std::string text{};  // Refused: why, as the person reads it; Stored: the line a toast shows
+  friend bool operator==(const WriteNotice&, const WriteNotice&) = default;
+};
+
+// A display name (and colour) handed to the write job and not stored yet, or refused: the
+// settings row's editor shows it, typed text and reason, until it is stored or given up,
+// whether or not the editor was open when the word came.
+struct AccountDisplayDraft {
+  std::string account_id;
+  std::string name_text;  // as typed
+  uint64_t ticket = 0;
+  std::optional<std::string> color{};    // the colour key handed on with it
+  bool closes_editor = true;             // a Save's; a colour picked keeps the editor open
+  bool held = false;                     // the job waits for another program's hold to go
+  std::optional<std::string> refusal{};  // none: the write still runs
+  friend bool operator==(const AccountDisplayDraft&, const AccountDisplayDraft&) = default;
 };
 
 }  // namespace vek::app::state

@@ -383,6 +383,8 @@ FlowState flow_state(Builder& b) {
   flows.review_plan_generation = b.signal("review_plan_generation", uint64_t{0});
   flows.account_form_error = b.signal("account_form_error", std::optional<std::string>());
   flows.account_form_pending = b.signal("account_form_pending", std::optional<std::string>());
+  flows.account_write_notices = b.signal("account_write_notices", std::vector<WriteNotice>());
+  flows.account_display_draft = b.signal("account_display_draft", std::optional<AccountDisplayDraft>());
   flows.selected_account = b.signal("selected_account", std::optional<std::string>());
   flows.accounts_added = b.signal("accounts_added", uint32_t{0});
   flows.release_details = b.signal("release_details", std::optional<ReleaseDetails>());

@@ -54,6 +54,9 @@ struct FlowState {
   Signal<uint64_t> review_plan_generation;
   Signal<std::optional<std::string>> account_form_error;
   Signal<std::optional<std::string>> account_form_pending;
+  // The last delivery of the account jobs' words on their tickets, in order.
+  Signal<std::vector<WriteNotice>> account_write_notices;
+  Signal<std::optional<AccountDisplayDraft>> account_display_draft;
   Signal<std::optional<std::string>> selected_account;
   // Accounts added since the window opened (the account form's saves, an import's new ones).
   Signal<uint32_t> accounts_added;

@@ -145,13 +145,15 @@ static_assert(sizeof(NoteSlots) == 4 * kSlotSize);
 // Accounts and their dated positions (the two dated-position jobs wait for the write gate).
 // Results arrive through the mailbox.
 struct AccountSlots {
+  // Those with a ticket (state::next_write_ticket) say how it went in the account notices.
   Launcher<void(const core::AccountId&, const std::optional<std::string>& display_name,
-                const std::optional<std::string>& color)>
+                const std::optional<std::string>& color, uint64_t ticket)>
       update_account_display;
   Launcher<void(const core::AccountInput&)> create_manual_account;
   Launcher<void(const core::AccountId&, bool snapshot)> set_account_tracking;
-  Launcher<void(const std::vector<data::repo::HoldingSnapshot>&)> save_positions_snapshot;
-  Launcher<void(const core::AccountId&, const core::SecurityId&, core::Date)> delete_dated_position;
+  Launcher<void(const std::vector<data::repo::HoldingSnapshot>&, uint64_t ticket)> save_positions_snapshot;
+  Launcher<void(const core::AccountId&, const core::SecurityId&, core::Date, uint64_t ticket)>
+      delete_dated_position;
 
   template <class Self, class F>
   static void each(Self& s, F&& f) {

@@ -292,8 +292,9 @@ QWidget* account_form(const AccountFormInputs& in) {
   toolkit::bind(form, app::accounts::form_column_style);
   const app::accounts::AccountFormFields f = form->scope().run(
       [&] { return app::accounts::make_account_form_fields(in.request, in.base_currency); });
-  const std::function<void()> submit = [f, create = in.create, write_error = in.write_error] {
-    app::accounts::submit_account_form(f, create, write_error);
+  const std::function<void()> submit = [f, create = in.create, write_error = in.write_error,
+                                        pending = in.pending] {
+    app::accounts::submit_account_form(f, create, write_error, pending);
   };
   const std::function<void()> close = [open = in.open] { app::accounts::close_account_form(open); };
 
@@ -339,31 +340,35 @@ QWidget* account_form(const AccountFormInputs& in) {
   footer->add(error);
   // The buttons take their small size in a stacked form, so both fit in the narrowest card.
   auto* buttons = new toolkit::View(toolkit::Axis::Row);
-  toolkit::dyn_child(buttons, [stacked, close, submit, name_text = f.name]() -> QWidget* {
-    const app::components::ButtonSize size =
-        stacked.get() ? app::components::ButtonSize::Small : app::components::ButtonSize::Medium;
-    return reactive::untrack([&] {
-      auto* row = new toolkit::View(toolkit::Axis::Row);
-      ui::components::ButtonSpec cancel;
-      cancel.label = std::string("Cancel");
-      cancel.variant = app::components::ButtonVariant::Secondary;
-      cancel.size = size;
-      cancel.on_click = action(close);
-      toolkit::View* cancel_button = ui::components::button(std::move(cancel));
-      cancel_button->set_layer(2, app::accounts::form_footer_gap_style());
-      row->add(cancel_button);
-      ui::components::ButtonSpec add;
-      add.label = std::string(app::accounts::kFormTitle);
-      add.size = size;
-      add.on_click = action(submit);
-      add.disabled = std::make_shared<const std::function<bool()>>(
-          [name_text] { return app::accounts::account_name_blank(name_text.get()); });
-      row->add(ui::components::reason_tooltip(ui::components::button(std::move(add)), [name_text] {
-        return app::accounts::add_account_refusal(name_text.get_untracked());
-      }));
-      return static_cast<QWidget*>(row);
-    });
-  });
+  toolkit::dyn_child(
+      buttons, [stacked, close, submit, name_text = f.name, pending = in.pending]() -> QWidget* {
+        const app::components::ButtonSize size =
+            stacked.get() ? app::components::ButtonSize::Small : app::components::ButtonSize::Medium;
+        return reactive::untrack([&] {
+          auto* row = new toolkit::View(toolkit::Axis::Row);
+          ui::components::ButtonSpec cancel;
+          cancel.label = std::string("Cancel");
+          cancel.variant = app::components::ButtonVariant::Secondary;
+          cancel.size = size;
+          cancel.on_click = action(close);
+          toolkit::View* cancel_button = ui::components::button(std::move(cancel));
+          cancel_button->set_layer(2, app::accounts::form_footer_gap_style());
+          row->add(cancel_button);
+          ui::components::ButtonSpec add;
+          const auto waiting = [pending] { return pending.is_alive() && pending.get().has_value(); };
+          add.label = std::make_shared<const std::function<std::string()>>(
+              [waiting] { return std::string(app::accounts::add_account_label(waiting())); });
+          add.size = size;
+          add.on_click = action(submit);
+          add.disabled = std::make_shared<const std::function<bool()>>([name_text, waiting] {
+            return waiting() || app::accounts::account_name_blank(name_text.get());
+          });
+          row->add(ui::components::reason_tooltip(ui::components::button(std::move(add)), [name_text] {
+            return app::accounts::add_account_refusal(name_text.get_untracked());
+          }));
+          return static_cast<QWidget*>(row);
+        });
+      });
   footer->add(buttons);
   form->add(footer);
 
@@ -434,12 +439,15 @@ void account_modals(QWidget* window, const state::AppState& s, state::Signal<dou
         card.max_height = app::theme::Length::px(app::accounts::form_card_max_height(window_height.get()));
         return card;
       },
-      [form_request, write_error, base, card_width, shared = s.shared](state::AccountFormRequest request) {
+      [form_request, write_error, pending = s.flows.account_form_pending, base, card_width,
+       shared = s.shared](state::AccountFormRequest request) {
         return account_form({request, form_request, shared->callbacks.jobs.accounts.create_manual_account,
-                             write_error, base.get_untracked(), card_width});
+                             write_error, pending, base.get_untracked(), card_width});
       });
   form_layer->setObjectName(QStringLiteral("account-form-backdrop"));
-  form_layer->scope().run([&] { app::accounts::clear_write_error_on_close(form_request, write_error); });
+  form_layer->scope().run([&] {
+    app::accounts::clear_write_error_on_close(form_request, write_error, s.flows.account_form_pending);
+  });
 
   const auto tracking_request = s.flows.tracking_dialog_request;
   toolkit::View* dialog_layer = ui::frame::modal_frame<state::TrackingDialogRequest>(

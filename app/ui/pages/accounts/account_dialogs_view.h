@@ -17,6 +17,7 @@ struct AccountFormInputs {
   state::Signal<std::optional<state::AccountFormRequest>> open;  // cleared by Cancel and Escape
   app::accounts::CreateAccount create;                           // none: nothing can be saved
   state::Signal<std::optional<std::string>> write_error;
+  state::Signal<std::optional<std::string>> pending;  // the name of a creation not answered yet
   core::Currency base_currency = core::Currency::USD;
   state::Signal<double> card_width;  // below the side-by-side width the sections stack
 };

@@ -167,6 +167,16 @@ toolkit::TextLabel* error_line(const app::accounts::DatedPositionsState& state) 
   return line;
 }
 
+// Said while the shown account's save waits for another program's hold on the database.
+toolkit::TextLabel* held_hint(const app::accounts::DatedPositionsState& state) {
+  auto* line = new toolkit::TextLabel;
+  line->setObjectName(QStringLiteral("positions-held"));
+  toolkit::bind(line,
+                [state] { return app::accounts::amounts_hidden_hint_style(held_line(state).has_value()); });
+  toolkit::bind_text(line, [state] { return app::accounts::held_line(state).value_or(std::string()); });
+  return line;
+}
+
 toolkit::TextLabel* amounts_hidden_hint() {
   auto* line = new toolkit::TextLabel(text_of(app::accounts::kAmountsHiddenNotice));
   line->setObjectName(QStringLiteral("positions-amounts-hidden"));
@@ -217,17 +227,17 @@ StyleRecord header_cell_style(double width) { return app::accounts::column_heade
 void append_history_rows(toolkit::View* list,
                          std::shared_ptr<const std::vector<data::repo::HoldingSnapshot>> rows,
                          std::shared_ptr<const app::accounts::SecurityMap> securities,
-                         app::accounts::RemoveSnapshot remove, size_t from) {
+                         app::accounts::DatedPositionsState state, size_t from) {
   const size_t end = std::min(rows->size(), from + kHistoryRowsPerFrame);
   list->scope().run([&] {
     auto* block = box(toolkit::Axis::Column, app::accounts::saved_positions_list_style);
-    for (size_t i = from; i < end; ++i) block->add(snapshot_history_row((*rows)[i], *securities, remove));
+    for (size_t i = from; i < end; ++i) block->add(snapshot_history_row((*rows)[i], *securities, state));
     list->add(block);
   });
   if (end >= rows->size()) return;
   toolkit::on_later_turn(list, [list, rows = std::move(rows), securities = std::move(securities),
-                                remove = std::move(remove), end]() mutable {
-    append_history_rows(list, std::move(rows), std::move(securities), std::move(remove), end);
+                                state = std::move(state), end]() mutable {
+    append_history_rows(list, std::move(rows), std::move(securities), std::move(state), end);
   });
 }
 }  // namespace
@@ -248,6 +258,7 @@ ui::toolkit::View* dated_positions_view(const std::string& account_id,
   column->add(body);
   column->add(amounts_hidden_hint());
   column->add(error_line(state));
+  column->add(held_hint(state));
   column->add(buttons(state));
   auto* history = box(toolkit::Axis::Column, app::accounts::full_width_style);
   toolkit::dyn_child(history, [state, account_id]() -> QWidget* {
@@ -407,8 +418,7 @@ ui::toolkit::View* snapshot_history(const std::string& account_id, app::accounts
       auto* list = box(toolkit::Axis::Column, app::accounts::saved_positions_list_style);
       append_history_rows(
           list, std::make_shared<const std::vector<data::repo::HoldingSnapshot>>(std::move(rows)),
-          std::make_shared<const app::accounts::SecurityMap>(state.securities.get_untracked()),
-          state.remove_snapshot, 0);
+          std::make_shared<const app::accounts::SecurityMap>(state.securities.get_untracked()), state, 0);
       return list;
     });
   });
@@ -418,7 +428,7 @@ ui::toolkit::View* snapshot_history(const std::string& account_id, app::accounts
 
 ui::toolkit::View* snapshot_history_row(const data::repo::HoldingSnapshot& row,
                                         const app::accounts::SecurityMap& securities,
-                                        app::accounts::RemoveSnapshot remove) {
+                                        const app::accounts::DatedPositionsState& state) {
   const app::accounts::SnapshotLineTexts texts = app::accounts::snapshot_line_texts(row, securities);
   auto* line = box(toolkit::Axis::Row, app::accounts::snapshot_row_style);
   line->setObjectName(QStringLiteral("positions-history-row"));
@@ -430,11 +440,18 @@ ui::toolkit::View* snapshot_history_row(const data::repo::HoldingSnapshot& row,
   toolkit::bind_text(
       amount, [row] { return app::accounts::snapshot_line_texts(row, app::accounts::SecurityMap{}).amount; });
   line->add(amount);
-  line->add(clickable(
-      "Remove", app::theme::small_remove_link_style, "positions-history-remove",
-      [remove, account = row.account_id.str(), security = row.security_id.str(), as_of = row.as_of] {
-        app::accounts::remove_snapshot_click(remove, account, security, as_of);
-      }));
+  auto* remove =
+      clickable(app::accounts::kRemoveLabel, app::theme::small_remove_link_style, "positions-history-remove",
+                [state, account = row.account_id.str(), security = row.security_id.str(), as_of = row.as_of] {
+                  app::accounts::remove_snapshot_click(state, account, security, as_of);
+                });
+  toolkit::bind_text(remove, [removing = state.removing, account = row.account_id.str(),
+                              security = row.security_id.str(), as_of = row.as_of] {
+    const bool running =
+        removing.is_alive() && app::accounts::removal_running(removing.get(), account, security, as_of);
+    return std::string(running ? app::accounts::kRemovingLabel : app::accounts::kRemoveLabel);
+  });
+  line->add(remove);
   return line;
 }
 

@@ -32,8 +32,9 @@ ui::toolkit::View* position_row_editor(
 // in the first frame and as many more at each later turn of the event loop.
 inline constexpr size_t kHistoryRowsPerFrame = 40;
 ui::toolkit::View* snapshot_history(const std::string& account_id, app::accounts::DatedPositionsState state);
+// "Remove" gives way to "Removing…" while the row's removal runs.
 ui::toolkit::View* snapshot_history_row(const data::repo::HoldingSnapshot& row,
                                         const app::accounts::SecurityMap& securities,
-                                        app::accounts::RemoveSnapshot remove);
+                                        const app::accounts::DatedPositionsState& state);
 
 }  // namespace vek::app::ui::accounts

@@ -54,9 +54,8 @@ app::accounts::Signal<T> follow(std::function<T()> rule) {
 app::accounts::SnapshotWriter snapshot_writer(const std::shared_ptr<state::SharedHandles>& shared) {
   const auto& job = shared->callbacks.jobs.accounts.save_positions_snapshot;
   if (!job || !*job) return {};
-  return [job](const std::string&, core::Date, const std::vector<data::repo::HoldingSnapshot>& rows) {
-    (*job)(rows);
-  };
+  return [job](const std::string&, core::Date, const std::vector<data::repo::HoldingSnapshot>& rows,
+               uint64_t ticket) { (*job)(rows, ticket); };
 }
 }  // namespace
 
@@ -75,7 +74,7 @@ app::accounts::DatedPositionsState positions_drawer_state(const state::AppState&
         });
       });
   window.currency = s.portfolio.base_currency;
-  window.save_failure = s.flows.account_form_error;
+  window.notices = s.flows.account_write_notices;
   app::accounts::DatedPositionsState state =
       app::accounts::make_dated_positions_state(window, today_iso_date());
   state.decimal_mark = QLocale::system().decimalPoint() == QStringLiteral(",")
@@ -94,17 +93,17 @@ app::accounts::DatedPositionsState positions_drawer_state(const state::AppState&
       });
   const std::shared_ptr<state::SharedHandles> shared = s.shared;
   state.save = std::make_shared<const std::function<void()>>(
-      [state, shared] { app::accounts::save_positions(state, snapshot_writer(shared), scheduler()); });
-  state.remove_snapshot =
-      std::make_shared<const std::function<void(const std::string&, const std::string&, core::Date)>>(
-          [shared](const std::string& account, const std::string& security, core::Date as_of) {
-            if (const auto& job = shared->callbacks.jobs.accounts.delete_dated_position; job && *job)
-              (*job)(core::AccountId(account), core::SecurityId(security), as_of);
-          });
+      [state, shared] { app::accounts::save_positions(state, snapshot_writer(shared)); });
+  state.remove_snapshot = std::make_shared<
+      const std::function<void(const std::string&, const std::string&, core::Date, uint64_t)>>(
+      [shared](const std::string& account, const std::string& security, core::Date as_of, uint64_t ticket) {
+        if (const auto& job = shared->callbacks.jobs.accounts.delete_dated_position; job && *job)
+          (*job)(core::AccountId(account), core::SecurityId(security), as_of, ticket);
+      });
   app::accounts::follow_positions_request(s.flows.positions_request, s.portfolio.accounts,
                                           s.flows.editing_account);
   app::accounts::install_form_loader(state, loader);
-  app::accounts::close_after_snapshot_refresh(state);
+  app::accounts::follow_write_notices(state);
   app::accounts::clear_refusal_on_edit(state);
   return state;
 }

@@ -20,6 +20,7 @@
 #include "app/ui/kit/components/select.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/pages/settings/rows_view.h"
@@ -155,7 +156,11 @@ toolkit::View* accounts_section(const SettingsContext& ctx) {
   const AccountsInputs& in = ctx.accounts;
   auto* page = toolkit::box(toolkit::Axis::Column, [] { return gapped_full_column(0); });
   page->setObjectName(QStringLiteral("settings-accounts"));
-  const AccountEditor editor = page->scope().run([] { return logic::create_account_editor(); });
+  const AccountEditor editor =
+      page->scope().run([&] { return logic::create_account_editor(in.display_draft); });
+  // A quit keeps a name the hold refused: it is written once more, the quit waiting for it.
+  toolkit::before_quit(
+      page, [editor, hook = in.on_display_edit] { logic::keep_display_draft_at_quit(editor, hook); });
   page->scope().run([&] {
     page->add(base_currency_row(ctx));
     page->add(group_heading(logic::kLinkedAccountsHeading));
@@ -329,13 +334,28 @@ toolkit::View* account_display_editor(const app::settings::AccountListRow& row, 
   input->setObjectName(QStringLiteral("settings-account-name-input"));
   toolkit::bind(input, logic::account_name_input_style, 2);
   name_line->add(input);
-  name_line->add(account_button(logic::kSaveButton, "settings-account-save", save));
+  auto* save_button = account_button(logic::kSaveButton, "settings-account-save", save);
+  // "Saving…" while the typed name is being written; the editor stays on it until stored.
+  toolkit::bind_text(save_button, [draft = editor.draft, id = row.id] {
+    const bool saving = draft.is_alive() && logic::draft_saving(draft.get(), id);
+    return std::string(saving ? logic::kSavingButton : logic::kSaveButton);
+  });
+  name_line->add(save_button);
   name_line->add(toolkit::grow_spacer());
   column->add(name_line);
   auto* refusal = components::live_refusal_line(
       column, [text = editor.name_text] { return app::accounts::account_name_refusal(text.get()); },
       app::theme::refusal_line_style);
   refusal->setObjectName(QStringLiteral("settings-account-name-refusal"));
+  // Why the name typed was not stored, or that it waits for another program's hold.
+  auto* written = components::live_refusal_line(
+      column,
+      [draft = editor.draft, id = row.id]() -> std::optional<std::string> {
+        if (!draft.is_alive()) return std::nullopt;
+        return logic::draft_line(draft.get(), id);
+      },
+      app::theme::refusal_line_style);
+  written->setObjectName(QStringLiteral("settings-account-write-refusal"));
 
   auto* color_line = toolkit::box(toolkit::Axis::Row, [] {
     StyleRecord s = logic::editor_line_style(12);
