@@ -5,11 +5,13 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <system_error>
 
 #include "core/name_rule.h"
@@ -30,6 +32,10 @@ namespace fs = std::filesystem;
 constexpr size_t kMaxStemBytes = 240;
 
 fs::path meta_file(const fs::path& root) { return root / ".vek" / "vault.json"; }
+// vault.json follows the note files a few seconds behind; each file write is announced here
+// first, so a run killed in between does not leave its own newest file looking like another
+// program's edit at the next start.
+fs::path writes_file(const fs::path& root) { return root / ".vek" / "writes"; }
 
 std::optional<std::string> read_whole_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -37,6 +43,40 @@ std::optional<std::string> read_whole_file(const fs::path& path) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
   return text;
+}
+
+// One announced write: ["<note id>", "<vault-relative path>", "<digest>"].
+std::string announcement(std::string_view id, std::string_view relative, std::string_view digest) {
+  return nlohmann::json::array({id, relative, digest}).dump();
+}
+
+// The writes announced since vault.json was last written whose files hold what was announced:
+// they landed, and are Vek's own. A note's file moved by such a write leaves its old name,
+// which holds the text Vek wrote there, as that write would have.
+void adopt_announced_writes(const fs::path& root, VaultMeta& meta) {
+  const auto text = read_whole_file(writes_file(root));
+  if (!text) return;
+  std::istringstream lines(*text);
+  for (std::string line; std::getline(lines, line);) {
+    const auto j = nlohmann::json::parse(line, nullptr, false);
+    if (!j.is_array() || j.size() != 3 || !j[0].is_string() || !j[1].is_string() || !j[2].is_string())
+      continue;
+    const std::string id = j[0], relative = j[1], digest = j[2];
+    if (!is_note_path(relative)) continue;
+    const auto bytes = read_whole_file(root / relative);
+    if (!bytes || sha256_hex(*bytes) != digest) continue;
+    if (const auto old = meta.paths.find(id); old != meta.paths.end() && old->second != relative) {
+      const std::string before = old->second;
+      const auto old_digest = meta.digests.find(before);
+      const auto old_bytes = read_whole_file(root / before);
+      std::error_code ec;
+      if (old_digest != meta.digests.end() && old_bytes && sha256_hex(*old_bytes) == old_digest->second)
+        fs::remove(root / before, ec);
+      meta.digests.erase(before);
+    }
+    set_note_path(meta, id, relative);
+    meta.digests[relative] = digest;
+  }
 }
 
 // The stem of a note's file name: derived from the title, cut to whole characters
@@ -187,6 +227,7 @@ vek::Result<std::shared_ptr<DiskVault>, DataError> DiskVault::open(const fs::pat
                 {{"path", held_folder::shown(meta_file(root))}, {"error", decoded.error().message}});
     }
   }
+  adopt_announced_writes(root, meta);
   meta.version = VaultMeta::kVersion;
   if (meta.profile != VaultMeta::kProfile) {
     log::info(kLogTarget, "vault last written by a different Vek profile",
@@ -234,6 +275,41 @@ void DiskVault::save_meta() {
   }
   meta().dirty = false;
   meta().last_save = clock_->now();
+  // What the record now holds needs no announcement; writes still running keep theirs.
+  std::string running;
+  for (const std::string& line : announced_) running += line + "\n";
+  if (running.empty())
+    fs::remove(writes_file(root()), ec);
+  else
+    replace_announcements(running);
+}
+
+void DiskVault::replace_announcements(const std::string& text) {
+  const fs::path file = writes_file(root());
+  const fs::path tmp = file.string() + ".tmp";
+  std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  std::error_code ec;
+  if (out) fs::rename(tmp, file, ec);
+  if (!out || ec) log::warn(kLogTarget, "could not update the vault's announced writes");
+}
+
+void DiskVault::announce(const std::string& line) {
+  std::lock_guard lock(meta_mutex());
+  std::error_code ec;
+  if (!fs::is_directory(root() / ".vek", ec)) return;
+  announced_.push_back(line);
+  std::ofstream out(writes_file(root()), std::ios::binary | std::ios::app);
+  out << line << '\n';
+  out.flush();
+  if (!out) log::warn(kLogTarget, "could not announce a note file's write");
+}
+
+void DiskVault::settle_announced(const std::string& line) {
+  // Called with meta_mutex() held.
+  if (const auto it = std::find(announced_.begin(), announced_.end(), line); it != announced_.end())
+    announced_.erase(it);
 }
 
 bool DiskVault::contains(const fs::path& path) const {
@@ -297,13 +373,19 @@ vek::Result<fs::path, DataError> DiskVault::write_note_file(const core::UserEven
     return Err(DataError::io("no file name inside the vault for note " + note.id.str()));
 
   const std::string text = core::note_file::serialize(file);
+  const std::string line = announcement(note.id.str(), *target, sha256_hex(text));
+  announce(line);
+  std::optional<DataError> failed;
   if (target == current) {
-    VEK_TRY(write_atomic(*target, text));
+    if (auto w = write_atomic(*target, text); !w) failed = std::move(w).error();
+  } else if (auto placed = place_new_file(folder, new_stem, *target, text); placed) {
+    target = *placed;
   } else {
-    VEK_TRY(target, place_new_file(folder, new_stem, *target, text));
+    failed = std::move(placed).error();
   }
-
   std::lock_guard lock(meta_mutex());
+  settle_announced(line);
+  if (failed) return Err(std::move(*failed));
   if (current && *current != *target) {
     fs::remove(root() / *current, ec);  // a failure leaves a stray file, nothing worse
     meta().digests.erase(*current);

@@ -68,7 +68,14 @@ class DiskVault final : public NotesVault {
   vek::Result<std::string, DataError> place_new_file(const std::string& folder, const std::string& stem,
                                                      std::string candidate, std::string_view text);
 
+  // A note file's write, told to the vault's folder before it lands (see writes_file), and
+  // settled once it is recorded or failed; meta_mutex() held for both record and settle.
+  void announce(const std::string& line);
+  void settle_announced(const std::string& line);
+  void replace_announcements(const std::string& text);
+
   std::shared_ptr<const Clock> clock_;
+  std::vector<std::string> announced_;  // writes running now, under meta_mutex()
 };
 
 // Whether the note's file holds a longer body than the note's stored one, which is that
