@@ -663,6 +663,54 @@ TEST(NotesPage, AScriptsEditOfTheOpenNoteIsNotWrittenOverUnasked) {
                   .clean());
 }
 
+// Another program writes the open note's file while nothing is unsaved: the editor takes the
+// new text, and the status line says why the text changed under the person's eyes.
+TEST(NotesPage, AFileEditedOutsideWhileTheNoteIsCleanReloadsAndSaysSo) {
+  Harness harness(short_save_waits(Seed::S));
+  const std::filesystem::path vault = services::notes_vault_dir_in(harness.sandbox().data_dir());
+  EXPECT_TRUE(
+      harness
+          .run([&](Running& app) {
+            ASSERT_TRUE(app.wait_for_startup());
+            QWidget& window = app.window();
+            const OpenedNote opened = open_first_note(app);
+            ASSERT_NE(opened.body, nullptr);
+            const auto relative = app.repository().vault()->note_path_of(opened.id);
+            ASSERT_TRUE(relative);
+            const std::filesystem::path file = vault / *relative;
+            std::string theirs;
+            {
+              std::ifstream in(file, std::ios::binary);
+              theirs.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+            theirs += "\nA line from another program.\n";
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << theirs;
+
+            EXPECT_TRUE(app.wait_until([&] {
+              auto* body = shown_named<ui::notes::MarkdownEditorView>(window, "note-body");
+              return body && body->text().find("A line from another program.") != std::string::npos;
+            }));
+            EXPECT_TRUE(app.wait_until([&] {
+              return status_starts(window, QStringLiteral("Reloaded \u00b7 its file changed outside Vek"));
+            }));
+            EXPECT_FALSE(kept_copy(vault).has_value());
+            // The next keystroke saves over the text now shown, and the notice gives way.
+            auto* body = shown_named<ui::notes::MarkdownEditorView>(window, "note-body");
+            ASSERT_NE(body, nullptr);
+            QTest::mouseClick(body->viewport(), Qt::LeftButton, {}, QPoint(20, 12));
+            QTest::keyClick(body, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(body, QStringLiteral(" and mine"));
+            EXPECT_TRUE(app.wait_until([&] { return status_starts(window, QStringLiteral("Saved")); }));
+            EXPECT_TRUE(app.wait_until([&] {
+              const auto note = stored_with_id(app, opened.id);
+              return note && note->body &&
+                     note->body->find("A line from another program.") != std::string::npos &&
+                     note->body->find(" and mine") != std::string::npos;
+            }));
+          })
+          .clean());
+}
+
 // The status line names the note's file where the data folder is now: moved while the note
 // shows, the path follows it without an edit, where it named the old place until the next
 // save; moved back, it names the path again.

@@ -121,7 +121,8 @@ logic::OpenNoteSignals open_note_signals(const state::AppState& s, const Page& p
           [wait = p.save_wait](const core::UserEventId& id) { return wait->id == id && !wait->stored; },
           p.handed,
           s.notes.deleted_here,
-          s.subject.notes_from_files};
+          s.subject.notes_from_files,
+          p.save_status};
 }
 
 void install_bindings(const state::AppState& s, const Page& p, const logic::SettingWriter& write) {
