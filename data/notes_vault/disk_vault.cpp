@@ -36,6 +36,7 @@ fs::path meta_file(const fs::path& root) { return root / ".vek" / "vault.json"; 
 // first, so a run killed in between does not leave its own newest file looking like another
 // program's edit at the next start.
 fs::path writes_file(const fs::path& root) { return root / ".vek" / "writes"; }
+std::vector<std::string> copies_named(const fs::path& root, const std::string& first);
 
 std::optional<std::string> read_whole_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -473,7 +474,17 @@ vek::Result<vek::Unit, DataError> DiskVault::move_to_trash(const core::UserEvent
 }
 
 vek::Result<vek::Unit, DataError> DiskVault::trash_note(const core::UserEventId& id) {
-  return move_to_trash(id);
+  // The texts kept beside the note go with it: deleting the note is the person's answer to
+  // them too, and the trash still holds them.
+  std::vector<std::string> copies;
+  if (const auto relative = note_path_of(id.str()))
+    copies = copies_named(root(), note_key(*relative) + std::string(kUnsavedCopySuffix));
+  auto moved = move_to_trash(id);
+  for (const std::string& copy : copies)
+    if (auto t = trash_unsaved_copy(*this, copy); !t)
+      log::warn(kLogTarget, "a copy kept beside a deleted note could not be moved to the trash",
+                {{"path", copy}, {"error", t.error().fmt()}});
+  return moved;
 }
 
 std::optional<std::vector<std::string>> DiskVault::note_file_tags(std::string_view text, std::string_view key,
@@ -645,6 +656,82 @@ vek::Result<std::string, DataError> keep_new_unsaved_copy(NotesVault& vault, con
   fs::remove(temporary, ec);
   return Err(
       DataError::io("no free name for the unsaved text beside " + held_folder::shown(vault.root() / first)));
+}
+
+namespace {
+// The copies kept under `first` (vault-relative, "<name> (unsaved in Vek).txt") and its
+// numbered names. A numbered one outlives a discarded lower one, so a few gaps are looked past.
+std::vector<std::string> copies_named(const fs::path& root, const std::string& first) {
+  const fs::path base(first);
+  std::string stem = base.filename().string();
+  if (stem.ends_with(".txt")) stem.resize(stem.size() - 4);
+  constexpr int kGapsLookedPast = 8;
+  std::vector<std::string> out;
+  int misses = 0;
+  for (int n = 1; n < 1000 && misses <= kGapsLookedPast; ++n) {
+    const std::string relative =
+        (base.parent_path() / (stem + (n == 1 ? "" : " " + std::to_string(n)) + ".txt")).generic_string();
+    std::error_code ec;
+    if (fs::is_regular_file(fs::symlink_status(root / relative, ec))) {
+      out.push_back(relative);
+      misses = 0;
+    } else {
+      ++misses;
+    }
+  }
+  return out;
+}
+
+// What a kept copy holds, spaces and line breaks at its ends aside.
+std::string_view copy_core(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+}  // namespace
+
+std::vector<std::string> unsaved_copies_of(NotesVault& vault, const core::UserEvent& note) {
+  return copies_named(vault.root(), unsaved_copy_path(vault, note));
+}
+
+vek::Result<vek::Unit, DataError> trash_unsaved_copy(NotesVault& vault, const std::string& relative) {
+  const fs::path source = vault.root() / relative;
+  if (relative.empty() || relative.starts_with("..") || !fs::path(relative).is_relative())
+    return Err(DataError::io("not a copy inside the notes folder: " + relative));
+  const fs::path trash = vault.root() / ".trash";
+  std::error_code ec;
+  fs::create_directories(trash, ec);
+  if (ec) return Err(DataError::io("cannot create " + held_folder::shown(trash) + ": " + ec.message()));
+  std::string stem = source.filename().string();
+  if (stem.ends_with(".txt")) stem.resize(stem.size() - 4);
+  for (uint64_t n = 1; n < 10000; ++n) {
+    const fs::path dest = trash / (n == 1 ? stem + ".txt" : stem + " (" + std::to_string(n) + ").txt");
+    VEK_TRY(const Placed placed, rename_no_replace(source, dest));
+    if (placed == Placed::Done) return vek::Unit{};
+    if (placed == Placed::Taken) continue;
+    return Err(
+        DataError::io("cannot move " + held_folder::shown(source) + " into " + held_folder::shown(trash)));
+  }
+  return Err(DataError::io("no free name in " + held_folder::shown(trash)));
+}
+
+std::vector<std::string> settle_unsaved_copies(NotesVault& vault, const core::UserEvent& note) {
+  std::vector<std::string> settled;
+  const std::string body = note.body.value_or(std::string());
+  for (const std::string& relative : unsaved_copies_of(vault, note)) {
+    const auto text = read_whole_file(vault.root() / relative);
+    if (!text) continue;
+    const std::string_view kept = copy_core(*text);
+    if (!kept.empty() && body.find(kept) == std::string::npos) continue;
+    if (auto moved = trash_unsaved_copy(vault, relative); !moved) {
+      log::warn(kLogTarget, "a kept copy the note now holds could not be moved to the trash",
+                {{"path", relative}, {"error", moved.error().fmt()}});
+      continue;
+    }
+    settled.push_back(relative);
+  }
+  return settled;
 }
 
 bool is_note_path(std::string_view relative) {

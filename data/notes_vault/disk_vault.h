@@ -113,6 +113,16 @@ inline constexpr std::string_view kUnsavedCopySuffix = " (unsaved in Vek).txt";
 vek::Result<std::string, DataError> keep_new_unsaved_copy(NotesVault& vault, const core::UserEvent& note,
                                                           std::string_view text);
 
+// The copies kept so of the note's text (the name of unsaved_copy_path and its numbered
+// ones), vault-relative, in the order they were kept.
+std::vector<std::string> unsaved_copies_of(NotesVault& vault, const core::UserEvent& note);
+// A kept copy the person has dealt with, moved into .trash under a free name: never deleted
+// outright, as it may hold the only copy of typed work.
+vek::Result<vek::Unit, DataError> trash_unsaved_copy(NotesVault& vault, const std::string& relative);
+// The note's kept copies whose text its body now holds (copied back in), moved into .trash;
+// their vault-relative paths.
+std::vector<std::string> settle_unsaved_copies(NotesVault& vault, const core::UserEvent& note);
+
 // Why a text does not read as vault.json ("not JSON", "missing field `version`").
 struct VaultMetaError {
   std::string message;

@@ -666,6 +666,56 @@ TEST_F(VaultReconcile, AKilledRunsStaleRecordIsNoOutsideEdit) {
   }
 }
 
+// The texts kept beside a note's file stay findable by the note, are never taken in as notes
+// of their own, and go to the trash once dealt with: copied back into the note, or with the
+// note deleted. A copy the note does not hold stays whatever is saved.
+TEST_F(VaultReconcile, KeptCopiesAreFoundByTheirNoteAndGoOnceDealtWith) {
+  repo->set_vault(vault);
+  core::UserEvent n = note("ue-1", "Plan", "2024-03-05T09:00:00Z");
+  ASSERT_TRUE(repo::save_note_task(*repo, n).ok());
+  write_bytes(root / "Plan (unsaved in Vek).txt", "Typed while the database was locked\n");
+  write_bytes(root / "Plan (unsaved in Vek) 3.txt", "An older refused text\n");
+  write_bytes(root / "Other (unsaved in Vek).txt", "Not this note's\n");
+  EXPECT_EQ(unsaved_copies_of(*vault, n),
+            (std::vector<std::string>{"Plan (unsaved in Vek).txt", "Plan (unsaved in Vek) 3.txt"}));
+
+  // A full pass leaves them alone: no note is made of them.
+  const ReconcileReport r = pass();
+  EXPECT_EQ(r.imported, 0u);
+  EXPECT_EQ(lines("SELECT COUNT(*) FROM user_events"), std::vector<std::string>{"1"});
+  EXPECT_TRUE(fs::exists(root / "Plan (unsaved in Vek).txt"));
+
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {"a body holding neither", "Row body\n", {"Plan (unsaved in Vek).txt", "Plan (unsaved in Vek) 3.txt"}},
+      {"the first copied back in, blank lines aside",
+       "Row body\n\nTyped while the database was locked",
+       {"Plan (unsaved in Vek) 3.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    n.body = c.body;
+    (void)settle_unsaved_copies(*vault, n);
+    EXPECT_EQ(unsaved_copies_of(*vault, n), c.left);
+  }
+  EXPECT_EQ(read_text(root / ".trash/Plan (unsaved in Vek).txt"), "Typed while the database was locked\n");
+
+  // Discarded by hand, then the last one with the note's delete.
+  write_bytes(root / "Plan (unsaved in Vek).txt", "Kept again\n");
+  ASSERT_TRUE(trash_unsaved_copy(*vault, "Plan (unsaved in Vek).txt").ok());
+  EXPECT_EQ(read_text(root / ".trash/Plan (unsaved in Vek) (2).txt"), "Kept again\n");
+  ASSERT_TRUE(repo::delete_note(*repo, n.id, stored::AuditActor::User, true).ok());
+  EXPECT_FALSE(fs::exists(root / "Plan (unsaved in Vek) 3.txt"));
+  EXPECT_EQ(read_text(root / ".trash/Plan (unsaved in Vek) 3.txt"), "An older refused text\n");
+  EXPECT_TRUE(fs::exists(root / ".trash/Plan.md"));
+  EXPECT_EQ(read_text(root / "Other (unsaved in Vek).txt"), "Not this note's\n");
+  EXPECT_FALSE(trash_unsaved_copy(*vault, "../outside.txt").ok());
+}
+
 TEST_F(VaultReconcile, OddEntriesSettleOnceOverTwoStarts) {
   const std::string bad_name = "name-\xff\xfe.md";
   const std::string newline_name = "line1\nline2.md";

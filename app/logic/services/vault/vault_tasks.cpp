@@ -276,7 +276,7 @@ std::string kept_at_quit_text(const std::vector<KeptAtQuit>& copies) {
   std::string text;
   for (const auto& [cause, names] : by_cause)
     text += cause + ", so the unsaved text is kept in " + quoted_list(names) + " in the notes folder. ";
-  return text + "Copy it back into the note, then delete the file.";
+  return text + "Open the note to add it back or discard it.";
 }
 
 void remember_saved_at_quit(const core::UserEvent& note) {

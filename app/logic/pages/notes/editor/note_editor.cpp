@@ -98,6 +98,8 @@ NoteEditorState make_editor_state(const EditorSetup& setup, const NoteEditorHost
   st.unsaved_copy = create_signal(std::optional<std::filesystem::path>());
   st.initial = f;
   st.asking_discard = create_signal(false);
+  st.kept_copies =
+      create_signal(host.read_kept && setup.note ? host.read_kept(*setup.note) : std::vector<KeptCopy>());
   return st;
 }
 
@@ -135,6 +137,33 @@ void watch_outside_edit(const NoteEditorState& state, const NoteEditorHost& host
       if (kept || !copy.try_get().value_or(std::nullopt)) copy.try_set(kept);
     });
   });
+}
+
+void add_kept_copy(const NoteEditorState& state, const NoteEditorHost& host) {
+  std::vector<KeptCopy> copies = state.kept_copies.get_untracked();
+  if (copies.empty()) return;
+  const KeptCopy first = copies.front();
+  const NoteSaveContext& ctx = *state.save;
+  const std::string body = ctx.body.get_untracked();
+  const std::string merged = with_kept_text(body, first.text);
+  if (merged != body) {
+    ctx.body.set(merged);
+    ctx.dirty.set(true);
+    save_from_editor(ctx, true);
+  }
+  // The editor holds the text now, and its save keeps it should the database refuse it.
+  if (host.discard_kept) host.discard_kept(first);
+  copies.erase(copies.begin());
+  state.kept_copies.set(std::move(copies));
+  if (merged != body && host.reopen) host.reopen();
+}
+
+void discard_kept_copy(const NoteEditorState& state, const NoteEditorHost& host) {
+  std::vector<KeptCopy> copies = state.kept_copies.get_untracked();
+  if (copies.empty()) return;
+  if (host.discard_kept) host.discard_kept(copies.front());
+  copies.erase(copies.begin());
+  state.kept_copies.set(std::move(copies));
 }
 
 void answer_outside_edit(const NoteEditorState& state, const NoteEditorHost& host, bool keep) {

@@ -471,6 +471,14 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
                              const std::optional<std::filesystem::path>& own) {
         return startup::keep_unsaved_copy(n, text, own);
       };
+      host.read_kept = logic::kept_copies_in_use;
+      host.discard_kept = logic::trash_kept_copy;
+      // Not from inside the editor's own click: the reload rebuilds the centre.
+      host.reopen = [reloads = p.reloads] {
+        QTimer::singleShot(0, [reloads] {
+          if (reloads.is_alive()) reloads.set(reloads.get_untracked() + 1);
+        });
+      };
       host.flush = std::make_shared<std::function<void()>>();
       place->flush = host.flush;
       child = note_editor(std::move(e), std::move(host));
