@@ -98,8 +98,7 @@ NoteEditorState make_editor_state(const EditorSetup& setup, const NoteEditorHost
   st.unsaved_copy = create_signal(std::optional<std::filesystem::path>());
   st.initial = f;
   st.asking_discard = create_signal(false);
-  st.kept_copies =
-      create_signal(host.read_kept && setup.note ? host.read_kept(*setup.note) : std::vector<KeptCopy>());
+  st.kept_copies = create_signal(std::vector<KeptCopy>());
   return st;
 }
 
@@ -139,6 +138,11 @@ void watch_outside_edit(const NoteEditorState& state, const NoteEditorHost& host
   });
 }
 
+void load_kept_copies(const NoteEditorState& state, const NoteEditorHost& host) {
+  if (!host.read_kept || !state.save->stored) return;
+  state.kept_copies.try_set(host.read_kept(*state.save->stored));
+}
+
 void add_kept_copy(const NoteEditorState& state, const NoteEditorHost& host) {
   std::vector<KeptCopy> copies = state.kept_copies.get_untracked();
   if (copies.empty()) return;
@@ -155,6 +159,7 @@ void add_kept_copy(const NoteEditorState& state, const NoteEditorHost& host) {
   if (host.discard_kept) host.discard_kept(first);
   copies.erase(copies.begin());
   state.kept_copies.set(std::move(copies));
+  load_kept_copies(state, host);
   if (merged != body && host.reopen) host.reopen();
 }
 
@@ -164,6 +169,8 @@ void discard_kept_copy(const NoteEditorState& state, const NoteEditorHost& host)
   if (host.discard_kept) host.discard_kept(copies.front());
   copies.erase(copies.begin());
   state.kept_copies.set(std::move(copies));
+  // Read again: another copy may have been kept since the editor opened.
+  load_kept_copies(state, host);
 }
 
 void answer_outside_edit(const NoteEditorState& state, const NoteEditorHost& host, bool keep) {

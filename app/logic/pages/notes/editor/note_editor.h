@@ -140,6 +140,9 @@ std::string properties_summary(const NoteEditorState& state,
 void watch_outside_edit(const NoteEditorState& state, const NoteEditorHost& host);
 void answer_outside_edit(const NoteEditorState& state, const NoteEditorHost& host, bool keep);
 
+// The texts kept beside the open note, read into `kept_copies`: the editor does so once it is
+// laid out, so the notice lays out at its width as the question does.
+void load_kept_copies(const NoteEditorState& state, const NoteEditorHost& host);
 // "Add to note": the first kept copy's text after the body, saved at once, the copy to the
 // trash, and the editor opened again on the saved text. "Discard copy": the copy to the trash.
 void add_kept_copy(const NoteEditorState& state, const NoteEditorHost& host);

@@ -351,6 +351,14 @@ toolkit::View* kept_notice(const Built& b) {
   toolkit::bind_text(text, [copies = st.kept_copies] {
     return logic::kept_copies_text(copies.try_get().value_or(std::vector<logic::KeptCopy>()));
   });
+  // Shown with its text in one turn, the wrapped text kept the height of its first, hidden
+  // layout: asked again once the box has its width.
+  reactive::create_effect([copies = st.kept_copies, text = QPointer<QWidget>(text)] {
+    (void)copies.try_get();
+    QTimer::singleShot(0, text, [text] {
+      if (text) text->updateGeometry();
+    });
+  });
   box->add(text);
   auto* answers = toolkit::box(toolkit::Axis::Row, logic::outside_answers_style);
   auto* add = toolkit::label(logic::kAddKeptLabel, logic::save_button_style);
@@ -508,6 +516,7 @@ toolkit::View* note_editor(NoteEditorProps props, logic::NoteEditorHost host) {
     logic::install_save_triggers(st, host);
     logic::watch_outside_edit(st, host);
     logic::watch_save_outcomes(st.save);
+    QTimer::singleShot(0, root, [st, host] { logic::load_kept_copies(st, host); });
 
     if (props.focus_body) {
       QTimer::singleShot(0, root, [focus = body.focus] {
