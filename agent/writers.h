@@ -31,12 +31,25 @@ inline AgentError note_changed_since_read(std::string_view id) {
                     false, ErrorCode::Conflict};
 }
 
+// The answer to a save over a note whose file another program edited since Vek last wrote or
+// read it: the file's text is the note's now. `kept`: the agent's text reached the database
+// first and is kept in that file of the notes folder.
+inline AgentError note_file_changed_outside(std::string_view id, const std::optional<std::string>& kept) {
+  std::string message = "the file of note '" + std::string(id) +
+                        "' was edited by another program after the note was read, so nothing was saved "
+                        "over it; its text is the note's now: read it again with `list_notes` and make the "
+                        "change over what it holds now";
+  if (kept) message += " (the text you sent is kept in \u201c" + *kept + "\u201d in the notes folder)";
+  return AgentError{std::move(message), false, ErrorCode::Conflict};
+}
+
 class NoteWriter {
  public:
   virtual ~NoteWriter() = default;
   // Creates or replaces the note (with its file in the vault). `read`: the stored note the
   // change was made over; when the row holds other text since (another program wrote it),
-  // nothing is written and the answer is note_changed_since_read.
+  // nothing is written and the answer is note_changed_since_read; when the note's file was
+  // edited outside, it is taken in and the answer is note_file_changed_outside.
   virtual void save_note(core::UserEvent note, std::optional<core::UserEvent> read, CancelToken cancel,
                          AgentReply<vek::Unit> reply) = 0;
   // not_found when no note has the id.

@@ -5,11 +5,13 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <system_error>
 
 #include "core/name_rule.h"
@@ -30,6 +32,11 @@ namespace fs = std::filesystem;
 constexpr size_t kMaxStemBytes = 240;
 
 fs::path meta_file(const fs::path& root) { return root / ".vek" / "vault.json"; }
+// vault.json follows the note files a few seconds behind; each file write is announced here
+// first, so a run killed in between does not leave its own newest file looking like another
+// program's edit at the next start.
+fs::path writes_file(const fs::path& root) { return root / ".vek" / "writes"; }
+std::vector<std::string> copies_named(const fs::path& root, const std::string& first);
 
 std::optional<std::string> read_whole_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -37,6 +44,40 @@ std::optional<std::string> read_whole_file(const fs::path& path) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
   return text;
+}
+
+// One announced write: ["<note id>", "<vault-relative path>", "<digest>"].
+std::string announcement(std::string_view id, std::string_view relative, std::string_view digest) {
+  return nlohmann::json::array({id, relative, digest}).dump();
+}
+
+// The writes announced since vault.json was last written whose files hold what was announced:
+// they landed, and are Vek's own. A note's file moved by such a write leaves its old name,
+// which holds the text Vek wrote there, as that write would have.
+void adopt_announced_writes(const fs::path& root, VaultMeta& meta) {
+  const auto text = read_whole_file(writes_file(root));
+  if (!text) return;
+  std::istringstream lines(*text);
+  for (std::string line; std::getline(lines, line);) {
+    const auto j = nlohmann::json::parse(line, nullptr, false);
+    if (!j.is_array() || j.size() != 3 || !j[0].is_string() || !j[1].is_string() || !j[2].is_string())
+      continue;
+    const std::string id = j[0], relative = j[1], digest = j[2];
+    if (!is_note_path(relative)) continue;
+    const auto bytes = read_whole_file(root / relative);
+    if (!bytes || sha256_hex(*bytes) != digest) continue;
+    if (const auto old = meta.paths.find(id); old != meta.paths.end() && old->second != relative) {
+      const std::string before = old->second;
+      const auto old_digest = meta.digests.find(before);
+      const auto old_bytes = read_whole_file(root / before);
+      std::error_code ec;
+      if (old_digest != meta.digests.end() && old_bytes && sha256_hex(*old_bytes) == old_digest->second)
+        fs::remove(root / before, ec);
+      meta.digests.erase(before);
+    }
+    set_note_path(meta, id, relative);
+    meta.digests[relative] = digest;
+  }
 }
 
 // The stem of a note's file name: derived from the title, cut to whole characters
@@ -187,6 +228,7 @@ vek::Result<std::shared_ptr<DiskVault>, DataError> DiskVault::open(const fs::pat
                 {{"path", held_folder::shown(meta_file(root))}, {"error", decoded.error().message}});
     }
   }
+  adopt_announced_writes(root, meta);
   meta.version = VaultMeta::kVersion;
   if (meta.profile != VaultMeta::kProfile) {
     log::info(kLogTarget, "vault last written by a different Vek profile",
@@ -234,6 +276,41 @@ void DiskVault::save_meta() {
   }
   meta().dirty = false;
   meta().last_save = clock_->now();
+  // What the record now holds needs no announcement; writes still running keep theirs.
+  std::string running;
+  for (const std::string& line : announced_) running += line + "\n";
+  if (running.empty())
+    fs::remove(writes_file(root()), ec);
+  else
+    replace_announcements(running);
+}
+
+void DiskVault::replace_announcements(const std::string& text) {
+  const fs::path file = writes_file(root());
+  const fs::path tmp = file.string() + ".tmp";
+  std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  std::error_code ec;
+  if (out) fs::rename(tmp, file, ec);
+  if (!out || ec) log::warn(kLogTarget, "could not update the vault's announced writes");
+}
+
+void DiskVault::announce(const std::string& line) {
+  std::lock_guard lock(meta_mutex());
+  std::error_code ec;
+  if (!fs::is_directory(root() / ".vek", ec)) return;
+  announced_.push_back(line);
+  std::ofstream out(writes_file(root()), std::ios::binary | std::ios::app);
+  out << line << '\n';
+  out.flush();
+  if (!out) log::warn(kLogTarget, "could not announce a note file's write");
+}
+
+void DiskVault::settle_announced(const std::string& line) {
+  // Called with meta_mutex() held.
+  if (const auto it = std::find(announced_.begin(), announced_.end(), line); it != announced_.end())
+    announced_.erase(it);
 }
 
 bool DiskVault::contains(const fs::path& path) const {
@@ -297,13 +374,19 @@ vek::Result<fs::path, DataError> DiskVault::write_note_file(const core::UserEven
     return Err(DataError::io("no file name inside the vault for note " + note.id.str()));
 
   const std::string text = core::note_file::serialize(file);
+  const std::string line = announcement(note.id.str(), *target, sha256_hex(text));
+  announce(line);
+  std::optional<DataError> failed;
   if (target == current) {
-    VEK_TRY(write_atomic(*target, text));
+    if (auto w = write_atomic(*target, text); !w) failed = std::move(w).error();
+  } else if (auto placed = place_new_file(folder, new_stem, *target, text); placed) {
+    target = *placed;
   } else {
-    VEK_TRY(target, place_new_file(folder, new_stem, *target, text));
+    failed = std::move(placed).error();
   }
-
   std::lock_guard lock(meta_mutex());
+  settle_announced(line);
+  if (failed) return Err(std::move(*failed));
   if (current && *current != *target) {
     fs::remove(root() / *current, ec);  // a failure leaves a stray file, nothing worse
     meta().digests.erase(*current);
@@ -391,7 +474,17 @@ vek::Result<vek::Unit, DataError> DiskVault::move_to_trash(const core::UserEvent
 }
 
 vek::Result<vek::Unit, DataError> DiskVault::trash_note(const core::UserEventId& id) {
-  return move_to_trash(id);
+  // The texts kept beside the note go with it: deleting the note is the person's answer to
+  // them too, and the trash still holds them.
+  std::vector<std::string> copies;
+  if (const auto relative = note_path_of(id.str()))
+    copies = copies_named(root(), note_key(*relative) + std::string(kUnsavedCopySuffix));
+  auto moved = move_to_trash(id);
+  for (const std::string& copy : copies)
+    if (auto t = trash_unsaved_copy(*this, copy); !t)
+      log::warn(kLogTarget, "a copy kept beside a deleted note could not be moved to the trash",
+                {{"path", copy}, {"error", t.error().fmt()}});
+  return moved;
 }
 
 std::optional<std::vector<std::string>> DiskVault::note_file_tags(std::string_view text, std::string_view key,
@@ -563,6 +656,82 @@ vek::Result<std::string, DataError> keep_new_unsaved_copy(NotesVault& vault, con
   fs::remove(temporary, ec);
   return Err(
       DataError::io("no free name for the unsaved text beside " + held_folder::shown(vault.root() / first)));
+}
+
+namespace {
+// The copies kept under `first` (vault-relative, "<name> (unsaved in Vek).txt") and its
+// numbered names. A numbered one outlives a discarded lower one, so a few gaps are looked past.
+std::vector<std::string> copies_named(const fs::path& root, const std::string& first) {
+  const fs::path base(first);
+  std::string stem = base.filename().string();
+  if (stem.ends_with(".txt")) stem.resize(stem.size() - 4);
+  constexpr int kGapsLookedPast = 8;
+  std::vector<std::string> out;
+  int misses = 0;
+  for (int n = 1; n < 1000 && misses <= kGapsLookedPast; ++n) {
+    const std::string relative =
+        (base.parent_path() / (stem + (n == 1 ? "" : " " + std::to_string(n)) + ".txt")).generic_string();
+    std::error_code ec;
+    if (fs::is_regular_file(fs::symlink_status(root / relative, ec))) {
+      out.push_back(relative);
+      misses = 0;
+    } else {
+      ++misses;
+    }
+  }
+  return out;
+}
+
+// What a kept copy holds, spaces and line breaks at its ends aside.
+std::string_view copy_core(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+}  // namespace
+
+std::vector<std::string> unsaved_copies_of(NotesVault& vault, const core::UserEvent& note) {
+  return copies_named(vault.root(), unsaved_copy_path(vault, note));
+}
+
+vek::Result<vek::Unit, DataError> trash_unsaved_copy(NotesVault& vault, const std::string& relative) {
+  const fs::path source = vault.root() / relative;
+  if (relative.empty() || relative.starts_with("..") || !fs::path(relative).is_relative())
+    return Err(DataError::io("not a copy inside the notes folder: " + relative));
+  const fs::path trash = vault.root() / ".trash";
+  std::error_code ec;
+  fs::create_directories(trash, ec);
+  if (ec) return Err(DataError::io("cannot create " + held_folder::shown(trash) + ": " + ec.message()));
+  std::string stem = source.filename().string();
+  if (stem.ends_with(".txt")) stem.resize(stem.size() - 4);
+  for (uint64_t n = 1; n < 10000; ++n) {
+    const fs::path dest = trash / (n == 1 ? stem + ".txt" : stem + " (" + std::to_string(n) + ").txt");
+    VEK_TRY(const Placed placed, rename_no_replace(source, dest));
+    if (placed == Placed::Done) return vek::Unit{};
+    if (placed == Placed::Taken) continue;
+    return Err(
+        DataError::io("cannot move " + held_folder::shown(source) + " into " + held_folder::shown(trash)));
+  }
+  return Err(DataError::io("no free name in " + held_folder::shown(trash)));
+}
+
+std::vector<std::string> settle_unsaved_copies(NotesVault& vault, const core::UserEvent& note) {
+  std::vector<std::string> settled;
+  const std::string body = note.body.value_or(std::string());
+  for (const std::string& relative : unsaved_copies_of(vault, note)) {
+    const auto text = read_whole_file(vault.root() / relative);
+    if (!text) continue;
+    const std::string_view kept = copy_core(*text);
+    if (!kept.empty() && body.find(kept) == std::string::npos) continue;
+    if (auto moved = trash_unsaved_copy(vault, relative); !moved) {
+      log::warn(kLogTarget, "a kept copy the note now holds could not be moved to the trash",
+                {{"path", relative}, {"error", moved.error().fmt()}});
+      continue;
+    }
+    settled.push_back(relative);
+  }
+  return settled;
 }
 
 bool is_note_path(std::string_view relative) {

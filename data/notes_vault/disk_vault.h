@@ -68,7 +68,14 @@ class DiskVault final : public NotesVault {
   vek::Result<std::string, DataError> place_new_file(const std::string& folder, const std::string& stem,
                                                      std::string candidate, std::string_view text);
 
+  // A note file's write, told to the vault's folder before it lands (see writes_file), and
+  // settled once it is recorded or failed; meta_mutex() held for both record and settle.
+  void announce(const std::string& line);
+  void settle_announced(const std::string& line);
+  void replace_announcements(const std::string& text);
+
   std::shared_ptr<const Clock> clock_;
+  std::vector<std::string> announced_;  // writes running now, under meta_mutex()
 };
 
 // Whether the note's file holds a longer body than the note's stored one, which is that
@@ -105,6 +112,16 @@ inline constexpr std::string_view kUnsavedCopySuffix = " (unsaved in Vek).txt";
 // already is the one. Vault-relative.
 vek::Result<std::string, DataError> keep_new_unsaved_copy(NotesVault& vault, const core::UserEvent& note,
                                                           std::string_view text);
+
+// The copies kept so of the note's text (the name of unsaved_copy_path and its numbered
+// ones), vault-relative, in the order they were kept.
+std::vector<std::string> unsaved_copies_of(NotesVault& vault, const core::UserEvent& note);
+// A kept copy the person has dealt with, moved into .trash under a free name: never deleted
+// outright, as it may hold the only copy of typed work.
+vek::Result<vek::Unit, DataError> trash_unsaved_copy(NotesVault& vault, const std::string& relative);
+// The note's kept copies whose text its body now holds (copied back in), moved into .trash;
+// their vault-relative paths.
+std::vector<std::string> settle_unsaved_copies(NotesVault& vault, const core::UserEvent& note);
 
 // Why a text does not read as vault.json ("not JSON", "missing field `version`").
 struct VaultMetaError {

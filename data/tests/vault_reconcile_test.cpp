@@ -593,6 +593,129 @@ TEST_F(VaultReconcile, ALongNoteIsNeverCutOnDisk) {
 // Odd entries of a vault over two starts (the vault opened again, as a restart does): a
 // name that is not UTF-8 and one with a newline each become one note, once; links and
 // FIFOs are left alone and reported.
+// A run killed mid-save leaves vault.json with the digest of the file Vek wrote before the
+// last one (the record is written a few seconds behind the files). The next start must not
+// take Vek's own newest file for another program's edit: the note keeps its newest text, no
+// copy is set aside, and the first save after it writes the file. An edit that did come from
+// outside still reads as one.
+TEST_F(VaultReconcile, AKilledRunsStaleRecordIsNoOutsideEdit) {
+  enum class Kill : uint8_t { AfterRows, AfterFile, BeforeRename, AndEditedOutside };
+  struct Case {
+    const char* name;
+    Kill kill;
+    const char* body;  // what the note holds after the next start
+    bool copy;         // the row's text kept aside
+  };
+  const Case cases[] = {
+      {"killed between a save's rows and its file", Kill::AfterRows, "Third\n", false},
+      {"killed after the file, before the record", Kill::AfterFile, "Second\n", false},
+      {"killed before the file's rename", Kill::BeforeRename, "Second\n", false},
+      {"killed, and the file edited outside meanwhile", Kill::AndEditedOutside, "Theirs\n", true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = "ue-kill-" + std::to_string(++n);
+    const std::string title = "Killed " + std::to_string(n);
+    const fs::path file = root / (title + ".md");
+    repo->set_vault(vault);
+    save(note(id, title, "2024-03-05T09:00:00Z"));
+    ASSERT_EQ(pass().exported, 1u);
+    const std::string first_file = read_text(file);
+
+    // The next save lands within the record's few seconds: the file is written, its digest
+    // only held in memory.
+    core::UserEvent second = note(id, title, "2024-03-05T10:00:00Z");
+    second.body = "Second\n";
+    ASSERT_TRUE(repo::save_note_task(*repo, second).ok());
+    if (c.kill == Kill::BeforeRename) write_bytes(file, first_file);
+    if (c.kill == Kill::AfterRows || c.kill == Kill::AndEditedOutside) {
+      core::UserEvent third = note(id, title, "2024-03-05T11:00:00Z");
+      third.body = "Third\n";
+      save(third);
+    }
+    if (c.kill == Kill::AndEditedOutside) {
+      std::string theirs = first_file;
+      theirs.replace(theirs.find("Row body\n"), 9, "Theirs\n");
+      write_bytes(file, theirs);
+    }
+    auto on_disk = decode_meta(read_text(root / ".vek/vault.json"));
+    ASSERT_TRUE(on_disk.ok());
+    if (c.kill != Kill::BeforeRename) {
+      ASSERT_NE(on_disk->digests[title + ".md"], sha256_hex(read_text(file)));
+    }
+
+    // The killed run's vault goes with it; the next start opens the folder afresh.
+    auto fresh = DiskVault::open(root.path());
+    ASSERT_TRUE(fresh.ok());
+    vault = *fresh;
+    repo->set_vault(vault);
+    const ReconcileReport r = pass();
+    EXPECT_EQ(body_of(id), c.body);
+    EXPECT_EQ(r.kept_aside.size(), c.copy ? 1u : 0u);
+    if (c.copy) {
+      EXPECT_EQ(read_text(root / r.kept_aside[0]), "Third\n");
+      continue;
+    }
+    EXPECT_NE(read_text(file).find(c.body), std::string::npos);
+    core::UserEvent after = note(id, title, "2024-03-05T12:00:00Z");
+    after.body = "After the start\n";
+    auto saved = repo::save_note_task(*repo, after);
+    EXPECT_TRUE(saved.ok()) << saved.error().fmt();
+    EXPECT_NE(read_text(file).find("After the start\n"), std::string::npos);
+  }
+}
+
+// The texts kept beside a note's file stay findable by the note, are never taken in as notes
+// of their own, and go to the trash once dealt with: copied back into the note, or with the
+// note deleted. A copy the note does not hold stays whatever is saved.
+TEST_F(VaultReconcile, KeptCopiesAreFoundByTheirNoteAndGoOnceDealtWith) {
+  repo->set_vault(vault);
+  core::UserEvent n = note("ue-1", "Plan", "2024-03-05T09:00:00Z");
+  ASSERT_TRUE(repo::save_note_task(*repo, n).ok());
+  write_bytes(root / "Plan (unsaved in Vek).txt", "Typed while the database was locked\n");
+  write_bytes(root / "Plan (unsaved in Vek) 3.txt", "An older refused text\n");
+  write_bytes(root / "Other (unsaved in Vek).txt", "Not this note's\n");
+  EXPECT_EQ(unsaved_copies_of(*vault, n),
+            (std::vector<std::string>{"Plan (unsaved in Vek).txt", "Plan (unsaved in Vek) 3.txt"}));
+
+  // A full pass leaves them alone: no note is made of them.
+  const ReconcileReport r = pass();
+  EXPECT_EQ(r.imported, 0u);
+  EXPECT_EQ(lines("SELECT COUNT(*) FROM user_events"), std::vector<std::string>{"1"});
+  EXPECT_TRUE(fs::exists(root / "Plan (unsaved in Vek).txt"));
+
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {"a body holding neither", "Row body\n", {"Plan (unsaved in Vek).txt", "Plan (unsaved in Vek) 3.txt"}},
+      {"the first copied back in, blank lines aside",
+       "Row body\n\nTyped while the database was locked",
+       {"Plan (unsaved in Vek) 3.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    n.body = c.body;
+    (void)settle_unsaved_copies(*vault, n);
+    EXPECT_EQ(unsaved_copies_of(*vault, n), c.left);
+  }
+  EXPECT_EQ(read_text(root / ".trash/Plan (unsaved in Vek).txt"), "Typed while the database was locked\n");
+
+  // Discarded by hand, then the last one with the note's delete.
+  write_bytes(root / "Plan (unsaved in Vek).txt", "Kept again\n");
+  ASSERT_TRUE(trash_unsaved_copy(*vault, "Plan (unsaved in Vek).txt").ok());
+  EXPECT_EQ(read_text(root / ".trash/Plan (unsaved in Vek) (2).txt"), "Kept again\n");
+  ASSERT_TRUE(repo::delete_note(*repo, n.id, stored::AuditActor::User, true).ok());
+  EXPECT_FALSE(fs::exists(root / "Plan (unsaved in Vek) 3.txt"));
+  EXPECT_EQ(read_text(root / ".trash/Plan (unsaved in Vek) 3.txt"), "An older refused text\n");
+  EXPECT_TRUE(fs::exists(root / ".trash/Plan.md"));
+  EXPECT_EQ(read_text(root / "Other (unsaved in Vek).txt"), "Not this note's\n");
+  EXPECT_FALSE(trash_unsaved_copy(*vault, "../outside.txt").ok());
+}
+
 TEST_F(VaultReconcile, OddEntriesSettleOnceOverTwoStarts) {
   const std::string bad_name = "name-\xff\xfe.md";
   const std::string newline_name = "line1\nline2.md";

@@ -201,6 +201,44 @@ TEST_F(AgentWriters, ASaveOverANoteAnotherProgramChangedSinceItWasReadIsRefused)
             (std::vector<std::vector<std::string>>{{"Plan B", "their words"}}));
 }
 
+// Another program (a text editor) edits the note's file after the agent read the note, before
+// the vault's watcher took the edit in: the save writes nothing over the file, takes its text
+// in as the note's and says so; read again, the save goes through to the file.
+TEST_F(AgentWriters, ASaveOverANoteWhoseFileWasEditedOutsideIsRefusedAndTheEditTakenIn) {
+  auto writer = make_note_writer(host());
+  auto vault = data::notes_vault::DiskVault::open(dir / "vault");
+  ASSERT_TRUE(vault.ok());
+  repo->set_vault(*vault);
+  core::UserEvent read = note("n1", "Plan");
+  read.body = "first words\n";
+  ASSERT_TRUE(
+      await<Unit>([&](CancelToken c, auto reply) { writer->save_note(read, std::nullopt, c, reply); }).ok());
+  const std::filesystem::path file = dir / "vault" / "Plan.md";
+  std::string theirs = data::testing::read_text(file);
+  ASSERT_NE(theirs.find("first words"), std::string::npos);
+  theirs.replace(theirs.find("first words"), 11, "their words");
+  data::testing::write_bytes(file, theirs);
+
+  core::UserEvent mine = read;
+  mine.body = "agent words\n";
+  auto refused = await<Unit>([&](CancelToken c, auto reply) { writer->save_note(mine, read, c, reply); });
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), agent::note_file_changed_outside("n1", std::nullopt));
+  EXPECT_EQ(data::testing::read_text(file), theirs);
+  EXPECT_EQ(rows("SELECT body FROM user_events"), (std::vector<std::vector<std::string>>{{"their words\n"}}));
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM audit_log WHERE actor = 'agent'"),
+            (std::vector<std::vector<std::string>>{{"1"}}));
+  EXPECT_EQ(notes_refreshes, 2);
+
+  core::UserEvent reread = read;
+  reread.body = "their words\n";
+  core::UserEvent again = reread;
+  again.body = "their words\nagent words\n";
+  auto saved = await<Unit>([&](CancelToken c, auto reply) { writer->save_note(again, reread, c, reply); });
+  ASSERT_TRUE(saved.ok()) << saved.error().message;
+  EXPECT_NE(data::testing::read_text(file).find("their words\nagent words\n"), std::string::npos);
+}
+
 TEST_F(AgentWriters, DeletingAnUnknownNoteIsNotFoundAndLeavesTheWindowAlone) {
   auto writer = make_note_writer(host());
   auto gone = await<Unit>([&](CancelToken c, auto reply) { writer->delete_note("nope", c, reply); });

@@ -464,7 +464,7 @@ TEST_F(VaultTasksTest, TheCopiesKeptAtTheQuitSayWhatFailed) {
     std::string old_lines;                                        // as an older build wrote them
     std::string text;
   };
-  const std::string tail = "Copy it back into the note, then delete the file.";
+  const std::string tail = "Open the note to add it back or discard it.";
   const std::vector<Case> cases = {
       {{{"Plan (unsaved in Vek).txt", "The database could not be written (database is locked)"}},
        "",

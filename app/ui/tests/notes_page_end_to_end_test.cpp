@@ -663,6 +663,114 @@ TEST(NotesPage, AScriptsEditOfTheOpenNoteIsNotWrittenOverUnasked) {
                   .clean());
 }
 
+// Another program writes the open note's file while nothing is unsaved: the editor takes the
+// new text, and the status line says why the text changed under the person's eyes.
+TEST(NotesPage, AFileEditedOutsideWhileTheNoteIsCleanReloadsAndSaysSo) {
+  Harness harness(short_save_waits(Seed::S));
+  const std::filesystem::path vault = services::notes_vault_dir_in(harness.sandbox().data_dir());
+  EXPECT_TRUE(
+      harness
+          .run([&](Running& app) {
+            ASSERT_TRUE(app.wait_for_startup());
+            QWidget& window = app.window();
+            const OpenedNote opened = open_first_note(app);
+            ASSERT_NE(opened.body, nullptr);
+            const auto relative = app.repository().vault()->note_path_of(opened.id);
+            ASSERT_TRUE(relative);
+            const std::filesystem::path file = vault / *relative;
+            std::string theirs;
+            {
+              std::ifstream in(file, std::ios::binary);
+              theirs.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+            theirs += "\nA line from another program.\n";
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << theirs;
+
+            EXPECT_TRUE(app.wait_until([&] {
+              auto* body = shown_named<ui::notes::MarkdownEditorView>(window, "note-body");
+              return body && body->text().find("A line from another program.") != std::string::npos;
+            }));
+            EXPECT_TRUE(app.wait_until([&] {
+              return status_starts(window, QStringLiteral("Reloaded \u00b7 its file changed outside Vek"));
+            }));
+            EXPECT_FALSE(kept_copy(vault).has_value());
+            // The next keystroke saves over the text now shown, and the notice gives way.
+            auto* body = shown_named<ui::notes::MarkdownEditorView>(window, "note-body");
+            ASSERT_NE(body, nullptr);
+            QTest::mouseClick(body->viewport(), Qt::LeftButton, {}, QPoint(20, 12));
+            QTest::keyClick(body, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(body, QStringLiteral(" and mine"));
+            EXPECT_TRUE(app.wait_until([&] { return status_starts(window, QStringLiteral("Saved")); }));
+            EXPECT_TRUE(app.wait_until([&] {
+              const auto note = stored_with_id(app, opened.id);
+              return note && note->body &&
+                     note->body->find("A line from another program.") != std::string::npos &&
+                     note->body->find(" and mine") != std::string::npos;
+            }));
+          })
+          .clean());
+}
+
+// Texts kept beside a note from earlier runs show on the note: "Add to note" puts the first one
+// after the body and stores it, its copy going to the trash; "Discard copy" sends the next to
+// the trash without touching the note.
+TEST(NotesPage, TextsKeptBesideANoteAreShownAndSettledFromTheNote) {
+  Harness harness(short_save_waits(Seed::S));
+  const std::filesystem::path vault = services::notes_vault_dir_in(harness.sandbox().data_dir());
+  EXPECT_TRUE(
+      harness
+          .run([&](Running& app) {
+            ASSERT_TRUE(app.wait_for_startup());
+            QWidget& window = app.window();
+            window.resize(1440, 900);
+            app.open(state::View::Notes);
+            ASSERT_TRUE(app.wait_until([&] { return !visible_rows(window).empty(); }));
+            const std::string id = visible_rows(window)[0];
+            const auto relative = app.repository().vault()->note_path_of(id);
+            ASSERT_TRUE(relative);
+            const std::string stem = std::filesystem::path(*relative).stem().string();
+            const std::filesystem::path folder = (vault / *relative).parent_path();
+            const std::filesystem::path first = folder / (stem + " (unsaved in Vek).txt");
+            const std::filesystem::path second = folder / (stem + " (unsaved in Vek) 2.txt");
+            std::ofstream(first, std::ios::binary) << "Words a locked database refused.\n";
+            std::ofstream(second, std::ios::binary) << "An older draft.\n";
+
+            const OpenedNote opened = open_first_note(app);
+            ASSERT_EQ(opened.id, id);
+            const auto notice_names = [&](const std::filesystem::path& copy) {
+              auto* text = shown_named<ui::toolkit::TextLabel>(window, "note-kept-copy-text");
+              return text && text->text().contains(QString::fromStdString(copy.filename().string()));
+            };
+            ASSERT_TRUE(app.wait_until([&] { return notice_names(first); }));
+            auto* add = shown_named<QWidget>(window, "note-kept-copy-add");
+            ASSERT_NE(add, nullptr);
+            QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+            EXPECT_TRUE(app.wait_until([&] {
+              const auto note = stored_with_id(app, id);
+              return note && note->body &&
+                     note->body->find("Words a locked database refused.") != std::string::npos;
+            }));
+            EXPECT_FALSE(std::filesystem::exists(first));
+            EXPECT_TRUE(std::filesystem::exists(vault / ".trash" / first.filename()));
+            // The editor opens again on the stored text and names the next copy.
+            EXPECT_TRUE(app.wait_until([&] {
+              auto* body = shown_named<ui::notes::MarkdownEditorView>(window, "note-body");
+              return body && body->text().find("Words a locked database refused.") != std::string::npos &&
+                     notice_names(second);
+            }));
+            auto* discard = shown_named<QWidget>(window, "note-kept-copy-discard");
+            ASSERT_NE(discard, nullptr);
+            QTest::mouseClick(discard, Qt::LeftButton, {}, discard->rect().center());
+            EXPECT_TRUE(app.wait_until([&] { return !shown_named<QWidget>(window, "note-kept-copy"); }));
+            EXPECT_FALSE(std::filesystem::exists(second));
+            EXPECT_TRUE(std::filesystem::exists(vault / ".trash" / second.filename()));
+            const auto note = stored_with_id(app, id);
+            ASSERT_TRUE(note && note->body);
+            EXPECT_EQ(note->body->find("An older draft."), std::string::npos);
+          })
+          .clean());
+}
+
 // The status line names the note's file where the data folder is now: moved while the note
 // shows, the path follows it without an edit, where it named the old place until the next
 // save; moved back, it names the path again.

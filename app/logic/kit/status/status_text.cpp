@@ -48,6 +48,7 @@ std::string saving_label(const SaveStatus& status) {
     case SaveStatus::Phase::Saving: return "Saving…";
     case SaveStatus::Phase::Saved: return "Saved · " + status.detail;
     case SaveStatus::Phase::NotSaved: return "Not saved · " + status.detail;
+    case SaveStatus::Phase::Reloaded: return "Reloaded · " + status.detail;
   }
   return {};
 }

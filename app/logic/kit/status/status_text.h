@@ -22,9 +22,10 @@ namespace vek::app::status {
 std::string sync_label(bool syncing, const std::optional<std::string>& last_sync);
 
 struct SaveStatus {
-  enum class Phase : uint8_t { Idle, Saving, Saved, NotSaved };
+  // Reloaded: the open note was changed elsewhere with nothing unsaved, and shows the new text.
+  enum class Phase : uint8_t { Idle, Saving, Saved, NotSaved, Reloaded };
   Phase phase = Phase::Idle;
-  std::string detail;                       // shown after "Saved · " (after "Not saved · ": why)
+  std::string detail;  // shown after "Saved · " (after "Not saved · " or "Reloaded · ": why)
   std::optional<core::Instant> saved_at{};  // UTC, so the age is read against the UTC now
   friend bool operator==(const SaveStatus&, const SaveStatus&) = default;
 };

@@ -94,6 +94,13 @@ void watch_open_note(const OpenNoteSignals& s) {
         switch (open_note_change(loaded, was_listed, listed, unsaved)) {
           case OpenNoteChange::None: break;
           case OpenNoteChange::Reload:
+            // The text changes under the person's eyes: the status line says why.
+            if (s.save_status)
+              s.save_status->set({status::SaveStatus::Phase::Reloaded,
+                                  std::string(s.notes_from_files && !s.notes_from_files->get_untracked()
+                                                  ? kReloadedFromDatabaseDetail
+                                                  : kReloadedFromFileDetail),
+                                  std::nullopt});
             s.snapshot.set(std::nullopt);
             s.reloads.set(s.reloads.get_untracked() + 1);
             break;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/kit/status/status_text.h"
 #include "app/logic/services/jobs/failed_note_saves.h"
 #include "core/note.h"
 #include "data/repo/notes.h"
@@ -73,6 +74,8 @@ struct OpenNoteSignals {
   // change came through the database (a script, a sync client, the agent, a refused save).
   // None: every change is taken as the file's.
   std::optional<reactive::Signal<bool>> notes_from_files;
+  // The editor's status line: a reload says why the text changed (kReloadedFromFileDetail).
+  std::optional<reactive::Signal<status::SaveStatus>> save_status;
 };
 
 // Every later notes list: a reload, a close, or the question, as open_note_change says (a note
@@ -88,6 +91,9 @@ inline constexpr std::string_view kChangedOutsideDetail = jobs::kEditedOutsideEr
 inline constexpr std::string_view kChangedInDatabaseDetail = data::repo::kNoteChangedElsewhere;
 inline constexpr std::string_view kDeletedOutsideDetail = "the file was deleted outside Vek";
 inline constexpr std::string_view kDeletedInDatabaseDetail = data::repo::kNoteDeletedElsewhere;
+// After "Reloaded · " when a clean editor took the changed note.
+inline constexpr std::string_view kReloadedFromFileDetail = "its file changed outside Vek";
+inline constexpr std::string_view kReloadedFromDatabaseDetail = "the note was changed elsewhere";
 // "This note's file changed outside Vek …" (or "Another program changed this note in Vek's
 // database …") with where the unsaved text is kept.
 std::string outside_edit_text(const OutsideEdit& edit, const std::optional<std::string>& copy_name);

@@ -1,6 +1,7 @@
 #include "app/logic/services/agent_bridge/writers.h"
 
 #include <chrono>
+#include <filesystem>
 #include <utility>
 
 #include "app/logic/services/agent_bridge/agent_bridge.h"
@@ -9,6 +10,7 @@
 #include "app/logic/services/workers/snapshot/rebuild.h"
 #include "data/notes_vault/disk_vault.h"
 #include "data/notes_vault/notes_vault.h"
+#include "data/notes_vault/reconcile.h"
 #include "data/repo/kept_answers.h"
 #include "data/repo/notes.h"
 #include "data/repo/repository.h"
@@ -55,12 +57,22 @@ class AppNoteWriter final : public agent::NoteWriter, public std::enable_shared_
     on_runtime(host_.runtime, cancel,
                [self = shared_from_this(), note = std::move(note), read = std::move(read), cancel,
                 reply = std::move(reply)] {
+                 const data::SqliteRepository& repo = *self->host_.repo;
+                 // The window's editor saves the same way: an edit of the note's file that no
+                 // pass took in yet is theirs, read in and never written over.
+                 if (self->take_in_outside_edit(note.id))
+                   return self->refuse_for_file(cancel, reply, note.id, std::nullopt);
                  std::vector<core::UserEvent> known;
                  if (read) known.push_back(*read);
-                 auto saved =
-                     data::repo::save_note_over(*self->host_.repo, note, known, AuditActor::Agent, true);
+                 auto saved = data::repo::save_note_over(repo, note, known, AuditActor::Agent, false);
                  if (!saved) return reply(Err(repo_error(std::move(saved).error())));
                  if (*saved) return reply(Err(agent::note_changed_since_read(note.id.str())));
+                 // Edited while the rows were written: taken in over our newer rows, which the
+                 // pass keeps beside the file.
+                 std::optional<std::string> kept;
+                 if (self->take_in_outside_edit(note.id, &kept))
+                   return self->refuse_for_file(cancel, reply, note.id, kept);
+                 (void)data::repo::write_note_file(repo, note, AuditActor::Agent);
                  self->finish(cancel, reply);
                });
   }
@@ -91,6 +103,32 @@ class AppNoteWriter final : public agent::NoteWriter, public std::enable_shared_
   }
 
  private:
+  // Whether the note's file holds an edit made outside since Vek last wrote or read it; if so
+  // it is read into the database (with `kept`, the name of the copy a pass kept of the row's
+  // text, if any).
+  bool take_in_outside_edit(const core::UserEventId& id, std::optional<std::string>* kept = nullptr) const {
+    auto disk = std::dynamic_pointer_cast<data::notes_vault::DiskVault>(host_.repo->vault());
+    if (!disk) return false;
+    const auto recorded = data::notes_vault::recorded_file_digest(*disk, id);
+    if (!recorded || !data::notes_vault::file_changed_since(*disk, id, *recorded)) return false;
+    const auto relative = disk->note_path_of(id.str());
+    if (!relative) return false;
+    auto report = data::notes_vault::reconcile_paths({disk->root() / *relative}, *disk, *host_.repo);
+    if (!report)
+      log::warn("vek::agent", "a note's file edited outside could not be read in",
+                {{"note", id.str()}, {"error", report.error().fmt()}});
+    else if (kept && !report->kept_aside.empty())
+      *kept = std::filesystem::path(report->kept_aside.front()).filename().string();
+    return true;
+  }
+  void refuse_for_file(const CancelToken& cancel, const AgentReply<Unit>& reply, const core::UserEventId& id,
+                       const std::optional<std::string>& kept) {
+    log::warn("vek::agent", "the agent's note save was refused: its file was edited outside",
+              {{"note", id.str()}});
+    if (!cancel.cancelled()) post_notes(host_);
+    reply(Err(agent::note_file_changed_outside(id.str(), kept)));
+  }
+
   // The window re-reads the notes; the refresh never changes the answer.
   void finish(const CancelToken& cancel, const AgentReply<Unit>& reply) {
     if (cancel.cancelled()) return;

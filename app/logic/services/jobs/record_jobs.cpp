@@ -262,6 +262,8 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked)
     if (const auto waiting = env.failed_notes->stored(note); waiting && env.repo->vault())
       startup::forget_kept_copy(*env.repo->vault(), *waiting, true);
   }
+  // A text kept beside the note that the person copied back in has done its work.
+  if (const auto vault = env.repo->vault()) (void)data::notes_vault::settle_unsaved_copies(*vault, note);
   env.withdraw_toasts(told_about);
   auto update = window::refresh_notes(*env.repo);
   env.mailbox.write([&](window::UiMailbox& m) {

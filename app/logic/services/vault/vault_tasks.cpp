@@ -272,7 +272,7 @@ std::string kept_at_quit_text(const std::vector<KeptAtQuit>& copies) {
   std::string text;
   for (const auto& [cause, names] : by_cause)
     text += cause + ", so the unsaved text is kept in " + quoted_list(names) + " in the notes folder. ";
-  return text + "Copy it back into the note, then delete the file.";
+  return text + "Open the note to add it back or discard it.";
 }
 
 void remember_saved_at_quit(const core::UserEvent& note) {
@@ -409,7 +409,9 @@ std::string kept_aside_text(const std::vector<std::string>& copies) {
                  : "Other programs wrote these notes' files from copies older than Vek's last saves. ") +
          (one ? "Its text is the note's now; the text Vek had saved is kept in "
               : "Their texts are the notes' now; the texts Vek had saved are kept in ") +
-         quoted_list(names) + ".";
+         quoted_list(names) + "." +
+         (one ? " Open the note to add it back or discard it."
+              : " Open the notes to add them back or discard them.");
 }
 
 std::string passed_over_text(const std::vector<std::string>& keys) {

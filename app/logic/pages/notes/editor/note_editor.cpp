@@ -98,6 +98,7 @@ NoteEditorState make_editor_state(const EditorSetup& setup, const NoteEditorHost
   st.unsaved_copy = create_signal(std::optional<std::filesystem::path>());
   st.initial = f;
   st.asking_discard = create_signal(false);
+  st.kept_copies = create_signal(std::vector<KeptCopy>());
   return st;
 }
 
@@ -135,6 +136,41 @@ void watch_outside_edit(const NoteEditorState& state, const NoteEditorHost& host
       if (kept || !copy.try_get().value_or(std::nullopt)) copy.try_set(kept);
     });
   });
+}
+
+void load_kept_copies(const NoteEditorState& state, const NoteEditorHost& host) {
+  if (!host.read_kept || !state.save->stored) return;
+  state.kept_copies.try_set(host.read_kept(*state.save->stored));
+}
+
+void add_kept_copy(const NoteEditorState& state, const NoteEditorHost& host) {
+  std::vector<KeptCopy> copies = state.kept_copies.get_untracked();
+  if (copies.empty()) return;
+  const KeptCopy first = copies.front();
+  const NoteSaveContext& ctx = *state.save;
+  const std::string body = ctx.body.get_untracked();
+  const std::string merged = with_kept_text(body, first.text);
+  if (merged != body) {
+    ctx.body.set(merged);
+    ctx.dirty.set(true);
+    save_from_editor(ctx, true);
+  }
+  // The editor holds the text now, and its save keeps it should the database refuse it.
+  if (host.discard_kept) host.discard_kept(first);
+  copies.erase(copies.begin());
+  state.kept_copies.set(std::move(copies));
+  load_kept_copies(state, host);
+  if (merged != body && host.reopen) host.reopen();
+}
+
+void discard_kept_copy(const NoteEditorState& state, const NoteEditorHost& host) {
+  std::vector<KeptCopy> copies = state.kept_copies.get_untracked();
+  if (copies.empty()) return;
+  if (host.discard_kept) host.discard_kept(copies.front());
+  copies.erase(copies.begin());
+  state.kept_copies.set(std::move(copies));
+  // Read again: another copy may have been kept since the editor opened.
+  load_kept_copies(state, host);
 }
 
 void answer_outside_edit(const NoteEditorState& state, const NoteEditorHost& host, bool keep) {

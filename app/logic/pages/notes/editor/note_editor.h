@@ -16,6 +16,7 @@
 
 #include "app/logic/kit/state/view.h"
 #include "app/logic/kit/status/status_text.h"
+#include "app/logic/pages/notes/kept_copies.h"
 #include "app/logic/pages/notes/note_commit.h"
 #include "core/datetime.h"
 #include "core/note.h"
@@ -54,6 +55,11 @@ struct NoteEditorHost {
   std::function<std::optional<std::filesystem::path>(const core::UserEvent& note, const std::string& text,
                                                      const std::optional<std::filesystem::path>& own)>
       keep_unsaved;
+  // The texts kept beside this note's file (read as the editor opens), what discards one, and
+  // what opens the editor again on the copy it saved last (after "Add to note").
+  std::function<std::vector<KeptCopy>(const core::UserEvent& note)> read_kept;
+  std::function<void(const KeptCopy&)> discard_kept;
+  std::function<void()> reopen;
   // Filled by the editor: stores its unsaved change at once (under autosave). The host runs it
   // before it builds the editor's successor, which starts from the stored note.
   std::shared_ptr<std::function<void()>> flush;
@@ -100,7 +106,8 @@ struct NoteEditorState {
   bool autosave = false;  // the host asked for it and the layout is the full one
   reactive::Signal<std::optional<std::filesystem::path>> unsaved_copy;  // while a question is open
   InitialFields initial;                                                // what the fields opened with
-  reactive::Signal<bool> asking_discard;  // the question before typed work is dropped
+  reactive::Signal<bool> asking_discard;                // the question before typed work is dropped
+  reactive::Signal<std::vector<KeptCopy>> kept_copies;  // oldest first; the first is shown
 };
 
 // Whether a field differs from what it opened with: what closing without a save would drop.
@@ -132,6 +139,14 @@ std::string properties_summary(const NoteEditorState& state,
 // beside the note (once per question). The answer, with the copy removed.
 void watch_outside_edit(const NoteEditorState& state, const NoteEditorHost& host);
 void answer_outside_edit(const NoteEditorState& state, const NoteEditorHost& host, bool keep);
+
+// The texts kept beside the open note, read into `kept_copies`: the editor does so once it is
+// laid out, so the notice lays out at its width as the question does.
+void load_kept_copies(const NoteEditorState& state, const NoteEditorHost& host);
+// "Add to note": the first kept copy's text after the body, saved at once, the copy to the
+// trash, and the editor opened again on the saved text. "Discard copy": the copy to the trash.
+void add_kept_copy(const NoteEditorState& state, const NoteEditorHost& host);
+void discard_kept_copy(const NoteEditorState& state, const NoteEditorHost& host);
 
 // "▾" open, "▸" closed.
 std::string_view disclosure_arrow(bool open);

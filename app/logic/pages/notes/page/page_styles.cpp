@@ -216,10 +216,10 @@ theme::StyleRecord save_dot_style(status::SaveStatus::Phase phase) {
   s.min_width = Length::px(6);
   s.radius = 3;
   s.flex_shrink = 0;
-  s.background = theme::color(phase == Phase::Saving     ? T::TextWarning
-                              : phase == Phase::Saved    ? T::TextPositive
-                              : phase == Phase::NotSaved ? T::TextNegative
-                                                         : T::TextTertiary);
+  s.background = theme::color(phase == Phase::Saving || phase == Phase::Reloaded ? T::TextWarning
+                              : phase == Phase::Saved                            ? T::TextPositive
+                              : phase == Phase::NotSaved                         ? T::TextNegative
+                                                                                 : T::TextTertiary);
   return s;
 }
 

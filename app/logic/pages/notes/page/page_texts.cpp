@@ -47,6 +47,7 @@ std::string save_status_text(const status::SaveStatus& status, core::Instant now
     case Phase::Idle: return {};
     case Phase::Saving: return "Saving\u2026";
     case Phase::NotSaved: return "Not saved \u00b7 " + status.detail;
+    case Phase::Reloaded: return "Reloaded \u00b7 " + status.detail;
     case Phase::Saved: break;
   }
   const auto saved_at = status.saved_at.value_or(now);

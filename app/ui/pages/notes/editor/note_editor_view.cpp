@@ -340,6 +340,55 @@ toolkit::View* outside_notice(const Built& b) {
   return box;
 }
 
+// The texts kept beside this note that no save took, the oldest first, with its two answers.
+toolkit::View* kept_notice(const Built& b) {
+  const logic::NoteEditorState& st = b.st;
+  const logic::NoteEditorHost& host = b.host;
+  auto* box = toolkit::box(toolkit::Axis::Column, logic::outside_notice_style);
+  box->setObjectName(QStringLiteral("note-kept-copy"));
+  auto* text = toolkit::label("", logic::outside_notice_text_style);
+  text->setObjectName(QStringLiteral("note-kept-copy-text"));
+  toolkit::bind_text(text, [copies = st.kept_copies] {
+    return logic::kept_copies_text(copies.try_get().value_or(std::vector<logic::KeptCopy>()));
+  });
+  // Shown with its text in one turn, the wrapped text kept the height of its first, hidden
+  // layout: asked again once the box has its width.
+  reactive::create_effect([copies = st.kept_copies, text = QPointer<QWidget>(text)] {
+    (void)copies.try_get();
+    QTimer::singleShot(0, text, [text] {
+      if (text) text->updateGeometry();
+    });
+  });
+  box->add(text);
+  auto* answers = toolkit::box(toolkit::Axis::Row, logic::outside_answers_style);
+  auto* add = toolkit::label(logic::kAddKeptLabel, logic::save_button_style);
+  add->setObjectName(QStringLiteral("note-kept-copy-add"));
+  add->set_on_click([st, host] {
+    logic::add_kept_copy(st, host);
+    return EventFlow::Stop;
+  });
+  answers->add(add);
+  auto* discard = toolkit::label(logic::kDiscardKeptLabel, logic::cancel_button_style);
+  discard->setObjectName(QStringLiteral("note-kept-copy-discard"));
+  discard->set_on_click([st, host] {
+    logic::discard_kept_copy(st, host);
+    return EventFlow::Stop;
+  });
+  answers->add(discard);
+  answers->add(toolkit::grow_spacer());
+  box->add(answers);
+  // The question about an outside change speaks of its own copy first.
+  std::optional<reactive::Signal<std::optional<logic::OutsideEdit>>> outside = host.outside;
+  lay_out_when(box, [copies = st.kept_copies, outside, id = st.save->note_id] {
+    if (outside) {
+      const auto open = outside->try_get().value_or(std::nullopt);
+      if (open && open->id == id) return false;
+    }
+    return !copies.try_get().value_or(std::vector<logic::KeptCopy>()).empty();
+  });
+  return box;
+}
+
 toolkit::View* footer(const Built& b) {
   const logic::NoteEditorState& st = b.st;
   auto* row = toolkit::box(toolkit::Axis::Row, logic::footer_style);
@@ -419,6 +468,7 @@ toolkit::View* note_editor(NoteEditorProps props, logic::NoteEditorHost host) {
     auto* properties = properties_box(b, root);
     auto* error = error_line(st);
     auto* outside = outside_notice(b);
+    auto* kept = kept_notice(b);
 
     auto* area =
         toolkit::box(toolkit::Axis::Column, [compact, width = st.width, readable = host.readable_width] {
@@ -432,6 +482,7 @@ toolkit::View* note_editor(NoteEditorProps props, logic::NoteEditorHost host) {
       root->add(properties);
       root->add(error);
       root->add(outside);
+      root->add(kept);
       root->add(area);
     } else {
       auto* band = toolkit::box(toolkit::Axis::Column, logic::header_band_style);
@@ -442,6 +493,7 @@ toolkit::View* note_editor(NoteEditorProps props, logic::NoteEditorHost host) {
       column->add(properties);
       column->add(error);
       column->add(outside);
+      column->add(kept);
       band->add(column);
       root->add(band);
       root->add(area);
@@ -464,6 +516,7 @@ toolkit::View* note_editor(NoteEditorProps props, logic::NoteEditorHost host) {
     logic::install_save_triggers(st, host);
     logic::watch_outside_edit(st, host);
     logic::watch_save_outcomes(st.save);
+    QTimer::singleShot(0, root, [st, host] { logic::load_kept_copies(st, host); });
 
     if (props.focus_body) {
       QTimer::singleShot(0, root, [focus = body.focus] {

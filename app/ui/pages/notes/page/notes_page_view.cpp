@@ -121,7 +121,8 @@ logic::OpenNoteSignals open_note_signals(const state::AppState& s, const Page& p
           [wait = p.save_wait](const core::UserEventId& id) { return wait->id == id && !wait->stored; },
           p.handed,
           s.notes.deleted_here,
-          s.subject.notes_from_files};
+          s.subject.notes_from_files,
+          p.save_status};
 }
 
 void install_bindings(const state::AppState& s, const Page& p, const logic::SettingWriter& write) {
@@ -469,6 +470,14 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
       host.keep_unsaved = [](const core::UserEvent& n, const std::string& text,
                              const std::optional<std::filesystem::path>& own) {
         return startup::keep_unsaved_copy(n, text, own);
+      };
+      host.read_kept = logic::kept_copies_in_use;
+      host.discard_kept = logic::trash_kept_copy;
+      // Not from inside the editor's own click: the reload rebuilds the centre.
+      host.reopen = [reloads = p.reloads] {
+        QTimer::singleShot(0, [reloads] {
+          if (reloads.is_alive()) reloads.set(reloads.get_untracked() + 1);
+        });
       };
       host.flush = std::make_shared<std::function<void()>>();
       place->flush = host.flush;
