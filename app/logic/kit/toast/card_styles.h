@@ -77,8 +77,8 @@ inline constexpr double kSlotCardMinWidth = 280;
 // The card's clearance from the bar's left buttons when it takes the room beside them.
 inline constexpr double kSlotButtonsGap = 8;
 // The card among the bar's rooms: the slot right of the search field, as slot_card_place
-// places it there, unless a panel over the bar's right part (a drawer, its left edge at
-// `covered_from`) leaves less than kSlotCardMinWidth of it; then the room left of the search
+// places it there, unless it (cut by a panel over the bar's right part, a drawer, its left
+// edge at `covered_from`) leaves less than kSlotCardMinWidth; then the room left of the search
 // field, after the bar's own buttons, the card at its left end (8 clear of them) and 16 clear
 // of the field,
 // when that is wider. A card never lies under such a panel, whose title it would cover.
