@@ -119,13 +119,13 @@ TEST(ToastCardPlace, TakesTheSlotUnlessADrawerOverTheBarLeavesTooLittleOfIt) {
       {"no drawer: the slot's right end", left, std::nullopt, {1040, 24, 480, 40}},
       {"a drawer leaving enough of the slot: cut 16 clear of it", left, 1400, {1026, 24, 358, 40}},
       {"a drawer over most of the slot: the left room", left, 1120, {118, 24, 446, 40}},
-      {"no left room: what the drawer leaves", std::nullopt, 1120, {1026, 24, 78, 40}},
-      {"a left room narrower still: the slot", SlotRoom{110, 30, 60, 28}, 1120, {1026, 24, 78, 40}},
+      {"no left room: under the bar, clear of the drawer", std::nullopt, 1120, {784, 76, 320, 40}},
+      {"a left room narrower still: under the bar", SlotRoom{110, 30, 60, 28}, 1120, {784, 76, 320, 40}},
       {"a drawer over the search field too: the left room cut by it", left, 400, {118, 24, 250, 40}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const SlotPlace p = toast_card_place(slot, c.left, c.covered_from);
+    const SlotPlace p = toast_card_place(slot, c.left, c.covered_from, 0, 68);
     EXPECT_EQ(p, c.expected) << p.x << "," << p.y << " " << p.width << "x" << p.height;
     if (c.covered_from && c.left) {
       EXPECT_LE(p.x + p.width, *c.covered_from) << "never under the drawer";
@@ -134,6 +134,63 @@ TEST(ToastCardPlace, TakesTheSlotUnlessADrawerOverTheBarLeavesTooLittleOfIt) {
   // Grown for a long reason from the same top, in either room.
   EXPECT_EQ(toast_card_place(slot, left, 1120, 130), (SlotPlace{118, 24, 446, 130}));
   EXPECT_EQ(toast_card_place(slot, left, std::nullopt, 130), (SlotPlace{1040, 24, 480, 130}));
+}
+
+// A narrow window's bar (800 wide): the slot and the left room leave only slivers, where a
+// card once wrapped its title a letter a line. The card takes a room only where it reads
+// (kSlotCardMinWidth), else it drops under the bar at the slot's right end.
+TEST(ToastCardPlace, ANarrowBarsCardTakesARoomWhereItReadsOrDropsUnderTheBar) {
+  struct Case {
+    const char* what;
+    SlotRoom slot;
+    std::optional<SlotRoom> left;
+    std::optional<double> covered_from;
+    double content_height;
+    SlotPlace expected;
+  };
+  const Case cases[] = {
+      {"both rooms slivers: under the bar",
+       {520, 30, 90, 28},
+       SlotRoom{110, 30, 80, 28},
+       std::nullopt,
+       0,
+       {290, 76, 320, 40}},
+      {"grown from there for a long text",
+       {520, 30, 90, 28},
+       SlotRoom{110, 30, 80, 28},
+       std::nullopt,
+       96,
+       {290, 76, 320, 96}},
+      {"no left room: under the bar all the same",
+       {520, 30, 90, 28},
+       std::nullopt,
+       std::nullopt,
+       0,
+       {290, 76, 320, 40}},
+      {"a sliver slot but a wide left room: the left room",
+       {700, 30, 90, 28},
+       SlotRoom{110, 30, 330, 28},
+       std::nullopt,
+       0,
+       {118, 24, 306, 40}},
+      {"a slot just wide enough: the slot",
+       {300, 30, 296, 28},
+       SlotRoom{110, 30, 80, 28},
+       std::nullopt,
+       0,
+       {316, 24, 280, 40}},
+      {"a window too narrow even under the bar: the sliver",
+       {150, 30, 90, 28},
+       std::nullopt,
+       std::nullopt,
+       0,
+       {166, 24, 74, 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SlotPlace p = toast_card_place(c.slot, c.left, c.covered_from, c.content_height, 68);
+    EXPECT_EQ(p, c.expected) << p.x << "," << p.y << " " << p.width << "x" << p.height;
+  }
 }
 
 }  // namespace

@@ -331,6 +331,52 @@ TEST(NoticesEndToEnd, ALongToastReadsWholeAndOneOverADrawerCoversNoTitle) {
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
 
+// At an 800 wide window the bar's free rooms are slivers: the "Import complete" toast was
+// squeezed into one and wrapped its title a letter a line. It reads whole, each line breaking
+// between words, wide enough to say something, and covers nothing of the bar.
+TEST(NoticesEndToEnd, AToastAtANarrowWindowReadsByWordsAndCoversNothingOfTheBar) {
+  const Ended end = run_with_the_key_notice([](Running& app, WindowWalk& walk, QWidget* window) {
+    walk.resize(800, 600);
+    app.open(state::View::Holdings);
+    walk.settle(600);
+    close_passing_toasts(app, walk);
+    struct Case {
+      toast::ToastKind kind;
+      const char* title;
+      const char* body;
+    };
+    const Case cases[] = {
+        {toast::ToastKind::Success, "Import complete", "2,000 transactions in 1 account"},
+        {toast::ToastKind::Warning, "Import finished with warnings",
+         "Imported 4 new transactions from statement-2025-12-brokerage-individual.csv"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.title);
+      toast::push(c.kind, c.title, c.body, toast::ToastAction::OpenReview);
+      ASSERT_TRUE(app.wait_until([&] { return slot_card(app) != nullptr; }));
+      walk.settle(400);
+      QWidget* card = slot_card(app);
+      ASSERT_NE(card, nullptr);
+      EXPECT_GE(card->width(), 280) << "room to say it";
+      EXPECT_LE(shown_rect(card, window).right(), window->width() - 1) << "inside the window";
+      for (const char* name : {"toast-title", "toast-body"}) {
+        auto* l = card->findChild<ui::toolkit::TextLabel*>(QString::fromUtf8(name));
+        ASSERT_NE(l, nullptr) << name;
+        EXPECT_FALSE(l->is_cut()) << name << ": " << l->shown_text().toStdString();
+        // Every line ends at a word's end: a word is never broken across lines.
+        const QStringList words = l->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString& line : l->shown_text().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+          for (const QString& piece : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            EXPECT_TRUE(words.contains(piece)) << name << " broke a word: \"" << piece.toStdString()
+                                               << "\" in \"" << l->shown_text().toStdString() << "\"";
+      }
+      expect_covers_nothing_of_the_bar(card, window);
+      close_passing_toasts(app, walk);
+    }
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
 }  // namespace notices_end_to_end_tests
 }  // namespace
 }  // namespace vek::app::testing

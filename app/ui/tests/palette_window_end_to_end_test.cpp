@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/text_input.h"
@@ -74,6 +75,81 @@ TEST(PaletteWindowEndToEnd, KeysOpenAPageATagAndClose) {
     EXPECT_TRUE(app.wait_until([&] { return !s.nav.palette_open.get_untracked(); }));
     EXPECT_EQ(s.nav.palette_query.get_untracked(), "");
     EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Tag);
+  });
+  EXPECT_TRUE(end.clean()) << end.error;
+}
+
+// A file chooser that notes, each time it is asked, whether the palette was still open or
+// shown then, and chooses nothing.
+class WatchingChooser final : public platform::FileChooser {
+ public:
+  std::function<void(const std::string&)> on_ask;
+  std::optional<std::filesystem::path> save_file(const std::string&) override { return ask("save"); }
+  std::optional<std::filesystem::path> save_panel(const platform::FilePanel& p) override {
+    return ask("save " + p.title);
+  }
+  std::optional<std::filesystem::path> open_panel(const platform::FilePanel& p) override {
+    return ask("open " + p.title);
+  }
+  std::optional<std::filesystem::path> folder_panel(const platform::FilePanel& p) override {
+    return ask("folder " + p.title);
+  }
+
+ private:
+  std::optional<std::filesystem::path> ask(const std::string& what) {
+    if (on_ask) on_ask(what);
+    return std::nullopt;
+  }
+};
+
+// A command run from the palette that opens a file dialog closes the palette first: the
+// dialog gets the keys, and the palette is not found open behind it or after it. It once
+// stayed open, over the page, for as long as the dialog was up.
+TEST(PaletteWindowEndToEnd, ACommandThatOpensAFileDialogClosesThePaletteFirst) {
+  auto chooser = std::make_shared<WatchingChooser>();
+  HarnessOptions options;
+  options.platform = [chooser](startup::Platform& p) { p.file_chooser = chooser; };
+  Harness harness(options);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    struct Case {
+      state::View page;
+      const char* typed;
+    };
+    const Case cases[] = {
+        {state::View::Holdings, "Import statement"},
+        {state::View::Chart, "Export Workspace"},
+        {state::View::Chart, "Open Workspace"},
+        {state::View::Transactions, "Export Transactions to CSV"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.typed);
+      app.open(c.page);
+      ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == c.page; }));
+      std::vector<std::string> asked;
+      QWidget* backdrop = app.window().findChild<QWidget*>(QStringLiteral("palette-backdrop"));
+      ASSERT_NE(backdrop, nullptr);
+      chooser->on_ask = [&](const std::string& what) {
+        asked.push_back(what);
+        EXPECT_FALSE(s.nav.palette_open.get_untracked()) << what << ": the palette open behind the dialog";
+        EXPECT_FALSE(backdrop->isVisible()) << what << ": the palette shown behind the dialog";
+        QLineEdit* e = pwe_editor(app);
+        EXPECT_FALSE(e && e->hasFocus()) << what << ": the palette's field holds the keys";
+      };
+      QTest::keyClick(&app.window(), Qt::Key_K, Qt::ControlModifier);
+      ASSERT_TRUE(app.wait_until([&] {
+        QLineEdit* e = pwe_editor(app);
+        return s.nav.palette_open.get_untracked() && e && e->hasFocus();
+      }));
+      QTest::keyClicks(pwe_editor(app), QString::fromUtf8(c.typed));
+      ASSERT_TRUE(app.wait_until([&] { return s.nav.palette_query.get_untracked() == c.typed; }));
+      QTest::keyClick(pwe_editor(app), Qt::Key_Return);
+      EXPECT_TRUE(app.wait_until([&] { return !asked.empty(); })) << "a file dialog was asked for";
+      EXPECT_TRUE(app.wait_until([&] { return !backdrop->isVisible(); }));
+      EXPECT_FALSE(s.nav.palette_open.get_untracked()) << "and is not found open after it";
+      chooser->on_ask = nullptr;
+    }
   });
   EXPECT_TRUE(end.clean()) << end.error;
 }

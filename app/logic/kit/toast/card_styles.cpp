@@ -169,11 +169,12 @@ SlotRoom clipped_at(SlotRoom room, std::optional<double> edge) {
 double card_width_in(const SlotRoom& room) { return std::min(room.width - kSlotGap, kSlotCardMaxWidth); }
 }  // namespace
 
-SlotPlace toast_card_place(const SlotRoom& slot, const std::optional<SlotRoom>& left,
-                           std::optional<double> covered_from, double content_height) {
+namespace {
+SlotPlace card_in_rooms(const SlotRoom& slot, const std::optional<SlotRoom>& left,
+                        std::optional<double> covered_from, double content_height) {
   const SlotRoom right = clipped_at(slot, covered_from);
   const SlotPlace in_slot = slot_card_place(right.x, right.y, right.width, right.height, content_height);
-  if (!covered_from || card_width_in(right) >= kSlotCardMinWidth || !left) return in_slot;
+  if (card_width_in(right) >= kSlotCardMinWidth || !left) return in_slot;
   const SlotRoom other = clipped_at(*left, covered_from);
   if (!(card_width_in(other) > card_width_in(right))) return in_slot;
   // Mirrored: the card at the room's left end, a little clear of the bar's buttons.
@@ -181,6 +182,24 @@ SlotPlace toast_card_place(const SlotRoom& slot, const std::optional<SlotRoom>& 
                                 other.height, content_height);
   p.x = other.x + kSlotButtonsGap;
   return p;
+}
+}  // namespace
+
+SlotPlace toast_card_place(const SlotRoom& slot, const std::optional<SlotRoom>& left,
+                           std::optional<double> covered_from, double content_height,
+                           std::optional<double> bar_bottom) {
+  const SlotPlace in_rooms = card_in_rooms(slot, left, covered_from, content_height);
+  if (in_rooms.width >= kSlotCardMinWidth) return in_rooms;
+  // Under the bar, over the page's top right corner only as far as it must; it still keeps
+  // out from under a drawer and clear of the window's left edge.
+  const double right_end =
+      covered_from ? std::min(slot.x + slot.width, *covered_from - kSlotGap) : slot.x + slot.width;
+  const double left_end = left ? left->x : 0;
+  const double width = std::min(kDroppedCardWidth, right_end - left_end);
+  if (!(width >= kSlotCardMinWidth)) return in_rooms;
+  const double top = bar_bottom ? *bar_bottom + kSlotButtonsGap : slot.y + slot.height + kSlotButtonsGap;
+  const double grown = content_height > kSlotCardHeight ? content_height : kSlotCardHeight;
+  return {right_end - width, top, width, grown};
 }
 
 namespace {

@@ -77,13 +77,18 @@ inline constexpr double kSlotCardMinWidth = 280;
 // The card's clearance from the bar's left buttons when it takes the room beside them.
 inline constexpr double kSlotButtonsGap = 8;
 // The card among the bar's rooms: the slot right of the search field, as slot_card_place
-// places it there, unless a panel over the bar's right part (a drawer, its left edge at
-// `covered_from`) leaves less than kSlotCardMinWidth of it; then the room left of the search
+// places it there, unless it (cut by a panel over the bar's right part, a drawer, its left
+// edge at `covered_from`) leaves less than kSlotCardMinWidth; then the room left of the search
 // field, after the bar's own buttons, the card at its left end (8 clear of them) and 16 clear
 // of the field,
 // when that is wider. A card never lies under such a panel, whose title it would cover.
+// When neither room leaves kSlotCardMinWidth (a narrow window), the card drops under the bar
+// at `bar_bottom`, kDroppedCardWidth wide, its right end at the slot's (or the drawer's
+// clearance): a card squeezed into a sliver wraps a letter a line.
+inline constexpr double kDroppedCardWidth = 320;
 SlotPlace toast_card_place(const SlotRoom& slot, const std::optional<SlotRoom>& left,
-                           std::optional<double> covered_from, double content_height = 0);
+                           std::optional<double> covered_from, double content_height = 0,
+                           std::optional<double> bar_bottom = std::nullopt);
 // The card and its parts: the title and the body, wrapped onto as many lines as they take,
 // the action beside the title with the key that runs it from anywhere.
 theme::StyleRecord slot_card_style(double presence, bool action_shown);

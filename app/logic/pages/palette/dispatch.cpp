@@ -491,6 +491,9 @@ void dispatch(const DispatchContext& c, const PaletteCommand& command) {
   namespace k = command;
   const state::AppState& s = c.app;
   const state::PageSlots& pages = s.shared->callbacks.pages;
+  // Gone before the command runs: one that opens a dialog waits in it, and the dialog must
+  // get the keys with no overlay left behind it. A repeatable command keeps its step open.
+  if (!is_repeatable(command)) hide_palette(s);
   std::visit(
       [&]<class C>(const C& cmd) {
         if constexpr (std::is_same_v<C, k::OpenView>)

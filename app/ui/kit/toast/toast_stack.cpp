@@ -328,10 +328,11 @@ class SlotPlacer final : public QObject {
     if (rooms_.left) left = room_of(rooms_.left, window_);
     const std::optional<double> covered = covered_from(slot);
     // The card's height for the width it gets: a long text wraps onto more lines.
-    const toast::SlotPlace first = toast::toast_card_place(slot, left, covered);
+    const std::optional<double> under = bar_bottom();
+    const toast::SlotPlace first = toast::toast_card_place(slot, left, covered, 0, under);
     const int across = static_cast<int>(std::lround(first.width));
     const int tall = across > 0 && layer_->hasHeightForWidth() ? layer_->heightForWidth(across) : 0;
-    const toast::SlotPlace p = toast::toast_card_place(slot, left, covered, tall);
+    const toast::SlotPlace p = toast::toast_card_place(slot, left, covered, tall, under);
     const QRect at = rounded(p);
     if (layer_->geometry() != at) layer_->setGeometry(at);
   }
@@ -357,6 +358,17 @@ class SlotPlacer final : public QObject {
  private:
   void watch(QWidget* w) {
     if (w) w->installEventFilter(this);
+  }
+  // The bottom edge of the bar holding the slot (its parent when none is named so).
+  std::optional<double> bar_bottom() const {
+    QWidget* bar = rooms_.slot->parentWidget();
+    for (QWidget* w = bar; w && w != window_; w = w->parentWidget())
+      if (w->objectName() == QStringLiteral("command-bar")) {
+        bar = w;
+        break;
+      }
+    if (!bar) return std::nullopt;
+    return static_cast<double>(bar->mapTo(window_, QPoint(0, bar->height())).y());
   }
   // The left edge of the leftmost shown panel over the bar's band, if any.
   std::optional<double> covered_from(const toast::SlotRoom& slot) const {
