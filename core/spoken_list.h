@@ -22,7 +22,8 @@ std::string spoken_list(const Items& items, Show show, std::string_view last = "
 
 template <class Items>
 std::string spoken_list(const Items& items, std::string_view last = " and ") {
-  return spoken_list(items, [](const auto& item) { return std::string_view(item); }, last);
+  return spoken_list(
+      items, [](const auto& item) { return std::string_view(item); }, last);
 }
 
 }  // namespace vek::core

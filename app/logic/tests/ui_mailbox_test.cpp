@@ -234,6 +234,26 @@ TEST_F(DrainFixture, OneRunAppliesEveryFieldInTheMailboxOrder) {
   EXPECT_TRUE(testing::drain_toasts().empty());
 }
 
+// The accounts list posted again as it stands rebuilds no row (a row's button keeps the
+// focus); a changed one is taken in.
+TEST_F(DrainFixture, TheSameAccountListAgainIsNoNewList) {
+  Recorder rec;
+  in_scope([&] { rec.watch(s.flows.account_list_rows, "account_list"); });
+  const std::vector<state::AccountListRow> listed{{.id = "a1", .last_synced = "Never"}, {.id = "a2"}};
+  post_sync([&](window::SyncMailbox& m) { m.account_list.put(listed); });
+  drain();
+  ASSERT_EQ(rec.writes, std::vector<std::string>{"account_list"});
+  post_sync([&](window::SyncMailbox& m) { m.account_list.put(listed); });
+  drain();
+  EXPECT_EQ(rec.writes, std::vector<std::string>{"account_list"}) << "the same list again";
+  auto synced = listed;
+  synced[0].last_synced = "2026-03-05 14:03";
+  post_sync([&](window::SyncMailbox& m) { m.account_list.put(synced); });
+  drain();
+  EXPECT_EQ(rec.writes, (std::vector<std::string>{"account_list", "account_list"})) << "a sync's new time";
+  EXPECT_EQ(s.flows.account_list_rows.get_untracked(), synced);
+}
+
 TEST_F(DrainFixture, AFailedLinkStaysOnTheAccountsPageUntilTheNextLinkStarts) {
   post_sync([](window::SyncMailbox& m) {
     m.linking.put(false);

@@ -443,7 +443,11 @@ void apply_sync_results(DrainContext& ctx, SyncMailbox& m) {
   }
 
   if (auto accounts = m.linked_accounts.take()) s.flows.linked_accounts.set(std::move(*accounts));
-  if (auto rows = m.account_list.take()) s.flows.account_list_rows.set(std::move(*rows));
+  // The same list again builds nothing anew: the accounts list keeps its rows, and with them
+  // the focus a person tabbed to a row's button.
+  if (auto rows = m.account_list.take();
+      rows && s.flows.account_list_rows.with_untracked([&](const auto& shown) { return shown != *rows; }))
+    s.flows.account_list_rows.set(std::move(*rows));
   if (auto syncing = m.syncing.take()) s.flows.syncing.set(*syncing);
   const auto sync_summary = m.sync_summary.take().value_or(std::nullopt);
   const auto reconnect = m.reconnect_notice.take();
