@@ -1339,6 +1339,41 @@ TEST_F(DrainFixture, TheHoldingRowsFollowEachArrivalsPositions) {
   }
 }
 
+// Rows made ahead on a builder's thread are taken only by the arrival whose positions they
+// were made of (by the positions' digest); any other arrival shows rows of its own positions.
+TEST_F(DrainFixture, RowsMadeAheadGoOnlyToTheirOwnPositions) {
+  auto held = [](std::string id, std::string quantity, uint64_t digest) {
+    state::PortfolioSnapshot snap = snapshot_named("SPY");
+    state::PositionRow p;
+    p.security_id = id;
+    p.symbol = id;
+    p.quantity_text = std::move(quantity);
+    snap.positions.push_back(std::move(p));
+    snap.digests.positions = digest;
+    return snap;
+  };
+  auto shown = [&] {
+    std::vector<std::string> out;
+    for (const state::HoldingRow& r : s.portfolio.holding_rows.get_untracked())
+      out.push_back(r.ticker + " " + r.quantity);
+    return out;
+  };
+  window::make_holding_rows_ahead(held("AAPL", "10", 7001));
+  window::make_holding_rows_ahead(held("MSFT", "3", 7002));
+  window::apply_portfolio_snapshot(s, held("MSFT", "3", 7002));
+  EXPECT_EQ(shown(), std::vector<std::string>{"MSFT 3"});
+  // Positions no build made rows for ahead, and a snapshot without a digest, make their own.
+  window::apply_portfolio_snapshot(s, held("NVDA", "1", 7003));
+  EXPECT_EQ(shown(), std::vector<std::string>{"NVDA 1"});
+  window::apply_portfolio_snapshot(s, held("AMZN", "2", 0));
+  EXPECT_EQ(shown(), std::vector<std::string>{"AMZN 2"});
+  window::apply_portfolio_snapshot(s, held("AAPL", "10", 7001));
+  EXPECT_EQ(shown(), std::vector<std::string>{"AAPL 10"});
+  // Taken once: the same digest again finds nothing ahead and still shows its own rows.
+  window::apply_portfolio_snapshot(s, held("MSFT", "3", 7002));
+  EXPECT_EQ(shown(), std::vector<std::string>{"MSFT 3"});
+}
+
 TEST_F(DrainFixture, TagsArriveInDisplayOrderWithBothMembershipMaps) {
   state::PortfolioSnapshot snap = snapshot_named("SPY");
   snap.tags.push_back({core::TagId("t1"), "beta", std::nullopt, std::nullopt, false, std::nullopt, {}});

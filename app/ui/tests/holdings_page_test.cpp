@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -221,6 +222,82 @@ TEST_F(HoldingsPage, TheFirstScreenIsBuiltOverFramesAndNothingBelowIt) {
   EXPECT_GT(turns, 2);
   EXPECT_GT(rows().size(), first + 2 * app::holdings::kHoldingsLinesPerFrame);
   EXPECT_LT(rows().size(), 30u) << "lines below the screen are not built";
+}
+
+// A snapshot in a new base currency lands as new rows under the same keys: every row on
+// screen then reads in the new base, the groups and the order stay, and a row scrolled into
+// view afterwards is built from the new rows too.
+TEST_F(HoldingsPage, ANewBaseReachesEveryRowShownAndEveryRowScrolledTo) {
+  auto rows_in = [](const std::string& sign) {
+    std::vector<state::HoldingRow> out;
+    for (int i = 0; i < 40; ++i) {
+      const std::string id = "S" + std::to_string(100 + i);
+      out.push_back(position(id, i % 2 ? "acct-2" : "acct-1", id, sign + std::to_string(900 - i) + ".00"));
+      out.back().price = sign + "10.00";
+    }
+    return out;
+  };
+  s.portfolio.holding_rows.set(rows_in("$"));
+  show_page();
+  auto built = [&] {
+    for (int turns = 0; turns < 64 && !ui::components::table::windows_built(*window); ++turns) settle();
+    return ui::components::table::windows_built(*window);
+  };
+  ASSERT_TRUE(built());
+  // The amounts each shown row reads, top to bottom, and the group headers.
+  auto shown = [&] {
+    std::vector<QString> out;
+    for (QWidget* row : rows()) {
+      QString line;
+      for (auto* l : row->findChildren<ui::toolkit::TextLabel*>())
+        if (l->isVisible() && (l->text().startsWith('$') || l->text().startsWith(QChar(0x20AC))))
+          line += l->text() + ' ';
+      out.push_back(line);
+    }
+    return out;
+  };
+  auto headers = [&] {
+    std::vector<std::string> out;
+    for (auto* l : window->findChildren<ui::toolkit::TextLabel*>())
+      if (l->isVisible() && l->text().endsWith(QStringLiteral(" rows")))
+        out.push_back(l->text().toStdString());
+    return out;
+  };
+  const std::vector<QString> before = shown();
+  const std::vector<std::string> groups = headers();
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(groups, std::vector<std::string>{"20 rows"}) << "the first account's header on screen";
+
+  s.portfolio.holding_rows.set(rows_in("\u20ac"));
+  ASSERT_TRUE(built());
+  const std::vector<QString> after = shown();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    EXPECT_FALSE(before[i].isEmpty());
+    EXPECT_EQ(after[i], QString(before[i]).replace('$', QChar(0x20AC)))
+        << "row " << i << " keeps its place in the new base";
+  }
+  EXPECT_EQ(headers(), groups);
+
+  // A wheel turn down the body brings rows built after the switch into view.
+  auto* body = window->findChild<ui::components::table::VirtualRows*>(QStringLiteral("table-body"));
+  ASSERT_NE(body, nullptr);
+  const QPoint at = body->viewport()->rect().center();
+  for (int turn = 0; turn < 12; ++turn) {
+    QWheelEvent wheel(at, body->viewport()->mapToGlobal(at), QPoint(0, -120), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(body->viewport(), &wheel);
+    settle();
+  }
+  ASSERT_TRUE(built());
+  ASSERT_GT(body->verticalScrollBar()->value(), 0);
+  const std::vector<QString> scrolled = shown();
+  ASSERT_FALSE(scrolled.empty());
+  EXPECT_NE(scrolled.front(), after.front());
+  for (const QString& line : scrolled) {
+    EXPECT_FALSE(line.isEmpty());
+    EXPECT_FALSE(line.contains('$')) << line.toStdString();
+  }
 }
 
 // The ages' tick runs only while the page shows: a page built ahead or left behind wakes

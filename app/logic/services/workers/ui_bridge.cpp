@@ -4,6 +4,7 @@
 
 #include "app/logic/window/display/display_text.h"
 #include "app/logic/window/mailbox/flow_notices.h"
+#include "app/logic/window/mailbox/snapshot_apply.h"
 #include "data/clock.h"
 
 namespace vek::app::services {
@@ -49,6 +50,9 @@ void run_round(UiBridgeInputs& in) {
   std::optional<state::PortfolioSnapshot> snapshot;
   if (!hold && in.rebuild) snapshot = in.rebuild(benchmark, base);
   in.mailbox.drop_unchanged(snapshot);
+  // At the largest portfolio making the rows was a fifth of the window's turn that takes a
+  // changed snapshot.
+  if (snapshot) window::make_holding_rows_ahead(*snapshot);
 
   in.mailbox.write([&](window::UiMailbox& m) {
     if (snapshot) m.snapshot.put(std::move(*snapshot));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -85,7 +86,51 @@ void apply_snapshot_series(const state::AppState& s, const state::PortfolioSnaps
   s.history.series.set(std::move(next));
   s.history.series_version.set(snap.series_fingerprint);
 }
+
+// The rows made ahead by the latest builds, newest last. A build the window never takes
+// (one equal to what it shows) leaves its rows here until later builds push them out.
+struct RowsAhead {
+  std::mutex mu;
+  std::vector<std::pair<uint64_t, state::HoldingRows>> made;  // by positions digest
+};
+constexpr size_t kRowsAheadKept = 2;
+
+RowsAhead& rows_ahead() {
+  static RowsAhead slot;
+  return slot;
+}
+
+std::optional<state::HoldingRows> take_rows_ahead(uint64_t digest) {
+  if (digest == 0) return std::nullopt;
+  RowsAhead& slot = rows_ahead();
+  std::lock_guard lock(slot.mu);
+  for (auto it = slot.made.begin(); it != slot.made.end(); ++it) {
+    if (it->first != digest) continue;
+    state::HoldingRows rows = std::move(it->second);
+    slot.made.erase(it);
+    return rows;
+  }
+  return std::nullopt;
+}
 }  // namespace
+
+void make_holding_rows_ahead(const state::PortfolioSnapshot& snapshot) {
+  const uint64_t digest = snapshot.digests.positions;
+  if (digest == 0) return;
+  state::HoldingRows rows = holding_rows(snapshot.positions);
+  std::vector<std::pair<uint64_t, state::HoldingRows>> dropped;
+  {
+    RowsAhead& slot = rows_ahead();
+    std::lock_guard lock(slot.mu);
+    std::erase_if(slot.made, [&](const auto& e) { return e.first == digest; });
+    slot.made.emplace_back(digest, std::move(rows));
+    while (slot.made.size() > kRowsAheadKept) {
+      dropped.push_back(std::move(slot.made.front()));
+      slot.made.erase(slot.made.begin());
+    }
+  }
+  // `dropped` is freed here, outside the lock.
+}
 
 state::HoldingRows holding_rows(const std::vector<state::PositionRow>& positions) {
   std::vector<state::HoldingRow> rows;
@@ -216,7 +261,11 @@ state::PortfolioSnapshot apply_portfolio_snapshot(const state::AppState& s,
     // portfolio, making and comparing them was most of an unchanged arrival's time.
     const bool same_positions = s.portfolio.portfolio_snapshot.with_untracked(
         [&](const state::PortfolioSnapshot& shown) { return same_positions_as_shown(shown, snapshot); });
-    if (!same_positions) reactive::set_if_changed(s.portfolio.holding_rows, holding_rows(snapshot.positions));
+    if (!same_positions) {
+      std::optional<state::HoldingRows> made = take_rows_ahead(snapshot.digests.positions);
+      reactive::set_if_changed(s.portfolio.holding_rows,
+                               made ? std::move(*made) : holding_rows(snapshot.positions));
+    }
     // The rows live in their own signal; the stored snapshot keeps none (a copy is tens of MB).
     // The rows replaced go with what the caller frees off the window's thread: at the largest
     // portfolio, freeing them was a fifth of a changed arrival's time.

@@ -29,6 +29,10 @@ state::SeriesKey security_series_key(std::string_view security_id);
 
 // The holdings table's rows of the snapshot's positions, in their order.
 state::HoldingRows holding_rows(const std::vector<state::PositionRow>& positions);
+// Makes the rows of a built snapshot's positions on the builder's thread, for the window to
+// take when it applies a snapshot with those positions (by their digest) instead of making
+// them on its own. A snapshot without a positions digest makes none.
+void make_holding_rows_ahead(const state::PortfolioSnapshot& snapshot);
 
 // The tags, colours and memberships only when the snapshot's rows were read after every tag
 // edit the window has asked for was stored; else the window's own stand. Returns what is
