@@ -12,6 +12,7 @@
 #include "app/logic/pages/palette/dispatch.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/turns.h"
 #include "app/ui/pages/palette/view_view.h"
 #include "app/ui/window/main_window.h"
 #include "data/clock.h"
@@ -29,9 +30,11 @@ QLineEdit* editor(testing::Running& app) {
 void rest(testing::Running& app) {
   QTest::mouseMove(&app.window(), QPoint(app.window().width() - 20, app.window().height() - 40));
   for (int i = 0; i < 4; ++i) QApplication::processEvents();
+  // A page opened from the palette builds its far cards over later turns: all of them are
+  // in before the shot, or the page's length (its scroll bar) differs between two renders.
   app.wait_until([] {
     const auto clock = app::ui_context::frame_clock();
-    return !clock || clock->active == 0;
+    return (!clock || clock->active == 0) && app::ui::toolkit::later_turns_pending() == 0;
   });
 }
 
