@@ -75,20 +75,42 @@ class RibbonTest : public ::testing::Test {
 };
 
 TEST_F(RibbonTest, GroupsMeasureFromTheirFirstEventAndCentreOnTheMean) {
-  set({at(0), at(10), at(20), at(100), at(110)});
+  // 127 is within reach of 113 but not of the group's first event, 100.
+  set({at(0), at(10), at(100), at(113), at(127)});
   const auto split = ribbon::split_events(r.data.get_untracked()->events, kT0, kT0 + 700 * kPx, now);
   const auto groups = ribbon::group_events(*r.data.get_untracked(), split.in_window, 700);
   ASSERT_EQ(groups.size(), 3u);
   EXPECT_EQ(groups[0].members, (std::vector<size_t>{0, 1}));
   EXPECT_DOUBLE_EQ(groups[0].centre, 10) << "their mean, 5, held inside the left end";
-  EXPECT_EQ(groups[1].members, (std::vector<size_t>{2}));
-  EXPECT_EQ(groups[2].members, (std::vector<size_t>{3, 4}));
-  EXPECT_DOUBLE_EQ(groups[2].centre, 105);
+  EXPECT_EQ(groups[1].members, (std::vector<size_t>{2, 3}));
+  EXPECT_DOUBLE_EQ(groups[1].centre, 106.5);
+  EXPECT_EQ(groups[2].members, (std::vector<size_t>{4}));
 
   // A group of two shows its count on a muted disc.
   const charts::Scene s = scene();
   EXPECT_TRUE(testing::has_text(s, "2"));
   EXPECT_TRUE(testing::has_text(s, "B"));
+}
+
+// However dense the events, no disc is drawn over another, and every event stays in one group.
+TEST_F(RibbonTest, DenseEventsNeverDrawOneCountOverAnother) {
+  for (const double step : {1.0, 3.0, 9.0, 15.0}) {
+    SCOPED_TRACE(step);
+    std::vector<EventMarker> events;
+    for (double x = 0; x <= 700; x += step) events.push_back(at(x));
+    const size_t n = events.size();
+    set(std::move(events));
+    const auto split = ribbon::split_events(r.data.get_untracked()->events, kT0, kT0 + 700 * kPx, now);
+    size_t grouped = 0;
+    for (const auto& g : ribbon::group_events(*r.data.get_untracked(), split.in_window, 700))
+      grouped += g.members.size();
+    EXPECT_EQ(grouped, n);
+    const auto dots = ops_of<charts::Dot>(scene());
+    ASSERT_FALSE(dots.empty());
+    for (size_t i = 1; i < dots.size(); ++i)
+      EXPECT_GE(dots[i].center.x - dots[i - 1].center.x, dots[i].radius + dots[i - 1].radius)
+          << "discs " << i - 1 << " and " << i;
+  }
 }
 
 // An event on the window's first or last day shows whole, as a marker or as a tick.

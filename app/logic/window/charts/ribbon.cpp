@@ -23,6 +23,16 @@ constexpr double kMarkerInset = 10;
 constexpr double kTickHalf = 3;
 constexpr double kCompactHit = 5;
 constexpr double kUpcomingReach = 604800;  // a window ending up to a week ago still shows what is next
+// Room kept between two discs, and the widest a count's digit is drawn at the caption size.
+constexpr double kMarkerGap = 2;
+constexpr double kDigitAdvance = 8;
+
+// The most a group's disc is drawn wide (hovered, its count measured at its widest digits).
+double drawn_radius(size_t count) {
+  size_t digits = 1;
+  for (size_t n = count; n >= 10; n /= 10) ++digits;
+  return count > 1 ? std::max(7.5, static_cast<double>(digits) * kDigitAdvance / 2 + 3) : 7.5;
+}
 
 TextStyle glyph_style(const ChartLook& look) {
   return {look.ui_family, look.theme.fonts.size_caption * look.theme.fonts.scale,
@@ -204,9 +214,26 @@ std::vector<Group> group_events(const RibbonData& data, const std::vector<size_t
     sums.back() += x;
   }
   const double last = width - kMarkerInset;
-  for (size_t g = 0; g < groups.size(); ++g) {
+  auto place = [&](size_t g) {
     const double mean = sums[g] / static_cast<double>(groups[g].members.size());
     groups[g].centre = last > kMarkerInset ? std::clamp(mean, kMarkerInset, last) : mean;
+  };
+  for (size_t g = 0; g < groups.size(); ++g) place(g);
+  // Neighbours whose discs would touch are one group: a count is never drawn over another.
+  for (size_t g = 0; g + 1 < groups.size();) {
+    const double apart = groups[g + 1].centre - groups[g].centre;
+    if (apart >=
+        drawn_radius(groups[g].members.size()) + drawn_radius(groups[g + 1].members.size()) + kMarkerGap) {
+      ++g;
+      continue;
+    }
+    groups[g].members.insert(groups[g].members.end(), groups[g + 1].members.begin(),
+                             groups[g + 1].members.end());
+    sums[g] += sums[g + 1];
+    groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g) + 1);
+    sums.erase(sums.begin() + static_cast<std::ptrdiff_t>(g) + 1);
+    place(g);
+    if (g > 0) --g;  // the merged disc is wider and may now reach the one before
   }
   return groups;
 }
