@@ -183,6 +183,27 @@ TEST(TableDisplayRows, GroupTakesTheDescriptionOfItsFirstRowInSortedOrder) {
   EXPECT_EQ(shape(lines)[0], "g:y/from e/2 rows");
 }
 
+// With the key alone on offer, the header's description is asked of each group's first row
+// only, and the lines are those the full key gives.
+TEST(TableDisplayRows, AGroupsKeyAloneAsksItsDescriptionOnce) {
+  const auto columns = testing::item_columns();
+  for (const std::optional<TableSort> sort :
+       {std::optional<TableSort>(), std::optional(TableSort{1, true})}) {
+    DisplayInputs<Item> whole;
+    whole.group_key = [](const Item& i) { return std::pair{i.group, titled("from " + i.id)}; };
+    std::vector<std::string> asked;
+    DisplayInputs<Item> by_id = whole;
+    by_id.group_key = [&](const Item& i) {
+      asked.push_back(i.id);
+      return std::pair{i.group, titled("from " + i.id)};
+    };
+    by_id.group_id = [](const Item& i) { return i.group; };
+    EXPECT_EQ(shape(build_display_rows(kItems, columns, by_id, true, sort)),
+              shape(build_display_rows(kItems, columns, whole, true, sort)));
+    EXPECT_EQ(asked.size(), 3u) << "one description a group, of x, y and z";
+  }
+}
+
 TEST(TableDisplayRows, ExtraLinesFollowTheirHeaderOnlyWhenGrouped) {
   const auto columns = testing::item_columns();
   auto in = grouped_inputs();

@@ -294,6 +294,8 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
         });
       });
     };
+    // A header's texts for the first row of each account only, not for each of its rows.
+    c.table.display.group_id = [](const HoldingRow& row) { return row.account_id; };
     c.table.display.group_extra = [s](const std::string& account_id) {
       return s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snap) {
         return app::holdings::cash_rows_for_account(account_id, snap.accounts);

@@ -138,6 +138,9 @@ template <class Row>
 struct DisplayInputs {
   std::function<bool(const Row&)> filter;                                  // none: every row
   std::function<std::pair<std::string, GroupInfo>(const Row&)> group_key;  // none: no groups
+  // The key alone, the same as group_key's, when that is cheaper than the header's texts:
+  // group_key is then asked only of each group's first row.
+  std::function<std::string(const Row&)> group_id;
   std::function<std::vector<DisplayRow<Row>>(const std::string&)> group_extra;
   // The rows a group stands for when the list holds only some of them (a paged listing);
   // none: the rows it holds.
@@ -193,6 +196,13 @@ std::vector<DisplayRow<Row>> build_display_rows(const SharedList<Row>& shared,
   std::unordered_map<std::string, size_t> index;
   std::vector<std::pair<std::string, Bucket>> groups;  // in order of first appearance
   for (size_t i : working) {
+    if (in.group_id) {
+      std::string id = in.group_id(rows[i]);
+      auto [it, fresh] = index.try_emplace(std::move(id), groups.size());
+      if (fresh) groups.push_back({it->first, Bucket{in.group_key(rows[i]).second, {}}});
+      groups[it->second].second.rows.push_back(i);
+      continue;
+    }
     auto [key, info] = in.group_key(rows[i]);
     auto [it, fresh] = index.try_emplace(key, groups.size());
     if (fresh) groups.push_back({std::move(key), Bucket{std::move(info), {}}});
