@@ -14,6 +14,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "core/ascii.h"
 #include "core/name_rule.h"
 #include "core/note_file.h"
 #include "core/unicode.h"
@@ -682,13 +683,6 @@ std::vector<std::string> copies_named(const fs::path& root, const std::string& f
   return out;
 }
 
-// What a kept copy holds, spaces and line breaks at its ends aside.
-std::string_view copy_core(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
 }  // namespace
 
 std::vector<std::string> unsaved_copies_of(NotesVault& vault, const core::UserEvent& note) {
@@ -722,7 +716,7 @@ std::vector<std::string> settle_unsaved_copies(NotesVault& vault, const core::Us
   for (const std::string& relative : unsaved_copies_of(vault, note)) {
     const auto text = read_whole_file(vault.root() / relative);
     if (!text) continue;
-    const std::string_view kept = copy_core(*text);
+    const std::string_view kept = core::ascii::trim(*text);
     if (!kept.empty() && body.find(kept) == std::string::npos) continue;
     if (auto moved = trash_unsaved_copy(vault, relative); !moved) {
       log::warn(kLogTarget, "a kept copy the note now holds could not be moved to the trash",

@@ -185,26 +185,8 @@ std::vector<Shot> saved_view_shots(testing::Running& app) {
         s.holdings.search_text.set("ap");
       },
       clear);
-  shooter.shoot(
-      "naming: the name form open and focused",
-      [&] {
-        pick();
-        s.holdings.search_text.set("ap");
-        settle(app);
-        for (QWidget* w : app.window().findChildren<QWidget*>(QStringLiteral("save-view-button"))) {
-          if (!w->isVisible()) continue;
-          QTest::mouseClick(w, Qt::LeftButton);
-          break;
-        }
-        settle(app);
-        if (QWidget* focused = QApplication::focusWidget()) QTest::keyClicks(focused, "Tech and ETFs");
-      },
-      [&] {
-        s.holdings.save_view_dialog_open.set(false);
-        clear();
-      });
-  // The new view named and entered, and what the write job sends back when the store refuses it.
-  auto refuse = [&](const char* error) {
+  // The view picked, the search typed on and "Save view" clicked: the name form has the focus.
+  auto open_name_form = [&]() -> QWidget* {
     pick();
     s.holdings.search_text.set("ap");
     settle(app);
@@ -214,7 +196,20 @@ std::vector<Shot> saved_view_shots(testing::Running& app) {
       break;
     }
     settle(app);
-    QWidget* focused = QApplication::focusWidget();
+    return QApplication::focusWidget();
+  };
+  shooter.shoot(
+      "naming: the name form open and focused",
+      [&] {
+        if (QWidget* focused = open_name_form()) QTest::keyClicks(focused, "Tech and ETFs");
+      },
+      [&] {
+        s.holdings.save_view_dialog_open.set(false);
+        clear();
+      });
+  // The new view named and entered, and what the write job sends back when the store refuses it.
+  auto refuse = [&](const char* error) {
+    QWidget* focused = open_name_form();
     if (!focused) return;
     QTest::keyClicks(focused, "Tech and ETFs");
     QTest::keyClick(focused, Qt::Key_Return);

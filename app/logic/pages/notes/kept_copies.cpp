@@ -5,19 +5,11 @@
 #include <iterator>
 
 #include "app/logic/services/vault/vault_tasks.h"
+#include "core/ascii.h"
 #include "data/notes_vault/disk_vault.h"
 #include "log/log.h"
 
 namespace vek::app::notes {
-
-namespace {
-std::string_view trimmed(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-}  // namespace
 
 std::vector<KeptCopy> read_kept_copies(data::notes_vault::NotesVault& vault, const core::UserEvent& note,
                                        const std::optional<std::string>& skip) {
@@ -64,7 +56,7 @@ std::string kept_copies_text(const std::vector<KeptCopy>& copies) {
 }
 
 std::string with_kept_text(const std::string& body, std::string_view text) {
-  const std::string_view kept = trimmed(text);
+  const std::string_view kept = core::ascii::trim(text);
   if (kept.empty() || body.find(kept) != std::string::npos) return body;
   std::string out = body;
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
