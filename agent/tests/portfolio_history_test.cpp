@@ -156,5 +156,37 @@ TEST_F(PortfolioHistory, ThePortfoliosFiguresAreThoseOfTheWholeHistory) {
   }
 }
 
+// The whole history built after the portfolio's part, on the same start, takes the part's
+// walk of the total: it is the whole history a start of its own builds, and after a write
+// between the two it is that of the ledger written.
+TEST_F(PortfolioHistory, TheWholeHistoryAfterThePartIsTheWholeHistory) {
+  const vek::core::Instant now =
+      vek::core::Instant(std::chrono::sys_days(vek::bench::last_price_day())) + std::chrono::hours(36);
+  const vek::core::Date today =
+      vek::data::local_calendar_date(std::chrono::time_point_cast<std::chrono::system_clock::duration>(now));
+  const auto file = db->folder() / "vek.db";
+  for (const vek::core::Currency base : {vek::core::Currency::USD, vek::core::Currency::EUR}) {
+    set_base(base);
+    for (const bool written : {false, true}) {
+      SCOPED_TRACE(std::string(vek::core::code(base)) + (written ? " written between" : ""));
+      const auto pool = start();
+      ASSERT_TRUE(tools::kept_portfolio_history(pool, base, today));
+      if (written)
+        exec(file,
+             "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, "
+             "trade_date, settle_date, source, fees, subtype, iso_currency_code) SELECT 'between-1', "
+             "account_id, security_id, 'buy', '3', '{\"amount\":\"10\",\"currency\":\"USD\"}', "
+             "'{\"amount\":\"30\",\"currency\":\"USD\"}', '2020-03-02', NULL, 'manual', NULL, NULL, "
+             "'USD' FROM transactions WHERE kind = 'buy' ORDER BY trade_date, id LIMIT 1;");
+      const auto after_part = tools::kept_performance_history(pool, base, today);
+      ASSERT_TRUE(after_part) << after_part.error().message;
+      const auto own_start = tools::kept_performance_history(start(), base, today);
+      ASSERT_TRUE(own_start) << own_start.error().message;
+      EXPECT_TRUE(**after_part == **own_start);
+      if (written) exec(file, "DELETE FROM transactions WHERE id = 'between-1';");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vek::agent

@@ -69,6 +69,11 @@ struct Inputs {
 struct KeptHistory {
   std::string stamp;
   std::shared_ptr<const PerformanceHistory> history;
+  // A portfolio's part: its total's walk and what it walked, which the whole history built
+  // next over the same lists takes in place of walking the total again.
+  vek::data::history::TotalWalkHandle total_walk = nullptr;
+  std::shared_ptr<const vek::data::repo::Ledger> ledger = nullptr;
+  std::shared_ptr<const vek::core::valuation::SeriesMap> bars = nullptr;
 };
 
 // Walked cash by account id, under the stamp it was walked at.
@@ -168,7 +173,8 @@ AgentResult<PerformanceHistory> build_history(const Inputs& in, std::span<const 
                                               std::span<const vek::data::repo::HoldingSnapshot> dated,
                                               const vek::core::FxRates& rates, vek::core::Currency base,
                                               vek::core::Date today, const WalkedCash* walked,
-                                              bool portfolio_only) {
+                                              bool portfolio_only,
+                                              vek::data::history::TotalWalkHandle* total_walk) {
   namespace perf = vek::core::performance;
   vek::core::valuation::SecurityMap by_id;
   for (const auto& s : in.securities) by_id.insert_or_assign(s.id, s);
@@ -199,12 +205,13 @@ AgentResult<PerformanceHistory> build_history(const Inputs& in, std::span<const 
   });
   auto series = vek::data::history::return_series({cash.accounts, in.holdings, ledger, by_id, *in.bars, rates,
                                                    base, dated, today, nullptr, nullptr, &cash.outside,
-                                                   nullptr, portfolio_only});
+                                                   nullptr, portfolio_only, *total_walk});
   flows.join();
   if (!series) return Err(AgentError::invalid_params(series.error().message));
   if (flows_failed) std::rethrow_exception(flows_failed);
   out.series = std::move(series->series);
   out.accounts = std::move(series->pairs);
+  *total_walk = std::move(series->total_walk);
   return out;
 }
 
@@ -412,7 +419,13 @@ AgentResult<std::shared_ptr<const PerformanceHistory>> kept_performance_history(
     // Taken once: a later build reads another ledger or other rows.
     const auto walked = cache.remembered<WalkedCash>(kWalkedCashKey);
     cache.remember(kWalkedCashKey, nullptr);
-    VEK_TRY(auto history, build_history(inputs, accounts, dated, *rates, base, today, walked.get(), false));
+    // The total as the portfolio's part walked it, from the very ledger and bars read here.
+    vek::data::history::TotalWalkHandle total_walk;
+    if (auto part = cache.remembered<KeptHistory>(portfolio_history_key(base));
+        stamp && part && part->stamp == *stamp && part->ledger == inputs.ledger && part->bars == inputs.bars)
+      total_walk = part->total_walk;
+    VEK_TRY(auto history,
+            build_history(inputs, accounts, dated, *rates, base, today, walked.get(), false, &total_walk));
     auto shared = std::make_shared<const PerformanceHistory>(std::move(history));
     if (stamp) {
       cache.remember(key, std::make_shared<const KeptHistory>(KeptHistory{*stamp, shared}));
@@ -451,9 +464,13 @@ AgentResult<std::shared_ptr<const PerformanceHistory>> kept_portfolio_history(
     VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
     // Left for the whole history's build, which takes it once.
     const auto walked = cache.remembered<WalkedCash>(kWalkedCashKey);
-    VEK_TRY(auto history, build_history(inputs, accounts, dated, *rates, base, today, walked.get(), true));
+    vek::data::history::TotalWalkHandle total_walk;
+    VEK_TRY(auto history,
+            build_history(inputs, accounts, dated, *rates, base, today, walked.get(), true, &total_walk));
     auto shared = std::make_shared<const PerformanceHistory>(std::move(history));
-    if (stamp) cache.remember(key, std::make_shared<const KeptHistory>(KeptHistory{*stamp, shared}));
+    if (stamp)
+      cache.remember(key, std::make_shared<const KeptHistory>(KeptHistory{
+                              *stamp, shared, std::move(total_walk), inputs.ledger, inputs.bars}));
     return shared;
   }));
   return *kept;

@@ -20,6 +20,22 @@
 
 namespace vek::data::history {
 
+// What it walked, so that a build over other lists never takes it.
+struct TotalWalk {
+  // The rows by address: held here when they are a list of the build's own, so that no other
+  // list takes their place.
+  std::shared_ptr<const data::repo::Ledger> own_rows;
+  const core::Transaction* rows = nullptr;
+  size_t row_count = 0;
+  const core::valuation::SeriesMap* bars = nullptr;
+  core::valuation::SecurityMap securities;
+  core::FxRates fx;
+  core::Currency base = core::Currency::USD;
+  std::vector<core::Holding> holdings;
+  std::shared_ptr<const core::valuation::DateAxis> axis;
+  FoundSeries found;
+};
+
 namespace {
 
 int64_t unix_seconds(core::Instant t) {
@@ -159,7 +175,9 @@ std::shared_ptr<const data::repo::Ledger> rows_through(
   return moved;
 }
 
-Result<ReturnSeries, SnapshotBuildError> series_of(const ReturnSeriesInputs& in);
+// `moved` holds the rows `in` lists when they are rows_through's.
+Result<ReturnSeries, SnapshotBuildError> series_of(const ReturnSeriesInputs& in,
+                                                   std::shared_ptr<const data::repo::Ledger> moved);
 
 }  // namespace
 
@@ -249,17 +267,18 @@ uint64_t series_fingerprint(const std::map<std::string, core::DatedSeries>& seri
 Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs& in) {
   const std::shared_ptr<const data::repo::Ledger> moved =
       rows_through(in.transactions, in.ledger, last_bar_day(in.bars));
-  if (!moved) return series_of(in);
+  if (!moved) return series_of(in, nullptr);
   ReturnSeriesInputs through = in;
   through.transactions = *moved;
   if (in.ledger) through.ledger = moved;
   through.origin = nullptr;
-  return series_of(through);
+  return series_of(through, moved);
 }
 
 namespace {
 
-Result<ReturnSeries, SnapshotBuildError> series_of(const ReturnSeriesInputs& in) {
+Result<ReturnSeries, SnapshotBuildError> series_of(const ReturnSeriesInputs& in,
+                                                   std::shared_ptr<const data::repo::Ledger> moved) {
   std::optional<core::ledger_cash::LedgerCash> own_cash;
   if (!in.outside)
     own_cash = core::ledger_cash::ledger_cash(in.accounts, in.holdings, in.transactions, in.securities);
@@ -332,6 +351,15 @@ Result<ReturnSeries, SnapshotBuildError> series_of(const ReturnSeriesInputs& in)
     }
   }
   if (total_kept) total = FoundSeries{*before->total, before->total_walked, before->total_history};
+  const TotalWalk* given = in.total_walk.get();
+  const bool total_given = !total_kept && given && given->rows == in.transactions.data() &&
+                           given->row_count == in.transactions.size() && given->bars == &in.bars &&
+                           given->base == in.base && given->holdings == total_holdings &&
+                           given->securities == in.securities && given->fx == in.fx;
+  if (total_given) {
+    total = given->found;
+    if (!axis) axis = given->axis;
+  }
   struct AccountRun {
     std::optional<AccountTwrSeries> result;
     bool failed = false;
@@ -353,8 +381,8 @@ Result<ReturnSeries, SnapshotBuildError> series_of(const ReturnSeriesInputs& in)
     runs[i].history = was->second.history;
     runs[i].kept = true;
   }
-  const bool walking =
-      !total_kept || std::any_of(runs.begin(), runs.end(), [](const AccountRun& r) { return !r.kept; });
+  const bool walking = !(total_kept || total_given) ||
+                       std::any_of(runs.begin(), runs.end(), [](const AccountRun& r) { return !r.kept; });
   if (walking) ensure_axis();
   const core::valuation::DateAxis* shared_axis = axis.get();
 
@@ -375,7 +403,7 @@ Result<ReturnSeries, SnapshotBuildError> series_of(const ReturnSeriesInputs& in)
   if (from_before) total_earlier.emplace(core::valuation::Earlier{*before->bars, *before->axis, total_then});
 
   std::optional<std::thread> total_thread;
-  if (!total_kept)
+  if (!total_kept && !total_given)
     total_thread.emplace([&] {
       try {
         total = total_series_since(total_holdings, in.transactions, in.securities, in.bars, *shared_axis,
@@ -498,6 +526,10 @@ Result<ReturnSeries, SnapshotBuildError> series_of(const ReturnSeriesInputs& in)
   std::vector<std::vector<SeriesPoint>> account_cash(runs.size());
   ReturnSeries out;
   out.outside = outside;
+  if (in.portfolio_only)
+    out.total_walk = std::make_shared<const TotalWalk>(
+        TotalWalk{std::move(moved), in.transactions.data(), in.transactions.size(), &in.bars, in.securities,
+                  in.fx, in.base, total_holdings, axis, *total});
   for (size_t i = 0; i < runs.size(); ++i) {
     const AccountRun& run = runs[i];
     if (!run.result) continue;

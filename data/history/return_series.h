@@ -75,6 +75,11 @@ uint64_t series_fingerprint(const std::map<std::string, core::DatedSeries>& seri
                             const std::vector<std::pair<std::string, std::string>>& pairs,
                             const core::DatedSeries& benchmark);
 
+// What a build's walk of the total found, held by a build of the portfolio's series alone
+// (ReturnSeries::total_walk) for a whole build after it over the same lists.
+struct TotalWalk;
+using TotalWalkHandle = std::shared_ptr<const TotalWalk>;
+
 struct ReturnSeriesInputs {
   // As stored, or with the cash their rows leave when `outside` comes with them.
   std::span<const core::Account> accounts;
@@ -98,6 +103,10 @@ struct ReturnSeriesInputs {
   // The portfolio's own series alone ("total", "__investment__", the dated positions'
   // accounts) with every pair: the accounts that have series are found, theirs not valued.
   bool portfolio_only = false;
+  // A build's total walk over these same lists (the very transactions and bars, equal
+  // securities and rates): taken in place of walking the total again while its holdings are
+  // the ones the total walks.
+  TotalWalkHandle total_walk = nullptr;
 };
 
 struct ReturnSeries {
@@ -106,6 +115,8 @@ struct ReturnSeries {
   std::map<std::string, core::DatedSeries> series;
   std::vector<std::pair<std::string, std::string>> pairs;
   core::ledger_cash::OutsideMoney outside;  // money from and to elsewhere, as the series count it
+  // The total's walk, from a build of the portfolio's series alone; none from a whole build.
+  TotalWalkHandle total_walk;
 };
 
 // Why the snapshot could not be built: "total TWR thread panicked" or "account TWR thread
