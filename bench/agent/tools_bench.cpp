@@ -50,6 +50,8 @@
 #include "agent/tools/warm_up.h"
 #include "bench/support/portfolio.h"
 #include "bench/support/store.h"
+#include "core/datetime.h"
+#include "core/decimal.h"
 #include "core/unicode.h"
 #include "data/clock.h"
 #include "data/history/return_series.h"
@@ -828,6 +830,72 @@ void BM_SizedStepEveryBar(benchmark::State& state) {
   state.SetLabel(vek::bench::size_name(size_of(state)));
 }
 BENCHMARK(BM_SizedStepEveryBar)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+
+// What a history of the trailing five years alone would step: each security's bars from a
+// week before the day five years before the newest stored one, through the key, time and
+// close decoded as the history's read decodes them.
+void BM_SizedStepFiveYearsOfBars(benchmark::State& state) {
+  SizedServer& sized = sized_server(size_of(state));
+  Server& s = *sized.server;
+  s.warmed.wait();
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((s.db->folder() / "vek.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    std::abort();
+  std::vector<std::string> ids;
+  std::string newest;
+  {
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT id FROM securities", -1, &q, nullptr) != SQLITE_OK) std::abort();
+    while (sqlite3_step(q) == SQLITE_ROW)
+      ids.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+    sqlite3_finalize(q);
+    if (sqlite3_prepare_v2(db, "SELECT max(ts) FROM prices", -1, &q, nullptr) != SQLITE_OK) std::abort();
+    if (sqlite3_step(q) == SQLITE_ROW) newest = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+    sqlite3_finalize(q);
+  }
+  const auto day = vek::core::parse_date(std::string_view(newest).substr(0, 10));
+  if (!day) std::abort();
+  const auto ymd = *day;
+  const auto from_day = std::chrono::sys_days(std::chrono::year_month_day{ymd.year() - std::chrono::years{5},
+                                                                          ymd.month(), ymd.day()}) -
+                        std::chrono::days{7};
+  const std::string from = vek::core::format_date(std::chrono::year_month_day(from_day));
+  sqlite3_stmt* step = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT ts, close FROM prices WHERE security_id = ? AND ts >= ?", -1, &step,
+                         nullptr) != SQLITE_OK)
+    std::abort();
+  int64_t rows = 0;
+  double sum = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    for (const auto& id : ids) {
+      sqlite3_bind_text(step, 1, id.c_str(), static_cast<int>(id.size()), SQLITE_STATIC);
+      sqlite3_bind_text(step, 2, from.c_str(), static_cast<int>(from.size()), SQLITE_STATIC);
+      while (sqlite3_step(step) == SQLITE_ROW) {
+        const auto ts = std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(step, 0)),
+                                         static_cast<size_t>(sqlite3_column_bytes(step, 0)));
+        const auto close = std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(step, 1)),
+                                            static_cast<size_t>(sqlite3_column_bytes(step, 1)));
+        const auto t = vek::core::parse_stored_timestamp(ts);
+        const auto c = vek::core::Decimal::parse_stored(close);
+        if (t && c) sum += static_cast<double>(t->time_since_epoch().count() & 1);
+        ++rows;
+      }
+      sqlite3_reset(step);
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  benchmark::DoNotOptimize(sum);
+  sqlite3_finalize(step);
+  sqlite3_close(db);
+  state.counters["bars"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
+  state.SetLabel(vek::bench::size_name(size_of(state)));
+}
+BENCHMARK(BM_SizedStepFiveYearsOfBars)
     ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
