@@ -70,10 +70,11 @@ struct KeptHistory {
   std::string stamp;
   std::shared_ptr<const PerformanceHistory> history;
   // A portfolio's part: its total's walk and what it walked, which the whole history built
-  // next over the same lists takes in place of walking the total again.
+  // next over the same lists takes in place of walking the total again. Not held alive by it:
+  // a part remembered past a change keeps no old ledger or bars in memory.
   vek::data::history::TotalWalkHandle total_walk = nullptr;
-  std::shared_ptr<const vek::data::repo::Ledger> ledger = nullptr;
-  std::shared_ptr<const vek::core::valuation::SeriesMap> bars = nullptr;
+  std::weak_ptr<const vek::data::repo::Ledger> ledger{};
+  std::weak_ptr<const vek::core::valuation::SeriesMap> bars{};
 };
 
 // Walked cash by account id, under the stamp it was walked at.
@@ -422,7 +423,8 @@ AgentResult<std::shared_ptr<const PerformanceHistory>> kept_performance_history(
     // The total as the portfolio's part walked it, from the very ledger and bars read here.
     vek::data::history::TotalWalkHandle total_walk;
     if (auto part = cache.remembered<KeptHistory>(portfolio_history_key(base));
-        stamp && part && part->stamp == *stamp && part->ledger == inputs.ledger && part->bars == inputs.bars)
+        stamp && part && part->stamp == *stamp && part->ledger.lock() == inputs.ledger &&
+        part->bars.lock() == inputs.bars)
       total_walk = part->total_walk;
     VEK_TRY(auto history,
             build_history(inputs, accounts, dated, *rates, base, today, walked.get(), false, &total_walk));
