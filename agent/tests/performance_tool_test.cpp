@@ -19,6 +19,7 @@
 #include "core/cost_basis.h"
 #include "core/decimal.h"
 #include "core/tests/time_helpers.h"
+#include "data/repo/read_cache.h"
 #include "data/repo/transactions.h"
 
 namespace vek::agent::testing {
@@ -537,6 +538,46 @@ TEST(PerformanceReconstruction, AYearStartsOnTheSameDayAtEveryHour) {
   // close standing then, still 5 January's, which now holds the buy before it.
   const std::string tokyo = figures({"Asia/Tokyo", "2026-01-05T22:40:00Z"});
   EXPECT_TRUE(tokyo.starts_with("2025-01-05 ") && tokyo.ends_with(" 0.00 200.00")) << tokyo;
+}
+
+// What the history reads of the day is kept for that day alone: a server running past
+// midnight with nothing written answers as a fresh start on the new day would, not with the
+// history it built the day before.
+TEST(PerformanceReconstruction, AnAnswerAfterMidnightIsTheNewDaysWithNothingWritten) {
+  const vek::core::time_testing::ZoneForTest zone("UTC");
+  ReadOnlyDb db;
+  // Known only through a dated position: its line runs to the day asked on.
+  db.exec_all(
+      {"INSERT INTO accounts (id, institution, account_type, linked_via, created_at, tracking) VALUES "
+       "('p1', 'Fund', 'brokerage', 'manual', '2025-06-02T10:00:00Z', 'snapshot')",
+       stock_row("S"), price_row("S", "2025-12-01", "100"), price_row("S", "2026-01-02", "110"),
+       "INSERT INTO holding_snapshots (account_id, security_id, as_of, quantity, cost_basis, currency, "
+       "source, created_at) VALUES ('p1', 'S', '2025-12-01', '10', '1000', 'USD', 'manual', "
+       "'2025-12-01T10:00:00Z')"});
+  auto answer = [&](const char* at) {
+    const vek::core::Instant now = vek::core::parse_rfc3339(at).value();
+    tools::PortfolioSource source{db.pool(), db.folder(), [now] { return now; }, {}};
+    GetPerformanceParams p;
+    p.range = label("3m");
+    p.include = std::vector<std::string>{"valuation_series"};
+    auto got = tools::get_performance_body(source, "SPY", p);
+    EXPECT_TRUE(got && got->valuation_series) << at;
+    if (!got || !got->valuation_series) return std::string();
+    std::string text;
+    for (const auto& point : got->valuation_series->points) text += " " + point.date + "=" + point.value;
+    return text;
+  };
+  auto cold = [&](const char* at) {
+    readonly::repository_over(db.pool()).read_cache().clear();
+    return answer(at);
+  };
+  const std::string monday = answer("2026-01-05T12:00:00Z");
+  EXPECT_TRUE(monday.ends_with(" 2026-01-05=1100.00")) << monday;
+  const std::string tuesday = answer("2026-01-06T00:30:00Z");
+  EXPECT_TRUE(tuesday.ends_with(" 2026-01-06=1100.00")) << tuesday;
+  EXPECT_EQ(tuesday, cold("2026-01-06T00:30:00Z"));
+  // A new day kept does not take the place of the day before's answer for a caller of that day.
+  EXPECT_EQ(answer("2026-01-06T09:00:00Z"), tuesday);
 }
 
 TEST(PerformanceReconstruction, TheSecuritysOwnTradesAreItsMoneyFlowsAfterTheFirstValue) {

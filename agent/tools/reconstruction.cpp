@@ -394,7 +394,7 @@ AgentResult<std::shared_ptr<const PerformanceHistory>> kept_performance_history(
   auto& cache = repo.read_cache();
   const std::string key = history_key(base);
   using Kept = std::shared_ptr<const PerformanceHistory>;
-  VEK_TRY(const auto kept, cache.get<Kept>(key, [&]() -> AgentResult<Kept> {
+  VEK_TRY(const auto kept, cache.get_on<Kept>(key, today, [&]() -> AgentResult<Kept> {
     // Read before any input: a change after it moves the stamp, so what is kept under it
     // was never built from older tables than the stamp's.
     VEK_TRY(const auto read, value_history_stamp(pool, repo, today));
@@ -433,7 +433,7 @@ AgentResult<std::shared_ptr<const PerformanceHistory>> kept_portfolio_history(
   const std::string whole_key = history_key(base);
   const std::string key = portfolio_history_key(base);
   using Kept = std::shared_ptr<const PerformanceHistory>;
-  VEK_TRY(const auto kept, cache.get<Kept>(key, [&]() -> AgentResult<Kept> {
+  VEK_TRY(const auto kept, cache.get_on<Kept>(key, today, [&]() -> AgentResult<Kept> {
     VEK_TRY(const auto read, value_history_stamp(pool, repo, today));
     const auto& [stamp, accounts, dated] = read;
     // The whole history where there is one at the stamp: the same figures, worked out once.
