@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -580,6 +581,37 @@ TEST(PerformanceReconstruction, AnAnswerAfterMidnightIsTheNewDaysWithNothingWrit
   EXPECT_EQ(answer("2026-01-06T09:00:00Z"), tuesday);
 }
 
+// A statement's position with no buy behind it, in an account of its own: its shares come
+// on the statement's day as shares moved in would, their value then money put in. Prices
+// that never moved give no gain and no return, whether the bars reach back before the day or
+// begin with the statement's own price.
+TEST(PerformanceReconstruction, APositionWithNoBuyBehindItIsMoneyPutInOnItsDay) {
+  for (const bool bars_before : {true, false}) {
+    SCOPED_TRACE(bars_before ? "bars before the statement" : "the statement's price alone");
+    ReadOnlyDb db;
+    db.exec_all({account_row("a1"), account_row("a2"), stock_row("S"), stock_row("T"),
+                 holding_row("a1", "S", "10"), holding_row("a2", "T", "10"),
+                 price_row("S", "2024-01-02", "100"), price_row("S", "2025-06-02", "100"),
+                 price_row("S", "2025-12-31", "100"), price_row("T", "2025-12-31", "50"),
+                 trade_row("d1", "a1", "", "transfer", "0", "-1000", "2024-01-02"),
+                 trade_row("t1", "a1", "S", "buy", "10", "1000", "2024-01-02")});
+    if (bars_before) db.exec_all({price_row("T", "2024-01-02", "50"), price_row("T", "2025-06-02", "50")});
+    for (const char* range : {"max", "1y"}) {
+      SCOPED_TRACE(range);
+      auto got = performance_of(db, performance_params([&](auto& p) {
+                                  p.range = label(range);
+                                  p.include = std::vector<std::string>{"returns", "metrics"};
+                                }));
+      ASSERT_TRUE(got && got->returns && got->metrics);
+      EXPECT_EQ(got->returns->twr_pct, "0.0");
+      EXPECT_EQ(got->returns->mwr_pct, "0.0");
+      // The deposit where the range holds it, and the shares' 500 on their day.
+      EXPECT_EQ(got->metrics->net_contributions, std::string(range) == "max" ? "1500.00" : "500.00");
+      EXPECT_EQ(got->metrics->total_gain, "0.00");
+    }
+  }
+}
+
 TEST(PerformanceReconstruction, TheSecuritysOwnTradesAreItsMoneyFlowsAfterTheFirstValue) {
   ReadOnlyDb db;
   db.exec_all(two_years());
@@ -606,9 +638,10 @@ TEST(PerformanceReconstruction, TheSecuritysOwnTradesAreItsMoneyFlowsAfterTheFir
 // both views that carry it, never "0".
 TEST(PerformanceReconstruction, AZeroFirstGrowthValueGivesNoReturn) {
   ReadOnlyDb db;
+  // Held, as far as the record says, from before the bars.
   db.exec_all({account_row("a1"), stock_row("Z"), holding_row("a1", "Z", "10"),
-               price_row("Z", "2025-03-03", "5"), price_row("Z", "2025-03-04", "0"),
-               price_row("Z", "2025-03-05", "4")});
+               "UPDATE holdings SET as_of = '2025-03-01T21:00:00Z'", price_row("Z", "2025-03-03", "5"),
+               price_row("Z", "2025-03-04", "0"), price_row("Z", "2025-03-05", "4")});
   auto got = performance_of(db, performance_params([](auto& p) {
                               p.range = window("2025-03-04", "2025-03-05");
                               p.include = std::vector<std::string>{"returns", "metrics", "benchmark"};
@@ -635,6 +668,7 @@ TEST(ValuationSeries, PagesOf500FollowTheCursorAndWeeksKeepTheirLastPoint) {
   // 1,200 days of bars from Monday 2022-01-03.
   db.exec_all(
       {account_row("a1"), stock_row("D"), holding_row("a1", "D", "2"),
+       "UPDATE holdings SET as_of = '2022-01-01T21:00:00Z'",  // held, as the record says, from before
        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1199) "
        "INSERT INTO prices (security_id, ts, open, high, low, close, adjclose, volume, source) "
        "SELECT 'D', strftime('%Y-%m-%dT21:00:00Z', '2022-01-03', '+' || i || ' days'), '1', '1', '1', "

@@ -179,6 +179,9 @@ AgentResult<PerformanceHistory> build_history(const Inputs& in, std::span<const 
       walked->holdings == in.holdings && walked->securities == in.securities;
   const auto cash =
       same_walk ? walked->cash : vek::core::ledger_cash::ledger_cash(stored, in.holdings, ledger, by_id);
+  // Valued over the bars the history reads, as the window's snapshot values them.
+  vek::core::ledger_cash::OutsideMoney outside = cash.outside;
+  vek::core::ledger_cash::value_arrivals(outside.arrivals, by_id, *in.bars, rates, base);
   // The flows' rows need no values: worked out beside the series.
   PerformanceHistory out;
   std::exception_ptr flows_failed;
@@ -192,14 +195,14 @@ AgentResult<PerformanceHistory> build_history(const Inputs& in, std::span<const 
                                          rates, base));
       }
       out.first = perf::first_activity_dates(std::span<const perf::FlowSource>(rows));
-      out.flow_rows = perf::flow_rows(std::span<const perf::FlowSource>(rows), cash.outside, base);
+      out.flow_rows = perf::flow_rows(std::span<const perf::FlowSource>(rows), outside, base);
     } catch (...) {
       flows_failed = std::current_exception();
     }
   });
-  auto series = vek::data::history::return_series({cash.accounts, in.holdings, ledger, by_id, *in.bars, rates,
-                                                   base, dated, today, nullptr, nullptr, &cash.outside,
-                                                   nullptr, portfolio_only});
+  auto series =
+      vek::data::history::return_series({cash.accounts, in.holdings, ledger, by_id, *in.bars, rates, base,
+                                         dated, today, nullptr, nullptr, &outside, nullptr, portfolio_only});
   flows.join();
   if (!series) return Err(AgentError::invalid_params(series.error().message));
   if (flows_failed) std::rethrow_exception(flows_failed);
