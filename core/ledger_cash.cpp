@@ -148,7 +148,8 @@ std::vector<Arrival> arrivals(std::span<const Account> accounts, std::span<const
   std::set<std::string> kept;
   for (const Account& a : accounts)
     if (a.tracking == Tracking::Ledger && a.linked_via == LinkSource::Manual) kept.insert(a.id.str());
-  using Key = std::pair<std::string, std::string>;  // account, security
+  // Views of the holdings' own ids: a ledger has many rows, and none is copied to be looked up.
+  using Key = std::pair<std::string_view, std::string_view>;  // account, security
   std::map<Key, const Holding*> held;
   for (const Holding& h : holdings) {
     if (!kept.count(h.account_id.str()) || !h.quantity.is_positive()) continue;
@@ -159,10 +160,9 @@ std::vector<Arrival> arrivals(std::span<const Account> accounts, std::span<const
   std::vector<Arrival> out;
   if (held.empty()) return out;
   std::map<Key, std::vector<const Transaction*>> rows;
-  for (const Transaction& t : transactions) {
-    Key key{t.account_id.str(), t.security_id.str()};
-    if (held.count(key)) rows[std::move(key)].push_back(&t);
-  }
+  for (const Transaction& t : transactions)
+    if (const auto it = held.find(Key{t.account_id.str(), t.security_id.str()}); it != held.end())
+      rows[it->first].push_back(&t);
   for (const auto& [key, h] : held) {
     std::vector<const Transaction*> own;
     if (auto it = rows.find(key); it != rows.end()) own = std::move(it->second);
@@ -197,7 +197,7 @@ std::vector<Arrival> arrivals(std::span<const Account> accounts, std::span<const
     if (!beyond || !beyond->is_positive()) continue;
     const std::optional<Decimal> then = beyond->checked_div(split_after);
     if (!then || !then->is_positive()) continue;
-    out.push_back({key.first, h->security_id, *then, day, std::nullopt});
+    out.push_back({std::string(key.first), h->security_id, *then, day, std::nullopt});
   }
   return out;
 }
