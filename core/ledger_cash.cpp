@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/lots.h"
+
 namespace vek::core::ledger_cash {
 
 namespace {
@@ -165,26 +167,30 @@ std::vector<Arrival> arrivals(std::span<const Account> accounts, std::span<const
       rows[it->first].push_back(&t);
   for (const auto& [key, h] : held) {
     std::vector<const Transaction*> own;
-    if (auto it = rows.find(key); it != rows.end()) own = std::move(it->second);
-    std::stable_sort(own.begin(), own.end(), [](const Transaction* a, const Transaction* b) {
-      return a->trade_date < b->trade_date;
-    });
+    if (auto it = rows.find(key); it != rows.end()) own = lots::transaction_order(it->second);
     const Date day = calendar_date(h->as_of);
-    // What the rows leave, and the splits after the day, which the shares then had not had.
+    // What the rows leave, as the holdings the ledger keeps count it (lots::ledger_position),
+    // and the splits after the day, which the shares then had not had.
     Decimal left;
     Decimal split_after(1);
     bool overflow = false;
     for (const Transaction* t : own) {
-      std::optional<Decimal> next;
+      if (!lots::moves_shares(*t)) continue;
+      std::optional<Decimal> next = left;
       switch (t->kind) {
         case TransactionKind::Buy: next = left.checked_add(t->quantity.abs()); break;
-        case TransactionKind::Sell: next = left.checked_sub(t->quantity.abs()); break;
+        case TransactionKind::Sell: next = left.checked_sub(std::min(left, t->quantity.abs())); break;
         case TransactionKind::Split:
-          next = t->quantity.is_positive() ? left.checked_mul(t->quantity) : left;
-          if (t->quantity.is_positive() && t->trade_date > day)
+          if (!t->quantity.is_positive()) break;
+          next = left.checked_mul(t->quantity);
+          if (t->trade_date > day)
             if (auto f = split_after.checked_mul(t->quantity)) split_after = *f;
           break;
-        default: next = left.checked_add(t->quantity); break;
+        case TransactionKind::Transfer:
+          next = t->quantity.is_positive() ? left.checked_add(t->quantity)
+                                           : left.checked_sub(std::min(left, t->quantity.abs()));
+          break;
+        default: break;
       }
       if (!next) {
         overflow = true;
