@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/lots.h"
+
 namespace vek::core::ledger_cash {
 
 namespace {
@@ -137,6 +139,100 @@ LedgerCash ledger_cash(std::span<const Account> accounts, std::span<const Holdin
     const auto fund = in_funds.find(a.id.str());
     if (fund != in_funds.end()) cash = std::max(cash.checked_sub(fund->second).value_or(cash), Decimal());
     a.cash_balance = cash;
+  }
+  out.outside.arrivals = arrivals(accounts, holdings, transactions, securities);
+  return out;
+}
+
+std::vector<Arrival> arrivals(std::span<const Account> accounts, std::span<const Holding> holdings,
+                              std::span<const Transaction> transactions,
+                              const valuation::SecurityMap& securities) {
+  std::set<std::string> kept;
+  for (const Account& a : accounts)
+    if (a.tracking == Tracking::Ledger && a.linked_via == LinkSource::Manual) kept.insert(a.id.str());
+  // Views of the holdings' own ids: a ledger has many rows, and none is copied to be looked up.
+  using Key = std::pair<std::string_view, std::string_view>;  // account, security
+  std::map<Key, const Holding*> held;
+  for (const Holding& h : holdings) {
+    if (!kept.count(h.account_id.str()) || !h.quantity.is_positive()) continue;
+    const auto s = securities.find(h.security_id);
+    if (s == securities.end() || sweep::is_cash_like_security(s->second)) continue;
+    held.emplace(Key{h.account_id.str(), h.security_id.str()}, &h);
+  }
+  std::vector<Arrival> out;
+  if (held.empty()) return out;
+  std::map<Key, std::vector<const Transaction*>> rows;
+  for (const Transaction& t : transactions)
+    if (const auto it = held.find(Key{t.account_id.str(), t.security_id.str()}); it != held.end())
+      rows[it->first].push_back(&t);
+  for (const auto& [key, h] : held) {
+    std::vector<const Transaction*> own;
+    if (auto it = rows.find(key); it != rows.end()) own = lots::transaction_order(it->second);
+    const Date day = calendar_date(h->as_of);
+    // What the rows leave, as the holdings the ledger keeps count it (lots::ledger_position),
+    // and the splits after the day, which the shares then had not had.
+    Decimal left;
+    Decimal split_after(1);
+    bool overflow = false;
+    for (const Transaction* t : own) {
+      if (!lots::moves_shares(*t)) continue;
+      std::optional<Decimal> next = left;
+      switch (t->kind) {
+        case TransactionKind::Buy: next = left.checked_add(t->quantity.abs()); break;
+        case TransactionKind::Sell: next = left.checked_sub(std::min(left, t->quantity.abs())); break;
+        case TransactionKind::Split:
+          if (!t->quantity.is_positive()) break;
+          next = left.checked_mul(t->quantity);
+          if (t->trade_date > day)
+            if (auto f = split_after.checked_mul(t->quantity)) split_after = *f;
+          break;
+        case TransactionKind::Transfer:
+          next = t->quantity.is_positive() ? left.checked_add(t->quantity)
+                                           : left.checked_sub(std::min(left, t->quantity.abs()));
+          break;
+        default: break;
+      }
+      if (!next) {
+        overflow = true;
+        break;
+      }
+      left = *next;
+    }
+    if (overflow) continue;
+    const std::optional<Decimal> beyond = h->quantity.checked_sub(left);
+    if (!beyond || !beyond->is_positive()) continue;
+    const std::optional<Decimal> then = beyond->checked_div(split_after);
+    if (!then || !then->is_positive()) continue;
+    out.push_back({std::string(key.first), h->security_id, *then, day, std::nullopt});
+  }
+  return out;
+}
+
+void value_arrivals(std::vector<Arrival>& arrivals, const valuation::SecurityMap& securities,
+                    const valuation::SeriesMap& bars, const FxRates& fx, Currency base) {
+  const std::vector<Transaction> rows = arrival_rows(arrivals);
+  for (size_t i = 0; i < arrivals.size(); ++i) {
+    const auto s = securities.find(arrivals[i].security_id);
+    const auto b = bars.find(arrivals[i].security_id);
+    arrivals[i].value_in_base =
+        valuation::transfer_value_in_base(rows[i], b == bars.end() ? nullptr : &b->second,
+                                          s == securities.end() ? base : s->second.currency, fx, base);
+  }
+}
+
+std::vector<Transaction> arrival_rows(std::span<const Arrival> arrivals) {
+  std::vector<Transaction> out;
+  out.reserve(arrivals.size());
+  for (const Arrival& a : arrivals) {
+    Transaction t;
+    t.id = TransactionId("arrival:" + a.account_id + "-" + a.security_id.str());
+    t.account_id = AccountId(a.account_id);
+    t.security_id = a.security_id;
+    t.kind = TransactionKind::Transfer;
+    t.quantity = a.quantity;
+    t.trade_date = a.day;
+    t.source = "arrival";
+    out.push_back(std::move(t));
   }
   return out;
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fx_rates.h"
 #include "core/records.h"
 #include "core/valuation.h"
 
@@ -32,6 +33,21 @@ bool moves_cash(const Transaction& t, const valuation::SecurityMap& securities);
 // positive.
 bool walks_before(Date a_day, const Decimal& a_amount, Date b_day, const Decimal& b_amount);
 
+// Shares an account kept by hand or by statements holds beyond what its rows give (a
+// statement's position with no buy behind it): moved in on the holding's day, as a transfer
+// in of shares would be, so the history holds them from then and their value that day is
+// money put in.
+struct Arrival {
+  std::string account_id;
+  SecurityId security_id;
+  Decimal quantity;  // in the shares of `day`, before any later split
+  Date day{};
+  // Their value that day in the base currency (value_arrivals); none before it is found or
+  // without a price or a rate.
+  std::optional<Decimal> value_in_base;
+  friend bool operator==(const Arrival&, const Arrival&) = default;
+};
+
 // Money the accounts' rows say came from or went to elsewhere, besides deposits and
 // withdrawals: the person's contributions as the performance figures count them.
 struct OutsideMoney {
@@ -44,8 +60,22 @@ struct OutsideMoney {
   // taken out (cash in another currency than the account's). The account's cash moved by a
   // row is its cash effect (money in positive) plus this part.
   std::map<std::string, Decimal> rows;
+  // By account and security, of the accounts not linked to a brokerage.
+  std::vector<Arrival> arrivals;
   friend bool operator==(const OutsideMoney&, const OutsideMoney&) = default;
 };
+
+// The arrivals of the holdings (securities not cash-like, accounts kept as a ledger and not
+// linked): each position's shares beyond what its rows leave, dated the holding's day.
+std::vector<Arrival> arrivals(std::span<const Account> accounts, std::span<const Holding> holdings,
+                              std::span<const Transaction> transactions,
+                              const valuation::SecurityMap& securities);
+// Each arrival's value on its day (valuation::transfer_value_in_base, at the close standing
+// then), in `base`.
+void value_arrivals(std::vector<Arrival>& arrivals, const valuation::SecurityMap& securities,
+                    const valuation::SeriesMap& bars, const FxRates& fx, Currency base);
+// The arrivals as the rows the history walks: shares moved in on their day, at no price.
+std::vector<Transaction> arrival_rows(std::span<const Arrival> arrivals);
 
 // The accounts whose cash comes from their own rows: kept by hand or by statements, not
 // linked to a brokerage, no balance. Only their rows matter to

@@ -130,9 +130,10 @@ FlowSource flow_source(const Transaction& t, const Security* security, const val
 // or leaving, and none between two of the portfolio's accounts (both legs take one value, so
 // they cancel where both are counted); for an account in `outside.accounts` each trade,
 // income and fee as money from or to elsewhere (a buy is put in, a sale's proceeds and a
-// dividend taken out); and the part of a row in `outside.rows` as money put in (or,
-// negative, taken out) on its day, at the row's own rate. Each amount in `base` as a flow
-// carries it (flow_amount).
+// dividend taken out); the part of a row in `outside.rows` as money put in (or,
+// negative, taken out) on its day, at the row's own rate; and each of `outside.arrivals`
+// with a value as money put in on its day. Each amount in `base` as a flow carries it
+// (flow_amount).
 template <class Row>
 std::vector<FlowRow> flow_rows(std::span<const Row> rows, const ledger_cash::OutsideMoney& outside,
                                Currency base);
@@ -256,6 +257,10 @@ std::vector<FlowRow> flow_rows(std::span<const Row> rows, const ledger_cash::Out
         if (auto in_base = amount.abs().checked_mul(*share))
           add(row, TransactionKind::Transfer, -*in_base);  // money put in is stored negative
   }
+  // Shares that came with no buy behind them, put in at their value on their day.
+  for (const ledger_cash::Arrival& a : outside.arrivals)
+    if (a.value_in_base && !a.value_in_base->is_zero())
+      out.push_back({a.account_id, TransactionKind::Transfer, a.day, flow_amount(-*a.value_in_base, base)});
   return out;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "core/cost_basis.h"
 #include "core/decimal.h"
 #include "core/tests/time_helpers.h"
+#include "data/repo/read_cache.h"
 #include "data/repo/transactions.h"
 
 namespace vek::agent::testing {
@@ -539,6 +541,77 @@ TEST(PerformanceReconstruction, AYearStartsOnTheSameDayAtEveryHour) {
   EXPECT_TRUE(tokyo.starts_with("2025-01-05 ") && tokyo.ends_with(" 0.00 200.00")) << tokyo;
 }
 
+// What the history reads of the day is kept for that day alone: a server running past
+// midnight with nothing written answers as a fresh start on the new day would, not with the
+// history it built the day before.
+TEST(PerformanceReconstruction, AnAnswerAfterMidnightIsTheNewDaysWithNothingWritten) {
+  const vek::core::time_testing::ZoneForTest zone("UTC");
+  ReadOnlyDb db;
+  // Known only through a dated position: its line runs to the day asked on.
+  db.exec_all(
+      {"INSERT INTO accounts (id, institution, account_type, linked_via, created_at, tracking) VALUES "
+       "('p1', 'Fund', 'brokerage', 'manual', '2025-06-02T10:00:00Z', 'snapshot')",
+       stock_row("S"), price_row("S", "2025-12-01", "100"), price_row("S", "2026-01-02", "110"),
+       "INSERT INTO holding_snapshots (account_id, security_id, as_of, quantity, cost_basis, currency, "
+       "source, created_at) VALUES ('p1', 'S', '2025-12-01', '10', '1000', 'USD', 'manual', "
+       "'2025-12-01T10:00:00Z')"});
+  auto answer = [&](const char* at) {
+    const vek::core::Instant now = vek::core::parse_rfc3339(at).value();
+    tools::PortfolioSource source{db.pool(), db.folder(), [now] { return now; }, {}};
+    GetPerformanceParams p;
+    p.range = label("3m");
+    p.include = std::vector<std::string>{"valuation_series"};
+    auto got = tools::get_performance_body(source, "SPY", p);
+    EXPECT_TRUE(got && got->valuation_series) << at;
+    if (!got || !got->valuation_series) return std::string();
+    std::string text;
+    for (const auto& point : got->valuation_series->points) text += " " + point.date + "=" + point.value;
+    return text;
+  };
+  auto cold = [&](const char* at) {
+    readonly::repository_over(db.pool()).read_cache().clear();
+    return answer(at);
+  };
+  const std::string monday = answer("2026-01-05T12:00:00Z");
+  EXPECT_TRUE(monday.ends_with(" 2026-01-05=1100.00")) << monday;
+  const std::string tuesday = answer("2026-01-06T00:30:00Z");
+  EXPECT_TRUE(tuesday.ends_with(" 2026-01-06=1100.00")) << tuesday;
+  EXPECT_EQ(tuesday, cold("2026-01-06T00:30:00Z"));
+  // A new day kept does not take the place of the day before's answer for a caller of that day.
+  EXPECT_EQ(answer("2026-01-06T09:00:00Z"), tuesday);
+}
+
+// A statement's position with no buy behind it, in an account of its own: its shares come
+// on the statement's day as shares moved in would, their value then money put in. Prices
+// that never moved give no gain and no return, whether the bars reach back before the day or
+// begin with the statement's own price.
+TEST(PerformanceReconstruction, APositionWithNoBuyBehindItIsMoneyPutInOnItsDay) {
+  for (const bool bars_before : {true, false}) {
+    SCOPED_TRACE(bars_before ? "bars before the statement" : "the statement's price alone");
+    ReadOnlyDb db;
+    db.exec_all({account_row("a1"), account_row("a2"), stock_row("S"), stock_row("T"),
+                 holding_row("a1", "S", "10"), holding_row("a2", "T", "10"),
+                 price_row("S", "2024-01-02", "100"), price_row("S", "2025-06-02", "100"),
+                 price_row("S", "2025-12-31", "100"), price_row("T", "2025-12-31", "50"),
+                 trade_row("d1", "a1", "", "transfer", "0", "-1000", "2024-01-02"),
+                 trade_row("t1", "a1", "S", "buy", "10", "1000", "2024-01-02")});
+    if (bars_before) db.exec_all({price_row("T", "2024-01-02", "50"), price_row("T", "2025-06-02", "50")});
+    for (const char* range : {"max", "1y"}) {
+      SCOPED_TRACE(range);
+      auto got = performance_of(db, performance_params([&](auto& p) {
+                                  p.range = label(range);
+                                  p.include = std::vector<std::string>{"returns", "metrics"};
+                                }));
+      ASSERT_TRUE(got && got->returns && got->metrics);
+      EXPECT_EQ(got->returns->twr_pct, "0.0");
+      EXPECT_EQ(got->returns->mwr_pct, "0.0");
+      // The deposit where the range holds it, and the shares' 500 on their day.
+      EXPECT_EQ(got->metrics->net_contributions, std::string(range) == "max" ? "1500.00" : "500.00");
+      EXPECT_EQ(got->metrics->total_gain, "0.00");
+    }
+  }
+}
+
 TEST(PerformanceReconstruction, TheSecuritysOwnTradesAreItsMoneyFlowsAfterTheFirstValue) {
   ReadOnlyDb db;
   db.exec_all(two_years());
@@ -565,9 +638,10 @@ TEST(PerformanceReconstruction, TheSecuritysOwnTradesAreItsMoneyFlowsAfterTheFir
 // both views that carry it, never "0".
 TEST(PerformanceReconstruction, AZeroFirstGrowthValueGivesNoReturn) {
   ReadOnlyDb db;
+  // Held, as far as the record says, from before the bars.
   db.exec_all({account_row("a1"), stock_row("Z"), holding_row("a1", "Z", "10"),
-               price_row("Z", "2025-03-03", "5"), price_row("Z", "2025-03-04", "0"),
-               price_row("Z", "2025-03-05", "4")});
+               "UPDATE holdings SET as_of = '2025-03-01T21:00:00Z'", price_row("Z", "2025-03-03", "5"),
+               price_row("Z", "2025-03-04", "0"), price_row("Z", "2025-03-05", "4")});
   auto got = performance_of(db, performance_params([](auto& p) {
                               p.range = window("2025-03-04", "2025-03-05");
                               p.include = std::vector<std::string>{"returns", "metrics", "benchmark"};
@@ -594,6 +668,7 @@ TEST(ValuationSeries, PagesOf500FollowTheCursorAndWeeksKeepTheirLastPoint) {
   // 1,200 days of bars from Monday 2022-01-03.
   db.exec_all(
       {account_row("a1"), stock_row("D"), holding_row("a1", "D", "2"),
+       "UPDATE holdings SET as_of = '2022-01-01T21:00:00Z'",  // held, as the record says, from before
        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1199) "
        "INSERT INTO prices (security_id, ts, open, high, low, close, adjclose, volume, source) "
        "SELECT 'D', strftime('%Y-%m-%dT21:00:00Z', '2022-01-03', '+' || i || ' days'), '1', '1', '1', "

@@ -287,12 +287,12 @@ AgentResult<dto::HoldingListDto> list(const PortfolioSource& source, const ListH
   if (!params.ticker) {
     const auto repo = readonly::repository_over(source.pool);
     VEK_TRY(const auto fx, readonly::load_fx(source.pool, source.config_folder));
-    VEK_TRY(whole, repo.read_cache().get<WholeList>(whole_list_key(params, account, fx.base), [&] {
+    // The basis at hand follows the day: a list kept from an earlier day is worked out again.
+    VEK_TRY(whole, repo.read_cache().get_on<WholeList>(whole_list_key(params, account, fx.base), today, [&] {
       return whole_list(source, params, account, today);
     }));
   }
-  // The basis at hand follows the day: a list kept from an earlier day is worked out again.
-  if (!whole || whole->today != today) {
+  if (!whole) {
     VEK_TRY(auto fresh, whole_list(source, params, account, today));
     whole = std::make_shared<const WholeList>(std::move(fresh));
   }

@@ -13,7 +13,8 @@
 namespace vek::agent::tools {
 
 // The read cache keeps the whole list of each account, tag and lots choice under a key of
-// this prefix, for the file's version: the pages of one list are taken from one build.
+// this prefix, for the file's version and the day: the pages of one list are taken from one
+// build.
 inline constexpr std::string_view kWholeListKey = "agent_holdings_list:";
 
 // Blocks its thread on the read-only pool; `include_lots` adds a pass over every

@@ -186,6 +186,9 @@ AgentResult<PerformanceHistory> build_history(const Inputs& in, std::span<const 
       walked->holdings == in.holdings && walked->securities == in.securities;
   const auto cash =
       same_walk ? walked->cash : vek::core::ledger_cash::ledger_cash(stored, in.holdings, ledger, by_id);
+  // Valued over the bars the history reads, as the window's snapshot values them.
+  vek::core::ledger_cash::OutsideMoney outside = cash.outside;
+  vek::core::ledger_cash::value_arrivals(outside.arrivals, by_id, *in.bars, rates, base);
   // The flows' rows need no values: worked out beside the series.
   PerformanceHistory out;
   std::exception_ptr flows_failed;
@@ -199,14 +202,14 @@ AgentResult<PerformanceHistory> build_history(const Inputs& in, std::span<const 
                                          rates, base));
       }
       out.first = perf::first_activity_dates(std::span<const perf::FlowSource>(rows));
-      out.flow_rows = perf::flow_rows(std::span<const perf::FlowSource>(rows), cash.outside, base);
+      out.flow_rows = perf::flow_rows(std::span<const perf::FlowSource>(rows), outside, base);
     } catch (...) {
       flows_failed = std::current_exception();
     }
   });
   auto series = vek::data::history::return_series({cash.accounts, in.holdings, ledger, by_id, *in.bars, rates,
-                                                   base, dated, today, nullptr, nullptr, &cash.outside,
-                                                   nullptr, portfolio_only, *total_walk});
+                                                   base, dated, today, nullptr, nullptr, &outside, nullptr,
+                                                   portfolio_only, *total_walk});
   flows.join();
   if (!series) return Err(AgentError::invalid_params(series.error().message));
   if (flows_failed) std::rethrow_exception(flows_failed);
@@ -402,7 +405,7 @@ AgentResult<std::shared_ptr<const PerformanceHistory>> kept_performance_history(
   auto& cache = repo.read_cache();
   const std::string key = history_key(base);
   using Kept = std::shared_ptr<const PerformanceHistory>;
-  VEK_TRY(const auto kept, cache.get<Kept>(key, [&]() -> AgentResult<Kept> {
+  VEK_TRY(const auto kept, cache.get_on<Kept>(key, today, [&]() -> AgentResult<Kept> {
     // Read before any input: a change after it moves the stamp, so what is kept under it
     // was never built from older tables than the stamp's.
     VEK_TRY(const auto read, value_history_stamp(pool, repo, today));
@@ -448,7 +451,7 @@ AgentResult<std::shared_ptr<const PerformanceHistory>> kept_portfolio_history(
   const std::string whole_key = history_key(base);
   const std::string key = portfolio_history_key(base);
   using Kept = std::shared_ptr<const PerformanceHistory>;
-  VEK_TRY(const auto kept, cache.get<Kept>(key, [&]() -> AgentResult<Kept> {
+  VEK_TRY(const auto kept, cache.get_on<Kept>(key, today, [&]() -> AgentResult<Kept> {
     VEK_TRY(const auto read, value_history_stamp(pool, repo, today));
     const auto& [stamp, accounts, dated] = read;
     // The whole history where there is one at the stamp: the same figures, worked out once.

@@ -62,10 +62,10 @@ struct PerformanceHistory {
 };
 
 // The history in `base` over the stored rates on `today` (which dates the dated positions
-// and how far back the bars are read). Kept by the read cache for the file's version, and
-// in the database through `keep` once worked out, under the file's change counts read before
-// any of its inputs with the accounts, the dated positions and the day, so that a later
-// start takes it from there while they all stay.
+// and how far back the bars are read). Kept by the read cache for the file's version and the
+// day, and in the database through `keep` once worked out, under the file's change counts
+// read before any of its inputs with the accounts, the dated positions and the day, so that
+// a later start takes it from there while they all stay.
 AgentResult<std::shared_ptr<const PerformanceHistory>> kept_performance_history(
     const readonly::ReadOnlyPool& pool, vek::core::Currency base, vek::core::Date today,
     const KeepAnswerHook& keep = {});

@@ -12,7 +12,11 @@ namespace vek::core {
 namespace {
 
 using namespace std::chrono_literals;
+using std::chrono::August;
 using std::chrono::July;
+using std::chrono::March;
+using std::chrono::May;
+using std::chrono::September;
 
 // Which accounts take their cash from their rows, and what their rows put in from elsewhere,
 // over one small ledger: €1,000 in, a €300 buy, a €20 dividend, a €5 fee; a cash-like fund
@@ -116,6 +120,90 @@ TEST(LedgerCash, OnlyAnAccountWhoseCashNoBalanceStatesTakesItFromItsRows) {
     Decimal put_in;
     for (const auto& [id, part] : out.outside.rows) put_in += part;
     EXPECT_EQ(put_in, dec(c.put_in));
+  }
+}
+
+// Which shares arrive with no buy behind them, how many and on which day: a holding's shares
+// beyond what its rows leave, counted as the ledger's own holdings count them, in the shares
+// of its day.
+TEST(LedgerCash, ArrivalsAreTheSharesAHoldingHasBeyondItsRows) {
+  valuation::SecurityMap securities;
+  for (const auto& [id, type] : {std::pair{"S", SecurityType::Stock}, std::pair{"MMF", SecurityType::Cash}}) {
+    Security s;
+    s.id = SecurityId(id);
+    s.security_type = type;
+    securities.insert_or_assign(s.id, s);
+  }
+  int n = 0;
+  auto row = [&n](TransactionKind kind, const char* quantity, Date day) {
+    Transaction t;
+    t.id = TransactionId("t" + std::to_string(++n));
+    t.account_id = AccountId("a");
+    t.security_id = SecurityId("S");
+    t.kind = kind;
+    t.quantity = dec(quantity);
+    t.trade_date = day;
+    return t;
+  };
+  const Date day = 2026y / July / 1d;
+  using K = TransactionKind;
+  struct Case {
+    const char* what;
+    std::vector<Transaction> rows;
+    const char* held;
+    const char* security = "S";
+    std::function<void(Account&)> account = [](Account&) {};
+    const char* arrives = nullptr;  // none: nothing arrives
+  };
+  const std::vector<Case> cases = {
+      {"a statement's position with no row", {}, "15", "S", [](Account&) {}, "15"},
+      {"bought in part", {row(K::Buy, "10", 2026y / May / 4d)}, "15", "S", [](Account&) {}, "5"},
+      {"bought whole", {row(K::Buy, "15", 2026y / May / 4d)}, "15"},
+      // A sale the day of a split sells the split's shares: 61 × 3 + 423, doubled, less 907.
+      {"a split and a sale on one day leave the holding",
+       {row(K::Buy, "61", 2017y / August / 25d), row(K::Split, "3", 2019y / March / 14d),
+        row(K::Buy, "301", 2019y / August / 30d), row(K::Sell, "907", 2025y / September / 16d),
+        row(K::Split, "2", 2025y / September / 16d)},
+       "61"},
+      {"in the shares of its day, before a later split",
+       {row(K::Split, "2", 2026y / August / 3d)},
+       "40",
+       "S",
+       [](Account&) {},
+       "20"},
+      {"shares moved in are the rows'", {row(K::Transfer, "15", 2026y / May / 4d)}, "15"},
+      {"a cash-like fund's units are cash", {}, "500", "MMF"},
+      {"a brokerage's account states its own",
+       {},
+       "15",
+       "S",
+       [](Account& a) { a.linked_via = LinkSource::SnapTrade; }},
+      {"a snapshot account's dated positions are its rows",
+       {},
+       "15",
+       "S",
+       [](Account& a) { a.tracking = Tracking::Snapshot; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Account a;
+    a.id = AccountId("a");
+    c.account(a);
+    Holding h;
+    h.account_id = a.id;
+    h.security_id = SecurityId(c.security);
+    h.quantity = dec(c.held);
+    h.as_of = Instant(std::chrono::sys_days(day)) + 12h;
+    const auto got = ledger_cash::arrivals(std::vector{a}, std::vector{h}, c.rows, securities);
+    if (!c.arrives) {
+      EXPECT_TRUE(got.empty()) << got.front().quantity.to_string();
+      continue;
+    }
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].account_id, "a");
+    EXPECT_EQ(got[0].security_id, SecurityId("S"));
+    EXPECT_EQ(got[0].quantity, dec(c.arrives));
+    EXPECT_EQ(got[0].day, day);
   }
 }
 

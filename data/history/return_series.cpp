@@ -142,34 +142,43 @@ std::optional<core::Date> last_bar_day(const core::valuation::SeriesMap& bars) {
   return last;
 }
 
-// The rows dated after the last day with bars (an import past the last price day) moved onto
-// that day, so the history's last point holds them at the last prices, as the totals do; none
-// while no row is. Kept for the same ledger and day, so the series of an unchanged ledger are
-// taken over as before.
+// The rows with the shares that arrived with no buy behind them (core::ledger_cash::Arrival)
+// as rows of their own, and those dated after the last day with bars (an import past the last
+// price day) moved onto that day, so the history's last point holds them at the last prices,
+// as the totals do; none while no row is either. Kept for the same ledger, arrivals and day,
+// so the series of an unchanged ledger are taken over as before.
 std::shared_ptr<const data::repo::Ledger> rows_through(
     std::span<const core::Transaction> rows, const std::shared_ptr<const data::repo::Ledger>& ledger,
-    std::optional<core::Date> last) {
-  const bool late =
-      last && std::any_of(rows.begin(), rows.end(), [&](const auto& t) { return t.trade_date > *last; });
+    std::span<const core::Transaction> arrivals, std::optional<core::Date> last) {
+  auto after_last = [&](const auto& t) { return t.trade_date > *last; };
+  const bool late = last && (std::any_of(rows.begin(), rows.end(), after_last) ||
+                             std::any_of(arrivals.begin(), arrivals.end(), after_last));
   // Never destroyed: a worker may still be building when the process exits.
   struct LateRows {
     std::mutex mu;
     std::weak_ptr<const data::repo::Ledger> from;
-    core::Date day{};
+    std::optional<core::Date> day;
+    std::vector<core::Transaction> arrivals;
     std::shared_ptr<const data::repo::Ledger> ledger;
   };
   static auto* kept = new LateRows();
   std::lock_guard lock(kept->mu);
-  if (!late) {
+  if (!late && arrivals.empty()) {
     kept->ledger.reset();
     return nullptr;
   }
-  if (ledger && kept->ledger && kept->day == *last && kept->from.lock() == ledger) return kept->ledger;
+  const std::optional<core::Date> day = late ? last : std::nullopt;
+  if (ledger && kept->ledger && kept->day == day && kept->from.lock() == ledger &&
+      std::equal(arrivals.begin(), arrivals.end(), kept->arrivals.begin(), kept->arrivals.end()))
+    return kept->ledger;
   auto moved = std::make_shared<data::repo::Ledger>(rows.begin(), rows.end());
-  for (core::Transaction& t : *moved) t.trade_date = std::min(t.trade_date, *last);
+  moved->insert(moved->end(), arrivals.begin(), arrivals.end());
+  if (day)
+    for (core::Transaction& t : *moved) t.trade_date = std::min(t.trade_date, *day);
   if (ledger) {
     kept->from = ledger;
-    kept->day = *last;
+    kept->day = day;
+    kept->arrivals.assign(arrivals.begin(), arrivals.end());
     kept->ledger = moved;
   }
   return moved;
@@ -265,10 +274,17 @@ uint64_t series_fingerprint(const std::map<std::string, core::DatedSeries>& seri
 }
 
 Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs& in) {
-  const std::shared_ptr<const data::repo::Ledger> moved =
-      rows_through(in.transactions, in.ledger, last_bar_day(in.bars));
-  if (!moved) return series_of(in, nullptr);
+  std::optional<core::ledger_cash::LedgerCash> own_cash;
   ReturnSeriesInputs through = in;
+  if (!in.outside) {
+    own_cash = core::ledger_cash::ledger_cash(in.accounts, in.holdings, in.transactions, in.securities);
+    through.accounts = own_cash->accounts;
+    through.outside = &own_cash->outside;
+  }
+  const std::vector<core::Transaction> arrivals = core::ledger_cash::arrival_rows(through.outside->arrivals);
+  const std::shared_ptr<const data::repo::Ledger> moved =
+      rows_through(in.transactions, in.ledger, arrivals, last_bar_day(in.bars));
+  if (!moved) return series_of(through, nullptr);
   through.transactions = *moved;
   if (in.ledger) through.ledger = moved;
   through.origin = nullptr;

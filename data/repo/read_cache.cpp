@@ -200,11 +200,12 @@ ReadCache::Claim ReadCache::claim_locked(std::unique_lock<std::mutex>& lock, std
   return Claim(this, std::string(key));
 }
 
-std::shared_ptr<const void> ReadCache::find_or_claim(std::string_view key, const Version& at, Claim& claim) {
+std::shared_ptr<const void> ReadCache::find_or_claim(std::string_view key, const Version& at, Claim& claim,
+                                                     std::string_view day) {
   std::unique_lock lock(mu_);
   for (;;) {
     auto it = entries_.find(key);
-    if (it != entries_.end() && it->second.at == at) return it->second.value;
+    if (it != entries_.end() && it->second.at == at && it->second.day == day) return it->second.value;
     if (!reading_.contains(key)) break;
     // Another caller reads it: what it keeps may be what this one wants.
     read_done_.wait(lock);
@@ -213,7 +214,10 @@ std::shared_ptr<const void> ReadCache::find_or_claim(std::string_view key, const
   return nullptr;
 }
 
-void ReadCache::keep(std::string_view key, const Version& at, std::shared_ptr<const void> value, bool read) {
+std::string ReadCache::day_tag(core::Date day) { return core::format_date(day); }
+
+void ReadCache::keep(std::string_view key, const Version& at, std::shared_ptr<const void> value, bool read,
+                     std::string_view day) {
   std::lock_guard lock(mu_);
   if (read) {
     ++reads_.values;
@@ -222,9 +226,9 @@ void ReadCache::keep(std::string_view key, const Version& at, std::shared_ptr<co
   if (at.epoch != epoch_) return;
   auto it = entries_.find(key);
   if (it == entries_.end())
-    entries_.emplace(std::string(key), Entry{at, std::move(value)});
+    entries_.emplace(std::string(key), Entry{at, std::move(value), std::string(day)});
   else
-    it->second = Entry{at, std::move(value)};
+    it->second = Entry{at, std::move(value), std::string(day)};
 }
 
 std::shared_ptr<const void> ReadCache::recall(std::string_view key) const {

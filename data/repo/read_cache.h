@@ -95,6 +95,23 @@ class ReadCache {
     return shared;
   }
 
+  // As `get` for a value that depends on the day as well (a window that ends today): kept for
+  // `day` alone, so the first read of a new day reads afresh and takes the earlier day's place.
+  template <class T, class F>
+  auto get_on(std::string_view key, core::Date day, F&& load)
+      -> vek::Result<std::shared_ptr<const T>, typename decltype(load())::error_type> {
+    const std::string tag = day_tag(day);
+    const auto at = version();
+    Claim claim;
+    if (at) {
+      if (auto hit = find_or_claim(key, *at, claim, tag)) return std::static_pointer_cast<const T>(hit);
+    }
+    VEK_TRY(T value, load());
+    auto shared = std::make_shared<const T>(std::move(value));
+    if (at) keep(key, *at, shared, true, tag);
+    return shared;
+  }
+
   // As `get` for a value read from `table` alone, and kept across commits too while the
   // table's count of changes, taken before `load` runs, stays.
   template <class T, class F>
@@ -190,6 +207,7 @@ class ReadCache {
   struct Entry {
     Version at;
     std::shared_ptr<const void> value;
+    std::string day;  // get_on's day; empty for the others
   };
   struct LedgerRows;
   struct Series {
@@ -229,13 +247,16 @@ class ReadCache {
   std::optional<RepoResult<std::shared_ptr<LedgerRows>>> merged_ledger(const SqliteRepository& repo,
                                                                        const LedgerRows& before,
                                                                        int64_t since);
-  // The value kept under `key` at `at`; else, once no other read of the key is under
-  // way, null with `claim` holding this caller's read.
-  std::shared_ptr<const void> find_or_claim(std::string_view key, const Version& at, Claim& claim);
+  // The value kept under `key` at `at` (for the day `day`); else, once no other read of the key
+  // is under way, null with `claim` holding this caller's read.
+  std::shared_ptr<const void> find_or_claim(std::string_view key, const Version& at, Claim& claim,
+                                            std::string_view day = {});
+  static std::string day_tag(core::Date day);
   // Waits while `key` is read by another caller, then claims it (with `mu_` held).
   Claim claim_locked(std::unique_lock<std::mutex>& lock, std::string_view key);
   // `read`: the value was read from the database, not taken from what was kept.
-  void keep(std::string_view key, const Version& at, std::shared_ptr<const void> value, bool read = true);
+  void keep(std::string_view key, const Version& at, std::shared_ptr<const void> value, bool read = true,
+            std::string_view day = {});
   std::shared_ptr<const void> recall(std::string_view key) const;
   // What was read under `key` at the table's count `changes`; null when none was.
   std::shared_ptr<const void> recall_counted(std::string_view key, int64_t changes) const;

@@ -273,6 +273,47 @@ TEST(ChartAreaPaint, ValueLabelsAreNeverCutAndALogAxisStaysLog) {
   EXPECT_LT(p.scale->y_max, 2000);
 }
 
+// A currency without minor units has no fraction of a unit to mark: a yen axis near zero
+// steps by whole yen at least ("¥0", "¥1", "¥2"), never "¥0.50", at any plot height; a
+// dollar axis over the same span keeps its cents.
+TEST(ChartAreaPaint, AMoneyAxisNeverStepsBelowTheCurrencysSmallestUnit) {
+  struct Case {
+    const char* name;
+    double low, high;
+  };
+  const Case cases[] = {{"flat at zero", 0, 0},
+                        {"zero to two", 0, 2},
+                        {"around zero", -1, 1.5},
+                        {"within one unit", 0.2, 0.9},
+                        {"a few yen over a hundred", 100, 103}};
+  for (const Case& c : cases) {
+    for (const double height : {120.0, 200.0, 420.0}) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(height));
+      ChartSpec spec = spec_of({{0, c.low}, {86400, c.high}});
+      spec.value_kind = ChartValueKind::money(core::Currency::JPY);
+      ChartAreaState state;
+      const ChartPaint p = paint(state, spec, {}, 400, height);
+      ASSERT_TRUE(p.scale);
+      ASSERT_TRUE(state.value_ticks.step);
+      EXPECT_GE(*state.value_ticks.step, 1.0);
+      std::set<std::string> seen;
+      for (const DrawText& t : ops_of<DrawText>(p.scene)) {
+        if (t.top_left.y > p.scale->bottom) continue;
+        EXPECT_EQ(t.text.find('.'), std::string::npos) << t.text;
+        EXPECT_TRUE(seen.insert(t.text).second) << t.text << " twice";
+      }
+      for (const TickEntry& e : state.value_ticks.entries) EXPECT_EQ(e.value, std::round(e.value));
+    }
+  }
+  ChartSpec dollars = spec_of({{0, 0}, {86400, 2}});
+  dollars.value_kind = ChartValueKind::money(core::Currency::USD);
+  ChartAreaState state;
+  const ChartPaint p = paint(state, dollars, {}, 400, 420);
+  ASSERT_TRUE(p.scale);
+  EXPECT_LT(*state.value_ticks.step, 1.0);
+  EXPECT_TRUE(testing::has_text(p.scene, "$0.50")) << ::testing::PrintToString(testing::texts_of(p.scene));
+}
+
 TEST(ChartAreaPaint, TheHighestPointStaysUnderALegendDrawnOverThePlotsTop) {
   // A pane's legend chip covers its plot's top 40 px: the value range reaches higher, so the
   // highest close, or a candle's high, is drawn below it; the low end does not move.

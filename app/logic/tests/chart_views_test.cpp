@@ -102,6 +102,23 @@ TEST(ColumnChart, MoneyTicksAreRoundAndShort) {
             (std::vector<std::string>{"-$2.50K", "$0", "$2.50K", "$5.00K"}));
 }
 
+// Yen have no fraction to mark: small yen columns step by whole yen, each label once.
+TEST(ColumnChart, YenTicksAreWholeYen) {
+  for (const auto& values : {std::vector<std::optional<double>>{0.0, 0.0}, {0.0, 2.0}, {-1.0, 0.4}}) {
+    ColumnChart chart = two_series({{"Jan", values, {}}});
+    chart.kind = ChartValueKind::money(core::Currency::JPY);
+    const auto texts =
+        texts_of(column_chart_scene(chart, 300, 200, std::nullopt, test_look(), fake_measure()));
+    std::set<std::string> seen;
+    for (const std::string& t : texts) {
+      if (t.find("\u00a5") == std::string::npos) continue;  // the legend and the month
+      EXPECT_EQ(t.find('.'), std::string::npos) << t;
+      EXPECT_TRUE(seen.insert(t).second) << t << " twice";
+    }
+    EXPECT_GE(seen.size(), 2u);
+  }
+}
+
 TEST(ColumnChart, ColumnsRiseAndHangFromTheZeroLine) {
   // One group over 240 px: side gap 45.6, two columns of 73.4 px, 2 px apart.
   const Scene scene = column_chart_scene(two_series({{"Jan", {100.0, -100.0}, {}}}), 300, 200, std::nullopt,

@@ -4,6 +4,7 @@
 // and the accounts add up to the whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -242,6 +243,90 @@ TEST_F(SnapshotContributions, EveryDepositCountsAndTheAccountsAddUpToTheWhole) {
     if (c.scope.kind == AccountScope::Kind::One) gains += gain->to_double();
   }
   EXPECT_NEAR(gains, today_value - 91000, 1e-6) << "the accounts add up to the whole";
+}
+
+// A statement's position in a third ledger account with no buy behind it: the shares arrive
+// on the statement's day, as shares moved in would, so the history holds them from then and
+// their value that day is money put in, not a gain. Over MAX the account gains what its price
+// did since, never the whole value; the portfolio's contributions hold it too, and its growth
+// index does not step when the shares arrive.
+TEST_F(SnapshotContributions, APositionWithNoBuyBehindItIsMoneyPutInOnItsDay) {
+  using performance::AccountScope;
+  add_account("c", "0");
+  core::Holding h;
+  h.account_id = core::AccountId("c");
+  h.security_id = core::SecurityId("XHIS");
+  h.id = core::holding_id(h.account_id, h.security_id);
+  h.quantity = core::Decimal(20);
+  h.cost_basis = {core::Decimal(3000), core::Currency::USD};
+  h.as_of = core::Instant(weekdays[100]) + hours(21);
+  h.source = "upload";
+  ASSERT_TRUE(
+      repo->with_transaction([&](data::sql::Connection& c) { return data::repo::upsert_holding_on(c, h); })
+          .ok());
+  data::history::SparklineCache cache;
+  const BuildEnvironment env{year{2026} / December / 29,
+                             data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
+  auto built = build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, env);
+  ASSERT_TRUE(built.ok()) << built.error().message;
+  const double last_price = 100 + 299;
+  const double arrived = 20 * 200;  // the close of its day
+
+  // Each series' points of the day before the shares came and of their day.
+  auto around = [&](const state::DatedSeries& series) {
+    const int64_t day = duration_cast<seconds>((weekdays[100] + hours(21)).time_since_epoch()).count();
+    const auto at = std::find_if(series.begin(), series.end(), [&](const auto& p) { return p.time == day; });
+    EXPECT_TRUE(at != series.end() && at != series.begin());
+    return at == series.end() || at == series.begin() ? std::pair{0.0, 0.0}
+                                                      : std::pair{std::prev(at)->value, at->value};
+  };
+  const auto [total_before, total_then] = around(built->series.at("total"));
+  EXPECT_DOUBLE_EQ(total_then - total_before, 150 + arrived) << "a day's move and the shares";
+  const auto [growth_before, growth_then] = around(built->series.at("__investment__"));
+  EXPECT_NEAR(growth_then / growth_before, (150 * 200.0 + arrived) / (150 * 199.0 + arrived), 1e-9);
+
+  const auto flow_rows = performance::flow_rows(rows, *built->outside_money, core::Currency::USD);
+  const performance::FirstActivityDates first = performance::first_activity_dates(rows);
+  const core::theme::Theme theme;
+  const double today_value = 170 * last_price + 74800 + 950;
+  struct Case {
+    const char* name;
+    AccountScope scope;
+    core::TimeRange range;
+    double contributions;
+    double gain;
+  };
+  const core::TimeRange max{core::TimeRange::Kind::All};
+  const core::TimeRange three_months{core::TimeRange::Kind::Month3};
+  const std::vector<Case> cases = {
+      {"all over MAX", {}, max, 91000 + arrived, today_value - 91000 - arrived},
+      {"c over MAX", {AccountScope::Kind::One, {"c"}}, max, arrived, 20 * (last_price - 200)},
+      // Three months back the shares were held already: no money came in since.
+      {"c over 3M", {AccountScope::Kind::One, {"c"}}, three_months, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    performance::ReportOptions options;
+    options.scope = c.scope;
+    options.range = c.range;
+    const auto report =
+        performance::compute_report(*built, {}, options, first, theme, core::Instant(weekdays.back()));
+    const auto& m = report.metrics;
+    ASSERT_TRUE(m.end_value && m.start_value);
+    const auto flows = performance::window_flows(flow_rows, c.scope, true, true, core::Currency::USD,
+                                                 *m.start_time, *m.end_time, m.flows_from);
+    EXPECT_EQ(flows.net_contributions.to_double(), c.contributions);
+    const auto gain = performance::market_gain(m, flows);
+    ASSERT_TRUE(gain);
+    const double expected = c.gain >= 0 ? c.gain : *m.end_value - *m.start_value;
+    EXPECT_NEAR(gain->to_double(), expected, 1e-6);
+    if (c.scope.kind == AccountScope::Kind::One) {
+      // The price alone moves it: from the close the shares came at, or the window's first.
+      ASSERT_TRUE(m.total_return);
+      const double from = c.range.kind == core::TimeRange::Kind::All ? arrived : *m.start_value;
+      EXPECT_NEAR(*m.total_return, *m.end_value / from - 1, 1e-9);
+    }
+  }
 }
 
 // A statement imported with rows dated past the last price day (Thursday, two days after the

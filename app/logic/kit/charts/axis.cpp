@@ -16,8 +16,10 @@ namespace vek::app::charts {
 namespace {
 float fade_factor(const TickEntry& e) { return static_cast<float>(std::min(1.0, std::max(e.opacity, 0.0))); }
 
-// A money tick in whole units or with `decimals` places ("$1,395", "-€12.50", "1,395p").
+// A money tick in whole units or with `decimals` places, no more than the currency has
+// ("$1,395", "-€12.50", "1,395p", "¥1,395").
 std::string money_tick(core::Currency currency, double value, uint32_t decimals) {
+  decimals = std::min(decimals, core::decimals(currency));
   const auto exact = core::Decimal::from_double_exact(value);
   if (!exact) return "";
   std::string digits = core::money_fmt::format_grouped(exact->abs(), decimals);
@@ -70,9 +72,10 @@ std::vector<std::string> value_labels(const TickSet& set, const ChartValueKind& 
   }
   if (kind.type != ChartValueKind::Type::Money) return axis_value_texts(kind, shown);
   const unsigned tallest = value_tick_count(std::numeric_limits<double>::max());
-  const uint32_t form =
-      std::max(money_form(shown, kind),
-               money_form(nice_ticks(tallest, std::nullopt, scale.y_min, scale.y_max).ticks, kind));
+  const uint32_t form = std::max(
+      money_form(shown, kind),
+      money_form(nice_ticks(tallest, std::nullopt, scale.y_min, scale.y_max, smallest_tick_step(kind)).ticks,
+                 kind));
   for (const double v : shown)
     labels.push_back(form == 0 ? format_value(kind, v) : money_tick(kind.currency, v, form == 1 ? 0 : 2));
   if (form != 0 || shown.size() < 2) return labels;
@@ -110,17 +113,17 @@ std::vector<std::string> value_labels(const TickSet& set, const ChartValueKind& 
 }
 }  // namespace
 
-std::vector<double> value_axis_ticks(const ChartScale& scale, TickSet& set) {
+std::vector<double> value_axis_ticks(const ChartScale& scale, TickSet& set, std::optional<double> min_step) {
   if (is_log(scale)) {
     set.step.reset();
     return log_ticks(scale.y_min, scale.y_max);
   }
   const unsigned count = value_tick_count(scale.bottom - scale.top);
-  NiceTicks t = nice_ticks(count, set.step, scale.y_min, scale.y_max);
+  NiceTicks t = nice_ticks(count, set.step, scale.y_min, scale.y_max, min_step);
   // A short panel asks for two ticks and may get one ("$0.00" alone tells no scale): ask
   // for finer steps until two fall inside.
   for (unsigned more = count + 1; t.ticks.size() < 2 && more <= count + 4; ++more)
-    t = nice_ticks(more, std::nullopt, scale.y_min, scale.y_max);
+    t = nice_ticks(more, std::nullopt, scale.y_min, scale.y_max, min_step);
   set.step = t.step;
   return std::move(t.ticks);
 }

@@ -92,10 +92,10 @@ std::optional<std::pair<double, double>> column_range(const std::vector<ColumnGr
   return std::pair{lo, hi};
 }
 
-std::vector<double> column_ticks(double lo, double hi, double plot_height) {
+std::vector<double> column_ticks(double lo, double hi, double plot_height, std::optional<double> min_step) {
   // About one label per 36 px, two to five intervals.
   const auto intervals = static_cast<unsigned>(std::clamp(std::floor(plot_height / 36), 2.0, 5.0));
-  return round_ticks(lo, hi, intervals);
+  return round_ticks(lo, hi, intervals, min_step);
 }
 
 std::optional<size_t> hovered_group(const Rect& plot, size_t group_count, std::optional<Point> hover) {
@@ -137,7 +137,7 @@ Scene column_chart_scene(const ColumnChart& chart, double width, double height, 
 
   // Round values, zero among them, each with its label; the zero line takes zero's grid line.
   const TextStyle mono = texts.mono();
-  const std::vector<double> ticks = column_ticks(lo, hi, ph);
+  const std::vector<double> ticks = column_ticks(lo, hi, ph, smallest_tick_step(chart.kind));
   // One precision down the axis: the zeros ending a fraction go only when they go from every
   // label ("$5K", "$10K"; but "$5.0K" beside "$2.5K"); zero itself reads "$0".
   const bool all_round = std::all_of(ticks.begin(), ticks.end(), [&](double v) {

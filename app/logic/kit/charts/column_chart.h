@@ -37,8 +37,9 @@ std::optional<Rect> column_plot(double width, double height);
 std::optional<std::pair<double, double>> column_range(const std::vector<ColumnGroup>& groups);
 
 // The values labelled on the value axis: round steps (1, 2, 2.5 or 5 × 10^n) over the
-// range, zero always among them.
-std::vector<double> column_ticks(double lo, double hi, double plot_height);
+// range, zero always among them, none closer than `min_step` (smallest_tick_step).
+std::vector<double> column_ticks(double lo, double hi, double plot_height,
+                                 std::optional<double> min_step = std::nullopt);
 
 // The group under the pointer: within the plot across, from 4 px above it to 16 px below.
 std::optional<size_t> hovered_group(const Rect& plot, size_t group_count, std::optional<Point> hover);

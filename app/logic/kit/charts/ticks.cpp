@@ -24,7 +24,8 @@ std::optional<std::chrono::year_month_day> civil_of(double seconds) {
 }
 }  // namespace
 
-NiceTicks nice_ticks(unsigned count, std::optional<double> previous_step, double min, double max) {
+NiceTicks nice_ticks(unsigned count, std::optional<double> previous_step, double min, double max,
+                     std::optional<double> min_step) {
   const double span = max - min;
   if (!(std::abs(span) >= 1e-12)) return {{min}, std::nullopt};
   const double n = static_cast<double>(std::max(count, 1u));
@@ -44,6 +45,7 @@ NiceTicks nice_ticks(unsigned count, std::optional<double> previous_step, double
     const double intervals = span / *previous_step;
     if (intervals >= std::max(n * 0.5, 1.5) && intervals <= 2 * n) step = *previous_step;
   }
+  if (min_step && step < *min_step) step = *min_step;
   if (!(std::abs(step) >= 1e-15)) return {{min}, std::nullopt};
   NiceTicks out{{}, step};
   const size_t limit = 3 * static_cast<size_t>(n) + 10;
@@ -54,19 +56,29 @@ NiceTicks nice_ticks(unsigned count, std::optional<double> previous_step, double
   return out;
 }
 
-std::optional<double> round_step(double min, double max, unsigned max_intervals) {
+std::optional<double> round_step(double min, double max, unsigned max_intervals,
+                                 std::optional<double> min_step) {
   const double span = max - min;
   if (!std::isfinite(span) || !(span > 0) || max_intervals == 0) return std::nullopt;
   const double raw = span / max_intervals;
-  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-  for (const double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
-    if (m * magnitude >= raw * (1 - 1e-9)) return m * magnitude;
+  // A step of whole smallest units: 2.5 yen is no step of a yen axis, 25 yen is.
+  auto whole_units = [&](double step) {
+    if (!min_step || !(*min_step > 0)) return true;
+    const double units = step / *min_step;
+    return units >= 1 - 1e-9 && std::abs(units - std::round(units)) < 1e-9;
+  };
+  double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+  for (int decade = 0; decade < 40; ++decade, magnitude *= 10) {
+    for (const double m : {1.0, 2.0, 2.5, 5.0}) {
+      if (m * magnitude >= raw * (1 - 1e-9) && whole_units(m * magnitude)) return m * magnitude;
+    }
   }
-  return 10 * magnitude;
+  return magnitude;
 }
 
-std::vector<double> round_ticks(double min, double max, unsigned max_intervals) {
-  const auto step = round_step(min, max, max_intervals);
+std::vector<double> round_ticks(double min, double max, unsigned max_intervals,
+                                std::optional<double> min_step) {
+  const auto step = round_step(min, max, max_intervals, min_step);
   if (!step) return {};
   std::vector<double> out;
   // Whole multiples of the step, so zero is exactly 0 and no tick drifts off its round value.

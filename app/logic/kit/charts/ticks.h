@@ -18,14 +18,19 @@ struct NiceTicks {
 
 // Ticks at a 1, 2 or 5 × 10^k step giving about `count` intervals over [min, max]. A
 // previous step is kept while it still gives a sensible number of intervals, so the axis
-// does not jump while the range drifts. A degenerate span gives the single tick min.
-NiceTicks nice_ticks(unsigned count, std::optional<double> previous_step, double min, double max);
+// does not jump while the range drifts. A degenerate span gives the single tick min. The step
+// never goes below `min_step` (a currency's smallest unit where it has no fraction).
+NiceTicks nice_ticks(unsigned count, std::optional<double> previous_step, double min, double max,
+                     std::optional<double> min_step = std::nullopt);
 
 // A step of 1, 2, 2.5 or 5 × 10^n: the smallest that cuts [min, max] into at most
-// `max_intervals` intervals. None for a span that is empty, negative or not finite.
-std::optional<double> round_step(double min, double max, unsigned max_intervals);
+// `max_intervals` intervals, and not below `min_step`. None for a span that is empty,
+// negative or not finite.
+std::optional<double> round_step(double min, double max, unsigned max_intervals,
+                                 std::optional<double> min_step = std::nullopt);
 // The multiples of that step within [min, max], ascending; 0 is one when the range holds it.
-std::vector<double> round_ticks(double min, double max, unsigned max_intervals);
+std::vector<double> round_ticks(double min, double max, unsigned max_intervals,
+                                std::optional<double> min_step = std::nullopt);
 
 // Value intervals a linear axis of this plot height asks for: 2 below 180 px up to 6.
 unsigned value_tick_count(double plot_height);

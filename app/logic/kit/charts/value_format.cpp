@@ -56,6 +56,11 @@ std::string format_value(const ChartValueKind& kind, double value) {
   return {};
 }
 
+std::optional<double> smallest_tick_step(const ChartValueKind& kind) {
+  if (kind.type != ChartValueKind::Type::Money || core::decimals(kind.currency) != 0) return std::nullopt;
+  return 1.0;
+}
+
 std::vector<std::string> axis_value_texts(const ChartValueKind& kind, std::span<const double> values) {
   std::vector<std::string> out;
   out.reserve(values.size());

@@ -3,6 +3,7 @@
 // share charts.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ struct ChartValueKind {
 std::string format_value(const ChartValueKind& kind, double value);
 // format_value, with the person's money masked while amounts are hidden (a company's stays).
 std::string masked_value_text(const ChartValueKind& kind, double value);
+// The least step between two ticks of the kind's axis: one unit of money in a currency that
+// has no fraction of it (yen), none otherwise (a dollar price may move by less than a cent).
+std::optional<double> smallest_tick_step(const ChartValueKind& kind);
 // A row of figures written at one precision chosen by its largest (none from 1,000, two from
 // 1, else four): "MACD 1.75" beside "hist 0.53", never "hist 0.5285". A hair below zero
 // reads unsigned; "—" for a value that is not finite.

@@ -116,6 +116,7 @@ Result<state::PortfolioSnapshot, data::history::SnapshotBuildError> build_portfo
   // The return series are the longest part: the valuation and gains are worked out beside
   // them, from the same inputs.
   const data::history::BarsHandle bars = in.bars;
+  core::ledger_cash::value_arrivals(cash.outside.arrivals, security_map, *bars, fx, base);
   VEK_TRY(auto holding_snapshots, required(std::move(in.holding_snapshots), "dated positions"));
   auto series_done = std::async(std::launch::async, [&] {
     return data::history::return_series({accounts, holdings, transactions, security_map, *bars, fx, base,
