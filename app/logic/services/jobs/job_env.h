@@ -13,6 +13,7 @@
 
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/services/jobs/failed_note_saves.h"
+#include "app/logic/services/jobs/kept_writes.h"
 #include "app/logic/services/workers/pending_writes.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
 #include "data/clock.h"
@@ -43,6 +44,7 @@ struct JobEnv {
   data::Env env = data::Env::process();           // where the data and notes folders are found
   services::PendingWritesHandle writes;           // null: quitting does not wait for the writes
   std::shared_ptr<FailedNoteSaves> failed_notes;  // null: a failed note save is not tried again here
+  std::shared_ptr<KeptWrites> kept;               // null: typed work a hold refused is not kept
   std::chrono::milliseconds held_retry_for = kHeldSettingRetryFor;
 
   // A write job the quit waits for (see `main::PendingWrites`).
