@@ -568,6 +568,23 @@ TEST_F(DatedPositionsFlow, AQuitThatWouldDropARefusedEntryIsHeldAndSaysWhy) {
   EXPECT_EQ(written[0].rows[0].quantity, core::Decimal::parse("12.5").value());
 }
 
+// A quit asked while the save waits on another program's hold is held once, and the form says
+// that the quit waits and that a second quit keeps the rows for the next start; the second goes,
+// and no second save is sent.
+TEST_F(DatedPositionsFlow, AQuitWhileTheSaveWaitsOnAHoldIsHeldOnceAndSaysSo) {
+  type_rows({{"VTI", "3", "300"}});
+  save();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_FALSE(positions_hold_quit(state, writer)) << "running, not held yet: the quit waits for it";
+  told(written[0].ticket, state::WriteNotice::Stage::Held);
+  EXPECT_TRUE(positions_hold_quit(state, writer));
+  EXPECT_EQ(held_line(state), std::string(kQuitWhileHeldLine));
+  EXPECT_FALSE(positions_hold_quit(state, writer)) << "asked again: it goes";
+  EXPECT_EQ(written.size(), 1u);
+  told(written[0].ticket, state::WriteNotice::Stage::Stored, "Saved 1 position");
+  EXPECT_EQ(held_line(state), std::nullopt);
+}
+
 TEST_F(DatedPositionsFlow, AnUnchangedAccountKeepsTheEditsAndRowsAddAndRemoveByIdOnly) {
   state.rows.get_untracked()[0].ticker.set("typed");
   state.editing_account.set(std::string("acct-1"));

@@ -155,7 +155,7 @@ std::optional<std::string> held_line(const DatedPositionsState& state) {
   if (!account) return std::nullopt;
   if (const std::optional<PendingSave> save = state.pending_save.get();
       save && save->held && save->typed.account_id == *account)
-    return std::string(kHeldLine);
+    return std::string(save->quit_asked ? kQuitWhileHeldLine : kHeldLine);
   return std::nullopt;
 }
 
@@ -307,6 +307,15 @@ bool keep_positions_at_quit(const DatedPositionsState& state, const SnapshotWrit
 
 bool positions_hold_quit(const DatedPositionsState& state, const SnapshotWriter& writer) {
   const std::optional<std::string> account = state.editing_account.get_untracked();
+  // The rows wait on a hold: the person hears it once before the window goes; they are kept
+  // in the data folder meanwhile, so a second quit loses nothing.
+  if (std::optional<PendingSave> save = state.pending_save.get_untracked();
+      account && save && save->held && save->typed.account_id == *account) {
+    if (save->quit_asked) return false;
+    save->quit_asked = true;
+    state.pending_save.set(std::move(save));
+    return true;
+  }
   if (!account || state.saving.get_untracked() || !typed_since_load(state)) return false;
   save_positions(state, writer);
   if (state.saving.get_untracked()) return false;

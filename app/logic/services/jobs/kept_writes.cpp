@@ -93,8 +93,8 @@ bool rows_stored(const std::vector<data::repo::HoldingSnapshot>& stored, const K
   });
 }
 
-data::repo::RepoResult<std::vector<data::repo::HoldingSnapshot>> account_rows(const data::SqliteRepository& repo,
-                                                                               const core::AccountId& account) {
+data::repo::RepoResult<std::vector<data::repo::HoldingSnapshot>> account_rows(
+    const data::SqliteRepository& repo, const core::AccountId& account) {
   auto all = data::repo::list_holding_snapshots(repo);
   if (!all) return vek::Err(all.error());
   std::vector<data::repo::HoldingSnapshot> own;
@@ -208,16 +208,17 @@ std::vector<KeptWrite> read_kept_writes_text(std::string_view text) {
       if (w.kind == KeptKind::Positions) {
         for (const json& r : e.at("rows")) w.rows.push_back(row_of(r));
         for (const json& s : e.at("securities"))
-          w.securities.push_back(manual_security(core::SecurityId(s.at("id").get<std::string>()),
-                                                 core::security_type_from_key(s.at("type").get<std::string>()),
-                                                 currency_of(s)));
+          w.securities.push_back(
+              manual_security(core::SecurityId(s.at("id").get<std::string>()),
+                              core::security_type_from_key(s.at("type").get<std::string>()), currency_of(s)));
       } else {
         w.display_name = read_optional(e, "display_name");
         w.color = read_optional(e, "color");
       }
       out.push_back(std::move(w));
     } catch (const std::exception& ex) {
-      log::warn(kLog, std::string("an entry of the typed work kept at the last quit does not read: ") + ex.what());
+      log::warn(kLog,
+                std::string("an entry of the typed work kept at the last quit does not read: ") + ex.what());
     }
   }
   return out;
@@ -243,8 +244,7 @@ KeptWrites::KeptWrites(fs::path folder, KeptSealing sealing)
   auto bytes = data::private_file::read_all(path_);
   if (!bytes) return;
   std::optional<std::string> text = *bytes;
-  if (sealing_.open)
-    text = sealing_.open({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
+  if (sealing_.open) text = sealing_.open({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
   if (!text) {
     log::warn(kLog, "the typed work kept at the last quit could not be opened with this run's key");
     return;
@@ -317,7 +317,8 @@ void KeptWrites::write_locked() {
   const fs::path tmp = path_.string() + ".tmp";
   auto written = sealed ? data::private_file::replace(path_, tmp, std::span<const uint8_t>(*sealed))
                         : data::private_file::replace(path_, tmp, std::string_view(text));
-  if (!written) log::warn(kLog, "typed work could not be kept for the next start: " + written.error().message);
+  if (!written)
+    log::warn(kLog, "typed work could not be kept for the next start: " + written.error().message);
 }
 
 data::repo::RepoResult<std::string> kept_over(const data::SqliteRepository& repo, KeptKind kind,
