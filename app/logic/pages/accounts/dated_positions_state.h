@@ -97,7 +97,7 @@ struct PendingSave {
   uint64_t ticket = 0;
   TypedForm typed;
   bool held = false;        // it waits for another program's hold on the database to go
-  bool quit_asked = false;  // a quit was asked while it waited, and held once
+  bool quit_asked = false;  // a quit waits for its word: it quits once stored
   friend bool operator==(const PendingSave&, const PendingSave&) = default;
 };
 
@@ -119,6 +119,7 @@ struct PendingRemoval {
 struct DatedPositionsState {
   Callback add_row;
   Callback save;
+  Callback quit;  // asks the window to quit again, once a save a quit waited for is stored
   Signal<std::optional<std::string>> editing_account;
   Signal<std::vector<core::Account>> accounts;
   Signal<std::vector<data::repo::HoldingSnapshot>> snapshots;
@@ -246,8 +247,10 @@ void save_positions(const DatedPositionsState& state, const SnapshotWriter& writ
 bool keep_positions_at_quit(const DatedPositionsState& state, const SnapshotWriter& writer);
 // Asked before a quit the person asks for: stores what was typed as keep_positions_at_quit
 // does; true when the save refused the form, which then shows at the refused field why and
-// that the quit was held. A save that waits on another program's hold holds the first quit
-// asked meanwhile (kQuitWhileHeldLine) and lets the next go. Said in the editor's own flow, not in a toast
+// that the quit was held. True too while the shown rows' save runs (the one it started, or
+// one already running): the quit goes on through `quit` once they are stored, and while
+// another program's hold keeps them waiting the form says so (kQuitWhileHeldLine); a second
+// quit goes at once. Said in the editor's own flow, not in a toast
 // over it: the toast lay over the editor's title and first field.
 inline constexpr std::string_view kQuitHeldLine =
     "Vek didn't quit: fix it and save, or close the editor to drop it, then quit.";
