@@ -584,29 +584,38 @@ TEST_F(LockedAccountJobs, TypedWorkAQuitCannotStoreUnderALongHoldIsStoredByTheNe
   kept->quit_begins();
   snapshot_save_job(accounts, {row("snap", "VTI", "2", kMar2), row("snap", "NEWT", "7", kMar2)}, 1);
   account_display_update_job(accounts, core::AccountId("snap"), "  Dated  ", std::nullopt, 2);
+  // A change that keeps no typed work of its own is named, so the next start says it was lost.
+  core::AccountInput form;
+  form.name = "Cash box";
+  manual_account_create_job(accounts, form);
   ASSERT_TRUE(other->execute_batch("COMMIT").ok());
   ASSERT_EQ(word()->stage, state::WriteNotice::Stage::Refused);
   EXPECT_EQ(lines("SELECT security_id, quantity FROM holding_snapshots"), std::vector<std::string>{"VTI|1"});
   const auto file = data::private_file::read_all(kept->path());
   ASSERT_TRUE(file.ok()) << "kept in the data folder";
-  EXPECT_EQ(file->find("VTI"), std::string::npos) << "sealed: no typed figure in the clear";
+  EXPECT_TRUE(file->starts_with("age-encryption.org/v1\n")) << "sealed to the run's key";
+  EXPECT_EQ(file->find("\"quantity\""), std::string::npos) << "no typed figure in the clear";
 
   KeptWrites next(dir.path(), sealed_with(key));
   const std::vector<KeptWrite> left = next.left_over();
-  ASSERT_EQ(left.size(), 2u);
+  ASSERT_EQ(left.size(), 3u);
   const std::vector<AppliedKeptWrite> applied = apply_kept_writes(*env.repo, left);
   next.settle_left_over();
-  ASSERT_EQ(applied.size(), 2u);
+  ASSERT_EQ(applied.size(), 3u);
   EXPECT_EQ(applied[0].outcome, KeptOutcome::Stored) << applied[0].error;
   EXPECT_EQ(applied[1].outcome, KeptOutcome::Stored) << applied[1].error;
+  EXPECT_EQ(applied[2].outcome, KeptOutcome::Lost);
+  EXPECT_EQ(lines("SELECT id FROM accounts"), std::vector<std::string>{"snap"});
   EXPECT_EQ(lines("SELECT security_id, as_of, quantity FROM holding_snapshots ORDER BY as_of, security_id"),
             (std::vector<std::string>{"VTI|2026-03-01|1", "NEWT|2026-03-02|7", "VTI|2026-03-02|2"}));
   EXPECT_EQ(lines("SELECT source FROM securities WHERE id = 'NEWT'"), std::vector<std::string>{"manual"});
   EXPECT_EQ(lines("SELECT display_name FROM accounts WHERE id = 'snap'"), std::vector<std::string>{"Dated"});
   EXPECT_EQ(
       kept_writes_notice(applied, [](const core::AccountId&) { return std::string("Dated"); }),
-      "The positions typed for \u201cDated\u201d (VTI 2 and NEWT 7 as of 2026-03-02) are stored now. The "
-      "display name typed for \u201cDated\u201d (\u201cDated\u201d) is stored now.");
+      "The positions typed for \u201cDated\u201d (VTI 2 and NEWT 7 as of Mar 2, 2026) are stored now. The "
+      "display name typed for \u201cDated\u201d (\u201cDated\u201d) is stored now. Account not added: "
+      "another "
+      "program held the database as Vek quit, so the change was not saved. Make it again.");
   EXPECT_FALSE(std::filesystem::exists(kept->path())) << "stored once, then gone";
   EXPECT_TRUE(KeptWrites(dir.path(), sealed_with(key)).left_over().empty());
 
@@ -615,6 +624,7 @@ TEST_F(LockedAccountJobs, TypedWorkAQuitCannotStoreUnderALongHoldIsStoredByTheNe
   const std::vector<AppliedKeptWrite> again = apply_kept_writes(*env.repo, left);
   EXPECT_EQ(again[0].outcome, KeptOutcome::AlreadyStored);
   EXPECT_EQ(again[1].outcome, KeptOutcome::AlreadyStored);
+  EXPECT_EQ(again[2].outcome, KeptOutcome::Lost);
   EXPECT_EQ(lines("SELECT id FROM audit_log").size(), audited);
 }
 
@@ -662,7 +672,7 @@ TEST_F(LockedAccountJobs, TypedWorkIsKeptFromTheFirstHoldAndNeverStoredOverANewe
   EXPECT_EQ(applied[0].outcome, KeptOutcome::ChangedSince);
   EXPECT_EQ(lines("SELECT quantity FROM holding_snapshots"), std::vector<std::string>{"6"});
   EXPECT_EQ(kept_writes_notice(applied, [](const core::AccountId& id) { return id.str(); }),
-            "The positions typed for \u201csnap\u201d (VTI 2 as of 2026-03-01) were not stored: the account "
+            "The positions typed for \u201csnap\u201d (VTI 2 as of Mar 1, 2026) were not stored: the account "
             "changed since. Type them again if they still hold.");
 }
 

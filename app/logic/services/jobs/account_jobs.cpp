@@ -160,7 +160,7 @@ void account_display_update_job(const AccountJobEnv& env, const core::AccountId&
   };
   auto updated = write_saying_holds(
       env.job, "account-display:held", "Account change not saved yet",
-      [&] { return data::repo::update_account_display(*env.job.repo, id, name, key); }, nullptr, keep);
+      [&] { return data::repo::update_account_display(*env.job.repo, id, name, key); }, nullptr, keep, true);
   if (kept) updated ? env.job.kept->forget(*kept) : env.job.kept->refused(*kept);
   if (!updated) return fail(write_failure(updated.error()));
   refresh_accounts_and_snapshot(env);

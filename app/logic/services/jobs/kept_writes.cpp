@@ -23,7 +23,12 @@ namespace {
 constexpr std::string_view kLog = "vek";
 
 std::string_view kind_key(KeptKind kind) {
-  return kind == KeptKind::Positions ? "positions" : "account_display";
+  switch (kind) {
+    case KeptKind::Positions: return "positions";
+    case KeptKind::AccountDisplay: return "account_display";
+    case KeptKind::Told: return "told";
+  }
+  return "told";
 }
 
 json optional_text(const std::optional<std::string>& text) { return text ? json(*text) : json(nullptr); }
@@ -114,6 +119,10 @@ data::repo::RepoResult<std::optional<core::Account>> account_of(const data::Sqli
 
 AppliedKeptWrite apply_one(const data::SqliteRepository& repo, const KeptWrite& w) {
   AppliedKeptWrite out{w, KeptOutcome::Failed, {}};
+  if (w.kind == KeptKind::Told) {
+    out.outcome = KeptOutcome::Lost;
+    return out;
+  }
   auto now = kept_over(repo, w.kind, w.account_id);
   if (!now) {
     out.error = now.error().fmt();
@@ -157,7 +166,7 @@ std::string typed_rows_text(const KeptWrite& w) {
     parts.push_back(r.value ? r.security_id.str() + " worth " + r.value->to_string()
                             : r.security_id.str() + " " + r.quantity.to_string());
   std::string text = core::spoken_list(parts);
-  if (!w.rows.empty()) text += " as of " + core::format_date(w.rows.front().as_of);
+  if (!w.rows.empty()) text += " as of " + core::calendar_date_text(w.rows.front().as_of);
   return text;
 }
 
@@ -170,7 +179,9 @@ std::string kept_writes_text(const std::vector<KeptWrite>& writes) {
   json all = json::array();
   for (const KeptWrite& w : writes) {
     json e{{"kind", kind_key(w.kind)}, {"account", w.account_id.str()}, {"before", w.before}};
-    if (w.kind == KeptKind::Positions) {
+    if (w.kind == KeptKind::Told) {
+      e["what"] = w.told;
+    } else if (w.kind == KeptKind::Positions) {
       json rows = json::array();
       for (const auto& r : w.rows) rows.push_back(row_json(r));
       json securities = json::array();
@@ -200,12 +211,16 @@ std::vector<KeptWrite> read_kept_writes_text(std::string_view text) {
     try {
       KeptWrite w;
       const std::string kind = e.at("kind").get<std::string>();
-      if (kind != kind_key(KeptKind::Positions) && kind != kind_key(KeptKind::AccountDisplay))
-        throw std::invalid_argument("unknown kind " + kind);
-      w.kind = kind == kind_key(KeptKind::Positions) ? KeptKind::Positions : KeptKind::AccountDisplay;
+      const auto known = {KeptKind::Positions, KeptKind::AccountDisplay, KeptKind::Told};
+      const auto it =
+          std::find_if(known.begin(), known.end(), [&](KeptKind k) { return kind_key(k) == kind; });
+      if (it == known.end()) throw std::invalid_argument("unknown kind " + kind);
+      w.kind = *it;
       w.account_id = core::AccountId(e.at("account").get<std::string>());
       w.before = e.at("before").get<std::string>();
-      if (w.kind == KeptKind::Positions) {
+      if (w.kind == KeptKind::Told) {
+        w.told = e.at("what").get<std::string>();
+      } else if (w.kind == KeptKind::Positions) {
         for (const json& r : e.at("rows")) w.rows.push_back(row_of(r));
         for (const json& s : e.at("securities"))
           w.securities.push_back(
@@ -273,6 +288,15 @@ void KeptWrites::refused(uint64_t id) {
     return;
   }
   if (mine_.erase(id)) write_locked();
+}
+
+void KeptWrites::lost_at_quit(std::string what) {
+  std::lock_guard lock(mu_);
+  KeptWrite w;
+  w.kind = KeptKind::Told;
+  w.told = std::move(what);
+  mine_.emplace(next_++, std::move(w));
+  write_locked();
 }
 
 void KeptWrites::quit_begins() {
@@ -346,6 +370,7 @@ std::vector<AppliedKeptWrite> apply_kept_writes(const data::SqliteRepository& re
                {"outcome", a.outcome == KeptOutcome::Stored          ? "stored"
                            : a.outcome == KeptOutcome::AlreadyStored ? "already stored"
                            : a.outcome == KeptOutcome::ChangedSince  ? "changed since"
+                           : a.outcome == KeptOutcome::Lost          ? "not stored: " + w.told
                                                                      : "failed: " + a.error}});
   }
   return out;
@@ -356,6 +381,12 @@ std::string kept_writes_notice(const std::vector<AppliedKeptWrite>& applied,
   std::string text;
   for (const AppliedKeptWrite& a : applied) {
     const KeptWrite& w = a.write;
+    if (w.kind == KeptKind::Told) {
+      text += w.told +
+              ": another program held the database as Vek quit, so the change was not saved. Make it "
+              "again. ";
+      continue;
+    }
     const std::string account = "\u201c" + names(w.account_id) + "\u201d";
     const std::string what = w.kind == KeptKind::Positions
                                  ? "The positions typed for " + account + " (" + typed_rows_text(w) + ")"
@@ -369,6 +400,7 @@ std::string kept_writes_notice(const std::vector<AppliedKeptWrite>& applied,
         text += what + (many ? " were" : " was") + " not stored: the account changed since. Type " + them +
                 " again if " + (many ? "they still hold" : "it still holds") + ". ";
         break;
+      case KeptOutcome::Lost:
       case KeptOutcome::Failed:
         text += what + " could not be stored (" + a.error + "). Type " + them + " again. ";
         break;

@@ -25,7 +25,9 @@
 
 namespace vek::app::jobs {
 
-enum class KeptKind : uint8_t { Positions, AccountDisplay };
+// Told: a change whose typed work is not kept (a tag edit, a saved view, a switch), only named
+// so the next start says it was not stored.
+enum class KeptKind : uint8_t { Positions, AccountDisplay, Told };
 
 struct KeptWrite {
   KeptKind kind = KeptKind::Positions;
@@ -38,6 +40,7 @@ struct KeptWrite {
   std::optional<std::string> color;
   // What the store held for it as the write was asked (kept_over).
   std::string before;
+  std::string told;  // Told: what was not stored ("Tag change not saved")
   friend bool operator==(const KeptWrite&, const KeptWrite&) = default;
 };
 
@@ -68,6 +71,8 @@ class KeptWrites {
   // The write's refusal: kept once the quit has begun (nobody sees the form then), else
   // forgotten (the form on screen holds the typed work).
   void refused(uint64_t id);
+  // A write the quit could not store and that keeps nothing itself: named for the next start.
+  void lost_at_quit(std::string what);
   void quit_begins();
   bool quit_begun() const;
 
@@ -96,7 +101,7 @@ data::repo::RepoResult<std::string> kept_over(const data::SqliteRepository& repo
                                               const core::AccountId& account);
 
 // What the next start made of one entry.
-enum class KeptOutcome : uint8_t { Stored, AlreadyStored, ChangedSince, Failed };
+enum class KeptOutcome : uint8_t { Stored, AlreadyStored, ChangedSince, Failed, Lost };
 struct AppliedKeptWrite {
   KeptWrite write;
   KeptOutcome outcome = KeptOutcome::Failed;

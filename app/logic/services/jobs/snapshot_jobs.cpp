@@ -100,7 +100,7 @@ state::Outcome<vek::Unit> write_rows(const AccountJobEnv& env, const std::vector
   };
   auto written = write_saying_holds(
       env.job, "positions-save:held", "Positions not saved yet",
-      [&] { return store_snapshot_rows(repo, rows, unstored); }, nullptr, keep);
+      [&] { return store_snapshot_rows(repo, rows, unstored); }, nullptr, keep, true);
   if (kept) written ? env.job.kept->forget(*kept) : env.job.kept->refused(*kept);
   if (!written) return Err(state::FlowError{write_failure(written.error())});
   env.job.repo->bump_price_generation();
