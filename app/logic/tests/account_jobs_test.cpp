@@ -599,6 +599,14 @@ TEST_F(LockedAccountJobs, TypedWorkAQuitCannotStoreUnderALongHoldIsStoredByTheNe
   KeptWrites next(dir.path(), sealed_with(key));
   const std::vector<KeptWrite> left = next.left_over();
   ASSERT_EQ(left.size(), 3u);
+  // Held again at that start: kept for the one after.
+  ASSERT_TRUE(other->execute_batch("BEGIN IMMEDIATE").ok());
+  const std::vector<AppliedKeptWrite> held = apply_kept_writes(*env.repo, left);
+  ASSERT_TRUE(other->execute_batch("COMMIT").ok());
+  EXPECT_EQ(held[0].outcome, KeptOutcome::Failed);
+  EXPECT_TRUE(held[0].again && held[1].again && !held[2].again);
+  next.settle_left_over({held[0].write, held[1].write});
+  EXPECT_EQ(KeptWrites(dir.path(), sealed_with(key)).left_over().size(), 2u);
   const std::vector<AppliedKeptWrite> applied = apply_kept_writes(*env.repo, left);
   next.settle_left_over();
   ASSERT_EQ(applied.size(), 3u);

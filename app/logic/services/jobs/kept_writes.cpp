@@ -148,11 +148,13 @@ AppliedKeptWrite apply_one(const data::SqliteRepository& repo, const KeptWrite& 
     }
     if (auto stored = store_snapshot_rows(repo, w.rows, w.securities); !stored) {
       out.error = stored.error().fmt();
+      out.again = stored.error().held_elsewhere();
       return out;
     }
   } else if (auto stored = data::repo::update_account_display(repo, w.account_id, w.display_name, w.color);
              !stored) {
     out.error = stored.error().fmt();
+    out.again = stored.error().held_elsewhere();
     return out;
   }
   out.outcome = KeptOutcome::Stored;
@@ -262,9 +264,11 @@ KeptWrites::KeptWrites(fs::path folder, KeptSealing sealing)
   if (sealing_.open) text = sealing_.open({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
   if (!text) {
     log::warn(kLog, "the typed work kept at the last quit could not be opened with this run's key");
+    unread_ = true;
     return;
   }
   left_ = read_kept_writes_text(*text);
+  unread_ = left_.empty();
 }
 
 uint64_t KeptWrites::keep(KeptWrite write) {
@@ -314,14 +318,22 @@ std::vector<KeptWrite> KeptWrites::left_over() const {
   return left_;
 }
 
-void KeptWrites::settle_left_over() {
+void KeptWrites::settle_left_over(std::vector<KeptWrite> again) {
   std::lock_guard lock(mu_);
   if (left_.empty()) return;
-  left_.clear();
+  left_ = std::move(again);
   write_locked();
 }
 
 void KeptWrites::write_locked() {
+  // A file this run cannot read (another key, a newer layout) is never written over.
+  if (std::exchange(unread_, false)) {
+    std::error_code ec;
+    fs::rename(path_, path_.string() + ".unread", ec);
+    if (!ec)
+      log::warn(kLog, "typed work kept earlier that this run cannot read is moved aside",
+                {{"file", path_.string() + ".unread"}});
+  }
   std::vector<KeptWrite> all = left_;
   for (const auto& [id, w] : mine_) all.push_back(w);
   if (all.empty()) {
@@ -402,7 +414,9 @@ std::string kept_writes_notice(const std::vector<AppliedKeptWrite>& applied,
         break;
       case KeptOutcome::Lost:
       case KeptOutcome::Failed:
-        text += what + " could not be stored (" + a.error + "). Type " + them + " again. ";
+        text +=
+            what + " could not be stored (" + a.error + "). " +
+            (a.again ? std::string("Vek tries again when it next starts. ") : "Type " + them + " again. ");
         break;
     }
   }

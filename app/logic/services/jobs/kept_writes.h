@@ -76,9 +76,10 @@ class KeptWrites {
   void quit_begins();
   bool quit_begun() const;
 
-  // What an earlier run left, until settle_left_over drops it from the file.
+  // What an earlier run left, until settle_left_over drops it from the file; `again` stays in
+  // it for the start after.
   std::vector<KeptWrite> left_over() const;
-  void settle_left_over();
+  void settle_left_over(std::vector<KeptWrite> again = {});
 
   std::filesystem::path path() const { return path_; }
 
@@ -87,6 +88,7 @@ class KeptWrites {
 
   std::filesystem::path path_;
   KeptSealing sealing_;
+  bool unread_ = false;  // the file there did not open: moved aside before the first write
   mutable std::mutex mu_;
   std::vector<KeptWrite> left_;
   std::map<uint64_t, KeptWrite> mine_;
@@ -105,7 +107,8 @@ enum class KeptOutcome : uint8_t { Stored, AlreadyStored, ChangedSince, Failed, 
 struct AppliedKeptWrite {
   KeptWrite write;
   KeptOutcome outcome = KeptOutcome::Failed;
-  std::string error;  // Failed: why
+  std::string error;   // Failed: why
+  bool again = false;  // Failed on the database (another program's hold): tried at the next start
 };
 // Stores each entry whose account still holds what it was typed over; an entry already stored
 // (a run killed after storing it) is not stored twice.

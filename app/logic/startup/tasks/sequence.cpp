@@ -130,7 +130,11 @@ void store_kept_writes(jobs::KeptWrites& kept, const data::SqliteRepository& rep
   if (left.empty()) return;
   const std::vector<jobs::AppliedKeptWrite> applied = jobs::apply_kept_writes(repo, left);
   // Once stored the entries go; a run killed before this finds each stored and stores none twice.
-  kept.settle_left_over();
+  // One another program's hold kept out again waits for the next start.
+  std::vector<jobs::KeptWrite> again;
+  for (const jobs::AppliedKeptWrite& a : applied)
+    if (a.again) again.push_back(a.write);
+  kept.settle_left_over(std::move(again));
   std::map<std::string, std::string> names;
   if (auto accounts = data::repo::list_accounts(repo))
     for (const core::Account& a : *accounts) names[a.id.str()] = core::account_display_name(a);
