@@ -38,6 +38,7 @@ startup::StartupInputs startup_task_inputs(const services::StartupTaskContext& t
   in.overview_clients = startup::yahoo_overview_clients(task.net);
   in.after_first_snapshot = task.after_first_snapshot;
   in.window_turn_wait = startup::kWindowTurnWait;
+  in.kept_writes = task.kept_writes;
   return in;
 }
 

@@ -241,6 +241,7 @@ void start_startup_tasks(StartupContext& ctx, const Platform& p) {
   task.net = net_environment(p);
   task.after_first_snapshot = seal_ahead_starter(ctx, p);
   task.build_report = w.build_report;
+  task.kept_writes = kept_writes(ctx, p);
 
   // The reload action runs the same tasks again from its own start instant.
   std::function<void(std::chrono::steady_clock::time_point)> reload;

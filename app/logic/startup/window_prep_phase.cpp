@@ -41,6 +41,7 @@
 #include "core/config/config.h"
 #include "data/config/config_store.h"
 #include "data/dirs.h"
+#include "data/encrypt.h"
 #include "data/repo/repository.h"
 #include "data/themes/load.h"
 #include "data/views/saved_views.h"
@@ -121,8 +122,25 @@ std::function<void(std::function<void()>)> window_work_poster(const StartupConte
 }
 }  // namespace
 
+std::shared_ptr<jobs::KeptWrites> kept_writes(const StartupContext& ctx, const Platform& p) {
+  if (!ctx.window) return nullptr;
+  if (ctx.window->kept_writes) return ctx.window->kept_writes;
+  const auto folder =
+      ctx.at_rest ? std::optional(ctx.at_rest->db_path.parent_path()) : data::paths::data_dir(p.env);
+  if (!folder) return nullptr;
+  // Sealed with the run's key, as the broker credentials are: never the typed figures in the clear.
+  jobs::KeptSealing sealing;
+  std::shared_ptr<const data::at_rest::AtRestKey> key = ctx.secrets_key;
+  if (!key && ctx.at_rest && ctx.at_rest->key)
+    key = std::make_shared<data::at_rest::AtRestKey>(ctx.at_rest->key->clone());
+  if (key) sealing = jobs::sealed_with(std::move(key));
+  ctx.window->kept_writes = std::make_shared<jobs::KeptWrites>(*folder, std::move(sealing));
+  return ctx.window->kept_writes;
+}
+
 jobs::JobEnv job_env(const StartupContext& ctx, const Platform& p) {
   jobs::JobEnv env;
+  env.kept = kept_writes(ctx, p);
   env.repo = ctx.repository;
   env.mailbox = ctx.window->mailbox;
   env.env = p.env;

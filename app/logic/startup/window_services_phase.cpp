@@ -103,7 +103,11 @@ void install_window_services(StartupContext& ctx, const Platform& p) {
   const state::AppState& s = *w.state;
 
   const jobs::JobEnv env = job_env(ctx, p);
-  ctx.keep_unsaved_notes.reset([env] { jobs::keep_failed_notes_at_quit(env); });
+  ctx.keep_unsaved_notes.reset([env] {
+    // From here a refused write's typed work has no form to go back to: it is kept.
+    if (env.kept) env.kept->quit_begins();
+    jobs::keep_failed_notes_at_quit(env);
+  });
   // A failed or held-back tag write brings the stored tags back through a fresh snapshot.
   auto resync = [rebuild = snapshot_rebuild(ctx), mailbox = w.mailbox] {
     auto snapshot = rebuild(config::load_benchmark_symbol(), config::load_base_currency());

@@ -20,6 +20,8 @@ services::SnapshotRebuild snapshot_rebuild(const StartupContext& ctx);
 // What the window's jobs reach: the run's repository, the window's mailbox and writes, the
 // platform's folders.
 jobs::JobEnv job_env(const StartupContext& ctx, const Platform& p);
+// The run's typed work kept under a hold, made once; null without the window or a data folder.
+std::shared_ptr<jobs::KeptWrites> kept_writes(const StartupContext& ctx, const Platform& p);
 
 // `updates` in the data folder.
 std::filesystem::path update_staging_dir(const std::filesystem::path& data_dir);

@@ -8,10 +8,13 @@
 #include <thread>
 
 #include "app/logic/services/jobs/account_jobs.h"
+#include "app/logic/services/jobs/kept_writes.h"
 #include "app/logic/services/jobs/snapshot_jobs.h"
 #include "app/logic/services/launchers/account_launchers.h"
 #include "app/logic/tests/held_database.h"
 #include "app/logic/tests/write_jobs_fixture.h"
+#include "data/age/age.h"
+#include "data/private_file.h"
 #include "data/sha256.h"
 #include "data/tests/short_busy_wait.h"
 
@@ -560,6 +563,125 @@ TEST_F(AccountJobs, EveryAccountLauncherStartsItsJob) {
                                       "account_created"}));
   EXPECT_EQ(word()->text, "Removed the position dated Mar 1, 2026");
   EXPECT_TRUE(box().account_created.take()->ok());
+}
+
+// Another program holds the database (BEGIN IMMEDIATE) past the writes' wait while the quit
+// stores typed positions and a typed account name: both are kept in the data folder, where they
+// went with the window and were only logged; the next start stores them once and says so, and a
+// start after that finds nothing to store.
+TEST_F(LockedAccountJobs, TypedWorkAQuitCannotStoreUnderALongHoldIsStoredByTheNextStart) {
+  add_account("snap", "snapshot");
+  snapshot_save_job(accounts, {row("snap", "VTI", "1", kMar1)});
+  ASSERT_EQ(word()->stage, state::WriteNotice::Stage::Stored);
+  const auto key = std::make_shared<const data::at_rest::AtRestKey>(
+      data::at_rest::AtRestKey{data::at_rest::IdentityKey{data::age::generate_identity().value()}});
+  auto kept = std::make_shared<KeptWrites>(dir.path(), sealed_with(key));
+  accounts.job.kept = kept;
+  accounts.job.held_retry_for = 600ms;
+  auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok()) << other.error().message;
+  ASSERT_TRUE(other->execute_batch("BEGIN IMMEDIATE").ok());
+  kept->quit_begins();
+  snapshot_save_job(accounts, {row("snap", "VTI", "2", kMar2), row("snap", "NEWT", "7", kMar2)}, 1);
+  account_display_update_job(accounts, core::AccountId("snap"), "  Dated  ", std::nullopt, 2);
+  // A change that keeps no typed work of its own is named, so the next start says it was lost.
+  core::AccountInput form;
+  form.name = "Cash box";
+  manual_account_create_job(accounts, form);
+  ASSERT_TRUE(other->execute_batch("COMMIT").ok());
+  ASSERT_EQ(word()->stage, state::WriteNotice::Stage::Refused);
+  EXPECT_EQ(lines("SELECT security_id, quantity FROM holding_snapshots"), std::vector<std::string>{"VTI|1"});
+  const auto file = data::private_file::read_all(kept->path());
+  ASSERT_TRUE(file.ok()) << "kept in the data folder";
+  EXPECT_TRUE(file->starts_with("age-encryption.org/v1\n")) << "sealed to the run's key";
+  EXPECT_EQ(file->find("\"quantity\""), std::string::npos) << "no typed figure in the clear";
+
+  KeptWrites next(dir.path(), sealed_with(key));
+  const std::vector<KeptWrite> left = next.left_over();
+  ASSERT_EQ(left.size(), 3u);
+  // Held again at that start: kept for the one after.
+  ASSERT_TRUE(other->execute_batch("BEGIN IMMEDIATE").ok());
+  const std::vector<AppliedKeptWrite> held = apply_kept_writes(*env.repo, left);
+  ASSERT_TRUE(other->execute_batch("COMMIT").ok());
+  EXPECT_EQ(held[0].outcome, KeptOutcome::Failed);
+  EXPECT_TRUE(held[0].again && held[1].again && !held[2].again);
+  next.settle_left_over({held[0].write, held[1].write});
+  EXPECT_EQ(KeptWrites(dir.path(), sealed_with(key)).left_over().size(), 2u);
+  const std::vector<AppliedKeptWrite> applied = apply_kept_writes(*env.repo, left);
+  next.settle_left_over();
+  ASSERT_EQ(applied.size(), 3u);
+  EXPECT_EQ(applied[0].outcome, KeptOutcome::Stored) << applied[0].error;
+  EXPECT_EQ(applied[1].outcome, KeptOutcome::Stored) << applied[1].error;
+  EXPECT_EQ(applied[2].outcome, KeptOutcome::Lost);
+  EXPECT_EQ(lines("SELECT id FROM accounts"), std::vector<std::string>{"snap"});
+  EXPECT_EQ(lines("SELECT security_id, as_of, quantity FROM holding_snapshots ORDER BY as_of, security_id"),
+            (std::vector<std::string>{"VTI|2026-03-01|1", "NEWT|2026-03-02|7", "VTI|2026-03-02|2"}));
+  EXPECT_EQ(lines("SELECT source FROM securities WHERE id = 'NEWT'"), std::vector<std::string>{"manual"});
+  EXPECT_EQ(lines("SELECT display_name FROM accounts WHERE id = 'snap'"), std::vector<std::string>{"Dated"});
+  EXPECT_EQ(
+      kept_writes_notice(applied, [](const core::AccountId&) { return std::string("Dated"); }),
+      "The positions typed for \u201cDated\u201d (VTI 2 and NEWT 7 as of Mar 2, 2026) are stored now. The "
+      "display name typed for \u201cDated\u201d (\u201cDated\u201d) is stored now. Account not added: "
+      "another "
+      "program held the database as Vek quit, so the change was not saved. Make it again.");
+  EXPECT_FALSE(std::filesystem::exists(kept->path())) << "stored once, then gone";
+  EXPECT_TRUE(KeptWrites(dir.path(), sealed_with(key)).left_over().empty());
+
+  // A run killed after storing them and before dropping the file stores nothing twice.
+  const size_t audited = lines("SELECT id FROM audit_log").size();
+  const std::vector<AppliedKeptWrite> again = apply_kept_writes(*env.repo, left);
+  EXPECT_EQ(again[0].outcome, KeptOutcome::AlreadyStored);
+  EXPECT_EQ(again[1].outcome, KeptOutcome::AlreadyStored);
+  EXPECT_EQ(again[2].outcome, KeptOutcome::Lost);
+  EXPECT_EQ(lines("SELECT id FROM audit_log").size(), audited);
+}
+
+// Kept from the first hold, so a run killed while the write waits loses nothing; forgotten once
+// the hold ends and the write is stored, or once its refusal is back in the form on screen; and
+// never stored over what was stored for the account after it was typed.
+TEST_F(LockedAccountJobs, TypedWorkIsKeptFromTheFirstHoldAndNeverStoredOverANewerValue) {
+  add_account("snap", "snapshot");
+  snapshot_save_job(accounts, {row("snap", "VTI", "1", kMar1)});
+  ASSERT_EQ(word()->stage, state::WriteNotice::Stage::Stored);
+  auto kept = std::make_shared<KeptWrites>(dir.path());
+  accounts.job.kept = kept;
+  auto other = data::sql::Connection::open((dir.path() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok()) << other.error().message;
+
+  // Killed while it waits: what a next start reads then.
+  accounts.job.held_retry_for = 10s;
+  std::vector<KeptWrite> at_kill;
+  ASSERT_TRUE(other->execute_batch("BEGIN IMMEDIATE").ok());
+  std::thread job([&] { snapshot_save_job(accounts, {row("snap", "VTI", "2", kMar1)}, 1); });
+  for (int i = 0; i < 500 && at_kill.empty(); ++i) {
+    std::this_thread::sleep_for(10ms);
+    at_kill = KeptWrites(dir.path()).left_over();
+  }
+  ASSERT_TRUE(other->execute_batch("COMMIT").ok());
+  job.join();
+  ASSERT_EQ(at_kill.size(), 1u);
+  EXPECT_EQ(at_kill[0].rows, (std::vector<HoldingSnapshot>{row("snap", "VTI", "2", kMar1)}));
+  EXPECT_EQ(lines("SELECT quantity FROM holding_snapshots"), std::vector<std::string>{"2"});
+  EXPECT_FALSE(std::filesystem::exists(kept->path())) << "stored once the hold let go";
+
+  // Refused while the window runs: the form keeps the typed rows, the data folder nothing.
+  accounts.job.held_retry_for = 600ms;
+  ASSERT_TRUE(other->execute_batch("BEGIN IMMEDIATE").ok());
+  snapshot_save_job(accounts, {row("snap", "VTI", "3", kMar1)}, 2);
+  ASSERT_TRUE(other->execute_batch("COMMIT").ok());
+  EXPECT_EQ(word()->stage, state::WriteNotice::Stage::Refused);
+  EXPECT_FALSE(std::filesystem::exists(kept->path()));
+
+  // The entry of the killed run, after another program stored 5 for the same day: not stored.
+  exec("UPDATE holding_snapshots SET quantity = '5'");
+  at_kill[0].before = kept_over(*env.repo, KeptKind::Positions, core::AccountId("snap")).value();
+  exec("UPDATE holding_snapshots SET quantity = '6'");
+  const std::vector<AppliedKeptWrite> applied = apply_kept_writes(*env.repo, at_kill);
+  EXPECT_EQ(applied[0].outcome, KeptOutcome::ChangedSince);
+  EXPECT_EQ(lines("SELECT quantity FROM holding_snapshots"), std::vector<std::string>{"6"});
+  EXPECT_EQ(kept_writes_notice(applied, [](const core::AccountId& id) { return id.str(); }),
+            "The positions typed for \u201csnap\u201d (VTI 2 as of Mar 1, 2026) were not stored: the account "
+            "changed since. Type them again if they still hold.");
 }
 
 }  // namespace

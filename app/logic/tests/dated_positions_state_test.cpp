@@ -84,6 +84,7 @@ class DatedPositionsFlow : public testing::UiContextTest {
       loader.scheduler = scheduler;
       loader.today = [] { return std::string("2026-01-05"); };
       install_form_loader(state, loader);
+      state.quit = std::make_shared<const std::function<void()>>([this] { ++quits; });
       follow_write_notices(state);
       clear_refusal_on_edit(state);
     });
@@ -116,6 +117,7 @@ class DatedPositionsFlow : public testing::UiContextTest {
   FormLoader loader;
   SnapshotWriter writer;
   std::vector<Written> written;
+  int quits = 0;  // the window asked to quit again
 };
 
 TEST_F(DatedPositionsFlow, SavingChecksInOrderAndAStartClearsTheMessagesAndHandsTheRowsOn) {
@@ -563,9 +565,40 @@ TEST_F(DatedPositionsFlow, AQuitThatWouldDropARefusedEntryIsHeldAndSaysWhy) {
   EXPECT_EQ(state.rows.get_untracked()[0].quantity.get_untracked(), "12..5") << "the typed text stays";
 
   type_rows({{"VTI", "12.5", "1500"}});
-  EXPECT_FALSE(positions_hold_quit(state, writer)) << "stored as Save stores it";
+  EXPECT_TRUE(positions_hold_quit(state, writer)) << "sent as Save sends it, the quit waiting for its word";
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0].rows[0].quantity, core::Decimal::parse("12.5").value());
+  told(written[0].ticket, state::WriteNotice::Stage::Stored, "Saved 1 position");
+  EXPECT_EQ(quits, 1) << "stored: the quit goes on";
+}
+
+// A quit asked while the save waits on another program's hold is held once, and the form says
+// that the quit waits and that a second quit keeps the rows for the next start; the second goes,
+// and no second save is sent.
+TEST_F(DatedPositionsFlow, AQuitWhileTheSaveWaitsOnAHoldIsHeldOnceAndSaysSo) {
+  type_rows({{"VTI", "3", "300"}});
+  save();
+  ASSERT_EQ(written.size(), 1u);
+  told(written[0].ticket, state::WriteNotice::Stage::Held);
+  EXPECT_EQ(held_line(state), std::string(kHeldLine));
+  EXPECT_TRUE(positions_hold_quit(state, writer));
+  EXPECT_EQ(held_line(state), std::string(kQuitWhileHeldLine));
+  EXPECT_FALSE(positions_hold_quit(state, writer)) << "asked again: it goes";
+  EXPECT_EQ(written.size(), 1u) << "no second save";
+  told(written[0].ticket, state::WriteNotice::Stage::Stored, "Saved 1 position");
+  EXPECT_EQ(held_line(state), std::nullopt);
+  EXPECT_EQ(quits, 1);
+
+  // Refused after the wait: the quit stays held, the form showing why with the typed rows.
+  state.editing_account.set(std::string("acct-1"));
+  type_rows({{"VTI", "4", "300"}});
+  save();
+  told(written[1].ticket, state::WriteNotice::Stage::Held);
+  EXPECT_TRUE(positions_hold_quit(state, writer));
+  told(written[1].ticket, state::WriteNotice::Stage::Refused, "Another program held the database");
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(state.save_failure.get_untracked(), "Another program held the database");
+  EXPECT_EQ(state.rows.get_untracked()[0].quantity.get_untracked(), "4");
 }
 
 TEST_F(DatedPositionsFlow, AnUnchangedAccountKeepsTheEditsAndRowsAddAndRemoveByIdOnly) {

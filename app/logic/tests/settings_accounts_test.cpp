@@ -189,6 +189,11 @@ TEST_F(SettingsAccountEditor, AHeldSaveKeepsTheEditorOnTheTypedNameUntilItsWord)
 
   as_drained(std::nullopt, true);
   EXPECT_EQ(draft_line(draft.get_untracked(), "a"), std::string(kDraftHeldLine));
+  // A quit asked meanwhile waits for the word and says so; asked again, it goes.
+  EXPECT_TRUE(display_hold_quit(drafted));
+  EXPECT_EQ(draft_line(draft.get_untracked(), "a"), std::string(kDraftQuitHeldLine));
+  EXPECT_FALSE(display_hold_quit(drafted));
+  EXPECT_EQ(edits.size(), 1u) << "no second write";
   const std::string why =
       "Another program held the database (database is locked), so nothing changed; "
       "try again once it lets go.";
@@ -198,6 +203,7 @@ TEST_F(SettingsAccountEditor, AHeldSaveKeepsTheEditorOnTheTypedNameUntilItsWord)
   EXPECT_EQ(draft_line(draft.get_untracked(), "a"), "The name was not saved. " + why);
   EXPECT_EQ(draft_line(draft.get_untracked(), "b"), std::nullopt);
   EXPECT_FALSE(draft_saving(draft.get_untracked(), "a")) << "Save tries again";
+  EXPECT_FALSE(display_hold_quit(drafted)) << "refused: the quit keeps it (keep_display_draft_at_quit)";
 
   // Closed meanwhile: "Display name" opens on the typed text, not the stored name.
   drafted.editing_account.set(std::nullopt);

@@ -255,6 +255,55 @@ TEST_F(SequenceTest, WhatFollowsTheFirstSnapshotWaitsForTheWindowToEndTheTurnTha
   }
 }
 
+// Positions the last quit kept under another program's hold are stored before the first
+// snapshot is built, so the window shows them at once, and the start says so until dismissed;
+// the file is gone after, so a second start stores nothing.
+TEST_F(SequenceTest, TypedWorkTheLastQuitKeptIsStoredBeforeTheFirstSnapshotAndTold) {
+  portfolio();
+  exec(
+      "INSERT INTO accounts (id, institution, account_type, linked_via, created_at, tracking, display_name) "
+      "VALUES ('snap', 'Bank', 'brokerage', 'manual', '2026-01-01T00:00:00Z', 'snapshot', 'Dated')");
+  jobs::KeptWrite typed;
+  typed.kind = jobs::KeptKind::Positions;
+  typed.account_id = core::AccountId("snap");
+  data::repo::HoldingSnapshot row;
+  row.account_id = typed.account_id;
+  row.security_id = core::SecurityId("HELD");
+  row.as_of = std::chrono::year{2026} / 3 / 2;
+  row.quantity = core::Decimal(3);
+  row.cost_basis = core::Decimal(300);
+  row.source = "manual";
+  typed.rows = {row};
+  typed.before = jobs::kept_over(*shared, jobs::KeptKind::Positions, typed.account_id).value();
+  jobs::KeptWrites(folders.path()).keep(typed);
+
+  StartupInputs in = inputs();
+  in.kept_writes = std::make_shared<jobs::KeptWrites>(folders.path());
+  std::vector<std::string> at_snapshot;
+  in.rebuild_snapshot = [&, rebuild = in.rebuild_snapshot](const data::SqliteRepository& r,
+                                                           core::Currency base) {
+    at_snapshot = lines("SELECT security_id || ' ' || quantity FROM holding_snapshots");
+    return rebuild(r, base);
+  };
+  run(std::move(in));
+  EXPECT_EQ(at_snapshot, std::vector<std::string>{"HELD 3"});
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard lock(mailbox.ui->mu);
+    work = std::exchange(mailbox.ui->value.finished_work, {});
+  }
+  for (auto& f : work) f();
+  const auto shown = app::testing::drain_toasts();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].kind, toast::ToastKind::Info);
+  EXPECT_EQ(shown[0].title, jobs::kKeptWritesTitle);
+  EXPECT_EQ(shown[0].body,
+            std::optional<std::string>("The positions typed for \u201cDated\u201d (HELD 3 as of Mar 2, "
+                                       "2026) are stored now."));
+  EXPECT_FALSE(fs::exists(folders.path() / jobs::kKeptWritesFile));
+  EXPECT_TRUE(jobs::KeptWrites(folders.path()).left_over().empty());
+}
+
 TEST_F(SequenceTest, AnUnreadablePortfolioFailsTheRunAndWritesNothing) {
   exec("PRAGMA foreign_keys = OFF");
   exec("DROP TABLE accounts");

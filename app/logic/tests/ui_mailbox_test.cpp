@@ -333,10 +333,17 @@ TEST_F(DrainFixture, TheDisplayDraftFollowsOnlyItsOwnTicketsWord) {
   EXPECT_EQ(draft->refusal, "held elsewhere");
   EXPECT_FALSE(draft->held);
 
-  s.flows.account_display_draft.set(state::AccountDisplayDraft{"acc-1", "Main", 6});
+  // A quit waited for this one: stored, the window is asked to quit again.
+  std::vector<state::WindowAction> asked;
+  s.shared->callbacks.pages.window_action = std::make_shared<const std::function<void(state::WindowAction)>>(
+      [&](state::WindowAction a) { asked.push_back(a); });
+  state::AccountDisplayDraft waited{"acc-1", "Main", 6};
+  waited.quit_asked = true;
+  s.flows.account_display_draft.set(waited);
   post([](window::UiMailbox& m) { m.account_write_notices.push_back({6, Stage::Stored, {}}); });
   drain();
   EXPECT_EQ(s.flows.account_display_draft.get_untracked(), std::nullopt);
+  EXPECT_EQ(asked, std::vector<state::WindowAction>{state::WindowAction::Quit});
   testing::drain_toasts();
 }
 

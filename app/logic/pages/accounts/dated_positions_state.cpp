@@ -155,7 +155,7 @@ std::optional<std::string> held_line(const DatedPositionsState& state) {
   if (!account) return std::nullopt;
   if (const std::optional<PendingSave> save = state.pending_save.get();
       save && save->held && save->typed.account_id == *account)
-    return std::string(kHeldLine);
+    return std::string(save->quit_asked ? kQuitWhileHeldLine : kHeldLine);
   return std::nullopt;
 }
 
@@ -307,9 +307,21 @@ bool keep_positions_at_quit(const DatedPositionsState& state, const SnapshotWrit
 
 bool positions_hold_quit(const DatedPositionsState& state, const SnapshotWriter& writer) {
   const std::optional<std::string> account = state.editing_account.get_untracked();
-  if (!account || state.saving.get_untracked() || !typed_since_load(state)) return false;
+  // A save of the shown rows runs: the quit waits for its word and goes once they are stored;
+  // while another program's hold keeps them waiting the form says so, and a second quit goes
+  // (from the hold's start they are kept in the data folder for the next start).
+  const auto wait_for_save = [&] {
+    std::optional<PendingSave> save = state.pending_save.get_untracked();
+    if (!account || !save || save->typed.account_id != *account) return false;
+    if (save->quit_asked) return false;
+    save->quit_asked = true;
+    state.pending_save.set(std::move(save));
+    return true;
+  };
+  if (state.saving.get_untracked()) return wait_for_save();
+  if (!account || !typed_since_load(state)) return false;
   save_positions(state, writer);
-  if (state.saving.get_untracked()) return false;
+  if (state.saving.get_untracked()) return wait_for_save();
   const std::string reason =
       state.error.get_untracked().value_or(std::string("The positions can't be saved."));
   state.error.set(reason + " " + std::string(kQuitHeldLine));
@@ -335,6 +347,7 @@ void follow_write_notices(const DatedPositionsState& state) {
           if (on_screen) state.saving.set(false);
           if (n.stage == Stage::Stored) {
             if (on_screen) state.editing_account.set(std::nullopt);
+            if (save->quit_asked && state.quit && *state.quit) (*state.quit)();
             continue;
           }
           if (on_screen) {

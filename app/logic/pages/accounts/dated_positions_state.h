@@ -96,7 +96,8 @@ struct TypedForm {
 struct PendingSave {
   uint64_t ticket = 0;
   TypedForm typed;
-  bool held = false;  // it waits for another program's hold on the database to go
+  bool held = false;        // it waits for another program's hold on the database to go
+  bool quit_asked = false;  // a quit waits for its word: it quits once stored
   friend bool operator==(const PendingSave&, const PendingSave&) = default;
 };
 
@@ -118,6 +119,7 @@ struct PendingRemoval {
 struct DatedPositionsState {
   Callback add_row;
   Callback save;
+  Callback quit;  // asks the window to quit again, once a save a quit waited for is stored
   Signal<std::optional<std::string>> editing_account;
   Signal<std::vector<core::Account>> accounts;
   Signal<std::vector<data::repo::HoldingSnapshot>> snapshots;
@@ -209,6 +211,10 @@ std::string_view save_positions_label(bool saving);
 inline constexpr std::string_view kHeldLine =
     "Another program holds the database. Vek keeps trying and saves once it is free; what you typed "
     "stays here.";
+// The same once a quit was asked meanwhile: the quit waits too, and a second one goes.
+inline constexpr std::string_view kQuitWhileHeldLine =
+    "Another program holds the database, so Vek didn't quit yet: it keeps trying and saves once it is "
+    "free. Quit again to quit now; what you typed is kept and saved when Vek next starts.";
 // The line under the form while a write of the shown account waits on a hold, else none.
 std::optional<std::string> held_line(const DatedPositionsState& state);
 // A removal's refusal as the form says it.
@@ -241,8 +247,11 @@ void save_positions(const DatedPositionsState& state, const SnapshotWriter& writ
 bool keep_positions_at_quit(const DatedPositionsState& state, const SnapshotWriter& writer);
 // Asked before a quit the person asks for: stores what was typed as keep_positions_at_quit
 // does; true when the save refused the form, which then shows at the refused field why and
-// that the quit was held. Said in the editor's own flow, not in a toast over it: the toast
-// lay over the editor's title and first field.
+// that the quit was held. True too while the shown rows' save runs (the one it started, or
+// one already running): the quit goes on through `quit` once they are stored, and while
+// another program's hold keeps them waiting the form says so (kQuitWhileHeldLine); a second
+// quit goes at once. Said in the editor's own flow, not in a toast
+// over it: the toast lay over the editor's title and first field.
 inline constexpr std::string_view kQuitHeldLine =
     "Vek didn't quit: fix it and save, or close the editor to drop it, then quit.";
 bool positions_hold_quit(const DatedPositionsState& state, const SnapshotWriter& writer);

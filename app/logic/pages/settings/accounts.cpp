@@ -167,7 +167,7 @@ std::optional<std::string> draft_line(const std::optional<state::AccountDisplayD
   const state::AccountDisplayDraft* own = draft_of(draft, account_id);
   if (!own) return std::nullopt;
   if (own->refusal) return "The name was not saved. " + *own->refusal;
-  if (own->held) return std::string(kDraftHeldLine);
+  if (own->held) return std::string(own->quit_asked ? kDraftQuitHeldLine : kDraftHeldLine);
   return std::nullopt;
 }
 
@@ -244,6 +244,15 @@ void pick_account_color(const AccountEditor& editor, std::string_view account_id
 void clear_account_color(const AccountEditor& editor, std::string_view account_id,
                          const DisplayEditAction& action) {
   hand_on_color(editor, account_id, std::nullopt, action);
+}
+
+bool display_hold_quit(const AccountEditor& editor) {
+  if (!editor.draft.is_alive()) return false;
+  std::optional<state::AccountDisplayDraft> draft = editor.draft.get_untracked();
+  if (!draft || draft->refusal || draft->quit_asked) return false;
+  draft->quit_asked = true;
+  editor.draft.set(std::move(draft));
+  return true;
 }
 
 bool keep_display_draft_at_quit(const AccountEditor& editor, const DisplayEditAction& action) {

@@ -166,6 +166,13 @@ bool draft_saving(const std::optional<state::AccountDisplayDraft>& draft, std::s
 inline constexpr std::string_view kSavingButton = "Saving\u2026";
 inline constexpr std::string_view kDraftHeldLine =
     "Another program holds the database. Vek keeps trying and saves the name once it is free.";
+inline constexpr std::string_view kDraftQuitHeldLine =
+    "Another program holds the database, so Vek didn't quit yet: it keeps trying and saves the name "
+    "once it is free. Quit again to quit now; the name is kept and saved when Vek next starts.";
+// Asked before a quit the person asks for: true while a draft's write runs and no quit was
+// asked for it yet (the quit goes on once it is stored; while a hold keeps it waiting the
+// editor says so, kDraftQuitHeldLine); a second quit goes at once.
+bool display_hold_quit(const AccountEditor& editor);
 // A quit asks nothing and drops no refused name: the row's draft another program's hold
 // refused is handed on once more (the quit waits for the write); true when it was.
 bool keep_display_draft_at_quit(const AccountEditor& editor, const DisplayEditAction& action);

@@ -142,11 +142,26 @@ void account_display_update_job(const AccountJobEnv& env, const core::AccountId&
     key = std::string(parsed->key());
   }
   // Another program's hold is waited out, so a rename made (or followed by a quit) while a
-  // script holds the database is stored once it lets go; the editor keeps the typed name meanwhile.
+  // script holds the database is stored once it lets go; the editor keeps the typed name meanwhile,
+  // and the data folder from the first hold, for a quit or a kill before the hold ends.
+  std::optional<uint64_t> kept;
+  const auto keep = [&] {
+    post_write_notice(env.job, ticket, state::WriteNotice::Stage::Held);
+    if (!env.job.kept) return;
+    auto before = kept_over(*env.job.repo, KeptKind::AccountDisplay, id);
+    if (!before) return;
+    KeptWrite w;
+    w.kind = KeptKind::AccountDisplay;
+    w.account_id = id;
+    w.display_name = name;
+    w.color = key;
+    w.before = std::move(*before);
+    kept = env.job.kept->keep(std::move(w));
+  };
   auto updated = write_saying_holds(
       env.job, "account-display:held", "Account change not saved yet",
-      [&] { return data::repo::update_account_display(*env.job.repo, id, name, key); }, nullptr,
-      [&] { post_write_notice(env.job, ticket, state::WriteNotice::Stage::Held); });
+      [&] { return data::repo::update_account_display(*env.job.repo, id, name, key); }, nullptr, keep, true);
+  if (kept) updated ? env.job.kept->forget(*kept) : env.job.kept->refused(*kept);
   if (!updated) return fail(write_failure(updated.error()));
   refresh_accounts_and_snapshot(env);
   post_write_notice(env.job, ticket, state::WriteNotice::Stage::Stored);

@@ -47,7 +47,7 @@ void JobEnv::toast_throttled(std::string_view key, uint64_t min_seconds, toast::
 data::stored::Result<vek::Unit> write_saying_holds(
     const JobEnv& env, std::string_view subject, std::string_view waiting_title,
     const std::function<data::stored::Result<vek::Unit>()>& write, bool* waited,
-    const std::function<void()>& on_hold) {
+    const std::function<void()>& on_hold, bool keeps_typed) {
   bool told = false;
   auto done = services::write_through_holds(env.held_retry_for, write, [&] {
     told = true;
@@ -59,6 +59,12 @@ data::stored::Result<vek::Unit> write_saying_holds(
   // change is still not stored.
   if (told) env.withdraw_toasts(subject);
   if (waited) *waited = told;
+  // Nobody sees the toast once the window has gone: the next start says it.
+  if (!done && done.error().held_elsewhere() && !keeps_typed && env.kept && env.kept->quit_begun()) {
+    std::string what(waiting_title);
+    if (what.ends_with(" yet")) what.resize(what.size() - 4);
+    env.kept->lost_at_quit(std::move(what));
+  }
   return done;
 }
 

@@ -13,6 +13,7 @@
 
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/services/jobs/failed_note_saves.h"
+#include "app/logic/services/jobs/kept_writes.h"
 #include "app/logic/services/workers/pending_writes.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
 #include "data/clock.h"
@@ -43,6 +44,7 @@ struct JobEnv {
   data::Env env = data::Env::process();           // where the data and notes folders are found
   services::PendingWritesHandle writes;           // null: quitting does not wait for the writes
   std::shared_ptr<FailedNoteSaves> failed_notes;  // null: a failed note save is not tried again here
+  std::shared_ptr<KeptWrites> kept;               // null: typed work a hold refused is not kept
   std::chrono::milliseconds held_retry_for = kHeldSettingRetryFor;
 
   // A write job the quit waits for (see `main::PendingWrites`).
@@ -64,11 +66,13 @@ struct JobEnv {
 // Runs `write` through another program's holds on the database (services::write_through_holds,
 // for the env's `held_retry_for`), saying `waiting_title` under `subject` while it waits and
 // withdrawing that once the wait is over; `waited`, when given, tells whether it was said, and
-// `on_hold`, when given, is run once at the first hold.
+// `on_hold`, when given, is run once at the first hold. A hold that outlasts the wait once the
+// quit has begun has the change named for the next start ("Tag change not saved"), unless
+// `keeps_typed` (the caller keeps the typed work itself, see KeptWrites).
 data::stored::Result<vek::Unit> write_saying_holds(
     const JobEnv& env, std::string_view subject, std::string_view waiting_title,
     const std::function<data::stored::Result<vek::Unit>()>& write, bool* waited = nullptr,
-    const std::function<void()>& on_hold = {});
+    const std::function<void()>& on_hold = {}, bool keeps_typed = false);
 
 // A write the window handed on under `ticket` (state::next_write_ticket): its word into the
 // mailbox's account notices, for the form that asked.

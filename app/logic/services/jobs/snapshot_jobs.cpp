@@ -64,14 +64,8 @@ std::vector<core::Security> store_new_securities(const AccountJobEnv& env,
   std::optional<Classifier> classify;
   if (env.classifiers) classify = env.classifiers();
   for (const auto& [id, currency] : fresh) {
-    core::Security s;
-    s.id = id;
-    s.name = id.str();
-    s.ticker = id.str();
-    s.source = "manual";
-    s.kind = core::SecurityKind::Held;
-    s.security_type = classify ? classify_within(env, *classify, id.str()) : core::SecurityType::Stock;
-    s.currency = currency;
+    core::Security s = manual_security(
+        id, classify ? classify_within(env, *classify, id.str()) : core::SecurityType::Stock, currency);
     if (auto r = data::repo::upsert_security(repo, s); !r) {
       log::warn(kLogTarget, "manual security upsert failed for " + id.str() + ": " + r.error().fmt());
       unstored.push_back(std::move(s));
@@ -86,32 +80,28 @@ state::Outcome<vek::Unit> write_rows(const AccountJobEnv& env, const std::vector
   auto tracking = [&](const core::AccountId& id) { return data::repo::account_tracking_text(repo, id); };
   if (auto broken = check_snapshot_rows(rows, tracking)) return Err(state::FlowError{*broken});
   if (rows.empty()) return vek::Unit{};
-  std::map<std::string, std::vector<const SnapshotRow*>> by_account;  // sorted ids
-  for (const SnapshotRow& row : rows) by_account[row.account_id.str()].push_back(&row);
   // The form shows "Saving…" and a quit waits for this write: another program's hold is
   // waited out, so positions saved (or kept at a quit) during a script's short hold are stored.
-  const auto store = [&]() -> data::repo::RepoResult<vek::Unit> {
-    return repo.with_transaction([&](data::sql::Connection& tx) -> data::repo::RepoResult<vek::Unit> {
-      for (const core::Security& security : unstored)
-        VEK_TRY(data::repo::upsert_security_on(repo, tx, security));
-      VEK_TRY(data::repo::upsert_holding_snapshots(repo, tx, rows));
-      for (const auto& [account, own] : by_account) {
-        VEK_TRY(data::repo::materialize_snapshot_holdings(repo, tx, core::AccountId(account)));
-        const auto [first, last] = std::minmax_element(
-            own.begin(), own.end(),
-            [](const SnapshotRow* a, const SnapshotRow* b) { return a->as_of < b->as_of; });
-        const std::string detail = std::to_string(own.size()) + " snapshot rows for account " + account +
-                                   " as of " + core::format_date((*first)->as_of) + ".." +
-                                   core::format_date((*last)->as_of);
-        VEK_TRY(data::stored::insert_audit_on(tx, data::stored::AuditAction::Kind::SnapshotWritten, detail,
-                                              data::stored::AuditActor::User));
-      }
-      return vek::Unit{};
-    });
+  // From the first hold the rows are kept in the data folder too, for a quit or a kill that
+  // comes before the hold ends.
+  std::optional<uint64_t> kept;
+  const auto keep = [&] {
+    post_write_notice(env.job, ticket, state::WriteNotice::Stage::Held);
+    if (!env.job.kept || rows.empty()) return;
+    KeptWrite w;
+    w.kind = KeptKind::Positions;
+    w.account_id = rows.front().account_id;
+    w.rows = rows;
+    w.securities = unstored;
+    auto before = kept_over(repo, KeptKind::Positions, w.account_id);
+    if (!before) return;
+    w.before = std::move(*before);
+    kept = env.job.kept->keep(std::move(w));
   };
-  auto written =
-      write_saying_holds(env.job, "positions-save:held", "Positions not saved yet", store, nullptr,
-                         [&] { post_write_notice(env.job, ticket, state::WriteNotice::Stage::Held); });
+  auto written = write_saying_holds(
+      env.job, "positions-save:held", "Positions not saved yet",
+      [&] { return store_snapshot_rows(repo, rows, unstored); }, nullptr, keep, true);
+  if (kept) written ? env.job.kept->forget(*kept) : env.job.kept->refused(*kept);
   if (!written) return Err(state::FlowError{write_failure(written.error())});
   env.job.repo->bump_price_generation();
   return vek::Unit{};
@@ -132,6 +122,42 @@ void finish(const AccountJobEnv& env, services::WriteGateGuard guard, uint64_t t
 }
 
 }  // namespace
+
+core::Security manual_security(const core::SecurityId& id, core::SecurityType type, core::Currency currency) {
+  core::Security s;
+  s.id = id;
+  s.name = id.str();
+  s.ticker = id.str();
+  s.source = "manual";
+  s.kind = core::SecurityKind::Held;
+  s.security_type = type;
+  s.currency = currency;
+  return s;
+}
+
+data::repo::RepoResult<vek::Unit> store_snapshot_rows(const data::SqliteRepository& repo,
+                                                      const std::vector<SnapshotRow>& rows,
+                                                      const std::vector<core::Security>& unstored) {
+  std::map<std::string, std::vector<const SnapshotRow*>> by_account;  // sorted ids
+  for (const SnapshotRow& row : rows) by_account[row.account_id.str()].push_back(&row);
+  return repo.with_transaction([&](data::sql::Connection& tx) -> data::repo::RepoResult<vek::Unit> {
+    for (const core::Security& security : unstored)
+      VEK_TRY(data::repo::upsert_security_on(repo, tx, security));
+    VEK_TRY(data::repo::upsert_holding_snapshots(repo, tx, rows));
+    for (const auto& [account, own] : by_account) {
+      VEK_TRY(data::repo::materialize_snapshot_holdings(repo, tx, core::AccountId(account)));
+      const auto [first, last] =
+          std::minmax_element(own.begin(), own.end(),
+                              [](const SnapshotRow* a, const SnapshotRow* b) { return a->as_of < b->as_of; });
+      const std::string detail = std::to_string(own.size()) + " snapshot rows for account " + account +
+                                 " as of " + core::format_date((*first)->as_of) + ".." +
+                                 core::format_date((*last)->as_of);
+      VEK_TRY(data::stored::insert_audit_on(tx, data::stored::AuditAction::Kind::SnapshotWritten, detail,
+                                            data::stored::AuditActor::User));
+    }
+    return vek::Unit{};
+  });
+}
 
 std::optional<std::string> check_snapshot_rows(
     const std::vector<SnapshotRow>& rows,

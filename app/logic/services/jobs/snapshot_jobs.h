@@ -14,6 +14,7 @@
 #include "app/logic/services/jobs/account_jobs.h"
 #include "data/net/environment.h"
 #include "data/repo/holding_snapshots.h"
+#include "data/repo/repository.h"
 #include "data/stored/error.h"
 
 namespace vek::app::jobs {
@@ -35,6 +36,15 @@ void snapshot_save_job(const AccountJobEnv& env, std::vector<SnapshotRow> rows, 
 // "Removed the position dated 2026-03-02", whether or not the row was there.
 void snapshot_delete_job(const AccountJobEnv& env, const core::AccountId& account_id,
                          const core::SecurityId& security_id, core::Date as_of, uint64_t ticket = 0);
+
+// A ticker first met in a save: a held manual security named by its ticker.
+core::Security manual_security(const core::SecurityId& id, core::SecurityType type, core::Currency currency);
+
+// The rows with the securities not stored yet, the touched accounts' holdings rebuilt and one
+// audit entry per account, in one transaction; the rows are not checked here.
+data::repo::RepoResult<vek::Unit> store_snapshot_rows(const data::SqliteRepository& repo,
+                                                      const std::vector<SnapshotRow>& rows,
+                                                      const std::vector<core::Security>& unstored);
 
 // The first rule a row breaks, in the rows' order, or none. `tracking` reads an account's
 // stored tracking text (none: no such account).

@@ -115,6 +115,8 @@ struct WindowWiring {
   PendingWritesHandle writes = std::make_shared<PendingWrites>();
   // The note saves that failed, tried again until stored.
   std::shared_ptr<jobs::FailedNoteSaves> failed_notes = std::make_shared<jobs::FailedNoteSaves>();
+  // Typed work a hold kept from the database, in the data folder; made with the first job env.
+  std::shared_ptr<jobs::KeptWrites> kept_writes;
   // Serves the history queue; null when the run has no market-data client.
   std::shared_ptr<HistoryWorker> history_worker;
   // The brokerage sync's flag as the bridge watches it; nothing sends on it until the
@@ -148,6 +150,8 @@ struct StartupTaskContext {
   std::function<void()> after_first_snapshot;
   // The window's: a start that builds (a retried one) ends a failure its rebuilds told.
   std::shared_ptr<snapshot::BuildReport> build_report;
+  // What an earlier run kept of typed work, stored before the first snapshot; null: none.
+  std::shared_ptr<jobs::KeptWrites> kept_writes;
 };
 
 // What the release check and the update installation are started with.

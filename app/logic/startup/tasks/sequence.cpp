@@ -1,5 +1,6 @@
 #include "app/logic/startup/tasks/sequence.h"
 
+#include <algorithm>
 #include <exception>
 #include <future>
 #include <map>
@@ -14,6 +15,7 @@
 #include "app/logic/startup/tasks/backfill.h"
 #include "app/logic/startup/tasks/ledger_mend.h"
 #include "app/logic/support/config/config.h"
+#include "core/account_labels.h"
 #include "core/datetime.h"
 #include "data/repo/accounts.h"
 #include "data/repo/securities.h"
@@ -121,6 +123,36 @@ std::shared_ptr<std::atomic<bool>> process_sweep_flag() {
   return flag;
 }
 
+namespace {
+void store_kept_writes(jobs::KeptWrites& kept, const data::SqliteRepository& repo,
+                       const window::MailboxHandle& mailbox) {
+  const std::vector<jobs::KeptWrite> left = kept.left_over();
+  if (left.empty()) return;
+  const std::vector<jobs::AppliedKeptWrite> applied = jobs::apply_kept_writes(repo, left);
+  // Once stored the entries go; a run killed before this finds each stored and stores none twice.
+  // One another program's hold kept out again waits for the next start.
+  std::vector<jobs::KeptWrite> again;
+  for (const jobs::AppliedKeptWrite& a : applied)
+    if (a.again) again.push_back(a.write);
+  kept.settle_left_over(std::move(again));
+  std::map<std::string, std::string> names;
+  if (auto accounts = data::repo::list_accounts(repo))
+    for (const core::Account& a : *accounts) names[a.id.str()] = core::account_display_name(a);
+  const std::string text = jobs::kept_writes_notice(applied, [&](const core::AccountId& id) {
+    auto it = names.find(id.str());
+    return it == names.end() ? id.str() : it->second;
+  });
+  const bool all_stored = std::all_of(applied.begin(), applied.end(), [](const jobs::AppliedKeptWrite& a) {
+    return a.outcome == jobs::KeptOutcome::Stored || a.outcome == jobs::KeptOutcome::AlreadyStored;
+  });
+  const toast::ToastKind kind = all_stored ? toast::ToastKind::Info : toast::ToastKind::Warning;
+  mailbox.write([text, kind](window::UiMailbox& m) {
+    m.finished_work.push_back(
+        [text, kind] { toast::push_until_dismissed(kind, std::string(jobs::kKeptWritesTitle), text); });
+  });
+}
+}  // namespace
+
 void run(StartupInputs in) {
   const data::Clock& clock = in.runtime.clock();
   const data::SqliteRepository& repo = *in.repo;
@@ -137,6 +169,10 @@ void run(StartupInputs in) {
     });
     return;
   }
+
+  // 1b. Typed work the last run kept under another program's hold, stored before the first
+  // snapshot shows the accounts, and told until dismissed.
+  if (in.kept_writes) store_kept_writes(*in.kept_writes, repo, in.mailbox);
 
   // 2. The first snapshot.
   const core::Currency base = in.base_currency ? in.base_currency() : config::load_base_currency();

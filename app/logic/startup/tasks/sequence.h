@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/logic/services/jobs/kept_writes.h"
 #include "app/logic/services/workers/history_queue.h"
 #include "app/logic/startup/tasks/overview_sweep.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
@@ -83,6 +84,8 @@ struct StartupInputs {
   // to have taken the snapshot and ended the turn that showed it, so none of it competes
   // with that turn for the cores; zero: nothing waits.
   std::chrono::milliseconds window_turn_wait{0};
+  // Typed work an earlier run kept under another program's hold; null: none looked for.
+  std::shared_ptr<jobs::KeptWrites> kept_writes;
 };
 
 // The wait above in production: far past the turn that shows the data at L.

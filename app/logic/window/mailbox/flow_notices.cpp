@@ -250,10 +250,12 @@ void apply_accounts(DrainContext& ctx, UiMailbox& m) {
     // the typed text with the reason for the editor.
     if (auto draft = s.flows.account_display_draft.get_untracked()) {
       bool changed = false;
+      bool quit = false;  // a quit waited for this name
       for (const state::WriteNotice& n : notices) {
         if (!draft || n.ticket != draft->ticket) continue;
         changed = true;
         if (n.stage == state::WriteNotice::Stage::Stored) {
+          quit = draft->quit_asked;
           draft.reset();
         } else if (n.stage == state::WriteNotice::Stage::Held) {
           draft->held = true;
@@ -263,6 +265,8 @@ void apply_accounts(DrainContext& ctx, UiMailbox& m) {
         }
       }
       if (changed) s.flows.account_display_draft.set(std::move(draft));
+      if (const auto& act = s.shared->callbacks.pages.window_action; quit && act && *act)
+        (*act)(state::WindowAction::Quit);
     }
     s.flows.account_write_notices.set(std::move(notices));
   }

@@ -72,6 +72,7 @@ struct AccountDisplayDraft {
   std::optional<std::string> color{};    // the colour key handed on with it
   bool closes_editor = true;             // a Save's; a colour picked keeps the editor open
   bool held = false;                     // the job waits for another program's hold to go
+  bool quit_asked = false;               // a quit waits for its word: it quits once stored
   std::optional<std::string> refusal{};  // none: the write still runs
   friend bool operator==(const AccountDisplayDraft&, const AccountDisplayDraft&) = default;
 };

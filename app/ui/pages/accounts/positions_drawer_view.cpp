@@ -94,6 +94,11 @@ app::accounts::DatedPositionsState positions_drawer_state(const state::AppState&
   const std::shared_ptr<state::SharedHandles> shared = s.shared;
   state.save = std::make_shared<const std::function<void()>>(
       [state, shared] { app::accounts::save_positions(state, snapshot_writer(shared)); });
+  // The window's Quit, asked again once the save a quit waited for is stored.
+  state.quit = std::make_shared<const std::function<void()>>([shared] {
+    if (const auto& act = shared->callbacks.pages.window_action; act && *act)
+      (*act)(state::WindowAction::Quit);
+  });
   state.remove_snapshot = std::make_shared<
       const std::function<void(const std::string&, const std::string&, core::Date, uint64_t)>>(
       [shared](const std::string& account, const std::string& security, core::Date as_of, uint64_t ticket) {

@@ -161,6 +161,8 @@ toolkit::View* accounts_section(const SettingsContext& ctx) {
   // A quit keeps a name the hold refused: it is written once more, the quit waiting for it.
   toolkit::before_quit(
       page, [editor, hook = in.on_display_edit] { logic::keep_display_draft_at_quit(editor, hook); });
+  // A quit asked while the name is being written waits for it, and says so while a hold lasts.
+  toolkit::hold_quit(page, [editor] { return logic::display_hold_quit(editor); });
   page->scope().run([&] {
     page->add(base_currency_row(ctx));
     page->add(group_heading(logic::kLinkedAccountsHeading));
