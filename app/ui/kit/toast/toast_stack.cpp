@@ -337,11 +337,12 @@ class SlotPlacer final : public QObject {
     const int across = static_cast<int>(std::lround(first.width));
     const int tall = across > 0 && layer_->hasHeightForWidth() ? layer_->heightForWidth(across) : 0;
     const toast::SlotPlace p = toast::toast_card_place(slot, left, covered, tall, under);
-    over_page_ = under && p.width > 0 && p.y >= *under;
+    over_page_ = under && p.width > 0 && p.y + p.height > *under;
     const QRect at = rounded(p);
     if (layer_->geometry() != at) layer_->setGeometry(at);
   }
-  // Whether the card dropped under the bar, over the page's own controls.
+  // Whether the card reaches over the page's own controls: dropped under the bar, or grown
+  // down from it for a long text.
   bool over_page() const { return over_page_; }
 
  protected:
@@ -414,7 +415,7 @@ QMouseEvent moved_to(const QMouseEvent& e, QWidget* target) {
                      e.button(), e.buttons(), e.modifiers(), e.pointingDevice());
 }
 
-// While the card lies over the page, the pointer's presses, releases and wheel on it, but on
+// While the card reaches over the page, the pointer's presses, releases and wheel on it, but on
 // its × and its action, go to what lies under it, as if it were not there: a toast must not
 // keep the person from the page's controls. The press gives the focus as a real one does.
 class PassThrough final : public QObject {
