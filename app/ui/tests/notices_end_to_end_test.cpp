@@ -440,6 +440,7 @@ TEST(NoticesEndToEnd, AToastOverThePageLetsTheControlsUnderItBeClicked) {
          "Retrying automatically. The activity log has the details, and the stored quotes stay on every "
          "page until the market-data service answers again."},
     };
+    int actions_clicked = 0;
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       walk.resize(c.width, c.height);
@@ -486,9 +487,23 @@ TEST(NoticesEndToEnd, AToastOverThePageLetsTheControlsUnderItBeClicked) {
         walk.settle(200);
         if (!slot_card(app)) break;
       }
+      // The card's action is still its own: a click on it closes the card.
+      QWidget* shown = slot_card(app);
+      auto* action = shown ? shown->findChild<QWidget*>(QStringLiteral("toast-action")) : nullptr;
+      if (action && action->isVisible()) {
+        ++actions_clicked;
+        walk.click_on(action);
+        EXPECT_TRUE(app.wait_until([&] { return slot_card(app) != shown; })) << "the action closes it";
+        app.open(state::View::Holdings);
+        walk.settle(400);
+      }
+      toast::push(toast::ToastKind::Success, c.title, c.body);
+      ASSERT_TRUE(app.wait_until([&] { return slot_card(app) != nullptr; }));
+      walk.settle(400);
       close_passing_toasts(app, walk);
       EXPECT_EQ(slot_card(app), nullptr) << "the × closes it";
     }
+    EXPECT_GE(actions_clicked, 1) << "a card over the page showed its action";
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }

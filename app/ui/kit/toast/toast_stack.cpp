@@ -398,13 +398,17 @@ class SlotPlacer final : public QObject {
   bool over_page_ = false;
 };
 
-bool on_own_button(const QObject* watched) {
-  for (auto* w = qobject_cast<const QWidget*>(watched); w; w = w->parentWidget()) {
+// Whether the point lies on the card's × or its action. Asked of the point, not of the widget
+// the event is at: a press on the action the action leaves goes on to the card.
+bool on_own_button(const QObject* watched, QPoint global) {
+  const QWidget* card = qobject_cast<const QWidget*>(watched);
+  while (card && card->objectName() != QStringLiteral("toast-card")) card = card->parentWidget();
+  if (!card) return false;
+  for (const QWidget* w = card->childAt(card->mapFromGlobal(global)); w && w != card; w = w->parentWidget()) {
     const QString name = w->objectName();
     if (name == QStringLiteral("toast-close") || name == QStringLiteral("toast-action") ||
         name == QStringLiteral("toast-action-key"))
       return true;
-    if (name == QStringLiteral("toast-card")) return false;
   }
   return false;
 }
@@ -433,8 +437,8 @@ class PassThrough final : public QObject {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick: {
         target_ = nullptr;
-        if (!placer_->over_page() || on_own_button(watched)) return false;
         auto* e = static_cast<QMouseEvent*>(event);
+        if (!placer_->over_page() || on_own_button(watched, e->globalPosition().toPoint())) return false;
         QWidget* under = under_point(e->globalPosition().toPoint());
         if (!under) return false;
         target_ = under;
