@@ -1,6 +1,7 @@
 // The note editor panel on fixtures: the full layout with its properties closed and open
 // (the link picker's card under "+ Link"), a new empty note, the error line, the compact
-// layout at 360 px with its footer and delete control, and the readable width off.
+// layout at 360 px with its footer and delete control, and the readable width off; and the
+// notice of text kept beside a note that no save took.
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -86,6 +87,13 @@ app::notes::NoteEditorHost host(const Host& h) {
   return out;
 }
 
+// The same, with texts kept beside the note that no save took.
+app::notes::NoteEditorHost host_keeping(std::vector<app::notes::KeptCopy> copies) {
+  app::notes::NoteEditorHost out = host({});
+  out.read_kept = [copies = std::move(copies)](const core::UserEvent&) { return copies; };
+  return out;
+}
+
 // `height` none: as tall as the editor asks (the dialog's and the side panel's way).
 toolkit::View* framed(QWidget* view, double width, std::optional<double> height) {
   auto* holder = new toolkit::View(toolkit::Axis::Column);
@@ -160,6 +168,41 @@ void note_editor_sheet(toolkit::View& page) {
                          std::nullopt)));
     panels->add(states);
     page.add(panels);
+  });
+}
+
+// The notice of a kept copy over the note it belongs to: one copy, two (the count after the
+// name), a file name that takes the line's width, and the compact layout at 360 px.
+void note_kept_copy_sheet(toolkit::View& page) {
+  using namespace note_editor_sheet_parts;
+  page.scope().run([&] {
+    const Fixtures f{reactive::create_signal(std::vector<core::Tag>{tag("t-growth", "Growth", std::nullopt)}),
+                     reactive::create_signal(std::vector<core::Account>()),
+                     reactive::create_signal(state::HoldingRows())};
+    using app::notes::KeptCopy;
+    const KeptCopy first{"Portfolio/Q1 review (unsaved in Vek).txt", "Services grew faster than hardware."};
+    const KeptCopy second{"Portfolio/Q1 review (unsaved in Vek) 2.txt", "Watch the April guidance."};
+    const KeptCopy long_name{
+        "Portfolio/Q1 review: margins, the services mix and the April guidance call (unsaved in Vek).txt",
+        "Margins held."};
+    auto* section_view = section(QStringLiteral("Note editor: text kept beside the note that no save took"));
+    auto* states = flow(32, 24, app::theme::AlignItems::Start);
+    states->add(captioned(
+        QStringLiteral("one kept copy"),
+        framed(notes::note_editor(props(f, false, fixture_note()), host_keeping({first})), 1000, 520)));
+    states->add(
+        captioned(QStringLiteral("two kept copies (the oldest shown)"),
+                  framed(notes::note_editor(props(f, false, fixture_note()), host_keeping({first, second})),
+                         1000, 520)));
+    states->add(captioned(
+        QStringLiteral("a long file name"),
+        framed(notes::note_editor(props(f, false, fixture_note()), host_keeping({long_name})), 1000, 520)));
+    states->add(
+        captioned(QStringLiteral("compact (360 px)"),
+                  framed(notes::note_editor(props(f, true, fixture_note()), host_keeping({first, second})),
+                         360, std::nullopt)));
+    section_view->add(states);
+    page.add(section_view);
   });
 }
 

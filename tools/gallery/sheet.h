@@ -428,6 +428,9 @@ void valuation_sheet(toolkit::View& page);
 // The note editor panel: full layout closed and open with the link picker, a new note, the
 // error line, readable width off, and the compact layout at 360 px.
 void note_editor_sheet(toolkit::View& page);
+// The note editor's notice of text kept beside the note: one copy, two, a long file name and
+// the compact layout.
+void note_kept_copy_sheet(toolkit::View& page);
 
 // The Usage settings section: measuring, measured at M, the walk failed, no database
 // statistics, a compaction running, its outcome, a failed action and 460 px.

@@ -195,6 +195,7 @@ const std::vector<Sheet>& sheets() {
       {"note-card-long-word", QSize(1500, 1300), note_card_long_word_sheet},
       {"filings-brief", QSize(2400, 3600), filings_brief_sheet},
       {"note-editor", QSize(2120, 2560), note_editor_sheet},
+      {"note-kept-copy", QSize(2120, 1160), note_kept_copy_sheet},
       {"settings-usage", QSize(2760, 4000), settings_usage_sheet},
       {"financials", QSize(2400, 2300), financials_sheet},
       {"note-list", QSize(2000, 1780), note_list_sheet},

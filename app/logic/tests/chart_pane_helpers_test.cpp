@@ -134,22 +134,29 @@ TEST(PaneSeries, TheCachedSeriesOfAPane) {
   entries[{state::SeriesKind::Security, "AAPL"}].points = {{1, 10}, {2, 11}};
   const state::SeriesCache tickers = state::series_cache_of(entries);
   core::ChartWorkspace ws;
-  ws.panes.resize(2);
+  ws.panes.resize(4);
   ws.panes[0].symbols = {{S::Kind::Ticker, "aapl"}};
   ws.panes[1].symbols = {{S::Kind::Tag, "t-1"}};
+  ws.panes[2].symbols = {{S::Kind::Portfolio, ""}};
+  ws.panes[3].symbols = {{S::Kind::Account, "acct-1"}};
   EXPECT_EQ(chart_pane::cached_series_for(tickers, &ws, 0, securities),
             (state::DatedSeries{{1, 10}, {2, 11}}));
   EXPECT_EQ(chart_pane::cached_series_for(tickers, &ws, 5, securities),
             (state::DatedSeries{{1, 10}, {2, 11}}));
   EXPECT_FALSE(chart_pane::cached_series_for(tickers, &ws, 1, securities));
+  EXPECT_FALSE(chart_pane::cached_series_for(tickers, &ws, 2, securities));
   EXPECT_FALSE(chart_pane::cached_series_for(tickers, nullptr, 0, securities));
   EXPECT_FALSE(chart_pane::cached_series_for(nullptr, &ws, 0, securities));
-  // The portfolio total comes first, whatever the pane.
+  // Without a workspace the portfolio's total; a pane reads its own first subject's
+  // series, so a ticker's pane never shows the portfolio's line.
   entries[{state::SeriesKind::Total, {}}].points = {{3, 100}};
-  const state::SeriesCache with_total = state::series_cache_of(entries);
-  EXPECT_EQ(chart_pane::cached_series_for(with_total, nullptr, 0, securities),
-            (state::DatedSeries{{3, 100}}));
-  EXPECT_EQ(chart_pane::cached_series_for(with_total, &ws, 1, securities), (state::DatedSeries{{3, 100}}));
+  entries[{state::SeriesKind::Named, "acct-1"}].points = {{4, 7}};
+  const state::SeriesCache all = state::series_cache_of(entries);
+  EXPECT_EQ(chart_pane::cached_series_for(all, nullptr, 0, securities), (state::DatedSeries{{3, 100}}));
+  EXPECT_EQ(chart_pane::cached_series_for(all, &ws, 0, securities), (state::DatedSeries{{1, 10}, {2, 11}}));
+  EXPECT_FALSE(chart_pane::cached_series_for(all, &ws, 1, securities));
+  EXPECT_EQ(chart_pane::cached_series_for(all, &ws, 2, securities), (state::DatedSeries{{3, 100}}));
+  EXPECT_EQ(chart_pane::cached_series_for(all, &ws, 3, securities), (state::DatedSeries{{4, 7}}));
 }
 
 TEST(WorkspaceTexts, DrawingsAndIndicatorsInTheAuditLog) {

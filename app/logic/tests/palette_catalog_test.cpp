@@ -12,6 +12,7 @@
 #include "app/logic/pages/palette/catalog.h"
 #include "app/logic/pages/palette/context_entries.h"
 #include "app/logic/pages/palette/row.h"
+#include "app/logic/pages/settings/shortcut_editor.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/window/display/display_text.h"
 #include "app/logic/window/effects/preference_effects.h"
@@ -666,6 +667,77 @@ TEST(PaletteHotkeys, SavesReplaceTheUserBindingAndAFailedWriteStillReloads) {
   keymap = w.s.keys.keymap.get_untracked();
   ASSERT_TRUE(keymap);
   EXPECT_EQ(keymap::shortcut_for_action(sync, keymap->bindings), std::optional<std::string>("Ctrl+R"));
+}
+
+}  // namespace
+}  // namespace vek::app::palette
+
+namespace vek::app::palette {
+namespace {
+
+// Keys that only make sense pressed where they act: they step a selection or a cycle press
+// by press, or answer what is on screen (a toast's action, the chart's picker, the palette's
+// own chord); the palette offers their commands in its own way or not at all.
+bool key_only(Kind kind) {
+  switch (kind) {
+    case Kind::TogglePalette:
+    case Kind::ChartOpenSymbolPicker:
+    case Kind::RunToastAction:
+    case Kind::ListRowUp:
+    case Kind::ListRowDown:
+    case Kind::ListRowTop:
+    case Kind::ListRowBottom:
+    case Kind::ListRowOpen:
+    case Kind::ListRowOpenChart:
+    case Kind::ListPageDown:
+    case Kind::ListPageUp:
+    case Kind::ListHalfPageDown:
+    case Kind::ListHalfPageUp:
+    case Kind::ListClearFocus:
+    case Kind::HoldingsCloseDrawer:
+    case Kind::ChartCycleRange:
+    case Kind::ChartCycleType:
+    case Kind::ChartSelectPane:
+    case Kind::ChartExtendSelection:
+    case Kind::ChartDrawTool:
+    case Kind::ChartClearTool: return true;
+    default: return false;
+  }
+}
+
+// Every other action the shortcut editor names is a palette command on the page it acts on,
+// under the editor's title and carrying the action, so the palette shows its key and runs
+// what the key runs.
+TEST(PaletteCatalog, EveryShortcutTheEditorNamesIsACommandOnThePageItActsOn) {
+  std::vector<std::vector<PaletteEntry>> per_page;
+  for (const state::View view : state::all_views()) {
+    CatalogInput in;
+    in.view = view;
+    per_page.push_back(catalog::build_entries(in));
+  }
+  for (const settings::ShortcutCategory& category : settings::shortcut_categories())
+    for (const settings::ShortcutRow& row : category.rows) {
+      if (key_only(row.action.kind)) continue;
+      const PaletteEntry* found = nullptr;
+      for (const auto& entries : per_page)
+        for (const PaletteEntry& e : entries)
+          if (!found && e.shortcut_action && *e.shortcut_action == row.action) found = &e;
+      EXPECT_TRUE(found) << category.name << ": " << action_title(row.action);
+    }
+
+  CatalogInput holdings;
+  holdings.view = state::View::Holdings;
+  const std::vector<PaletteEntry> on_holdings = catalog::build_entries(holdings);
+  const PaletteEntry* focus = pc_find(on_holdings, "action.focus_filter");
+  ASSERT_TRUE(focus);
+  EXPECT_EQ(focus->title, "Focus Filter");
+  const auto* key = std::get_if<command::PageKey>(&focus->command);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->action, KeymapAction::plain(Kind::FilterFocus));
+  // Off the page it acts on, the command is not offered.
+  CatalogInput overview;
+  overview.view = state::View::Overview;
+  EXPECT_FALSE(pc_find(catalog::build_entries(overview), "action.focus_filter"));
 }
 
 }  // namespace

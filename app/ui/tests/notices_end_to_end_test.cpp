@@ -6,8 +6,11 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTest>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -373,6 +376,134 @@ TEST(NoticesEndToEnd, AToastAtANarrowWindowReadsByWordsAndCoversNothingOfTheBar)
       expect_covers_nothing_of_the_bar(card, window);
       close_passing_toasts(app, walk);
     }
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+bool in_bar(const QWidget* w) {
+  for (const QWidget* p = w; p; p = p->parentWidget())
+    if (p->objectName() == QStringLiteral("command-bar")) return true;
+  return false;
+}
+
+// Counts the presses and releases a widget receives.
+class PressCount final : public QObject {
+ public:
+  explicit PressCount(QWidget* w) : target_(w) { w->installEventFilter(this); }
+  ~PressCount() override {
+    if (target_) target_->removeEventFilter(this);
+  }
+  int presses = 0;
+  int releases = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonPress) ++presses;
+    if (e->type() == QEvent::MouseButtonRelease) ++releases;
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> target_;
+};
+
+// Whether `at` lies on the card's × or its action: the card's own buttons.
+bool on_card_button(QWidget* card, QWidget* window, QPoint at) {
+  for (const char* name : {"toast-close", "toast-action", "toast-action-key"}) {
+    auto* w = card->findChild<QWidget*>(QString::fromUtf8(name));
+    if (w && w->isVisible() && shown_rect(w, window).adjusted(-4, -4, 4, 4).contains(at)) return true;
+  }
+  return false;
+}
+
+// A toast that reaches over the page lies over the Holdings toolbar: dropped under the bar at a
+// narrow window, or grown down from it for a long text. A press and release on a control under
+// it, beside the card's own buttons, reach that control, as if the card were not there. It once
+// ate them: the toolbar's right end could not be used while a toast showed. Its × still
+// closes it.
+TEST(NoticesEndToEnd, AToastOverThePageLetsTheControlsUnderItBeClicked) {
+  const Ended end = run_with_the_key_notice([](Running& app, WindowWalk& walk, QWidget* window) {
+    // Without the notice above the page, the page's toolbar is right under the bar.
+    walk.settle(300);
+    walk.click_on(notice_card(app)->findChild<QWidget*>(QStringLiteral("toast-close")));
+    ASSERT_TRUE(app.wait_until([&] { return notice_card(app) == nullptr; }));
+    struct Case {
+      const char* name;
+      int width;
+      int height;
+      const char* title;
+      const char* body;
+    };
+    const Case cases[] = {
+        {"dropped", 800, 600, "Import complete", "2,000 transactions in 1 account"},
+        {"grown", 1276, 790, "Vek is offline; showing prices stored up to Jun 30, 2026",
+         "Retrying automatically. The activity log has the details, and the stored quotes stay on every "
+         "page until the market-data service answers again."},
+    };
+    int actions_clicked = 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      walk.resize(c.width, c.height);
+      app.open(state::View::Holdings);
+      walk.settle(600);
+      close_passing_toasts(app, walk);
+      toast::push(toast::ToastKind::Success, c.title, c.body, toast::ToastAction::OpenReview);
+      ASSERT_TRUE(app.wait_until([&] { return slot_card(app) != nullptr; }));
+      walk.settle(400);
+      QWidget* card = slot_card(app);
+      ASSERT_NE(card, nullptr);
+      const QRect at = shown_rect(card, window);
+      QWidget* bar = window->findChild<QWidget*>(QStringLiteral("command-bar"));
+      ASSERT_NE(bar, nullptr);
+      ASSERT_GT(at.bottom(), shown_rect(bar, window).bottom()) << "the card reaches over the page";
+
+      // The controls under the card, each with a point of it off the card's buttons.
+      std::vector<std::pair<QPointer<QWidget>, QPoint>> under;
+      for (const auto& [w, r] : control_places(window)) {
+        const QRect both = r & at;
+        if (both.isEmpty() || in_bar(w)) continue;
+        for (const QPoint p : {both.center(), QPoint(both.left() + 2, both.center().y()),
+                               QPoint(both.right() - 2, both.center().y())})
+          if (!on_card_button(card, window, p) && window->childAt(p) != nullptr) {
+            under.emplace_back(w, p);
+            break;
+          }
+      }
+      ASSERT_FALSE(under.empty()) << "the card lies over some of the toolbar";
+      for (const auto& [w, p] : under) {
+        if (!w || !w->isVisible()) continue;
+        SCOPED_TRACE(described(w));
+        PressCount count(w);
+        walk.click(p);
+        walk.settle(200);
+        EXPECT_GE(count.presses, 1) << "the press reached the control";
+        EXPECT_GE(count.releases, 1) << "the release reached the control";
+        if (qobject_cast<QLineEdit*>(w)) {
+          EXPECT_TRUE(w->hasFocus()) << "the field takes the keys";
+        }
+        EXPECT_NE(slot_card(app), nullptr) << "a press beside its buttons leaves the toast";
+        // Whatever the click opened goes before the next one.
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Escape);
+        walk.settle(200);
+        if (!slot_card(app)) break;
+      }
+      // The card's action is still its own: a click on it closes the card.
+      QWidget* shown = slot_card(app);
+      auto* action = shown ? shown->findChild<QWidget*>(QStringLiteral("toast-action")) : nullptr;
+      if (action && action->isVisible()) {
+        ++actions_clicked;
+        walk.click_on(action);
+        EXPECT_TRUE(app.wait_until([&] { return slot_card(app) != shown; })) << "the action closes it";
+        app.open(state::View::Holdings);
+        walk.settle(400);
+      }
+      toast::push(toast::ToastKind::Success, c.title, c.body);
+      ASSERT_TRUE(app.wait_until([&] { return slot_card(app) != nullptr; }));
+      walk.settle(400);
+      close_passing_toasts(app, walk);
+      EXPECT_EQ(slot_card(app), nullptr) << "the × closes it";
+    }
+    EXPECT_GE(actions_clicked, 1) << "a card over the page showed its action";
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }

@@ -203,6 +203,50 @@ TEST(PaletteWindowEndToEnd, ClosingRunsNoPageWork) {
   EXPECT_TRUE(end.clean()) << end.error;
 }
 
+// The Holdings filter field, where it shows.
+QLineEdit* pwe_holdings_filter(Running& app) {
+  for (QLineEdit* e : app.window().findChildren<QLineEdit*>())
+    if (e->isVisible() && e->placeholderText() == QStringLiteral("Search ticker or name")) return e;
+  return nullptr;
+}
+
+// The shortcut editor's "Focus Filter" is a palette command on Holdings too, and it does
+// what "/" does: the filter field takes the keys, so the next letters filter the list. The
+// palette once had no such command.
+TEST(PaletteWindowEndToEnd, FocusFilterFromThePaletteFocusesTheFieldTheKeyFocuses) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    app.open(state::View::Holdings);
+    ASSERT_TRUE(app.wait_until([&] { return pwe_holdings_filter(app) != nullptr; }));
+    QLineEdit* field = pwe_holdings_filter(app);
+
+    QTest::keyClick(&app.window(), Qt::Key_Slash);
+    ASSERT_TRUE(app.wait_until([&] { return field->hasFocus(); })) << "the key focuses the field";
+    field->clearFocus();
+    app.window().setFocus();
+    ASSERT_TRUE(app.wait_until([&] { return !field->hasFocus(); }));
+
+    QTest::keyClick(&app.window(), Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(app.wait_until([&] {
+      QLineEdit* e = pwe_editor(app);
+      return s.nav.palette_open.get_untracked() && e && e->hasFocus();
+    }));
+    QTest::keyClicks(pwe_editor(app), QStringLiteral("focus filter"));
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.palette_query.get_untracked() == "focus filter"; }));
+    QTest::keyClick(pwe_editor(app), Qt::Key_Return);
+    EXPECT_TRUE(app.wait_until([&] { return !s.nav.palette_open.get_untracked() && field->hasFocus(); }))
+        << "the palette's command focuses the field";
+    // Still there once the palette's closing has settled.
+    QTest::qWait(400);
+    EXPECT_TRUE(field->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("zz"));
+    EXPECT_EQ(s.holdings.search_text.get_untracked(), "zz");
+  });
+  EXPECT_TRUE(end.clean()) << end.error;
+}
+
 // "Chart: Indicators…", "Configure Pane Indicator…" and the pane's second indicator, all by
 // keys: the Indicators tab opens that indicator's settings, as its gear does, rather than
 // answering "Not available yet.".

@@ -151,47 +151,77 @@ TEST_F(SettingsAccountsSection, ConnectIsInertWhileLinkingAndTheLinesFollowTheLi
   EXPECT_EQ(shown("Connect brokerage").size(), 1u);
 }
 
-// As narrow as the section gets beside the settings list (a 720 px window), with the row
-// that has the most buttons: every text and button whole inside the table, the badge and
-// buttons under the names.
-TEST_F(SettingsAccountsSection, ANarrowTableKeepsEveryTextWholeAndMovesTheLastSyncUnderTheName) {
+// Every text of the table whole and inside it: as wide as its one line, or wrapped onto
+// lines that fit; and the buttons, of which there are `buttons`, clear of each other.
+void expect_whole(QWidget* window, QWidget* table, size_t buttons_expected, const std::string& at_width) {
+  const QRect inside(table->mapTo(window, QPoint(0, 0)), table->size());
+  std::vector<QRect> buttons;
+  for (auto* l : table->findChildren<toolkit::TextLabel*>()) {
+    if (!l->isVisibleTo(window) || l->text().isEmpty()) continue;
+    const QRect at(l->mapTo(window, QPoint(0, 0)), l->size());
+    const std::string text = l->text().toStdString() + " at " + at_width;
+    EXPECT_TRUE(inside.contains(at)) << text << " leaves the table";
+    if (l->hasHeightForWidth())
+      EXPECT_GE(l->height(), l->heightForWidth(l->width())) << text;
+    else
+      EXPECT_GE(l->width(), l->sizeHint().width()) << text << " is cut";
+    if (l->objectName().startsWith(QStringLiteral("settings-account-change")) ||
+        l->objectName() == QStringLiteral("settings-account-positions") ||
+        l->objectName() == QStringLiteral("settings-account-display-name"))
+      buttons.push_back(at);
+  }
+  ASSERT_EQ(buttons.size(), buttons_expected) << at_width;
+  for (size_t i = 0; i < buttons.size(); ++i)
+    for (size_t j = i + 1; j < buttons.size(); ++j)
+      EXPECT_FALSE(buttons[i].intersects(buttons[j])) << i << j << " at " << at_width;
+}
+
+std::vector<AccountListRow> rows_with_the_most_buttons() {
   AccountListRow r = row_of("a", std::nullopt);
   r.institution = "Alpha Securities International";
   r.nickname = "Individual ...1234";
   r.last_synced = "2026-06-30 09:15";
   AccountListRow snapshots = row_of("b", std::string("House and pension"));
   snapshots.tracking = true;
-  ctx.accounts.rows.set({r, snapshots});
+  return {r, snapshots};
+}
+
+// As narrow as the section gets beside the settings list (a 720 px window), with the row
+// that has the most buttons: every text and button whole inside the table, the badge and
+// buttons under the names.
+TEST_F(SettingsAccountsSection, ANarrowTableKeepsEveryTextWholeAndMovesTheLastSyncUnderTheName) {
+  ctx.accounts.rows.set(rows_with_the_most_buttons());
   // The pane does not widen for the section: what does not fit runs past its edge.
   window->setFixedSize(400, 900);
   build(true);
   auto* table = named("settings-accounts-table");
   ASSERT_TRUE(table);
-  ASSERT_LT(table->width(), static_cast<int>(logic::kCompactTableWidth));
   EXPECT_LE(table->mapTo(window, QPoint(table->width(), 0)).x(), window->width())
       << "the table leaves the pane";
   EXPECT_TRUE(shown("Last synced").empty()) << "no column heading without the column";
   EXPECT_EQ(shown("Last synced 2026-06-30 09:15").size(), 1u);
-  const QRect inside(table->mapTo(window, QPoint(0, 0)), table->size());
-  std::vector<QRect> buttons;
-  for (auto* l : table->findChildren<toolkit::TextLabel*>()) {
-    if (!l->isVisibleTo(window) || l->text().isEmpty()) continue;
-    const QRect at(l->mapTo(window, QPoint(0, 0)), l->size());
-    EXPECT_TRUE(inside.contains(at)) << l->text().toStdString() << " leaves the table";
-    // Whole: as wide as its one line, or wrapped onto lines that fit.
-    const bool wraps = l->hasHeightForWidth();
-    if (wraps)
-      EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->text().toStdString();
-    else
-      EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString() << " is cut";
-    if (l->objectName().startsWith(QStringLiteral("settings-account-change")) ||
-        l->objectName() == QStringLiteral("settings-account-positions") ||
-        l->objectName() == QStringLiteral("settings-account-display-name"))
-      buttons.push_back(at);
+  expect_whole(window, table, 5, "400");
+}
+
+// Through every width the pane takes, the snapshot account's three buttons read whole: the
+// buttons beside the names while they fit there, under them once they do not. A table just
+// wide enough for the old fixed column cut "Display name" to "Display …".
+TEST_F(SettingsAccountsSection, AtEveryWidthEveryButtonReadsWhole) {
+  ctx.accounts.rows.set(rows_with_the_most_buttons());
+  window->setFixedSize(400, 900);
+  build(true);
+  auto* table = named("settings-accounts-table");
+  ASSERT_TRUE(table);
+  bool wide_seen = false;
+  for (int width = 400; width <= 1300; width += 20) {
+    window->setFixedSize(width, 900);
+    settle();
+    table = named("settings-accounts-table");
+    ASSERT_TRUE(table);
+    wide_seen = wide_seen || !shown("Last synced").empty();
+    expect_whole(window, table, 5, std::to_string(width));
   }
-  ASSERT_EQ(buttons.size(), 5u);
-  for (size_t i = 0; i < buttons.size(); ++i)
-    for (size_t j = i + 1; j < buttons.size(); ++j) EXPECT_FALSE(buttons[i].intersects(buttons[j])) << i << j;
+  EXPECT_TRUE(wide_seen) << "a wide pane shows the last-synced column";
 }
 
 TEST_F(SettingsAccountsSection, DisplayNameTypedAndEnterSendsTheTrimmedNameAndCloses) {

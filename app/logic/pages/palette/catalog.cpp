@@ -471,6 +471,60 @@ void flows(std::vector<PaletteEntry>& out, const std::shared_ptr<const data::Clo
   }
 }
 
+// The keys a page answers that no entry above runs, offered on that page under the keys'
+// own titles.
+struct PageKeyRow {
+  Kind kind;
+  View view;
+  std::optional<View> also;
+  std::string_view id;
+  std::string_view keywords;
+  Group group;
+};
+
+constexpr PageKeyRow kPageKeys[] = {
+    {Kind::FilterFocus, View::Holdings, std::nullopt, "action.focus_filter",
+     "filter search find focus ticker name holdings", Group::Data},
+    {Kind::ClearSessionFilter, View::Allocation, View::Holdings, "action.clear_session_filter",
+     "filter clear session drill allocation reset", Group::Data},
+    {Kind::AllocationBreadcrumbBack, View::Allocation, std::nullopt, "action.allocation_breadcrumb_back",
+     "allocation breadcrumb back up level parent", Group::GoTo},
+    {Kind::ImportCommit, View::ImportReview, std::nullopt, "action.import_commit",
+     "import commit confirm apply review staged", Group::Data},
+    {Kind::ImportCancel, View::ImportReview, std::nullopt, "action.import_cancel",
+     "import cancel discard review staged", Group::Data},
+    {Kind::NotesToggleReadingView, View::Notes, std::nullopt, "action.notes_toggle_reading_view",
+     "notes reading view preview edit toggle", Group::Notes},
+    {Kind::NotesToggleList, View::Notes, std::nullopt, "action.notes_toggle_list",
+     "notes list pane sidebar hide show toggle", Group::Notes},
+    {Kind::NotesSaveNow, View::Notes, std::nullopt, "action.notes_save_now", "notes save write now",
+     Group::Notes},
+    {Kind::NotesFocusProperties, View::Notes, std::nullopt, "action.notes_focus_properties",
+     "notes properties front matter fields focus", Group::Notes},
+    {Kind::NotesAddLink, View::Notes, std::nullopt, "action.notes_add_link", "notes link add attach insert",
+     Group::Notes},
+    {Kind::ChartDeleteSelectedDrawing, View::Chart, std::nullopt, "action.chart_delete_selected_drawing",
+     "chart drawing object delete remove selected", Group::Chart},
+    {Kind::ChartCopyDrawings, View::Chart, std::nullopt, "action.chart_copy_drawings",
+     "chart drawing object copy clipboard", Group::Chart},
+    {Kind::ChartPasteDrawings, View::Chart, std::nullopt, "action.chart_paste_drawings",
+     "chart drawing object paste clipboard", Group::Chart},
+    {Kind::ChartUndoDrawing, View::Chart, std::nullopt, "action.chart_undo_drawing",
+     "chart drawing object undo revert", Group::Chart},
+    {Kind::ChartRedoDrawing, View::Chart, std::nullopt, "action.chart_redo_drawing",
+     "chart drawing object redo again", Group::Chart},
+};
+
+void page_keys(std::vector<PaletteEntry>& out, const CatalogInput& in) {
+  if (!in.view) return;
+  for (const PageKeyRow& row : kPageKeys) {
+    if (*in.view != row.view && in.view != row.also) continue;
+    const KeymapAction action = plain(row.kind);
+    add(out, k::PageKey{action}, std::string(row.id), action_title(action), action, row.keywords,
+        Icon::Chevron, row.group);
+  }
+}
+
 // The menu bar's items that no entry above runs, under the menu's own names.
 void menu_items(std::vector<PaletteEntry>& out, const CatalogInput& in) {
   add(out, k::SaveHoldingsView{}, "action.save_holdings_view", "Holdings: Save View",
@@ -535,6 +589,7 @@ std::vector<PaletteEntry> build_entries(const CatalogInput& input) {
   navigation(out);
   flows(out, input.clock);
   menu_items(out, input);
+  page_keys(out, input);
   return out;
 }
 

@@ -251,7 +251,8 @@ namespace catalog {
 
 // The catalog in its order: pages, data and app commands, base currencies, chart
 // commands, saved views, tags, notes, preference toggles, navigation, the flows, then the
-// menu bar's own items (About to Quit, the window's, the web site's).
+// menu bar's own items (About to Quit, the window's, the web site's), and last the keys the
+// page it opened over answers (Focus Filter on Holdings …).
 std::vector<PaletteEntry> build_entries(const CatalogInput& input);
 
 // The flow of a catalog entry id (`action.tag.rename`, `action.note.link` …); none for an

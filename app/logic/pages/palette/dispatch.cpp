@@ -671,6 +671,8 @@ void dispatch(const DispatchContext& c, const PaletteCommand& command) {
           call(pages.window_action, cmd.action);
         else if constexpr (std::is_same_v<C, k::OpenAddress>)
           call(pages.open_address, cmd.address);
+        else if constexpr (std::is_same_v<C, k::PageKey>)
+          run_key_action(c, cmd.action);
         else
           static_assert(sizeof(C) == 0, "every command has an arm");
       },

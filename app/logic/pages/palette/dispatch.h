@@ -245,6 +245,10 @@ struct RunWindowAction {
 struct OpenAddress {
   std::string address;
 };
+// A page's own key offered on that page: it runs the key handler's arm for the action.
+struct PageKey {
+  core::keymap::KeymapAction action;
+};
 }  // namespace command
 
 using PaletteCommand = std::variant<
@@ -266,7 +270,7 @@ using PaletteCommand = std::variant<
     command::NewNote, command::EditNote, command::LinkNote, command::DeleteNote, command::Cancel,
     command::NotAvailable, command::CopyText, command::ConfigurePaneIndicator, command::SaveHoldingsView,
     command::ToggleSidebar, command::ToggleActivityLog, command::OpenSymbolSearch, command::CheckForUpdates,
-    command::ExportTransactionsCsv, command::RunWindowAction, command::OpenAddress>;
+    command::ExportTransactionsCsv, command::RunWindowAction, command::OpenAddress, command::PageKey>;
 
 // Inside a palette flow these keep the flow open for the next item.
 bool is_repeatable(const PaletteCommand& command);

@@ -1,5 +1,7 @@
 #include "app/logic/pages/settings/accounts.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -86,7 +88,8 @@ AccountsInputs run_accounts_inputs(const state::FlowState& flows, const state::S
 
 AccountEditor create_account_editor(reactive::Signal<std::optional<state::AccountDisplayDraft>> draft) {
   AccountEditor editor{reactive::create_signal(std::optional<std::string>()),
-                       reactive::create_signal(std::string()), reactive::create_signal(false), draft};
+                       reactive::create_signal(std::string()), reactive::create_signal(false), draft,
+                       reactive::create_signal(kActionsColumnWidth)};
   if (!draft.is_alive()) return editor;
   if (const std::optional<state::AccountDisplayDraft> held = draft.get_untracked()) {
     editor.name_text.set(held->name_text);
@@ -342,7 +345,8 @@ theme::StyleRecord account_title_style() {
   const core::theme::Theme t = theme::current();
   StyleRecord s = theme::scaled_text(t, t.fonts.size_body, T::TextPrimary);
   s.font_weight = t.fonts.weight_strong;
-  s.text_overflow = theme::TextOverflow::Ellipsis;
+  // A long name takes another line rather than lose its end.
+  s.text_overflow = theme::TextOverflow::Wrap;
   s.min_width = Length::px(0);
   return s;
 }
@@ -368,16 +372,27 @@ theme::StyleRecord account_synced_text_style() {
   return s;
 }
 
-theme::StyleRecord account_actions_style() {
-  StyleRecord s = full_row(6);
-  s.width = Length::px(kActionsColumnWidth);
+AccountColumns account_columns(double table_width, double widest_badge, double widest_buttons) {
+  AccountColumns out;
+  out.actions_width = std::max(kActionsColumnWidth, std::ceil(widest_buttons));
+  // The row's insets and border, the dot, and the line's gaps between its five parts.
+  constexpr double kLineGap = 12;
+  const double beside_names = 2 * 16 + 2 + kColorDotSize + 4 * kLineGap + std::ceil(widest_badge) +
+                              kSyncedColumnWidth + out.actions_width;
+  out.compact = !(table_width - beside_names >= kNamesMinWidth);
+  return out;
+}
+
+theme::StyleRecord account_actions_style(double width) {
+  StyleRecord s = full_row(kActionsGap);
+  s.width = Length::px(width);
   s.flex_shrink = 0;
   s.justify_content = theme::JustifyContent::End;
   return s;
 }
 
 theme::StyleRecord account_compact_actions_style() {
-  StyleRecord s = full_row(6);
+  StyleRecord s = full_row(kActionsGap);
   s.margin.top = 6;
   s.min_width = Length::px(0);
   return s;

@@ -61,13 +61,15 @@ struct AccountsInputs {
 AccountsInputs run_accounts_inputs(const state::FlowState& flows, const state::SharedHandles* shared);
 
 // The section's own state, created with each build and shared by its rows: the account
-// whose editor is open (at most one), the name being typed there, and whether the table is
-// too narrow for its last-synced column; with the window's draft of an edit handed on.
+// whose editor is open (at most one), the name being typed there, whether the table is
+// too narrow for its last-synced column, and the actions column's width as its rows'
+// buttons measure; with the window's draft of an edit handed on.
 struct AccountEditor {
   reactive::Signal<std::optional<std::string>> editing_account;
   reactive::Signal<std::string> name_text;
   reactive::Signal<bool> compact;
   reactive::Signal<std::optional<state::AccountDisplayDraft>> draft;  // the window's; may be dead
+  reactive::Signal<double> actions_width;
 };
 // In the current scope. A draft the window holds opens its editor with its typed text, as
 // does a refusal that comes while the editor is closed; the stored word of a Save's draft
@@ -97,9 +99,22 @@ inline constexpr double kCurrencyListHeight = 420;
 inline constexpr double kSyncedColumnWidth = 150;
 inline constexpr double kActionsColumnWidth = 230;
 inline constexpr double kColorDotSize = 10;
-// Below this table width the last-synced column gives its room to the names, and the
-// badge and buttons go under them.
-inline constexpr double kCompactTableWidth = 600;
+// The gap between a row's buttons.
+inline constexpr double kActionsGap = 6;
+// The room the names keep beside the badge, the last-synced column and the buttons.
+inline constexpr double kNamesMinWidth = 160;
+
+// The table's columns for its width, from what its rows measure: the widest tracking badge
+// and the widest row of buttons (their widths and the gaps between). The actions column is
+// as wide as those buttons, never under kActionsColumnWidth, so none is cut; compact when
+// the names would keep less than kNamesMinWidth beside the columns: the last sync goes
+// under the names, the badge and buttons too, where they wrap to a second line.
+struct AccountColumns {
+  double actions_width = kActionsColumnWidth;
+  bool compact = false;
+  friend bool operator==(const AccountColumns&, const AccountColumns&) = default;
+};
+AccountColumns account_columns(double table_width, double widest_badge, double widest_buttons);
 
 // ---- One account row ----
 
@@ -210,7 +225,7 @@ theme::StyleRecord account_title_style();
 theme::StyleRecord account_subtitle_style();
 theme::StyleRecord account_synced_text_style();
 // The 230 px actions box and its button line, pushed to the right.
-theme::StyleRecord account_actions_style();
+theme::StyleRecord account_actions_style(double width = kActionsColumnWidth);
 // A compact row's badge and buttons under its names, wrapping onto more lines when even
 // that is too narrow.
 theme::StyleRecord account_compact_actions_style();

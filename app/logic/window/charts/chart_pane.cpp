@@ -38,14 +38,14 @@ std::optional<state::DatedSeries> cached_series_for(const state::SeriesCache& ca
                                                     const core::ChartWorkspace* workspace, size_t pane_index,
                                                     const std::vector<core::Security>& securities) {
   if (!cache) return std::nullopt;
-  if (auto it = cache->find(state::SeriesKey{state::SeriesKind::Total, {}}); it != cache->end())
-    return it->second->points.unpack();
-  if (!workspace || workspace->panes.empty()) return std::nullopt;
-  const core::Pane& pane =
-      pane_index < workspace->panes.size() ? workspace->panes[pane_index] : workspace->panes.front();
-  if (pane.symbols.empty() || pane.symbols.front().kind != core::PaneSubject::Kind::Ticker)
-    return std::nullopt;
-  const auto key = series_key(pane.symbols.front(), securities);
+  std::optional<state::SeriesKey> key = state::SeriesKey{state::SeriesKind::Total, {}};
+  if (workspace) {
+    if (workspace->panes.empty()) return std::nullopt;
+    const core::Pane& pane =
+        pane_index < workspace->panes.size() ? workspace->panes[pane_index] : workspace->panes.front();
+    if (pane.symbols.empty()) return std::nullopt;
+    key = series_key(pane.symbols.front(), securities);
+  }
   if (!key) return std::nullopt;
   if (auto it = cache->find(*key); it != cache->end()) return it->second->points.unpack();
   return std::nullopt;

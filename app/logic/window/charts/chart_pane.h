@@ -31,9 +31,9 @@ namespace vek::app::chart_pane {
 std::optional<state::SeriesKey> series_key(const core::PaneSubject& subject,
                                            const std::vector<core::Security>& securities);
 
-// A copy of the portfolio total when the cache holds it, whatever the pane; else the
-// series of the pane's first subject when that is a ticker (a pane past the last reads
-// the first pane). None without a workspace, panes or a cached series.
+// Without a workspace, a copy of the portfolio total; with one, of the series of the pane's
+// first subject (a pane past the last reads the first pane), so a ticker's pane never
+// shows the portfolio's line. None for a tag, without panes or a cached series.
 std::optional<state::DatedSeries> cached_series_for(const state::SeriesCache& cache,
                                                     const core::ChartWorkspace* workspace, size_t pane_index,
                                                     const std::vector<core::Security>& securities);

@@ -1,8 +1,11 @@
 #include "app/ui/kit/toast/toast_stack.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -13,6 +16,7 @@
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/toast/card_styles.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/click_through.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -333,9 +337,13 @@ class SlotPlacer final : public QObject {
     const int across = static_cast<int>(std::lround(first.width));
     const int tall = across > 0 && layer_->hasHeightForWidth() ? layer_->heightForWidth(across) : 0;
     const toast::SlotPlace p = toast::toast_card_place(slot, left, covered, tall, under);
+    over_page_ = under && p.width > 0 && p.y + p.height > *under;
     const QRect at = rounded(p);
     if (layer_->geometry() != at) layer_->setGeometry(at);
   }
+  // Whether the card reaches over the page's own controls: dropped under the bar, or grown
+  // down from it for a long text.
+  bool over_page() const { return over_page_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -387,6 +395,102 @@ class SlotPlacer final : public QObject {
   QPointer<QWidget> window_;
   SlotRooms rooms_;
   QPointer<QWidget> layer_;
+  bool over_page_ = false;
+};
+
+// Whether the point lies on the card's × or its action. Asked of the point, not of the widget
+// the event is at: a press on the action the action leaves goes on to the card.
+bool on_own_button(const QObject* watched, QPoint global) {
+  const QWidget* card = qobject_cast<const QWidget*>(watched);
+  while (card && card->objectName() != QStringLiteral("toast-card")) card = card->parentWidget();
+  if (!card) return false;
+  for (const QWidget* w = card->childAt(card->mapFromGlobal(global)); w && w != card; w = w->parentWidget()) {
+    const QString name = w->objectName();
+    if (name == QStringLiteral("toast-close") || name == QStringLiteral("toast-action") ||
+        name == QStringLiteral("toast-action-key"))
+      return true;
+  }
+  return false;
+}
+
+QMouseEvent moved_to(const QMouseEvent& e, QWidget* target) {
+  const QPointF global = e.globalPosition();
+  return QMouseEvent(e.type(), target->mapFromGlobal(global), target->window()->mapFromGlobal(global), global,
+                     e.button(), e.buttons(), e.modifiers(), e.pointingDevice());
+}
+
+// While the card reaches over the page, the pointer's presses, releases and wheel on it, but on
+// its × and its action, go to what lies under it, as if it were not there: a toast must not
+// keep the person from the page's controls. The press gives the focus as a real one does.
+class PassThrough final : public QObject {
+ public:
+  PassThrough(QWidget* layer, const SlotPlacer* placer) : QObject(layer), layer_(layer), placer_(placer) {}
+
+  void watch(QWidget* card) {
+    card->installEventFilter(this);
+    for (QWidget* w : card->findChildren<QWidget*>()) w->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick: {
+        target_ = nullptr;
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (!placer_->over_page() || on_own_button(watched, e->globalPosition().toPoint())) return false;
+        QWidget* under = under_point(e->globalPosition().toPoint());
+        if (!under) return false;
+        target_ = under;
+        give_focus(under);
+        QMouseEvent copy = moved_to(*e, under);
+        QCoreApplication::sendEvent(under, &copy);
+        return true;
+      }
+      case QEvent::MouseMove:
+      case QEvent::MouseButtonRelease: {
+        if (!target_) return false;
+        QPointer<QWidget> to = target_;
+        if (event->type() == QEvent::MouseButtonRelease) target_ = nullptr;
+        QMouseEvent copy = moved_to(*static_cast<QMouseEvent*>(event), to);
+        QCoreApplication::sendEvent(to, &copy);
+        return true;
+      }
+      case QEvent::Wheel: {
+        if (!placer_->over_page()) return false;
+        auto* e = static_cast<QWheelEvent*>(event);
+        QWidget* under = under_point(e->globalPosition().toPoint());
+        if (!under) return false;
+        const QPointF global = e->globalPosition();
+        QWheelEvent copy(under->mapFromGlobal(global), global, e->pixelDelta(), e->angleDelta(), e->buttons(),
+                         e->modifiers(), e->phase(), e->inverted(), e->source(), e->pointingDevice());
+        QCoreApplication::sendEvent(under, &copy);
+        return true;
+      }
+      default: return false;
+    }
+  }
+
+ private:
+  QWidget* under_point(QPoint global) const {
+    if (!layer_) return nullptr;
+    return toolkit::widget_under(layer_, layer_->window()->mapFromGlobal(global));
+  }
+  // What a real press would focus: the first that takes the focus on a click, from the
+  // widget pressed outwards.
+  static void give_focus(QWidget* pressed) {
+    for (QWidget* w = pressed; w; w = w->parentWidget()) {
+      if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
+        w->setFocus(Qt::MouseFocusReason);
+        return;
+      }
+      if (w->isWindow()) return;
+    }
+  }
+
+  QPointer<QWidget> layer_;
+  const SlotPlacer* placer_;
+  QPointer<QWidget> target_;
 };
 
 }  // namespace
@@ -456,6 +560,7 @@ toolkit::View* toast_slot_layer(QWidget* window, SlotRooms rooms, toast::EntryLi
   spec.z = z;
   toolkit::OverlayHost::of(window)->add(layer, std::move(spec));
   auto* placer = new SlotPlacer(window, std::move(rooms), layer);
+  auto* pass = new PassThrough(layer, placer);
   const auto front = layer->scope().run([&] {
     return reactive::create_memo<std::optional<uint64_t>>([entries]() -> std::optional<uint64_t> {
       if (!entries.is_alive()) return std::nullopt;
@@ -466,7 +571,7 @@ toolkit::View* toast_slot_layer(QWidget* window, SlotRooms rooms, toast::EntryLi
       });
     });
   });
-  toolkit::dyn_child(layer, [entries, handler, front]() -> QWidget* {
+  toolkit::dyn_child(layer, [entries, handler, front, pass = QPointer<PassThrough>(pass)]() -> QWidget* {
     const std::optional<uint64_t> id = front.get();
     if (!id) return nullptr;
     return reactive::untrack([&]() -> QWidget* {
@@ -476,7 +581,10 @@ toolkit::View* toast_slot_layer(QWidget* window, SlotRooms rooms, toast::EntryLi
               if (e.toast.id == *id) return e;
             return std::nullopt;
           });
-      return entry ? slot_card(entries, *entry, handler) : nullptr;
+      if (!entry) return nullptr;
+      QWidget* card = slot_card(entries, *entry, handler);
+      if (pass) pass->watch(card);
+      return card;
     });
   });
   toolkit::show_when(layer, [front] { return front.get().has_value(); });

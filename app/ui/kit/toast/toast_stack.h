@@ -49,7 +49,9 @@ struct SlotRooms {
 
 // The passing toasts in those rooms: an overlay of `window` at `z` holding the front toast's
 // card (toast::front_toast), placed by toast::toast_card_place (grown over the page for a long
-// text), hidden while there is none. It takes no focus and no press beside the card.
+// text), hidden while there is none. It takes no focus and no press beside the card; a card
+// that reaches over the page (dropped under the bar, or grown down from it) takes only its ×
+// and its action, and the pointer's other presses and wheel reach what lies under it.
 toolkit::View* toast_slot_layer(QWidget* window, SlotRooms rooms, toast::EntryList entries,
                                 std::shared_ptr<const toast::ActionHandler> handler, int z);
 

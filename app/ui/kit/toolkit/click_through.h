@@ -14,6 +14,9 @@ namespace vek::app::ui::toolkit {
 
 class View;
 
+// The widget under `at` (in the window's coordinates) with `layer` out of the way, or null.
+QWidget* widget_under(QWidget* layer, QPoint at);
+
 // The control under `at` (in the window's coordinates) with `layer` (the whole of what catches
 // the press) out of the way, or null: what a press there would reach were the layer gone.
 QPointer<View> control_under(QWidget* layer, QPoint at);

@@ -1,6 +1,8 @@
 #include "app/ui/pages/settings/accounts_view.h"
 
+#include <QMetaObject>
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -133,6 +135,38 @@ void add_linking_controls(toolkit::View* block, const AccountsInputs& in) {
   block->add(error);
 }
 
+bool is_row_button(const QString& name) {
+  return name == QStringLiteral("settings-account-positions") ||
+         name == QStringLiteral("settings-account-change") ||
+         name == QStringLiteral("settings-account-cancel") ||
+         name == QStringLiteral("settings-account-display-name");
+}
+
+// The columns for the table's width from what its rows hold as they measure: the widest
+// badge, and the widest row of buttons with the gaps between them.
+void place_columns(QWidget* table, const AccountEditor& editor, double width) {
+  double badge = 0;
+  std::map<const QWidget*, std::pair<double, int>> rows;
+  for (auto* label : table->findChildren<toolkit::TextLabel*>()) {
+    const QString name = label->objectName();
+    if (name == QStringLiteral("settings-account-badge"))
+      badge = std::max(badge, static_cast<double>(label->sizeHint().width()));
+    else if (is_row_button(name)) {
+      auto& [sum, count] = rows[label->parentWidget()];
+      sum += label->sizeHint().width();
+      ++count;
+    }
+  }
+  double buttons = 0;
+  for (const auto& [box, measured] : rows)
+    buttons = std::max(buttons, measured.first + logic::kActionsGap * (measured.second - 1));
+  const logic::AccountColumns columns = logic::account_columns(width, badge, buttons);
+  if (editor.actions_width.is_alive() && editor.actions_width.get_untracked() != columns.actions_width)
+    editor.actions_width.set(columns.actions_width);
+  if (editor.compact.is_alive() && editor.compact.get_untracked() != columns.compact)
+    editor.compact.set(columns.compact);
+}
+
 toolkit::View* table_header(const AccountEditor& editor) {
   auto* header = toolkit::box(toolkit::Axis::Row, logic::accounts_header_style);
   header->add(toolkit::box(toolkit::Axis::Row, [] { return fixed_cell(logic::kColorDotSize); }));
@@ -145,7 +179,8 @@ toolkit::View* table_header(const AccountEditor& editor) {
   });
   toolkit::show_when(synced, [compact = editor.compact] { return !compact.get(); });
   header->add(synced);
-  auto* actions = toolkit::box(toolkit::Axis::Row, [] { return fixed_cell(logic::kActionsColumnWidth); });
+  auto* actions =
+      toolkit::box(toolkit::Axis::Row, [width = editor.actions_width] { return fixed_cell(width.get()); });
   toolkit::show_when(actions, [compact = editor.compact] { return !compact.get(); });
   header->add(actions);
   return header;
@@ -226,10 +261,7 @@ toolkit::View* accounts_table(const AccountsInputs& in, const AccountEditor& edi
   auto* table = toolkit::box(toolkit::Axis::Column, logic::accounts_table_style);
   table->setObjectName(QStringLiteral("settings-accounts-table"));
   table->add(table_header(editor));
-  toolkit::watch_width(table, [compact = editor.compact](double width) {
-    const bool narrow = width < logic::kCompactTableWidth;
-    if (compact.is_alive() && compact.get_untracked() != narrow) compact.set(narrow);
-  });
+  toolkit::watch_width(table, [table, editor](double width) { place_columns(table, editor, width); });
   auto* list = new toolkit::View(toolkit::Axis::Column);
   list->set_layer(0, gapped_full_column(0));
   toolkit::dyn_child(list, [in, editor]() -> QWidget* {
@@ -247,6 +279,17 @@ toolkit::View* accounts_table(const AccountsInputs& in, const AccountEditor& edi
       column->set_layer(0, gapped_full_column(0));
       for (const AccountListRow& row : rows)
         column->add(account_row(row, editing && *editing == row.id, in, editor));
+      // New rows may hold other buttons (Cancel for Display name): measured once laid out.
+      QMetaObject::invokeMethod(
+          column,
+          [column, editor] {
+            for (QWidget* w = column->parentWidget(); w; w = w->parentWidget())
+              if (w->objectName() == QStringLiteral("settings-accounts-table")) {
+                place_columns(w, editor, w->width());
+                return;
+              }
+          },
+          Qt::QueuedConnection);
       return column;
     });
   });
@@ -285,13 +328,17 @@ toolkit::View* account_row(const app::settings::AccountListRow& row, bool is_edi
     trailing->setObjectName(QStringLiteral("settings-account-actions-below"));
     names->add(trailing);
   }
-  trailing->add(
+  auto* badge =
       toolkit::label(row.tracking ? app::accounts::kSnapshotBadge : app::accounts::kLedgerBadge,
-                     [snapshot = row.tracking] { return app::accounts::tracking_badge_style(snapshot); }));
+                     [snapshot = row.tracking] { return app::accounts::tracking_badge_style(snapshot); });
+  badge->setObjectName(QStringLiteral("settings-account-badge"));
+  trailing->add(badge);
   if (!compact) line->add(toolkit::label(row.last_synced, logic::account_synced_text_style));
 
   toolkit::View* actions =
-      compact ? trailing : toolkit::box(toolkit::Axis::Row, logic::account_actions_style);
+      compact ? trailing : toolkit::box(toolkit::Axis::Row, [width = editor.actions_width] {
+        return logic::account_actions_style(width.get());
+      });
   const logic::AccountRowButtons buttons = logic::account_row_buttons(row);
   if (buttons.positions) {
     actions->add(account_button(
