@@ -146,6 +146,32 @@ TEST_F(DrawerSections, CloseClearsTheHolding) {
   EXPECT_NE(s.nav.current_view.get_untracked(), state::View::Security);
 }
 
+// A company whose name is longer than the drawer is wide: the header asks no more than the
+// drawer's column and keeps its Close inside it; the name ends in an ellipsis.
+TEST_F(DrawerSections, ALongCompanyNameLeavesCloseInsideTheDrawer) {
+  app::security::SecurityDrawerData long_named = aapl(3);
+  long_named.name = "Taiwan Semiconductor Manufacturing Company Limited American Depositary Shares";
+  auto holding = scope.run([&] { return reactive::create_signal<app::security::DrawerHolding>(long_named); });
+  std::unique_ptr<View> header(scope.run([&] { return drawer_header(holding, [] {}); }));
+  const int column = 400;  // a drawer's column, less its padding and scroll bar
+  EXPECT_LE(header->minimumSizeHint().width(), column);
+  header->resize(column, 80);
+  header->show();
+  settle_views();
+  ASSERT_EQ(header->width(), column);
+  TextLabel* close = label_reading(header.get(), QStringLiteral("Close"));
+  ASSERT_NE(close, nullptr);
+  EXPECT_LE(close->mapTo(header.get(), QPoint(close->width(), 0)).x(), column);
+  auto* name = header->findChild<View*>(QStringLiteral("drawer-title"))->findChildren<TextLabel*>().value(1);
+  ASSERT_NE(name, nullptr);
+  EXPECT_LE(name->mapTo(header.get(), QPoint(name->width(), 0)).x(),
+            close->mapTo(header.get(), QPoint()).x());
+  EXPECT_GT(name->width(), column / 2) << "the name takes the room Close leaves";
+  name->repaint();
+  EXPECT_TRUE(name->is_cut());
+  EXPECT_TRUE(name->shown_text().endsWith(QChar(0x2026))) << name->shown_text().toStdString();
+}
+
 TEST_F(DrawerSections, LegendNoteAndAccountSlot) {
   auto key = std::make_shared<app::tags::CompareLegendKey>();
   for (int i = 0; i < 12; ++i) key->members.push_back("M" + std::to_string(i));

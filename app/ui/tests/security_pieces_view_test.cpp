@@ -230,6 +230,22 @@ TEST_F(SecurityPieces, GridRowsAreFilledToThreeAndValuesSitAboveCaptions) {
   EXPECT_EQ(texts_of(compact.get())[1], "P/E");
 }
 
+// A drawer's profile with a long sector and industry: the grid asks no more than the
+// drawer's column, and the long values wrap whole inside their tiles.
+TEST_F(SecurityPieces, LongProfileValuesWrapInsideANarrowGrid) {
+  const StatPairs profile = {{"Sector", "Communication Services"},
+                             {"Industry", "Semiconductor Equipment & Materials Services"},
+                             {"Employees", "164,000"}};
+  std::unique_ptr<View> grid(scope.run([&] { return stat_tile_grid(profile); }));
+  const int column = 400;  // a drawer's column, less its padding and scroll bar
+  EXPECT_LE(grid->minimumSizeHint().width(), column);
+  grid->resize(column, 200);
+  grid->show();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  ASSERT_EQ(grid->width(), column);
+  EXPECT_TRUE(expect_inside(grid.get()).empty()) << "no value is cut";
+}
+
 TEST_F(SecurityPieces, TheTagRowFollowsMembershipAndTheAgeIsFixedWhenBuilt) {
   auto looks = std::make_shared<std::unordered_map<core::TagId, state::TagLook>>();
   (*looks)[core::TagId("tag-1")] = {"Core", core::TagColor::Blue};

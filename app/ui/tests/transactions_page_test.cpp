@@ -54,6 +54,14 @@ std::vector<ui::toolkit::TextLabel*> labels_in(QWidget* root) {
   return {found.begin(), found.end()};
 }
 
+// The texts of the labels shown in `root` (a hidden currency pill is not read).
+std::vector<std::string> shown_texts(QWidget* root) {
+  std::vector<std::string> out;
+  for (auto* l : labels_in(root))
+    if (l == root || l->isVisibleTo(root)) out.push_back(l->text().toStdString());
+  return out;
+}
+
 std::vector<std::string> texts_in(QWidget* root) {
   std::vector<std::string> out;
   for (auto* l : labels_in(root)) out.push_back(l->text().toStdString());
@@ -103,23 +111,40 @@ class TransactionCells : public ui::test_support::WidgetSuite {
 };
 
 TEST_F(TransactionCells, ForeignAmountsCarryTheirCurrencyPill) {
+  s.portfolio.base_currency.set(core::Currency::USD);
   QWidget* eur = make([&] {
     return amount_cell(sample(TransactionKind::Sell, "-250", core::Currency::EUR), look(7),
-                       core::Currency::USD);
+                       s.portfolio.base_currency);
   });
   QWidget* usd = make([&] {
     return amount_cell(sample(TransactionKind::Sell, "-250", core::Currency::USD), look(7),
-                       core::Currency::USD);
+                       s.portfolio.base_currency);
   });
-  EXPECT_EQ(texts_in(eur), (std::vector<std::string>{"+€250.00", "EUR"}));
-  EXPECT_EQ(texts_in(usd), (std::vector<std::string>{"+$250.00"}));
+  EXPECT_EQ(shown_texts(eur), (std::vector<std::string>{"+€250.00", "EUR"}));
+  EXPECT_EQ(shown_texts(usd), (std::vector<std::string>{"+$250.00"}));
+}
+
+// Rows the table keeps through a switch of the base currency: the pill leaves the amount now
+// in the base and comes to the one that left it, on the same cells.
+TEST_F(TransactionCells, KeptAmountCellsFollowANewBaseCurrency) {
+  const auto cells = transaction_cells(columns, s.portfolio, s.portfolio.accounts);
+  s.portfolio.base_currency.set(core::Currency::USD);
+  QWidget* eur = make([&] { return cells[7](sample(TransactionKind::Sell, "-250", core::Currency::EUR)); });
+  QWidget* usd = make([&] { return cells[7](sample(TransactionKind::Sell, "-250", core::Currency::USD)); });
+  const auto shown = shown_texts;
+  EXPECT_EQ(shown(eur), (std::vector<std::string>{"+€250.00", "EUR"}));
+  EXPECT_EQ(shown(usd), (std::vector<std::string>{"+$250.00"}));
+
+  s.portfolio.base_currency.set(core::Currency::EUR);
+  EXPECT_EQ(shown(eur), (std::vector<std::string>{"+€250.00"}));
+  EXPECT_EQ(shown(usd), (std::vector<std::string>{"+$250.00", "USD"}));
 }
 
 TEST_F(TransactionCells, QuantityAndAmountMaskInPlaceAndPriceNever) {
   const app::transactions::TransactionRow row = sample(TransactionKind::Buy, "1480", core::Currency::USD);
   QWidget* qty = make([&] { return quantity_cell(row, look(5)); });
   QWidget* price = make([&] { return price_cell(row, look(6)); });
-  QWidget* amount = make([&] { return amount_cell(row, look(7), core::Currency::USD); });
+  QWidget* amount = make([&] { return amount_cell(row, look(7), s.portfolio.base_currency); });
   auto* qty_label = labels_in(qty).front();
   auto* amount_label = labels_in(amount).front();
   EXPECT_EQ(qty_label->text().toStdString(), "12.5");

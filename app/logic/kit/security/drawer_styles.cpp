@@ -53,7 +53,14 @@ StyleRecord drawer_ticker_style() {
   return s;
 }
 
-StyleRecord drawer_name_style() { return fixed_text(12, theme::color(T::TextSecondary)); }
+// A company's name longer than the drawer ends in an ellipsis beside Close, where its one-line
+// width widened the drawer's column past the drawer's edge.
+StyleRecord drawer_name_style() {
+  StyleRecord s = fixed_text(12, theme::color(T::TextSecondary));
+  s.text_overflow = theme::TextOverflow::Ellipsis;
+  s.min_width = theme::Length::px(0);
+  return s;
+}
 
 StyleRecord company_paragraph_style() {
   StyleRecord s = fixed_text(12, theme::color(T::TextSecondary));

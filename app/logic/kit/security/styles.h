@@ -71,7 +71,7 @@ theme::StyleRecord drawer_heading_style();
 // The price header's price: 24 bold; the title's ticker: 18 bold; both TextPrimary (direct).
 theme::StyleRecord drawer_price_style();
 theme::StyleRecord drawer_ticker_style();
-// The title's name line: 12, TextSecondary.
+// The title's name line: 12, TextSecondary, cut with an ellipsis where it does not fit.
 theme::StyleRecord drawer_name_style();
 // The company card's paragraph: 12, TextSecondary, line height 1.4.
 theme::StyleRecord company_paragraph_style();

@@ -27,7 +27,13 @@ using core::theme::ThemeToken;
 using theme::Length;
 using theme::StyleRecord;
 
-StyleRecord stat_tile_value_style() { return token_text(14, ThemeToken::TextPrimary, true); }
+// A long value (an industry's name) wraps between words: a tile is a third of a narrow
+// drawer and its one-line width would widen the drawer's column past its edge.
+StyleRecord stat_tile_value_style() {
+  StyleRecord s = token_text(14, ThemeToken::TextPrimary, true);
+  s.text_overflow = theme::TextOverflow::Wrap;
+  return s;
+}
 
 StyleRecord stat_tile_caption_style() { return token_text(11, ThemeToken::TextSecondary); }
 

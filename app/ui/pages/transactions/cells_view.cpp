@@ -115,12 +115,13 @@ QWidget* price_cell(const app::transactions::TransactionRow& row,
 }
 
 QWidget* amount_cell(const app::transactions::TransactionRow& row,
-                     const app::components::table::ColumnLook& column, core::Currency base) {
+                     const app::components::table::ColumnLook& column,
+                     reactive::Signal<core::Currency> base) {
   auto* label = one_line(column);
   label->setObjectName(QStringLiteral("transaction-amount"));
   label->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
   toolkit::bind_text(label, [text = row.amount_text] { return visibility::mask_amount(text); });
-  if (!app::transactions::shows_currency_pill(row, base)) {
+  if (!app::transactions::shows_amount(row)) {
     toolkit::bind(label, [column, row] { return app::transactions::signed_cell_style(column, row); });
     return label;
   }
@@ -129,7 +130,10 @@ QWidget* amount_cell(const app::transactions::TransactionRow& row,
   cell->setObjectName(QStringLiteral("transaction-amount-cell"));
   toolkit::bind(cell, [column] { return app::transactions::amount_with_pill_style(column); });
   cell->add(label);
-  cell->add(security::pill_label(row.currency));
+  // The table keeps a row through a switch of the base currency: the pill follows it.
+  QWidget* pill = security::pill_label(row.currency);
+  toolkit::show_when(pill, [row, base] { return app::transactions::shows_currency_pill(row, base.get()); });
+  cell->add(pill);
   return cell;
 }
 
@@ -151,7 +155,7 @@ std::vector<TransactionCell> transaction_cells(const app::transactions::Transact
   cells.push_back([c = look(5)](const app::transactions::TransactionRow& r) { return quantity_cell(r, c); });
   cells.push_back([c = look(6)](const app::transactions::TransactionRow& r) { return price_cell(r, c); });
   cells.push_back([c = look(7), base = portfolio.base_currency](const app::transactions::TransactionRow& r) {
-    return amount_cell(r, c, base.get_untracked());
+    return amount_cell(r, c, base);
   });
   return cells;
 }

@@ -15,7 +15,7 @@ namespace vek::app::ui::transactions {
 using TransactionCell = ui::components::table::CellBuilder<app::transactions::TransactionRow>;
 
 // The eight builders for `columns` (transaction_columns()); the account cell follows
-// `accounts`, the amount cell reads the base currency when it is built.
+// `accounts`, the amount cell's currency pill the base currency.
 std::vector<TransactionCell> transaction_cells(const app::transactions::TransactionColumns& columns,
                                                const state::PortfolioState& portfolio,
                                                reactive::Signal<std::vector<core::Account>> accounts);
@@ -36,6 +36,6 @@ QWidget* quantity_cell(const app::transactions::TransactionRow& row,
 QWidget* price_cell(const app::transactions::TransactionRow& row,
                     const app::components::table::ColumnLook& column);
 QWidget* amount_cell(const app::transactions::TransactionRow& row,
-                     const app::components::table::ColumnLook& column, core::Currency base);
+                     const app::components::table::ColumnLook& column, reactive::Signal<core::Currency> base);
 
 }  // namespace vek::app::ui::transactions
