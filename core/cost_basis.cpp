@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "core/checked_math.h"
 #include "core/lots.h"
@@ -53,9 +55,10 @@ class DatedLots {
     if (opens_lot(t) || (t.kind == TransactionKind::Sell && !t.amount.amount.is_zero())) {
       const std::optional<Decimal> rate = fx.cross_rate_on(currency_, base, t.trade_date);
       const std::optional<Decimal> paid = rate ? t.amount.amount.checked_mul(*rate) : std::nullopt;
-      Transaction in_base = t;
-      if (paid) in_base.amount.amount = *paid;
-      applied = paid && dated_.apply(in_base);
+      // Into the row kept for it: its texts' room is taken again rather than made per row.
+      in_base_ = t;
+      if (paid) in_base_.amount.amount = *paid;
+      applied = paid && dated_.apply(in_base_);
     } else {
       applied = dated_.apply(t);
     }
@@ -70,6 +73,7 @@ class DatedLots {
   Currency currency_;
   bool foreign_;
   lots::LotRunner own_, dated_;
+  Transaction in_base_;  // the row at its trade date's rate, for the dated lots
 };
 
 }  // namespace
@@ -87,11 +91,28 @@ PositionChanges position_changes(std::span<const Transaction> transactions, cons
     DatedLots lots;
     uint32_t index = 0;  // into out.positions
   };
-  std::unordered_map<PositionKey, std::vector<const Transaction*>, PositionKeyHash> rows;
-  for (const Transaction* t : order)
-    if (lots::moves_shares(*t)) rows[position_key(t->account_id, t->security_id)].push_back(t);
-  std::unordered_map<PositionKey, Position, PositionKeyHash> positions;
-  for (const auto& [key, own] : rows) {
+  // Each position's rows and, once walked, its lots. A row's group is found once by its
+  // key and kept beside it, so the walk below hashes no ids again.
+  struct Group {
+    std::vector<const Transaction*> rows;
+    std::optional<Position> position;
+  };
+  std::unordered_map<PositionKey, Group, PositionKeyHash> rows;
+  std::vector<Group*> group_of(order.size(), nullptr);
+  for (size_t i = 0; i < order.size(); ++i) {
+    const Transaction* t = order[i];
+    if (!lots::moves_shares(*t)) continue;
+    Group& g = rows[position_key(t->account_id, t->security_id)];
+    g.rows.push_back(t);
+    group_of[i] = &g;
+  }
+  // A row that moves no shares belongs to the position its others open, where there is one.
+  for (size_t i = 0; i < order.size(); ++i)
+    if (!group_of[i])
+      if (auto it = rows.find(position_key(order[i]->account_id, order[i]->security_id)); it != rows.end())
+        group_of[i] = &it->second;
+  for (auto& [key, group] : rows) {
+    const std::vector<const Transaction*>& own = group.rows;
     const std::optional<Currency> currency = lots::cost_currency(own);
     const bool foreign = currency && *currency != base;
     if (foreign && !fx.cross_rate(*currency, base)) continue;
@@ -101,12 +122,12 @@ PositionChanges position_changes(std::span<const Transaction> transactions, cons
     walked.currency = currency.value_or(base);
     const auto index = static_cast<uint32_t>(out.positions.size());
     out.positions.push_back(std::move(walked));
-    positions.emplace(key, Position{DatedLots(currency.value_or(base), foreign, LotMethod::Fifo, {}), index});
+    group.position.emplace(Position{DatedLots(currency.value_or(base), foreign, LotMethod::Fifo, {}), index});
   }
-  for (const Transaction* t : order) {
-    auto found = positions.find(position_key(t->account_id, t->security_id));
-    if (found == positions.end()) continue;
-    Position& p = found->second;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const Transaction* t = order[i];
+    if (!group_of[i] || !group_of[i]->position) continue;
+    Position& p = *group_of[i]->position;
     WalkedPosition& walked = out.positions[p.index];
     const auto row = static_cast<uint32_t>(t - transactions.data());
     try {
@@ -125,7 +146,9 @@ PositionChanges position_changes(std::span<const Transaction> transactions, cons
       if (out.left_out++ == 0) out.first_left_out = row;
     }
   }
-  for (const auto& [key, p] : positions) {
+  for (const auto& [key, group] : rows) {
+    if (!group.position) continue;
+    const Position& p = *group.position;
     WalkedPosition& walked = out.positions[p.index];
     if (walked.beyond) continue;
     walked.own = p.lots.own().open_cost().value_or(Decimal());
