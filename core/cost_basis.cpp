@@ -87,15 +87,15 @@ PositionChanges position_changes(std::span<const Transaction> transactions, cons
   // Each account's position keeps its own lots, its cost in its own currency; a position in
   // another currency keeps the same lots a second time with each cost at its trade date's
   // rate, so a later rate never moves what was paid. One without any rate is left out.
-  struct Position {
-    DatedLots lots;
-    uint32_t index = 0;  // into out.positions
-  };
   // Each position's rows and, once walked, its lots. A row's group is found once by its
-  // key and kept beside it, so the walk below hashes no ids again.
+  // key and kept beside it, so the walk below hashes no ids again; what the walk asks of a
+  // group at every row comes first, in the node's first cache line.
   struct Group {
+    bool walked = false;  // its lots are kept: a currency with a rate to the base
+    bool beyond = false;  // as its WalkedPosition's, read here at each row
+    uint32_t index = 0;   // into out.positions
     std::vector<const Transaction*> rows;
-    std::optional<Position> position;
+    std::optional<DatedLots> lots;
   };
   std::unordered_map<PositionKey, Group, PositionKeyHash> rows;
   std::vector<Group*> group_of(order.size(), nullptr);
@@ -120,40 +120,45 @@ PositionChanges position_changes(std::span<const Transaction> transactions, cons
     walked.account_id = own.front()->account_id;
     walked.security_id = own.front()->security_id;
     walked.currency = currency.value_or(base);
-    const auto index = static_cast<uint32_t>(out.positions.size());
+    group.walked = true;
+    group.index = static_cast<uint32_t>(out.positions.size());
     out.positions.push_back(std::move(walked));
-    group.position.emplace(Position{DatedLots(currency.value_or(base), foreign, LotMethod::Fifo, {}), index});
+    group.lots.emplace(currency.value_or(base), foreign, LotMethod::Fifo, std::span<const LotDisposal>());
   }
+  // The rows take their positions in turn, each a node of its own: the one a few rows on is
+  // asked for ahead, so that its line is at hand when its row comes.
+  constexpr size_t kAhead = 4;
   for (size_t i = 0; i < order.size(); ++i) {
+    if (i + kAhead < order.size() && group_of[i + kAhead]) __builtin_prefetch(group_of[i + kAhead]);
+    Group* g = group_of[i];
+    if (!g || !g->walked) continue;
     const Transaction* t = order[i];
-    if (!group_of[i] || !group_of[i]->position) continue;
-    Position& p = *group_of[i]->position;
-    WalkedPosition& walked = out.positions[p.index];
     const auto row = static_cast<uint32_t>(t - transactions.data());
     try {
-      if (walked.beyond) throw checked::Overflow{};
-      const DatedLots::Applied applied = p.lots.apply(*t, fx, base);
-      if (applied == DatedLots::Applied::Diverged) walked.beyond = true;
+      if (g->beyond) throw checked::Overflow{};
+      const DatedLots::Applied applied = g->lots->apply(*t, fx, base);
+      if (applied == DatedLots::Applied::Diverged) g->beyond = true;
       if (applied != DatedLots::Applied::Yes) throw checked::Overflow{};
-      const std::optional<Decimal> dated_cost = p.lots.in_base().open_cost();
-      const std::optional<Decimal> held = p.lots.own().held();
+      const std::optional<Decimal> dated_cost = g->lots->in_base().open_cost();
+      const std::optional<Decimal> held = g->lots->own().held();
       if (!dated_cost || !held) {
-        walked.beyond = true;
+        g->beyond = true;
         throw checked::Overflow{};
       }
-      out.changes.push_back({*dated_cost, *held, t->security_id, t->trade_date, p.index, row});
+      out.changes.push_back({*dated_cost, *held, t->security_id, t->trade_date, g->index, row});
     } catch (const checked::Overflow&) {
       if (out.left_out++ == 0) out.first_left_out = row;
     }
   }
   for (const auto& [key, group] : rows) {
-    if (!group.position) continue;
-    const Position& p = *group.position;
-    WalkedPosition& walked = out.positions[p.index];
+    if (!group.walked) continue;
+    WalkedPosition& walked = out.positions[group.index];
+    walked.beyond = group.beyond;
     if (walked.beyond) continue;
-    walked.own = p.lots.own().open_cost().value_or(Decimal());
-    if (p.lots.foreign())
-      for (const Lot& lot : p.lots.own().book().lots)
+    const DatedLots& lots = *group.lots;
+    walked.own = lots.own().open_cost().value_or(Decimal());
+    if (lots.foreign())
+      for (const Lot& lot : lots.own().book().lots)
         if (!fx.rated_on(walked.currency, lot.trade_date) || !fx.rated_on(base, lot.trade_date))
           walked.before_rates = true;
   }
