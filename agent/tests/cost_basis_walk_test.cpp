@@ -26,7 +26,8 @@ std::string walk_text(const vek::core::cost_basis::PositionChanges& walk) {
     text += c.cost.to_string() + '|' + c.held.to_string() + '|' + c.security_id.str() + '|' +
             vek::core::format_date(c.trade_date) + '|' + std::to_string(c.position) + '|' +
             std::to_string(c.row) + '\n';
-  text += std::to_string(walk.left_out) + '|' + (walk.first_left_out ? std::to_string(*walk.first_left_out) : "-");
+  text += std::to_string(walk.left_out) + '|' +
+          (walk.first_left_out ? std::to_string(*walk.first_left_out) : "-");
   return text;
 }
 
