@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "core/checked_math.h"
 #include "core/lots.h"
@@ -53,9 +55,10 @@ class DatedLots {
     if (opens_lot(t) || (t.kind == TransactionKind::Sell && !t.amount.amount.is_zero())) {
       const std::optional<Decimal> rate = fx.cross_rate_on(currency_, base, t.trade_date);
       const std::optional<Decimal> paid = rate ? t.amount.amount.checked_mul(*rate) : std::nullopt;
-      Transaction in_base = t;
-      if (paid) in_base.amount.amount = *paid;
-      applied = paid && dated_.apply(in_base);
+      // Into the row kept for it: its texts' room is taken again rather than made per row.
+      in_base_ = t;
+      if (paid) in_base_.amount.amount = *paid;
+      applied = paid && dated_.apply(in_base_);
     } else {
       applied = dated_.apply(t);
     }
@@ -70,6 +73,7 @@ class DatedLots {
   Currency currency_;
   bool foreign_;
   lots::LotRunner own_, dated_;
+  Transaction in_base_;  // the row at its trade date's rate, for the dated lots
 };
 
 }  // namespace
@@ -83,15 +87,32 @@ PositionChanges position_changes(std::span<const Transaction> transactions, cons
   // Each account's position keeps its own lots, its cost in its own currency; a position in
   // another currency keeps the same lots a second time with each cost at its trade date's
   // rate, so a later rate never moves what was paid. One without any rate is left out.
-  struct Position {
-    DatedLots lots;
-    uint32_t index = 0;  // into out.positions
+  // Each position's rows and, once walked, its lots. A row's group is found once by its
+  // key and kept beside it, so the walk below hashes no ids again; what the walk asks of a
+  // group at every row comes first, in the node's first cache line.
+  struct Group {
+    bool walked = false;  // its lots are kept: a currency with a rate to the base
+    bool beyond = false;  // as its WalkedPosition's, read here at each row
+    uint32_t index = 0;   // into out.positions
+    std::vector<const Transaction*> rows;
+    std::optional<DatedLots> lots;
   };
-  std::unordered_map<PositionKey, std::vector<const Transaction*>, PositionKeyHash> rows;
-  for (const Transaction* t : order)
-    if (lots::moves_shares(*t)) rows[position_key(t->account_id, t->security_id)].push_back(t);
-  std::unordered_map<PositionKey, Position, PositionKeyHash> positions;
-  for (const auto& [key, own] : rows) {
+  std::unordered_map<PositionKey, Group, PositionKeyHash> rows;
+  std::vector<Group*> group_of(order.size(), nullptr);
+  for (size_t i = 0; i < order.size(); ++i) {
+    const Transaction* t = order[i];
+    if (!lots::moves_shares(*t)) continue;
+    Group& g = rows[position_key(t->account_id, t->security_id)];
+    g.rows.push_back(t);
+    group_of[i] = &g;
+  }
+  // A row that moves no shares belongs to the position its others open, where there is one.
+  for (size_t i = 0; i < order.size(); ++i)
+    if (!group_of[i])
+      if (auto it = rows.find(position_key(order[i]->account_id, order[i]->security_id)); it != rows.end())
+        group_of[i] = &it->second;
+  for (auto& [key, group] : rows) {
+    const std::vector<const Transaction*>& own = group.rows;
     const std::optional<Currency> currency = lots::cost_currency(own);
     const bool foreign = currency && *currency != base;
     if (foreign && !fx.cross_rate(*currency, base)) continue;
@@ -99,38 +120,45 @@ PositionChanges position_changes(std::span<const Transaction> transactions, cons
     walked.account_id = own.front()->account_id;
     walked.security_id = own.front()->security_id;
     walked.currency = currency.value_or(base);
-    const auto index = static_cast<uint32_t>(out.positions.size());
+    group.walked = true;
+    group.index = static_cast<uint32_t>(out.positions.size());
     out.positions.push_back(std::move(walked));
-    positions.emplace(key, Position{DatedLots(currency.value_or(base), foreign, LotMethod::Fifo, {}), index});
+    group.lots.emplace(currency.value_or(base), foreign, LotMethod::Fifo, std::span<const LotDisposal>());
   }
-  for (const Transaction* t : order) {
-    auto found = positions.find(position_key(t->account_id, t->security_id));
-    if (found == positions.end()) continue;
-    Position& p = found->second;
-    WalkedPosition& walked = out.positions[p.index];
+  // The rows take their positions in turn, each a node of its own: the one a few rows on is
+  // asked for ahead, so that its line is at hand when its row comes.
+  constexpr size_t kAhead = 4;
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (i + kAhead < order.size() && group_of[i + kAhead]) __builtin_prefetch(group_of[i + kAhead]);
+    Group* g = group_of[i];
+    if (!g || !g->walked) continue;
+    const Transaction* t = order[i];
     const auto row = static_cast<uint32_t>(t - transactions.data());
     try {
-      if (walked.beyond) throw checked::Overflow{};
-      const DatedLots::Applied applied = p.lots.apply(*t, fx, base);
-      if (applied == DatedLots::Applied::Diverged) walked.beyond = true;
+      if (g->beyond) throw checked::Overflow{};
+      const DatedLots::Applied applied = g->lots->apply(*t, fx, base);
+      if (applied == DatedLots::Applied::Diverged) g->beyond = true;
       if (applied != DatedLots::Applied::Yes) throw checked::Overflow{};
-      const std::optional<Decimal> dated_cost = p.lots.in_base().open_cost();
-      const std::optional<Decimal> held = p.lots.own().held();
+      const std::optional<Decimal> dated_cost = g->lots->in_base().open_cost();
+      const std::optional<Decimal> held = g->lots->own().held();
       if (!dated_cost || !held) {
-        walked.beyond = true;
+        g->beyond = true;
         throw checked::Overflow{};
       }
-      out.changes.push_back({*dated_cost, *held, t->security_id, t->trade_date, p.index, row});
+      out.changes.push_back({*dated_cost, *held, t->security_id, t->trade_date, g->index, row});
     } catch (const checked::Overflow&) {
       if (out.left_out++ == 0) out.first_left_out = row;
     }
   }
-  for (const auto& [key, p] : positions) {
-    WalkedPosition& walked = out.positions[p.index];
+  for (const auto& [key, group] : rows) {
+    if (!group.walked) continue;
+    WalkedPosition& walked = out.positions[group.index];
+    walked.beyond = group.beyond;
     if (walked.beyond) continue;
-    walked.own = p.lots.own().open_cost().value_or(Decimal());
-    if (p.lots.foreign())
-      for (const Lot& lot : p.lots.own().book().lots)
+    const DatedLots& lots = *group.lots;
+    walked.own = lots.own().open_cost().value_or(Decimal());
+    if (lots.foreign())
+      for (const Lot& lot : lots.own().book().lots)
         if (!fx.rated_on(walked.currency, lot.trade_date) || !fx.rated_on(base, lot.trade_date))
           walked.before_rates = true;
   }
