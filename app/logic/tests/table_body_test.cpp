@@ -417,7 +417,7 @@ TEST(TableHeader, AKeptMeasureMeasuresOnlyNewAndChangedRows) {
     step.change(rows);
     calls = 0;
     const std::vector<ColumnSize> sizes =
-        column_sizes(columns, rows, TextMeasure{counted, {}}, key, print, kept);
+        column_sizes(columns, rows, TextMeasure{counted, {}, 0, {}}, key, print, kept);
     EXPECT_EQ(kept.measured, step.measured) << step.name;
     EXPECT_EQ(calls, step.measured) << step.name;
     EXPECT_EQ(sizes, column_sizes(columns, rows, counted)) << step.name << ": the same as measuring all";
@@ -446,7 +446,7 @@ TEST(TableHeader, AGuessedMeasureMeasuresOnlyTheRowsThatMayBeTheWidest) {
   const GuessWidth guess = [](std::string_view text, const theme::StyleRecord&) {
     return WidthGuess{7.0 * static_cast<double>(text.size()), 1.5};
   };
-  const TextMeasure measure{exact, guess};
+  const TextMeasure measure{exact, guess, 0, {}};
   const std::function<std::string(const Row&)> key = [](const Row& r) { return r.key; };
   const std::function<uint64_t(const Row&)> print = [](const Row& r) { return hash_texts({r.text}); };
   // Amounts of one to seven digits; two of the longest, the wider one near the end.
