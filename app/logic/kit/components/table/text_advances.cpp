@@ -57,10 +57,11 @@ std::optional<WidthGuess> guess_from_advances(const FontAdvances& font, std::str
     push(static_cast<char16_t>(c));
   }
   const std::u16string_view units = count <= kShort ? std::u16string_view(small.data(), count) : long_units;
-  // Only characters the window guessed (or was asked to learn) have an advance here: a mark,
-  // a joiner or another script is shaped by the window.
+  // Only characters the window guessed (or was asked to learn) have advances here: a mark, a
+  // joiner or another script is shaped by the window. The guess reads the first character's
+  // advance within its pair alone, as the window's does.
   for (size_t i = 0; i < units.size(); ++i) {
-    if (font.single(units[i]) == FontAdvances::kUnknown) return std::nullopt;
+    if ((i > 0 || units.size() == 1) && font.single(units[i]) == FontAdvances::kUnknown) return std::nullopt;
     if (i > 0 && font.pair(units[i - 1], units[i]) == FontAdvances::kUnknown) return std::nullopt;
   }
   return guess_of_units(

@@ -45,7 +45,9 @@ struct FontAsked {
   std::optional<uint16_t> weight;
   std::optional<std::string> family;
   std::optional<bool> italic;
-  static FontAsked of(const theme::StyleRecord& s) { return {s.font_size, s.font_weight, s.font_family, s.italic}; }
+  static FontAsked of(const theme::StyleRecord& s) {
+    return {s.font_size, s.font_weight, s.font_family, s.italic};
+  }
   bool same_as(const theme::StyleRecord& s) const {
     return size == s.font_size && weight == s.font_weight && family == s.font_family && italic == s.italic;
   }
@@ -112,19 +114,21 @@ WantsAhead guess_wants(const WantsGuess<Row>& guess, const std::vector<Row>& row
     for (size_t m = 0; m < out.columns; ++m) {
       bool known = true;
       double error = 0;
-      const double want = guess.wants[m](rows[r], [&](std::string_view text, const theme::StyleRecord& style) {
-        if (!last_asked || !last_asked->same_as(style)) {
-          last_asked = FontAsked::of(style);
-          last_font = tables.find(style);
-        }
-        const std::optional<WidthGuess> g = last_font ? guess_from_advances(*last_font, text) : std::nullopt;
-        if (!g) {
-          known = false;
-          return 0.0;
-        }
-        error = std::max(error, g->error);
-        return g->width;
-      });
+      const double want =
+          guess.wants[m](rows[r], [&](std::string_view text, const theme::StyleRecord& style) {
+            if (!last_asked || !last_asked->same_as(style)) {
+              last_asked = FontAsked::of(style);
+              last_font = tables.find(style);
+            }
+            const std::optional<WidthGuess> g =
+                last_font ? guess_from_advances(*last_font, text) : std::nullopt;
+            if (!g) {
+              known = false;
+              return 0.0;
+            }
+            error = std::max(error, g->error);
+            return g->width;
+          });
       if (!known) continue;
       out.wants[r * out.columns + m] = want;
       out.errors[r * out.columns + m] = error;

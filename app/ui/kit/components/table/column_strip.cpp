@@ -180,12 +180,20 @@ size_t known_advances(const MeasuredFont& font) {
   return n;
 }
 
-// The characters a font's advances know, ASCII first.
+// The characters a font's advances know, alone or in a pair (a text's first character is
+// only ever measured beside the next), ASCII first.
 std::u16string known_characters(const MeasuredFont& font) {
+  std::array<bool, kAscii> ascii{};
+  for (size_t c = 0; c < kAscii; ++c) ascii[c] = font.ascii_singles[c] != MeasuredFont::kUnknown;
+  for (size_t at = 0; at < font.ascii_pairs.size(); ++at)
+    if (font.ascii_pairs[at] != MeasuredFont::kUnknown) ascii[at / kAscii] = ascii[at % kAscii] = true;
   std::u16string out;
   for (size_t c = 0; c < kAscii; ++c)
-    if (font.ascii_singles[c] != MeasuredFont::kUnknown) out.push_back(static_cast<char16_t>(c));
+    if (ascii[c]) out.push_back(static_cast<char16_t>(c));
   for (const auto& [c, advance] : font.singles) out.push_back(c);
+  for (const auto& [both, advance] : font.pairs)
+    for (const char16_t c : {static_cast<char16_t>(both >> 16), static_cast<char16_t>(both & 0xFFFF)})
+      if (c >= kAscii && !font.singles.count(c) && out.find(c) == std::u16string::npos) out.push_back(c);
   return out;
 }
 
