@@ -4,7 +4,9 @@
 // kept in the settings table.
 #include <malloc.h>
 
+#include <asio/steady_timer.hpp>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <utility>
 
@@ -50,6 +52,26 @@
 namespace vek::app::startup {
 
 namespace {
+// What the window let go of but its views may still hold until their next pass: looked at
+// again this often, this many times, then left to whoever holds it last.
+constexpr std::chrono::milliseconds kAloneEvery{10};
+constexpr int kAloneTries = 200;
+
+// Frees `kept` on a worker once it is the last holder: the window's thread never runs the
+// frees of a list it has replaced.
+void free_when_alone(data::RuntimeHandle runtime, std::shared_ptr<const void> kept, int tries) {
+  if (!runtime.valid() || runtime.stopped()) return;
+  auto timer = std::make_shared<asio::steady_timer>(runtime.io(), kAloneEvery);
+  timer->async_wait([runtime, timer, kept = std::move(kept), tries](const asio::error_code& e) mutable {
+    // The only holder left: no other thread can take a copy of it any more.
+    if (e || kept.use_count() == 1 || tries <= 1) {
+      kept.reset();
+      return;
+    }
+    free_when_alone(runtime, std::move(kept), tries - 1);
+  });
+}
+
 // The history queue's three ways in for the window, and the agent's, which runs off the
 // main thread and so asks without the window's history starts.
 void wire_history(StartupContext& ctx, services::WindowWiring& w) {
@@ -297,6 +319,9 @@ void install_window_effects(StartupContext& ctx, const Platform& p) {
         replaced.reset();
         ::malloc_trim(0);
       });
+    };
+    drain.release_when_alone = [runtime = ctx.runtime_handle](std::shared_ptr<const void> kept) {
+      free_when_alone(runtime, std::move(kept), kAloneTries);
     };
     in.drain = window::make_mailbox_drain(std::move(drain));
     in.clear_focus = p.clear_focus;

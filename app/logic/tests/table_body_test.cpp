@@ -16,10 +16,12 @@
 #include "app/logic/kit/components/table/reconcile.h"
 #include "app/logic/kit/components/table/row_keys.h"
 #include "app/logic/kit/components/table/table.h"
+#include "app/logic/kit/components/table/text_advances.h"
 #include "app/logic/kit/components/table/viewport.h"
 #include "app/logic/tests/table_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "core/decimal.h"
+#include "core/unicode.h"
 #include "test_data_dir.h"
 
 namespace vek::app::components::table {
@@ -417,7 +419,7 @@ TEST(TableHeader, AKeptMeasureMeasuresOnlyNewAndChangedRows) {
     step.change(rows);
     calls = 0;
     const std::vector<ColumnSize> sizes =
-        column_sizes(columns, rows, TextMeasure{counted, {}}, key, print, kept);
+        column_sizes(columns, rows, TextMeasure{counted, {}, 0, {}}, key, print, kept);
     EXPECT_EQ(kept.measured, step.measured) << step.name;
     EXPECT_EQ(calls, step.measured) << step.name;
     EXPECT_EQ(sizes, column_sizes(columns, rows, counted)) << step.name << ": the same as measuring all";
@@ -446,7 +448,7 @@ TEST(TableHeader, AGuessedMeasureMeasuresOnlyTheRowsThatMayBeTheWidest) {
   const GuessWidth guess = [](std::string_view text, const theme::StyleRecord&) {
     return WidthGuess{7.0 * static_cast<double>(text.size()), 1.5};
   };
-  const TextMeasure measure{exact, guess};
+  const TextMeasure measure{exact, guess, 0, {}};
   const std::function<std::string(const Row&)> key = [](const Row& r) { return r.key; };
   const std::function<uint64_t(const Row&)> print = [](const Row& r) { return hash_texts({r.text}); };
   // Amounts of one to seven digits; two of the longest, the wider one near the end.
@@ -479,6 +481,90 @@ TEST(TableHeader, AGuessedMeasureMeasuresOnlyTheRowsThatMayBeTheWidest) {
     EXPECT_EQ(sizes[0].want, step.widest) << step.name;
     EXPECT_EQ(sizes, column_sizes(columns, rows, exact)) << step.name << ": the same as measuring all";
   }
+}
+
+// Wants guessed on another thread from a font's advances: the sizes are those the window's
+// own guess gives, with the rows the other thread could not guess (a sign it has no advance
+// for, a broken text) guessed by the window, and only the likely widest measured exactly.
+TEST(TableHeader, WantsGuessedAheadGiveTheSizesOfTheWindowsOwnMeasure) {
+  struct Row {
+    std::string key;
+    std::string text;
+  };
+  std::vector<TableColumn<Row>> columns(2);
+  columns[0].width = 40;
+  columns[0].want = [](const Row& r, const MeasureWidth& m) { return 8 + m(r.text, {}); };
+  columns[1].flex = true;
+  columns[1].width = 100;
+  // Seven a character, kerned one less after a '1'; '\u00a5' is wide and the advances lack it.
+  const auto advance = [](char16_t c) { return c == u'\u00a5' ? 11.0 : 7.0; };
+  const auto pair_advance = [&](char16_t a, char16_t b) {
+    return advance(a) + advance(b) - (a == u'1' ? 1 : 0);
+  };
+  auto font = std::make_shared<FontAdvances>();
+  const std::u16string known = u"0123456789.,$\u20ac\u2212";
+  for (const char16_t a : known) {
+    if (a < kAsciiAdvances)
+      font->ascii_singles[a] = advance(a);
+    else
+      font->singles[a] = advance(a);
+    for (const char16_t b : known) {
+      if (a < kAsciiAdvances && b < kAsciiAdvances) {
+        if (font->ascii_pairs.empty())
+          font->ascii_pairs.assign(kAsciiAdvances * kAsciiAdvances, FontAdvances::kUnknown);
+        font->ascii_pairs[a * kAsciiAdvances + b] = pair_advance(a, b);
+      } else {
+        font->pairs[(uint32_t(a) << 16) | b] = pair_advance(a, b);
+      }
+    }
+  }
+  auto tables = std::make_shared<AdvanceTables>();
+  tables->source = 7;
+  tables->fonts.emplace_back(FontAsked{}, font);
+  // The window's guess: the same arithmetic over every character; its exact measure adds a
+  // half for a final '9', which no guess sees.
+  const GuessWidth guess = [&](std::string_view text, const theme::StyleRecord&) {
+    std::u16string units;
+    for (size_t i = 0; i < text.size();) {
+      const int32_t c = core::unicode::next_scalar(text, i);
+      units.push_back(static_cast<char16_t>(c < 0 ? u'?' : c));
+    }
+    return guess_of_units(units, advance, pair_advance);
+  };
+  size_t exact_calls = 0;
+  const MeasureWidth exact = [&](std::string_view text, const theme::StyleRecord& style) {
+    ++exact_calls;
+    return guess(text, style).width + (!text.empty() && text.back() == '9' ? 0.5 : 0);
+  };
+  const TextMeasure measure{exact, guess, 7, {}};
+
+  std::vector<Row> rows;
+  for (int i = 0; i < 5'000; ++i)
+    rows.push_back(
+        {"k" + std::to_string(i), (i % 2 ? "\u20ac" : "\u2212$") + std::string(1 + i % 3, '1') + ".00"});
+  rows[17].text = "\u20ac1111111.09";
+  rows[4'990].text = "\u00a511111111.00";  // a sign without advances, and the widest
+  rows[4'991].text = "12\xe2\x82";         // cut UTF-8
+  const WantsAhead ahead = guess_wants(WantsGuess<Row>{{columns[0].want}, tables}, rows);
+  EXPECT_EQ(ahead.source, 7u);
+  ASSERT_EQ(ahead.wants.size(), rows.size());
+  EXPECT_LT(ahead.wants[4'990], 0) << "left to the window";
+  EXPECT_LT(ahead.wants[4'991], 0);
+  EXPECT_EQ(ahead.wants[17], 8 + guess(rows[17].text, {}).width) << "the window's own guess, to the bit";
+  EXPECT_EQ(ahead.errors[17], guess(rows[17].text, {}).error);
+
+  const std::vector<ColumnSize> everything = column_sizes(columns, rows, exact);
+  exact_calls = 0;
+  EXPECT_EQ(column_sizes(columns, rows, measure, ahead), everything);
+  EXPECT_LT(exact_calls, 10u) << "only the likely widest are measured exactly";
+  EXPECT_EQ(everything[0].want, 8 + exact(rows[4'990].text, {})) << "the unguessed row is the widest";
+
+  // Wants for another list (or none at all) are the window's to find.
+  rows.pop_back();
+  EXPECT_EQ(column_sizes(columns, rows, measure, ahead), column_sizes(columns, rows, exact));
+  ASSERT_TRUE(guess_from_advances(*font, ""));
+  EXPECT_EQ(guess_from_advances(*font, "")->width, 0);
+  EXPECT_FALSE(guess_from_advances(*font, "1a")) << "a letter it has no advance for";
 }
 
 TEST(TableHeader, ColumnWidthsAndStickyOffsets) {

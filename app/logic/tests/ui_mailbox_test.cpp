@@ -1381,6 +1381,31 @@ TEST_F(DrainFixture, RowsMadeAheadGoOnlyToTheirOwnPositions) {
   EXPECT_EQ(shown(), std::vector<std::string>{"MSFT 3"});
 }
 
+// A snapshot posted by any job (a new base currency's among them) brings rows made, and their
+// wants guessed, where it was built: the window takes both instead of making them itself.
+TEST_F(DrainFixture, APostedSnapshotBringsItsRowsAndTheirWantsMadeAhead) {
+  auto guess = std::make_shared<window::HoldingWantsGuess>();
+  auto advances = std::make_shared<components::table::AdvanceTables>();
+  advances->source = 41;
+  guess->advances = advances;
+  int owner = 0;
+  window::share_holding_wants_guess(&owner, guess);
+  state::PortfolioSnapshot snap = snapshot_named("SPY");
+  state::PositionRow p;
+  p.security_id = "VTI";
+  p.symbol = "VTI";
+  p.value_text = "\u20ac12.00";
+  snap.positions.push_back(std::move(p));
+  snap.digests.positions = 7101;
+  ctx.mailbox.post_snapshot(std::move(snap));
+  drain();
+  const auto wants = window::holding_wants_made_ahead(s.portfolio.holding_rows.get_untracked().list());
+  window::share_holding_wants_guess(&owner, nullptr);
+  ASSERT_NE(wants, nullptr);
+  EXPECT_EQ(wants->source, 41u);
+  EXPECT_EQ(wants->rows, 1u);
+}
+
 TEST_F(DrainFixture, TagsArriveInDisplayOrderWithBothMembershipMaps) {
   state::PortfolioSnapshot snap = snapshot_named("SPY");
   snap.tags.push_back({core::TagId("t1"), "beta", std::nullopt, std::nullopt, false, std::nullopt, {}});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "app/logic/pages/holdings/saved_views.h"
 #include "app/logic/tests/holding_row_fixture.h"
 #include "app/logic/tests/startup_fakes.h"
+#include "app/logic/window/mailbox/snapshot_apply.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -298,6 +300,82 @@ TEST_F(HoldingsPage, ANewBaseReachesEveryRowShownAndEveryRowScrolledTo) {
     EXPECT_FALSE(line.isEmpty());
     EXPECT_FALSE(line.contains('$')) << line.toStdString();
   }
+}
+
+// At a large portfolio's widths a snapshot in a new base lands through the builder's rows and
+// the wants it guessed for them: every row on screen and every row scrolled to reads the new
+// base, whole, the widest figure (far down the list, in a sign the dollar rows never showed)
+// included.
+TEST_F(HoldingsPage, ANewBaseGuessedAheadShowsEveryFigureWhole) {
+  constexpr int kHeld = 240;
+  auto held = [](const std::string& sign, uint64_t digest) {
+    state::PortfolioSnapshot snap;
+    snap.base_currency = sign == "$" ? core::Currency::USD : core::Currency::EUR;
+    for (int i = 0; i < kHeld; ++i) {
+      state::PositionRow p;
+      p.security_id = "S" + std::to_string(1000 + i);
+      p.account_id = i % 2 ? "acct-2" : "acct-1";
+      p.account_name = "Brokerage";
+      p.symbol = p.security_id;
+      p.name = p.symbol + " Fund";
+      p.value = kHeld - i;
+      p.quantity = 10;
+      p.quantity_text = "10";
+      p.price_text = sign + "1" + std::to_string(i) + ".00";
+      p.value_text = sign + std::to_string(kHeld - i) + ".00";
+      snap.positions.push_back(std::move(p));
+    }
+    // The last row by value holds the widest figure.
+    snap.positions.back().value_text = sign + "987,654,321.00";
+    snap.digests.positions = digest;
+    return snap;
+  };
+  auto land = [&](state::PortfolioSnapshot snap) {
+    window::make_holding_rows_ahead(snap);
+    window::apply_portfolio_snapshot(s, std::move(snap));
+  };
+  land(held("$", 9101));
+  show_page(true, 1600);
+  auto built = [&] {
+    for (int turns = 0; turns < 64 && !ui::components::table::windows_built(*window); ++turns) settle();
+    return ui::components::table::windows_built(*window);
+  };
+  ASSERT_TRUE(built());
+  settle();  // the table hands its advances out in a turn of its own
+
+  land(held("\u20ac", 9102));
+  ASSERT_NE(window::holding_wants_made_ahead(s.portfolio.holding_rows.get_untracked().list()), nullptr)
+      << "the builder guessed the new rows' wants";
+  ASSERT_TRUE(built());
+  // Every figure on screen in the new base and not cut; how many were seen.
+  auto whole_in_euros = [&] {
+    size_t seen = 0;
+    for (QWidget* row : rows())
+      for (auto* l : row->findChildren<ui::toolkit::TextLabel*>()) {
+        if (!l->isVisible() || l->text().isEmpty()) continue;
+        EXPECT_FALSE(l->text().contains('$')) << l->text().toStdString();
+        EXPECT_GE(l->width(), QFontMetricsF(l->font()).horizontalAdvance(l->text()))
+            << l->text().toStdString() << " is cut";
+        if (l->text().startsWith(QChar(0x20AC))) ++seen;
+      }
+    return seen;
+  };
+  EXPECT_GT(whole_in_euros(), 20u);
+
+  auto* body = window->findChild<ui::components::table::VirtualRows*>(QStringLiteral("table-body"));
+  ASSERT_NE(body, nullptr);
+  const QPoint at = body->viewport()->rect().center();
+  for (int turn = 0; turn < 400 && body->verticalScrollBar()->value() < body->verticalScrollBar()->maximum();
+       ++turn) {
+    QWheelEvent wheel(at, body->viewport()->mapToGlobal(at), QPoint(0, -120), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(body->viewport(), &wheel);
+    settle();
+  }
+  ASSERT_TRUE(built());
+  ASSERT_EQ(body->verticalScrollBar()->value(), body->verticalScrollBar()->maximum());
+  EXPECT_EQ(labels_with(QStringLiteral("\u20ac987,654,321.00")), 1u) << "the widest figure scrolled to";
+  EXPECT_GT(whole_in_euros(), 20u);
 }
 
 // The ages' tick runs only while the page shows: a page built ahead or left behind wakes

@@ -17,6 +17,7 @@
 #include "app/logic/kit/animation/flash.h"
 #include "app/logic/kit/components/table/nav.h"
 #include "app/logic/kit/components/table/row_keys.h"
+#include "app/logic/kit/components/table/text_advances.h"
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
@@ -385,6 +386,72 @@ TEST_F(Table, TheGuessedWidthOfATextIsWithinItsErrorOfItsShapedWidth) {
       EXPECT_EQ(g.width, measure.exact(text, style)) << text;
     }
   }
+}
+
+// The advances a measure hands to the builder's thread guess every figure as the window's own
+// guess does, to the bit, in the fonts and weights the figures use; so a list guessed there
+// gets the very widths the window finds measuring every row itself, other currencies' signs
+// included once they were asked for.
+TEST_F(Table, TheAdvancesHandedOutGuessAsTheWindowDoes) {
+  const std::vector<std::string> dollars = {
+      "$1,234,567.89",    "\u2212$12.34", "+3.45%", "\u22120.12%", "0.00%", "$0.98",
+      "1,000,000.000000", "AAPL",         "BRK.B",  "\u2014",      "FX",    "CHF 12.00",
+      "$905.00",          "+$8,765.43",   "12.5 sh"};
+  std::vector<std::string> others;
+  for (const std::string sign : {"\u20ac", "\u00a3", "\u00a5"})
+    for (const std::string& text : dollars) {
+      std::string changed = text;
+      for (size_t at = changed.find('$'); at != std::string::npos; at = changed.find('$', at + sign.size()))
+        changed.replace(at, 1, sign);
+      others.push_back(changed);
+    }
+  std::vector<app::theme::StyleRecord> styles;
+  for (const char* family : {"Inter", "JetBrains Mono"})
+    for (const std::optional<uint16_t> weight : {std::optional<uint16_t>(), std::optional<uint16_t>(600)})
+      for (const float size : {13.0F, 11.0F}) {
+        app::theme::StyleRecord s;
+        s.font_family = family;
+        s.font_weight = weight;
+        s.font_size = size;
+        styles.push_back(s);
+      }
+  const logic::TextMeasure measure = guessing_text_measure();
+  // The window has guessed the dollar figures only.
+  for (const auto& style : styles)
+    for (const std::string& text : dollars) measure.guess(text, style);
+  const auto advances = measure.advances(u"\u20ac\u00a3\u00a5\u2212");
+  ASSERT_NE(advances, nullptr);
+  EXPECT_EQ(advances->source, measure.source);
+  for (const auto& style : styles) {
+    const logic::FontAdvances* font = advances->find(style);
+    ASSERT_NE(font, nullptr);
+    for (const std::vector<std::string>* texts :
+         std::initializer_list<const std::vector<std::string>*>{&dollars, &others})
+      for (const std::string& text : *texts) {
+        const std::optional<logic::WidthGuess> ahead = logic::guess_from_advances(*font, text);
+        ASSERT_TRUE(ahead) << text << " in " << *style.font_family;
+        const logic::WidthGuess own = measure.guess(text, style);
+        EXPECT_EQ(ahead->width, own.width) << text << " in " << *style.font_family;
+        EXPECT_EQ(ahead->error, own.error) << text;
+      }
+  }
+  EXPECT_EQ(measure.advances(u"\u20ac\u00a3\u00a5\u2212"), nullptr) << "nothing learnt since";
+
+  // A table's list guessed from them: the sizes of measuring every row exactly.
+  std::vector<logic::TableColumn<std::string>> columns(2);
+  columns[0].width = 40;
+  columns[0].want = [style = styles[2]](const std::string& text, const logic::MeasureWidth& m) {
+    return logic::kCellSides + m(text, style);
+  };
+  columns[1].flex = true;
+  columns[1].width = 100;
+  std::vector<std::string> rows;
+  for (int i = 0; i < 400; ++i) rows.push_back(others[i % others.size()]);
+  rows[350] = "\u00a51,234,567,890.00";
+  const logic::WantsAhead wants =
+      logic::guess_wants(logic::WantsGuess<std::string>{{columns[0].want}, advances}, rows);
+  EXPECT_EQ(logic::column_sizes(columns, rows, measure, wants),
+            logic::column_sizes(columns, rows, text_measure()));
 }
 
 // One measure asked with several fonts in turn, as a table's columns ask it row after row,

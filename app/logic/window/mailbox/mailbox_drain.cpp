@@ -292,6 +292,7 @@ void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
   if (snapshot_arrived) toast::withdraw(kSnapshotBuildFailedSubject);
   if (auto snapshot = m.snapshot.take()) {
     state::PortfolioSnapshot replaced;
+    state::HoldingRows::List rows_before = s.portfolio.holding_rows.get_untracked().list();
     reactive::batch([&] {
       if (ctx.apply_snapshot)
         ctx.apply_snapshot(s, std::move(*snapshot));
@@ -299,6 +300,10 @@ void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
         replaced = apply_portfolio_snapshot(s, std::move(*snapshot));
     });
     if (ctx.release_memory) ctx.release_memory(std::move(replaced));
+    // Ten thousand rows took 5 ms to free at the end of the turn that took their successors.
+    if (ctx.release_when_alone && !rows_before->empty() &&
+        rows_before != s.portfolio.holding_rows.get_untracked().list())
+      ctx.release_when_alone(std::move(rows_before));
   }
   handle_agent_requests(ctx, std::exchange(m.ui_pref_requests, {}));
   if (auto widgets = m.overview_widgets.take()) s.layout.overview_layout.set(std::move(*widgets));

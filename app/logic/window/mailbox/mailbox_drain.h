@@ -33,6 +33,10 @@ struct DrainContext {
   // kept what it showed): frees it off the window's thread and hands the allocator's free
   // pages back. Empty: it is freed here and nothing is given back.
   std::function<void(state::PortfolioSnapshot)> release_memory;
+  // Called with the holding rows a snapshot replaced, which the tables still read until they
+  // have taken the new ones: freed off the window's thread once nothing else holds them.
+  // Empty: freed where their last holder lets go.
+  std::function<void(std::shared_ptr<const void>)> release_when_alone;
   bool prices_refreshing_seen = false;  // the previous run's value
   // The history queue's last ask number (null: requests are not numbered), and the first
   // ask whose "none stored" answer still holds: one sent before the stored data last

@@ -87,11 +87,22 @@ void apply_snapshot_series(const state::AppState& s, const state::PortfolioSnaps
   s.history.series_version.set(snap.series_fingerprint);
 }
 
-// The rows made ahead by the latest builds, newest last. A build the window never takes
-// (one equal to what it shows) leaves its rows here until later builds push them out.
+// The rows made ahead by the latest builds, newest last, with the wants the holdings table's
+// guess found for them. A build the window never takes (one equal to what it shows) leaves
+// its rows here until later builds push them out.
+struct MadeAhead {
+  uint64_t digest = 0;  // the positions'
+  state::HoldingRows rows;
+  std::shared_ptr<const components::table::WantsAhead> wants;
+};
 struct RowsAhead {
   std::mutex mu;
-  std::vector<std::pair<uint64_t, state::HoldingRows>> made;  // by positions digest
+  std::vector<MadeAhead> made;
+  const void* guess_owner = nullptr;
+  std::shared_ptr<const HoldingWantsGuess> guess;
+  // The rows the window took last and their wants; window's thread only.
+  std::weak_ptr<const std::vector<state::HoldingRow>> taken;
+  std::shared_ptr<const components::table::WantsAhead> taken_wants;
 };
 constexpr size_t kRowsAheadKept = 2;
 
@@ -105,8 +116,10 @@ std::optional<state::HoldingRows> take_rows_ahead(uint64_t digest) {
   RowsAhead& slot = rows_ahead();
   std::lock_guard lock(slot.mu);
   for (auto it = slot.made.begin(); it != slot.made.end(); ++it) {
-    if (it->first != digest) continue;
-    state::HoldingRows rows = std::move(it->second);
+    if (it->digest != digest) continue;
+    state::HoldingRows rows = std::move(it->rows);
+    slot.taken = rows.list();
+    slot.taken_wants = std::move(it->wants);
     slot.made.erase(it);
     return rows;
   }
@@ -114,22 +127,49 @@ std::optional<state::HoldingRows> take_rows_ahead(uint64_t digest) {
 }
 }  // namespace
 
+void share_holding_wants_guess(const void* owner, std::shared_ptr<const HoldingWantsGuess> guess) {
+  RowsAhead& slot = rows_ahead();
+  std::shared_ptr<const HoldingWantsGuess> old;
+  std::lock_guard lock(slot.mu);
+  if (!guess && slot.guess_owner != owner) return;
+  old = std::exchange(slot.guess, std::move(guess));
+  slot.guess_owner = slot.guess ? owner : nullptr;
+}
+
+std::shared_ptr<const components::table::WantsAhead> holding_wants_made_ahead(
+    const components::table::SharedList<state::HoldingRow>& rows) {
+  RowsAhead& slot = rows_ahead();
+  std::lock_guard lock(slot.mu);
+  if (!rows || slot.taken.lock() != rows) return nullptr;
+  return slot.taken_wants;
+}
+
 void make_holding_rows_ahead(const state::PortfolioSnapshot& snapshot) {
   const uint64_t digest = snapshot.digests.positions;
   if (digest == 0) return;
-  state::HoldingRows rows = holding_rows(snapshot.positions);
-  std::vector<std::pair<uint64_t, state::HoldingRows>> dropped;
+  MadeAhead made{digest, holding_rows(snapshot.positions), nullptr};
+  std::shared_ptr<const HoldingWantsGuess> guess;
+  {
+    std::lock_guard lock(rows_ahead().mu);
+    guess = rows_ahead().guess;
+  }
+  // At the largest portfolio the table's measure of ten thousand new rows was a fifth of the
+  // window's turn that takes them: the guesses are found here, the few widest measured there.
+  if (guess)
+    made.wants = std::make_shared<const components::table::WantsAhead>(
+        components::table::guess_wants(*guess, made.rows.rows()));
+  std::vector<MadeAhead> dropped;
   {
     RowsAhead& slot = rows_ahead();
     std::lock_guard lock(slot.mu);
-    std::erase_if(slot.made, [&](const auto& e) { return e.first == digest; });
-    slot.made.emplace_back(digest, std::move(rows));
+    std::erase_if(slot.made, [&](const MadeAhead& e) { return e.digest == digest; });
+    slot.made.push_back(std::move(made));
     while (slot.made.size() > kRowsAheadKept) {
       dropped.push_back(std::move(slot.made.front()));
       slot.made.erase(slot.made.begin());
     }
   }
-  // `dropped` is freed here, outside the lock.
+  // `dropped` and `guess` are freed here, outside the lock.
 }
 
 state::HoldingRows holding_rows(const std::vector<state::PositionRow>& positions) {

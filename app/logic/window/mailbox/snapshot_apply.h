@@ -4,11 +4,14 @@
 // first and written only when they changed; the snapshot and its positions by the digests
 // their builder worked out, so the window's thread compares no list of them.
 
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/components/table/display_rows.h"
+#include "app/logic/kit/components/table/text_advances.h"
 #include "app/logic/window/state/records.h"
 #include "app/logic/window/state/series_cache.h"
 #include "app/logic/window/state/signals.h"
@@ -33,6 +36,16 @@ state::HoldingRows holding_rows(const std::vector<state::PositionRow>& positions
 // take when it applies a snapshot with those positions (by their digest) instead of making
 // them on its own. A snapshot without a positions digest makes none.
 void make_holding_rows_ahead(const state::PortfolioSnapshot& snapshot);
+
+// The holdings table's guess of its measured columns' wants, which the builder runs over the
+// rows it makes ahead; set on the window's thread. A null guess takes back `owner`'s own
+// (a table built since keeps its).
+using HoldingWantsGuess = components::table::WantsGuess<state::HoldingRow>;
+void share_holding_wants_guess(const void* owner, std::shared_ptr<const HoldingWantsGuess> guess);
+// The wants guessed ahead for `rows` when they are the rows made ahead that the window took
+// last; else null.
+std::shared_ptr<const components::table::WantsAhead> holding_wants_made_ahead(
+    const components::table::SharedList<state::HoldingRow>& rows);
 
 // The tags, colours and memberships only when the snapshot's rows were read after every tag
 // edit the window has asked for was stored; else the window's own stand. Returns what is

@@ -1,5 +1,6 @@
 #include "app/logic/window/mailbox/ui_mailbox.h"
 
+#include "app/logic/window/mailbox/snapshot_apply.h"
 #include "core/siphash.h"
 
 namespace vek::app::window {
@@ -31,6 +32,9 @@ void MailboxHandle::post_snapshot(state::PortfolioSnapshot snapshot) const {
     slot.arrived();
     return;
   }
+  // A new base currency's build comes this way: its rows and their wants are made here, on
+  // the poster's thread, not in the window's turn that takes it.
+  make_holding_rows_ahead(snapshot);
   write([&](UiMailbox& m) { m.snapshot.put(std::move(snapshot)); });
 }
 

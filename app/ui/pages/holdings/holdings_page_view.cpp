@@ -23,6 +23,7 @@
 #include "app/logic/pages/holdings/holdings_table.h"
 #include "app/logic/pages/holdings/view_spec.h"
 #include "app/logic/window/accounts/account_list.h"
+#include "app/logic/window/mailbox/snapshot_apply.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/empty_state.h"
 #include "app/ui/kit/components/filter_bar.h"
@@ -34,6 +35,8 @@
 #include "app/ui/pages/holdings/holdings_cells_view.h"
 #include "app/ui/pages/holdings/holdings_filters_view.h"
 #include "app/ui/pages/holdings/saved_views_view.h"
+#include "core/currency.h"
+#include "core/unicode.h"
 #include "data/clock.h"
 
 namespace vek::app::ui::holdings {
@@ -114,6 +117,23 @@ reactive::Signal<app::holdings::RefreshingQuotes> refreshing_quotes(const state:
     const app::holdings::RefreshingQuotes now{busy.get(), {}};
     if (out.get_untracked() != now) out.set(now);
   });
+  return out;
+}
+
+// The characters of every currency's sign: a new base currency's figures hold its own.
+std::u16string currency_sign_characters() {
+  std::u16string out;
+  for (const core::Currency c : core::all_currencies()) {
+    const std::string_view sign = core::symbol(c);
+    for (size_t i = 0; i < sign.size();) {
+      const int32_t u = core::unicode::next_scalar(sign, i);
+      if (u > 0 && u <= 0xFFFF && out.find(static_cast<char16_t>(u)) == std::u16string::npos)
+        out.push_back(static_cast<char16_t>(u));
+    }
+  }
+  // Signs before a figure, and the dash of a figure not known.
+  for (const char16_t c : std::u16string_view(u"\u2212+-\u2014%"))
+    if (out.find(c) == std::u16string::npos) out.push_back(c);
   return out;
 }
 
@@ -301,6 +321,16 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
         return app::holdings::cash_rows_for_account(account_id, snap.accounts);
       });
     };
+    // The figures' wants read the row alone: the builder that makes a new list guesses
+    // them, and the window measures only the rows that may be the widest.
+    c.table.wants_ahead = [](const table::SharedList<HoldingRow>& rows) {
+      return window::holding_wants_made_ahead(rows);
+    };
+    c.table.share_guess =
+        [owner = std::make_shared<char>()](std::shared_ptr<const table::WantsGuess<HoldingRow>> guess) {
+          window::share_holding_wants_guess(owner.get(), std::move(guess));
+        };
+    c.table.ahead_characters = currency_sign_characters();
     c.table.value_column = app::holdings::holdings_value_column(specs);
     c.table.row_height = 36;
     c.table.content_width = app::holdings::holdings_initial_width(specs);

@@ -164,9 +164,14 @@ using GuessWidth = std::function<WidthGuess(std::string_view text, const theme::
 // The view's measure of a long list: shaping a text is dear, so a cheap guess finds the few
 // rows that may be the widest and only those are measured exactly. Without a guess every
 // row is measured.
+struct AdvanceTables;
 struct TextMeasure {
   MeasureWidth exact;
   GuessWidth guess;
+  uint64_t source = 0;  // this measure's own number, which the advances it hands out carry
+  // Optional: the advances the guess knows so far, with those of `more` characters beside
+  // every one it knows; null when they are what it last handed out.
+  std::function<std::shared_ptr<const AdvanceTables>(std::u16string_view more)> advances;
 };
 
 // Each row's wants by its key, with the fingerprint they were found at.

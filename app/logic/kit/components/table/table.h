@@ -17,6 +17,7 @@
 #include "app/logic/kit/components/table/display_rows.h"
 #include "app/logic/kit/components/table/nav.h"
 #include "app/logic/kit/components/table/selection.h"
+#include "app/logic/kit/components/table/text_advances.h"
 #include "app/logic/kit/components/table/viewport.h"
 #include "app/logic/kit/state/view.h"
 #include "reactive/reactive.h"
@@ -65,6 +66,16 @@ struct TableConfig {
   Handler<void()> focus_filter;  // optional
   bool double_click_activates = false;
   bool secondary_activate = false;
+  // Optional, with a fingerprint: the wants another thread guessed for a new list as it made
+  // it (see share_guess); null when it guessed none for that list.
+  std::function<std::shared_ptr<const WantsAhead>(const SharedList<Row>&)> wants_ahead;
+  // Optional: handed, on the window's thread, what another thread needs to guess a list's
+  // wants as this table does, each time the table's measure knows more; null as the table
+  // goes. Only for columns whose wants read nothing but the row.
+  std::function<void(std::shared_ptr<const WantsGuess<Row>>)> share_guess;
+  // Characters a list yet to come may hold that the rows so far did not (other currencies'
+  // signs): the guess handed out knows them too.
+  std::u16string ahead_characters;
 };
 
 // The display list of the current inputs; reads the rows, the sort, the refresh trigger and

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QResizeEvent>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/components/table/text_advances.h"
 #include "core/unicode.h"
 
 namespace vek::app::ui::components::table {
@@ -60,26 +62,17 @@ struct MeasuredFont {
 
 // The fonts by what a record says of its font; a long list asks with the same few records
 // row after row, so the font a record names is found without making a QFont each time.
-struct FontAsked {
-  std::optional<float> size;
-  std::optional<uint16_t> weight;
-  std::optional<std::string> family;
-  std::optional<bool> italic;
-  friend bool operator==(const FontAsked&, const FontAsked&) = default;
-};
+using app::components::table::FontAsked;
 struct MeasuredFonts {
   std::map<std::tuple<int, int, std::string, bool>, MeasuredFont> fonts;
   std::vector<std::pair<FontAsked, MeasuredFont*>> asked;
+  size_t handed_out = 0;  // the advances known when they were last handed out
 };
 
 // The font as a view sets it from its record.
 MeasuredFont& measured_font(MeasuredFonts& fonts, const app::theme::StyleRecord& s) {
-  const auto same = [&](const FontAsked& a) {
-    return a.size == s.font_size && a.weight == s.font_weight && a.family == s.font_family &&
-           a.italic == s.italic;
-  };
   for (const auto& [asked, font] : fonts.asked)
-    if (same(asked)) return *font;
+    if (asked.same_as(s)) return *font;
   QFont f = QApplication::font();
   if (s.font_size && std::isfinite(*s.font_size) && *s.font_size > 0)
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(*s.font_size))));
@@ -89,7 +82,7 @@ MeasuredFont& measured_font(MeasuredFonts& fonts, const app::theme::StyleRecord&
   const auto key = std::tuple(f.pixelSize(), f.weight(), s.font_family.value_or(""), f.italic());
   auto it = fonts.fonts.find(key);
   if (it == fonts.fonts.end()) it = fonts.fonts.emplace(key, MeasuredFont(QFontMetricsF(f))).first;
-  fonts.asked.emplace_back(FontAsked{s.font_size, s.font_weight, s.font_family, s.italic}, &it->second);
+  fonts.asked.emplace_back(FontAsked::of(s), &it->second);
   return it->second;
 }
 
@@ -171,17 +164,86 @@ double pair_advance(MeasuredFont& font, char16_t a, char16_t b) {
   return it->second;
 }
 
-// Pair kerning covers what shaping does to such text; the rest is the measure's rounding up
-// and a little rounding drift along a long text.
+// The guess the advances handed to other threads give as well (guess_from_advances).
 app::components::table::WidthGuess guessed_width(MeasuredFont& font, std::string_view text) {
   std::u16string& chars = font.units;
   if (!guessable_units(text, chars)) return {shaped_width(font, text), 0};
-  if (chars.empty()) return {0, 0};
-  // Each pair's advance counts its first character's advance plus the kerning between them.
-  double width = single_advance(font, chars.back());
-  for (size_t i = 1; i < chars.size(); ++i)
-    width += pair_advance(font, chars[i - 1], chars[i]) - single_advance(font, chars[i]);
-  return {width, 1 + 0.02 * width};
+  return app::components::table::guess_of_units(
+      chars, [&](char16_t c) { return single_advance(font, c); },
+      [&](char16_t a, char16_t b) { return pair_advance(font, a, b); });
+}
+
+size_t known_advances(const MeasuredFont& font) {
+  size_t n = font.singles.size() + font.pairs.size();
+  for (const double a : font.ascii_singles) n += a == MeasuredFont::kUnknown ? 0 : 1;
+  for (const double a : font.ascii_pairs) n += a == MeasuredFont::kUnknown ? 0 : 1;
+  return n;
+}
+
+// The characters a font's advances know, alone or in a pair (a text's first character is
+// only ever measured beside the next), ASCII first.
+std::u16string known_characters(const MeasuredFont& font) {
+  std::array<bool, kAscii> ascii{};
+  for (size_t c = 0; c < kAscii; ++c) ascii[c] = font.ascii_singles[c] != MeasuredFont::kUnknown;
+  for (size_t at = 0; at < font.ascii_pairs.size(); ++at)
+    if (font.ascii_pairs[at] != MeasuredFont::kUnknown) ascii[at / kAscii] = ascii[at % kAscii] = true;
+  std::u16string out;
+  for (size_t c = 0; c < kAscii; ++c)
+    if (ascii[c]) out.push_back(static_cast<char16_t>(c));
+  for (const auto& [c, advance] : font.singles) out.push_back(c);
+  for (const auto& [both, advance] : font.pairs)
+    for (const char16_t c : {static_cast<char16_t>(both >> 16), static_cast<char16_t>(both & 0xFFFF)})
+      if (c >= kAscii && !font.singles.count(c) && out.find(c) == std::u16string::npos) out.push_back(c);
+  return out;
+}
+
+// The advances known of every font met, after learning those of `more` characters: each
+// alone and beside each character known. Null when nothing was learnt since the last call.
+std::shared_ptr<const app::components::table::AdvanceTables> handed_advances(MeasuredFonts& fonts,
+                                                                             uint64_t source,
+                                                                             std::u16string_view more) {
+  namespace t = app::components::table;
+  std::u16string learnable;
+  for (const char16_t c : more)
+    if (guessable_character(QChar(c))) learnable.push_back(c);
+  size_t known = 0;
+  for (auto& [key, font] : fonts.fonts) {
+    if (!learnable.empty()) {
+      const std::u16string chars = known_characters(font);
+      for (const char16_t c : learnable) {
+        single_advance(font, c);
+        for (const char16_t k : chars) {
+          pair_advance(font, c, k);
+          pair_advance(font, k, c);
+        }
+        for (const char16_t d : learnable) pair_advance(font, c, d);
+      }
+    }
+    known += known_advances(font);
+  }
+  if (known == fonts.handed_out) return nullptr;
+  fonts.handed_out = known;
+  auto out = std::make_shared<t::AdvanceTables>();
+  out->source = source;
+  std::map<const MeasuredFont*, std::shared_ptr<const t::FontAdvances>> copied;
+  for (const auto& [asked, font] : fonts.asked) {
+    auto& table = copied[font];
+    if (!table) {
+      auto advances = std::make_shared<t::FontAdvances>();
+      advances->ascii_singles = font->ascii_singles;
+      advances->ascii_pairs = font->ascii_pairs;
+      advances->singles = font->singles;
+      advances->pairs = font->pairs;
+      table = std::move(advances);
+    }
+    out->fonts.emplace_back(asked, table);
+  }
+  return out;
+}
+
+uint64_t next_measure_source() {
+  static std::atomic<uint64_t> next{0};
+  return ++next;
 }
 }  // namespace
 
@@ -194,12 +256,15 @@ app::components::table::MeasureWidth text_measure() {
 
 app::components::table::TextMeasure guessing_text_measure() {
   auto fonts = std::make_shared<MeasuredFonts>();
+  const uint64_t source = next_measure_source();
   return {[fonts](std::string_view text, const app::theme::StyleRecord& s) {
             return shaped_width(measured_font(*fonts, s), text);
           },
           [fonts](std::string_view text, const app::theme::StyleRecord& s) {
             return guessed_width(measured_font(*fonts, s), text);
-          }};
+          },
+          source,
+          [fonts, source](std::u16string_view more) { return handed_advances(*fonts, source, more); }};
 }
 
 void ColumnStrip::resizeEvent(QResizeEvent* event) {

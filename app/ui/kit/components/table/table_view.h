@@ -6,6 +6,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
 #include <concepts>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "app/logic/kit/components/table/reveal.h"
 #include "app/logic/kit/components/table/styles.h"
 #include "app/logic/kit/components/table/table.h"
+#include "app/logic/kit/components/table/text_advances.h"
 #include "app/ui/kit/components/table/data_row.h"
 #include "app/ui/kit/components/table/header.h"
 #include "app/ui/kit/components/table/special_rows.h"
@@ -129,14 +131,25 @@ toolkit::View* table_view(TableViewConfig<Row> config, logic::TableState<Row> st
         logic::SharedList<Row> list;
         logic::MeasuredWants wants;
       };
+      const logic::TextMeasure measure = guessing_text_measure();
       measured = reactive::create_memo<std::vector<logic::ColumnSize>>(
-          [rows = state.rows, columns = tc.columns, measure = guessing_text_measure(), row_key = tc.row_key,
-           fingerprint = tc.row_fingerprint, kept = std::make_shared<Kept>()] {
+          [rows = state.rows, columns = tc.columns, measure, row_key = tc.row_key,
+           fingerprint = tc.row_fingerprint, ahead = tc.wants_ahead, kept = std::make_shared<Kept>()] {
             return rows.with([&](const logic::SharedList<Row>& list) {
               static const std::vector<Row> none;
               const std::vector<Row>& shown = list ? *list : none;
               if (!row_key || !fingerprint) return logic::column_sizes(*columns, shown, measure.exact);
-              if (list == kept->list) kept->wants.rows.clear();
+              if (list == kept->list) {
+                kept->wants.rows.clear();
+              } else if (ahead) {
+                // Guessed where the list was made, with this measure's advances: only the
+                // rows that may be the widest are measured here.
+                const auto made = ahead(list);
+                if (made && made->source == measure.source) {
+                  kept->list = list;
+                  return logic::column_sizes(*columns, shown, measure, *made);
+                }
+              }
               kept->list = list;
               return logic::column_sizes(*columns, shown, measure, row_key, fingerprint, kept->wants);
             });
@@ -146,6 +159,23 @@ toolkit::View* table_view(TableViewConfig<Row> config, logic::TableState<Row> st
         const auto sizes = measured.get();
         if (guard) guard->set_columns(sizes, sticky);
       });
+      // After each measure, in a turn of its own: learning the advances of characters yet to
+      // come shapes a few thousand pairs once.
+      if (tc.share_guess) {
+        std::vector<std::function<double(const Row&, const logic::MeasureWidth&)>> wants;
+        for (const auto& c : columns)
+          if (c.want) wants.push_back(c.want);
+        reactive::create_effect([guard, measured = *measured, measure, share = tc.share_guess,
+                                 wants = std::move(wants), more = tc.ahead_characters] {
+          measured.with([](const std::vector<logic::ColumnSize>&) {});
+          if (!guard) return;
+          QTimer::singleShot(0, guard.data(), [measure, share, wants, more] {
+            if (auto advances = measure.advances(more))
+              share(std::make_shared<const logic::WantsGuess<Row>>(logic::WantsGuess<Row>{wants, advances}));
+          });
+        });
+        reactive::on_cleanup([share = tc.share_guess] { share(nullptr); });
+      }
     }
 
     const auto viewport = model.viewport;
