@@ -51,10 +51,12 @@ TEST(OverviewStartEndToEnd, EveryCardShowsItsFiguresTheLastOnceScrolledToAsWhenB
   const Ended end = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
     ui::overview_grid::WidgetGrid* grid = nullptr;
-    ASSERT_TRUE(app.wait_until([&] {
-      grid = app.window().findChild<ui::overview_grid::WidgetGrid*>(QStringLiteral("overview-grid"));
-      return grid && grid->isVisible() && grid->card("w7");
-    }, kWait));
+    ASSERT_TRUE(app.wait_until(
+        [&] {
+          grid = app.window().findChild<ui::overview_grid::WidgetGrid*>(QStringLiteral("overview-grid"));
+          return grid && grid->isVisible() && grid->card("w7");
+        },
+        kWait));
     auto* scroll = app.window().findChild<QScrollArea*>(QStringLiteral("overview-scroll"));
     ASSERT_NE(scroll, nullptr);
     EXPECT_FALSE(ui::toolkit::in_view(grid->card("w7"))) << "the last card starts below the first screen";
@@ -82,9 +84,10 @@ TEST(OverviewStartEndToEnd, EveryCardShowsItsFiguresTheLastOnceScrolledToAsWhenB
         const std::string now = body_texts(grid->card(id));
         return !now.empty() && shown[id].compare(0, now.size(), now) == 0;
       };
-      EXPECT_TRUE(app.wait_until(same, kWait)) << id << " built at once reads\n"
-                                               << body_texts(grid->card(id)) << "\nwhere after the start it read\n"
-                                               << shown[id];
+      EXPECT_TRUE(app.wait_until(same, kWait))
+          << id << " built at once reads\n"
+          << body_texts(grid->card(id)) << "\nwhere after the start it read\n"
+          << shown[id];
     }
     s.layout.customize_overview.set(false);
   });

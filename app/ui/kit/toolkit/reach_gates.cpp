@@ -19,6 +19,8 @@ constexpr int kIdleStepMs = 20;
 // within a screen, so the two never run on as one stretch.
 constexpr int kRestAfterPaintMs = 8;
 
+void rest_then_open_next(const ReachGates& gates, uint64_t run, std::shared_ptr<std::vector<size_t>> rest);
+
 void open_next_at_idle(const ReachGates& gates, uint64_t run, std::shared_ptr<std::vector<size_t>> rest) {
   if (!gates.owner || *gates.runs != run) return;
   while (!rest->empty()) {
@@ -29,7 +31,11 @@ void open_next_at_idle(const ReachGates& gates, uint64_t run, std::shared_ptr<st
     in_one_layout_pass([&] { gate.set(true); });
     break;
   }
-  if (rest->empty()) return;
+  rest_then_open_next(gates, run, std::move(rest));
+}
+
+void rest_then_open_next(const ReachGates& gates, uint64_t run, std::shared_ptr<std::vector<size_t>> rest) {
+  if (rest->empty() || !gates.owner) return;
   // Timed from a turn after the opening's own, once its layout has run: a timer started with
   // the opening ran out while that layout and its paint held the thread, and the next place
   // was built in the same stretch.
@@ -38,7 +44,33 @@ void open_next_at_idle(const ReachGates& gates, uint64_t run, std::shared_ptr<st
   });
 }
 
+// The closed gates in order, those whose places are within reach first.
+std::vector<size_t> reach_order(const ReachGates& gates) {
+  std::vector<size_t> near, far;
+  for (size_t i = 0; i < gates.open.size(); ++i) {
+    const reactive::Signal<bool>& gate = gates.open[i];
+    if (!gate.is_alive() || gate.get_untracked()) continue;
+    QWidget* place = i < gates.places->size() ? (*gates.places)[i].data() : nullptr;
+    (place && place->isVisible() && !in_view(place, 0, kOpenWithinScreens) ? far : near).push_back(i);
+  }
+  near.insert(near.end(), far.begin(), far.end());
+  return near;
+}
+
 void open_in_reach(const ReachGates& gates, uint64_t run) {
+  if (gates.one_at_a_time) {
+    // Scrolled to before its turn, a place opens as it comes into view.
+    auto order = std::make_shared<std::vector<size_t>>(reach_order(gates));
+    for (size_t i : *order)
+      if (QWidget* place = i < gates.places->size() ? (*gates.places)[i].data() : nullptr)
+        when_in_view(place, [gate = gates.open[i], runs = gates.runs, run] {
+          if (*runs == run && gate.is_alive() && !gate.get_untracked()) gate.set(true);
+        });
+    // The first one too after a rest from a later turn: the answers the first screen's
+    // derivations bring come in the turns after its paint, and it ran on after them.
+    rest_then_open_next(gates, run, std::move(order));
+    return;
+  }
   std::vector<size_t> later;
   in_one_layout_pass([&] {
     reactive::batch([&] {

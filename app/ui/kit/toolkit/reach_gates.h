@@ -1,9 +1,9 @@
 #pragma once
 // Gates that hold back what places further down a page show until a person can reach them:
 // after the window has painted the places open at once, those within a screen of the view
-// open together, with one layout pass, and each other one when it comes within a screen or,
-// one at a time, once the window idles. Building a page's whole length with its first screen
-// held the window's thread for the length of every place below it.
+// open together, with one layout pass (or one at a time), and each other one when it comes
+// within a screen or, one at a time, once the window idles. Building a page's whole length with its first
+// screen held the window's thread for the length of every place below it.
 
 #include <QPointer>
 #include <QWidget>
@@ -27,6 +27,10 @@ struct ReachGates {
   std::shared_ptr<std::vector<QPointer<QWidget>>> places = std::make_shared<std::vector<QPointer<QWidget>>>();
   // The steps go with it.
   QPointer<QWidget> owner;
+  // The places within reach open one at a time as well, a rest between each and the next,
+  // before those further down: for places whose content is heavy enough that a few of them
+  // built together held the window as long as the first screen did.
+  bool one_at_a_time = false;
 };
 
 // Once the window has painted what the open gates let through, the rest open as they come

@@ -317,6 +317,9 @@ void WidgetGrid::release_held(double w) {
   const double bottom = screen_bottom();
   toolkit::ReachGates later;
   later.owner = this;
+  // A card's body reads a few derivations whose answers build its lists: three such cards
+  // opened together held the window longer than the first screen's build.
+  later.one_at_a_time = true;
   reactive::batch([&] {
     for (const auto& [id, gate] : held_) {
       if (!gate.is_alive()) continue;
