@@ -106,8 +106,7 @@ class Running {
   // Runs the event loop until `done` holds; false when the deadline passed first.
   bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds deadline = kWaitDeadline);
   // Until the deferred start-up is done (its state Complete or Failed): the first portfolio
-  // snapshot is in the window state, the page shown is built for it and the symbol index is
-  // seeded.
+  // snapshot is in the window state and the symbol index is seeded.
   bool wait_for_startup(std::chrono::milliseconds deadline = kWaitDeadline);
 
   // Shows the page as the sidebar and the keymap do, and lets the window draw it.

@@ -360,12 +360,7 @@ bool Running::wait_for_startup(std::chrono::milliseconds deadline) {
   return wait_until(
       [this] {
         const Phase phase = state().status.startup_state.get_untracked().phase;
-        if (phase != Phase::Complete && phase != Phase::Failed) return false;
-        // The page shown builds a rest of the loop after the snapshot came.
-        if (state().portfolio.portfolio_not_ready.get_untracked()) return true;
-        return find_shown(window_, [](QWidget& w) {
-                 return w.objectName() == QLatin1String("page-loading");
-               }) == nullptr;
+        return phase == Phase::Complete || phase == Phase::Failed;
       },
       deadline);
 }

@@ -16,7 +16,6 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/kit/toolkit/turns.h"
 #include "app/ui/window/frame/wrapped_label.h"
 #include "reactive/hold.h"
 #include "reactive/reactive.h"
@@ -108,30 +107,6 @@ constexpr std::array<state::View, state::kViewCount> kAreaOrder = {
     state::View::Allocation,  state::View::Chart,    state::View::Settings, state::View::Transactions,
     state::View::Security,    state::View::Tag,      state::View::Tags,     state::View::Notes,
     state::View::ImportReview};
-// The rest of the loop between the portfolio's arrival and the page built for it: the drain
-// that brought the snapshot and the page's build ran as one stretch of the window's thread,
-// with no input handled between them.
-constexpr int kRestBeforeBuildMs = 4;
-
-// Follows `not_ready`: at once when the portfolio goes, a rest of the loop after it came.
-state::Signal<bool> after_rest_once_ready(const state::Signal<bool>& not_ready, QObject* owner) {
-  const auto out = reactive::create_signal(not_ready.get_untracked());
-  reactive::create_effect([not_ready, out, guard = QPointer<QObject>(owner)] {
-    if (not_ready.get() || !guard) {
-      if (!out.get_untracked()) out.set(true);
-      return;
-    }
-    // Timed from a turn after the drain's own: a timer started within it ran out while the
-    // drain still held the thread, and the build followed it at once.
-    toolkit::on_later_turn(guard, [guard, not_ready, out] {
-      toolkit::after_rest(guard, kRestBeforeBuildMs, [not_ready, out] {
-        if (out.is_alive() && not_ready.is_alive() && !not_ready.get_untracked() && out.get_untracked())
-          out.set(false);
-      });
-    });
-  });
-  return out;
-}
 }  // namespace
 
 PageBuilder PageBuilders::get(state::View page) const {
@@ -182,8 +157,7 @@ toolkit::View* page_host(const window::PageHostInputs& in, state::View page, Pag
     const state::Signal<bool> built = reactive::create_signal(
         window::page_built(false, in.current_view.get_untracked(), page, ahead.get_untracked()));
     window::install_built_flag_effect(built, in.current_view, page, ahead);
-    const state::Signal<bool> not_ready = after_rest_once_ready(in.portfolio_not_ready, host);
-    return reactive::create_memo<std::pair<bool, bool>>([built, not_ready, page] {
+    return reactive::create_memo<std::pair<bool, bool>>([built, not_ready = in.portfolio_not_ready, page] {
       return std::pair{built.get(), window::page_pending(page, not_ready.get())};
     });
   });
