@@ -50,7 +50,9 @@ TEST(OverviewPageEndToEnd, TheTagsCardDraggedInFrontOfPerformanceStaysThereAfter
     ui::overview_grid::WidgetGrid* grid = overview_grid_of(app);
     ASSERT_NE(grid, nullptr);
     ASSERT_TRUE(app.wait_until([&] { return grid->isVisible() && grid->card("w5") && grid->card("w1"); }));
-    ASSERT_NE(app.find_text("Tags"), nullptr) << "the cards show their titles";
+    // The cards below the first screen show theirs a moment after the first paint.
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Tags") != nullptr; }))
+        << "the cards show their titles";
 
     s.layout.customize_overview.set(true);
     ASSERT_TRUE(app.wait_until([&] { return app.find_text("Done") != nullptr; }));

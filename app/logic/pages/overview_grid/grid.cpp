@@ -38,6 +38,10 @@ double slots_bottom(const std::vector<Rect>& rects) {
   return bottom;
 }
 
+bool slot_starts_above(const layout::WidgetPlacement& cell, double grid_width, double bottom) {
+  return sortable::overview_cell_rect(cell, grid_width).y0 < bottom;
+}
+
 namespace {
 bool same_value(const core::json::Value& a, const core::json::Value& b) {
   if (a.kind != b.kind || a.boolean != b.boolean || a.int_value != b.int_value ||

@@ -24,6 +24,9 @@ std::vector<Rect> overview_slot_rects(const std::vector<layout::WidgetPref>& lis
                                       const std::vector<std::string>& ids, double grid_width);
 // The lowest slot's bottom edge; 0 without slots.
 double slots_bottom(const std::vector<Rect>& rects);
+// Whether the widget's slot at that grid width starts above `bottom` (the grid's coordinates):
+// its card is on the first screen when `bottom` is where the view ends below the grid's top.
+bool slot_starts_above(const layout::WidgetPlacement& cell, double grid_width, double bottom);
 
 using WidgetOptions = std::map<std::string, core::json::Value>;
 // The options of the first widget with the id; empty when there is none.

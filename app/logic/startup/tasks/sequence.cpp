@@ -15,6 +15,7 @@
 #include "app/logic/startup/tasks/backfill.h"
 #include "app/logic/startup/tasks/ledger_mend.h"
 #include "app/logic/support/config/config.h"
+#include "app/logic/window/mailbox/snapshot_apply.h"
 #include "core/account_labels.h"
 #include "core/datetime.h"
 #include "data/repo/accounts.h"
@@ -193,9 +194,11 @@ void run(StartupInputs in) {
   const TickerList held = held_list(rows, tickers_of(repo, rows));
   clear_stale_markers(repo, held, markers);
 
-  // 4. What the window can show now.
+  // 4. What the window can show now. The holdings rows are made here, as the bridge makes
+  // them for each later snapshot: made in the window's drain they held the start's first turn.
   const bool seeding = in.search_index != nullptr;
   const bool posted = snapshot.has_value();
+  if (snapshot) window::make_holding_rows_ahead(*snapshot);
   in.mailbox.write([&](window::UiMailbox& m) {
     if (snapshot) m.snapshot.put(std::move(*snapshot));
     for (const std::string& id : markers.unavailable) m.history_unavailable_add.push_back(id);

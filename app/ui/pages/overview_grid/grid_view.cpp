@@ -1,10 +1,13 @@
 #include "app/ui/pages/overview_grid/grid_view.h"
 
+#include <QAbstractScrollArea>
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <utility>
 
 #include "app/logic/kit/sortable/card_grid.h"
@@ -13,6 +16,7 @@
 #include "app/logic/pages/overview_grid/ops.h"
 #include "app/logic/window/catalog/catalog.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/reach_gates.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/overview_grid/renderer_view.h"
 
@@ -177,8 +181,14 @@ QWidget* WidgetGrid::build_card(const logic::layout::GridItem& item) {
     st.height = app::theme::Length::percent(100);
     return st;
   });
-  toolkit::dyn_child(body, [this, options, item] {
+  std::optional<reactive::Signal<bool>> held;
+  if (first_width_pending_) {
+    held = reactive::create_signal(false);
+    held_.emplace_back(item.id, *held);
+  }
+  toolkit::dyn_child(body, [this, options, item, held]() -> QWidget* {
     options.track();
+    if (held && !held->get()) return new toolkit::View;
     return reactive::untrack(
         [&] { return render_widget(ctx_, widget_of(ctx_.state, item), item.customizing); });
   });
@@ -286,7 +296,45 @@ void WidgetGrid::place() {
       extent_ = bottom;
       updateGeometry();
     }
+    if (first_width_pending_ && w > 0) release_held(w);
   });
+}
+
+double WidgetGrid::screen_bottom() const {
+  for (const QWidget* p = parentWidget(); p; p = p->parentWidget()) {
+    auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget());
+    if (!area || area->viewport() != p) continue;
+    // Not laid out yet: nothing tells what the first screen is, so all of it is.
+    if (p->height() <= 0) break;
+    return p->height() - mapTo(p, QPoint(0, 0)).y();
+  }
+  return std::numeric_limits<double>::infinity();
+}
+
+void WidgetGrid::release_held(double w) {
+  first_width_pending_ = false;
+  const auto cells = placements_.get_untracked();
+  const double bottom = screen_bottom();
+  toolkit::ReachGates later;
+  later.owner = this;
+  // A card's body reads a few derivations whose answers build its lists: three such cards
+  // opened together held the window longer than the first screen's build.
+  later.one_at_a_time = true;
+  reactive::batch([&] {
+    for (const auto& [id, gate] : held_) {
+      if (!gate.is_alive()) continue;
+      const auto cell = cells.find(id);
+      toolkit::View* view = card(id);
+      if (cell == cells.end() || !view || logic::slot_starts_above(cell->second, w, bottom)) {
+        gate.set(true);
+        continue;
+      }
+      later.open.push_back(gate);
+      later.places->emplace_back(view);
+    }
+  });
+  held_.clear();
+  if (!later.open.empty()) toolkit::open_after_paint(later);
 }
 
 QSize WidgetGrid::sizeHint() const { return QSize(0, extent_); }

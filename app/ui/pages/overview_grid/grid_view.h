@@ -63,6 +63,11 @@ class WidgetGrid final : public toolkit::View {
   app::Point to_grid(const QPointF& global) const;
   bool pointer(QMouseEvent* event, const Card* card, QObject* watched);
   void end_lift();
+  // Lets the held bodies through: those whose slots start on the first screen at once, the
+  // rest as the reach gates open them once the window has painted.
+  void release_held(double width);
+  // Where the visible part of the page's scroll area ends, below the grid's top.
+  double screen_bottom() const;
 
   logic::OverviewCtx ctx_;
   logic::PageMenus menus_;
@@ -79,6 +84,10 @@ class WidgetGrid final : public toolkit::View {
   QPointer<toolkit::View> lifted_;  // the dragged card, moved into the lift layer
   QPointer<QWidget> press_target_;  // took the press that became the drag
   int extent_ = 0;                  // the height the cards take
+  // The cards built before the grid first knew its width hold their bodies until it does:
+  // building the cards below the first screen with the page held the start's first paint.
+  bool first_width_pending_ = true;
+  std::vector<std::pair<std::string, reactive::Signal<bool>>> held_;
 };
 
 // The page's grid: the empty message over the cards. `grid` receives the cards' widget.

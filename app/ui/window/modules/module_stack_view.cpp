@@ -19,6 +19,7 @@
 #include "app/logic/window/modules/module_grid.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/in_view.h"
+#include "app/ui/kit/toolkit/reach_gates.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/turns.h"
@@ -198,87 +199,14 @@ class BandRow final : public toolkit::View {
 // Whether each card's body may be built, by the card's place in `specs`. Every gate stands open
 // until the stack's subject changes (every card then) or data some bodies waited for comes
 // (those cards then); the first `first` open cards, in the grid's order, open again at once and
-// the rest once the window has painted: those within a screen of the view together, with one
-// layout pass, and each other one when it comes within a screen or, one at a time, once the
-// window idles. Opening every body together
-// built a page's whole length in the turns after the first screen (a security's notes and
-// filings a few screens down), which at L held the window's thread for over 100 ms.
-struct BodyGates {
-  std::vector<reactive::Signal<bool>> open;
-  std::shared_ptr<uint64_t> runs = std::make_shared<uint64_t>(0);
-  // Each gate's card, as the grid built it: where it stands decides when it opens.
-  std::shared_ptr<std::vector<QPointer<QWidget>>> cards = std::make_shared<std::vector<QPointer<QWidget>>>();
+// the rest as the reach gates open them once the window has painted. Opening every body
+// together built a page's whole length in the turns after the first screen (a security's notes
+// and filings a few screens down), which at L held the window's thread for over 100 ms.
+struct BodyGates : toolkit::ReachGates {
   // Set while the stack's first grid is still to be built, when the gates apply: that grid opens
   // its bodies as another subject would.
   std::shared_ptr<bool> fresh = std::make_shared<bool>(false);
-  QPointer<QWidget> owner;
 };
-
-// How far below (and above) the view a closed card opens, in the view's heights.
-constexpr int kOpenWithinScreens = 1;
-// The cards out of reach open one at a time once the window has idled this long after the
-// change, and each next one this long after the layout of the one before: the thread sleeps
-// between them, so input and paints go first.
-constexpr int kIdleFirstMs = 250;
-constexpr int kIdleStepMs = 20;
-// After the paint of the first cards, the thread rests this long before it builds those
-// within a screen, so the two never run on as one stretch.
-constexpr int kRestAfterPaintMs = 8;
-
-void open_next_at_idle(const BodyGates& gates, uint64_t run, std::shared_ptr<std::vector<size_t>> rest,
-                       QPointer<QWidget> owner) {
-  if (!owner || *gates.runs != run) return;
-  while (!rest->empty()) {
-    const size_t i = rest->front();
-    rest->erase(rest->begin());
-    const reactive::Signal<bool>& gate = gates.open[i];
-    if (!gate.is_alive() || gate.get_untracked()) continue;
-    toolkit::in_one_layout_pass([&] { gate.set(true); });
-    break;
-  }
-  if (rest->empty()) return;
-  // Timed from a turn after the opening's own, once its layout has run: a timer started with
-  // the opening ran out while that layout and its paint held the thread, and the next card
-  // was built in the same stretch.
-  toolkit::on_later_turn(owner, [gates, run, rest, owner] {
-    toolkit::after_rest(owner, kIdleStepMs,
-                        [gates, run, rest, owner] { open_next_at_idle(gates, run, rest, owner); });
-  });
-}
-
-void open_one_at_idle(const BodyGates& gates, uint64_t run, std::shared_ptr<std::vector<size_t>> rest,
-                      QPointer<QWidget> owner) {
-  if (!owner || rest->empty()) return;
-  toolkit::after_rest(owner, kIdleFirstMs,
-                      [gates, run, rest, owner] { open_next_at_idle(gates, run, rest, owner); });
-}
-
-void open_gates_in_reach(const BodyGates& gates, uint64_t run, QPointer<QWidget> owner) {
-  std::vector<size_t> later;
-  toolkit::in_one_layout_pass([&] {
-    reactive::batch([&] {
-      for (size_t i = 0; i < gates.open.size(); ++i) {
-        const reactive::Signal<bool>& gate = gates.open[i];
-        if (!gate.is_alive() || gate.get_untracked()) continue;
-        QWidget* card = i < gates.cards->size() ? (*gates.cards)[i].data() : nullptr;
-        // A card not shown (folded away, not in the grid at this width) has no place to wait for.
-        if (card && card->isVisible() && !toolkit::in_view(card, 0, kOpenWithinScreens))
-          later.push_back(i);
-        else
-          gate.set(true);
-      }
-    });
-  });
-  open_one_at_idle(gates, run, std::make_shared<std::vector<size_t>>(later), owner);
-  for (size_t i : later) {
-    toolkit::when_in_view((*gates.cards)[i].data(),
-                          [gate = gates.open[i], runs = gates.runs, run] {
-                            // A change of subject since has its own watches.
-                            if (*runs == run && gate.is_alive() && !gate.get_untracked()) gate.set(true);
-                          },
-                          0, kOpenWithinScreens);
-  }
-}
 
 // Closes the gates of the open cards past the first `first`, in the grid's order: every card's
 // when `all`, else only those whose bodies wait for data.
@@ -293,18 +221,6 @@ void close_gates(const BodyGates& gates, const lm::VisibleModules& visible,
         if (all || specs[index].waits) gates.open[index].set(order < first);
         ++order;
       }
-}
-
-// Once the window has painted what the open gates let through, the rest open as they come
-// within reach (or at idle); a later change of subject or data starts its own run.
-void open_after_paint(const BodyGates& gates) {
-  const uint64_t run = ++*gates.runs;
-  toolkit::after_next_paint(
-      gates.owner,
-      [gates, run] {
-        if (*gates.runs == run) open_gates_in_reach(gates, run, gates.owner);
-      },
-      kRestAfterPaintMs);
 }
 
 BodyGates body_gates(size_t first, const Specs& specs,
@@ -342,7 +258,7 @@ BodyGates body_gates(size_t first, const Specs& specs,
     // A grid still to be built closes its own gates when it knows its width.
     if (*gates.fresh) return;
     reactive::untrack([&] { close_gates(gates, visible.get(), *slots, *specs, layout, first, moved); });
-    open_after_paint(gates);
+    toolkit::open_after_paint(gates);
   });
   return gates;
 }
@@ -393,17 +309,11 @@ toolkit::View* grid(const std::string& key, const ModuleStackContext& ctx, const
             out->scope().run([&] { return reactive::create_memo<bool>([gate] { return gate.get(); }); });
         ++order;
         toolkit::View* card = module_card(key, ctx, spec, due, in_view, let_out);
-        if (gates.cards->size() < gates.open.size()) gates.cards->resize(gates.open.size());
-        if (index < gates.cards->size()) (*gates.cards)[index] = card;
+        if (gates.places->size() < gates.open.size()) gates.places->resize(gates.open.size());
+        if (index < gates.places->size()) (*gates.places)[index] = card;
         // A grid built again while a gate waits for its card: the watch went with the old card.
         // The first grid's gates wait for its paint, which sets their watches.
-        if (!fresh && !gate.get_untracked())
-          toolkit::when_in_view(
-              card,
-              [gate] {
-                if (gate.is_alive() && !gate.get_untracked()) gate.set(true);
-              },
-              0, kOpenWithinScreens);
+        if (!fresh && !gate.get_untracked()) toolkit::open_when_in_reach(card, gate);
         col->add(card);
       }
       share_column_height(col, std::move(stretching), lm::stack_layout(ctx));
@@ -417,7 +327,7 @@ toolkit::View* grid(const std::string& key, const ModuleStackContext& ctx, const
   }
   // Free height goes below the last band, not between the bands.
   if (auto* box = qobject_cast<QBoxLayout*>(out->layout())) box->addStretch(1);
-  if (fresh) open_after_paint(gates);
+  if (fresh) toolkit::open_after_paint(gates);
   return out;
 }
 }  // namespace
