@@ -99,7 +99,13 @@ std::optional<Decimal> shown_percent(const Decimal& percent, uint32_t places, Ro
 
 std::string weight_text(const Decimal& percent) {
   const std::optional<Decimal> shown = shown_percent(percent, kWeightPlaces);
-  return shown ? shown->to_string() + "%" : std::string("\u2014");
+  if (!shown) return "\u2014";
+  // A position that is there is not 0.0% of anything: under the last place, said so.
+  if (shown->is_zero() && !percent.is_zero()) {
+    static_assert(kWeightPlaces == 1, "the step below is the last place's");
+    return percent.is_positive() ? "<0.1%" : ">-0.1%";
+  }
+  return shown->to_string() + "%";
 }
 
 namespace {

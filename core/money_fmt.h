@@ -42,8 +42,8 @@ std::optional<Decimal> shown_percent(const Decimal& percent, uint32_t places,
                                      RoundingMode mode = RoundingMode::HalfEven);
 
 // A holding's weight in percent (12.345 gives "12.3%") wherever it shows, its Holdings row
-// and its security page alike: shown_percent at kWeightPlaces, then "%"; "—" beyond the
-// decimal range.
+// and its security page alike: shown_percent at kWeightPlaces, then "%"; one that is not
+// zero but rounds to it "<0.1%" (">-0.1%" short); "—" beyond the decimal range.
 inline constexpr uint32_t kWeightPlaces = 1;
 std::string weight_text(const Decimal& percent);
 

@@ -156,9 +156,8 @@ std::optional<Decimal> money_weighted_return(const PerformanceMetrics& m, const 
   if (!m.first_value || !m.end_value || !m.start_time || !m.end_time) return std::nullopt;
   if (!((*m.end_time - *m.start_time) / 86400 >= kShortestAnnualDays - 0.5)) return std::nullopt;
   const auto start = local_time_of(*m.start_time);
-  // As the time-weighted rate: a range of set length is a rate over its own length, the
-  // last stored value standing until the range's end.
-  const auto end = local_time_of(m.range_end ? std::max(*m.range_end, *m.end_time) : *m.end_time);
+  // As the time-weighted rate: over the days the stored points span.
+  const auto end = local_time_of(*m.end_time);
   const auto start_value = Decimal::from_double_exact(*m.first_value);
   const auto end_value = Decimal::from_double_exact(*m.end_value);
   if (!start || !end || !start_value || !end_value) return std::nullopt;

@@ -147,8 +147,8 @@ FirstActivityDates first_activity_dates(std::span<const Row> rows);
 // change beyond the decimal.
 std::optional<Decimal> market_gain(const PerformanceMetrics& metrics, const WindowFlows& flows);
 // The money-weighted annual return of the window: the start value put in, the flows, the
-// end value taken out at the range's end (the last point's value standing until then, as
-// for the annualized return). Absent without both ends, when it has no answer, or over
+// end value taken out at the last point, over the days the points span as the annualized
+// return is. Absent without both ends, when it has no answer, or over
 // fewer stored days than the annualized return needs too (a day's move as a yearly rate
 // means nothing).
 std::optional<Decimal> money_weighted_return(const PerformanceMetrics& metrics, const WindowFlows& flows,

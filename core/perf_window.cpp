@@ -69,12 +69,11 @@ double in_minor_units(double value, Currency currency) {
   return std::isfinite(scaled) ? scaled / scale : value;
 }
 
-// Whole days from the window's first point to its end, at least one, halves away from
-// zero. A range's window ends where the range does (today, or a custom range's last day),
-// even when the stored points stop before it: a year's return is annualised over the year.
-double window_days(const PerformanceMetrics& m, std::optional<double> range_end) {
-  const double end = range_end ? std::max(*range_end, *m.end_time) : *m.end_time;
-  return std::max(std::round((end - *m.start_time) / kDay), 1.0);
+// Whole days from the window's first point to its last, at least one, halves away from
+// zero. A rate runs over the days the points span: stored points that stop half a year into
+// a 1Y range give half a year's return as a yearly rate, not as the year's.
+double window_days(const PerformanceMetrics& m) {
+  return std::max(std::round((*m.end_time - *m.start_time) / kDay), 1.0);
 }
 
 std::optional<double> annualize(double total, double days) {
@@ -87,7 +86,7 @@ bool usable(std::optional<double> v) { return v && std::isfinite(*v); }
 // The growth figures and those against the benchmark, over the clipped growth list; the
 // value figures are already in.
 void growth_metrics(PerformanceMetrics& m, const DatedSeries& g_points, const DatedSeries& benchmark,
-                    const RiskSettings& risk, std::optional<double> range_end) {
+                    const RiskSettings& risk) {
   if (g_points.size() < 2) return;
   std::vector<double> g;
   g.reserve(g_points.size());
@@ -96,9 +95,9 @@ void growth_metrics(PerformanceMetrics& m, const DatedSeries& g_points, const Da
 
   m.total_return = growth_return(g_points);
   if (have_window && m.total_return) {
-    // The stored points must span enough days too: a day's move is no yearly rate.
-    const double days = window_days(m, range_end);
-    if (window_days(m, std::nullopt) >= kShortestAnnualDays) m.annualized = annualize(*m.total_return, days);
+    // A day's move is no yearly rate.
+    const double days = window_days(m);
+    if (days >= kShortestAnnualDays) m.annualized = annualize(*m.total_return, days);
   }
 
   double peak = -std::numeric_limits<double>::infinity();
@@ -194,7 +193,7 @@ void growth_metrics(PerformanceMetrics& m, const DatedSeries& g_points, const Da
   if (!m.annualized || bench.empty()) return;
   const double tracking_error = std::sqrt(track / (k - 1)) * kSqrtYear;
   const std::optional<double> bench_annualized =
-      bench_total ? annualize(*bench_total, window_days(m, range_end)) : std::nullopt;
+      bench_total ? annualize(*bench_total, window_days(m)) : std::nullopt;
   if (usable(m.annualized) && usable(bench_annualized) && std::isfinite(tracking_error) && tracking_error > 0)
     m.info_ratio = (*m.annualized - *bench_annualized) / tracking_error;
 }
@@ -360,11 +359,10 @@ WindowMetrics window_metrics(const ScopeSeries& whole, std::optional<double> fro
     m.start_value = std::isinf(*m.flows_from) ? 0.0 : in_minor_units(v.front().value, base);
     m.period_change = *m.end_value - *m.start_value;
   }
-  // A range of a set length is annualised over that length, to the end of its last day come
-  // (a whole number of days, the same at every hour); MAX over the stored points.
+  // Where a range of a set length ends, for the chart's span (its rates run over the points).
   if (bounds.start) out.range_end = time_range::end_time(range, now);
   if (m.end_time) m.range_end = out.range_end;
-  growth_metrics(m, out.growth, benchmark, risk, out.range_end);
+  growth_metrics(m, out.growth, benchmark, risk);
   return out;
 }
 

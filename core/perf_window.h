@@ -69,7 +69,7 @@ struct PerformanceMetrics {
   // it: start_time then.
   std::optional<double> flows_from;
   // Where a range of set length ends (today, or a custom range's last day), also when the
-  // stored points stop before it: its yearly rates run to here. None under MAX.
+  // stored points stop before it: the chart spans to here. None under MAX.
   std::optional<double> range_end;
   std::optional<double> total_return;
   std::optional<double> period_change;  // end_value − start_value

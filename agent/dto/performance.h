@@ -121,7 +121,7 @@ struct ReturnsDto {
         "mwr_pct", s.mwr_pct,
         "Money-weighted yearly rate: the window's first value put in, the money\nput in and taken out "
         "(deposits, withdrawals, shares moved in or out at\ntheir value, and for an account whose cash the "
-        "record does not follow its\ntrades), and the last value taken out where the range ends. Null "
+        "record does not follow its\ntrades), and the last value taken out on `last_date`. Null "
         "over\nfewer than 90 days or when no rate solves. For a security its own buys\nand sells are the "
         "money.");
     v.field("period", s.period);
@@ -158,9 +158,8 @@ struct PerfMetricsDto {
     v.field("total_return_pct", s.total_return_pct, "Time-weighted return over the window, as `twr_pct`.");
     v.field(
         "annualized_return_pct", s.annualized_return_pct,
-        "The time-weighted return as a yearly rate over the range's own length\n(a year for \"1y\", up "
-        "to today or a custom range's last day; for \"max\"\nthe points' span). Null when the points span "
-        "fewer than 90 days.");
+        "The time-weighted return as a yearly rate over the days the window's points\nspan (`first_date` to "
+        "`last_date`), the Performance page's Annualized. Null when\nthe points span fewer than 90 days.");
     v.field("annualized_volatility_pct", s.annualized_volatility_pct,
             "The Performance page's Volatility: the daily returns' spread as a yearly figure, in percent.");
     v.field(

@@ -233,6 +233,17 @@ TEST(MoneyDisplay, AColumnWritesEveryValueAtThePlacesItsMostPreciseValueNeeds) {
     EXPECT_EQ(money_fmt::per_share_text(dec(value), currency, 2), expected);
 }
 
+// A held position's weight is never shown as nothing: one that rounds to zero reads as
+// under the smallest step written.
+TEST(MoneyDisplay, AWeightBelowItsLastPlaceReadsAsUnderIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"12.345", "12.3%"}, {"0.06", "0.1%"},    {"0.05", "<0.1%"}, {"0.0001", "<0.1%"}, {"0", "0.0%"},
+      {"0.00", "0.0%"},    {"-0.04", ">-0.1%"}, {"-0.3", "-0.3%"}, {"100", "100.0%"},
+  };
+  for (const auto& [percent, expected] : cases)
+    EXPECT_EQ(money_fmt::weight_text(dec(percent)), expected) << percent;
+}
+
 TEST(MoneyDisplay, PercentMultipleAndWholeTextsRoundHalfToEven) {
   using Format = std::string (*)(const Decimal&);
   struct Case {

@@ -233,9 +233,9 @@ TEST(PerformanceReport, AWindowUnderNinetyDaysIsNotAnnualized) {
   }
 }
 
-// Stored points that stop half a year before today: a 1Y window is still a year long, so its
-// return is annualised over the year, not as if the window were half a year.
-TEST(PerformanceReport, ARangeIsAnnualisedOverItsOwnLength) {
+// Stored points that stop half a year before today: the yearly rates run over the days the
+// points span, not the range's year, so half a year's return is not given as the year's.
+TEST(PerformanceReport, ARateIsAnnualisedOverTheDaysItsPointsSpan) {
   const core::time_testing::ZoneForTest utc("UTC");
   std::vector<double> index;
   for (int i = 0; i <= 220; ++i) index.push_back(1 + 0.0005 * i);
@@ -244,15 +244,16 @@ TEST(PerformanceReport, ARangeIsAnnualisedOverItsOwnLength) {
   f.put("__investment__", daily(index));
   f.options.range = core::TimeRange{core::TimeRange::Kind::Year1};
   const PerformanceMetrics m = f.run().metrics;
-  ASSERT_TRUE(m.total_return && m.annualized && m.start_time);
-  // The year runs to the end of today, whatever the hour.
+  ASSERT_TRUE(m.total_return && m.annualized && m.start_time && m.end_time);
+  // The chart's year still runs to the end of today.
   ASSERT_TRUE(m.range_end);
   EXPECT_EQ(*m.range_end, double(day(401)));
-  const double days = std::round((*m.range_end - *m.start_time) / 86400);
-  EXPECT_GT(days, 360);
+  EXPECT_EQ(*m.end_time, double(day(220)));
+  const double days = std::round((*m.end_time - *m.start_time) / 86400);
+  EXPECT_LT(days, 200);
   EXPECT_NEAR(*m.annualized, std::pow(1 + *m.total_return, 365.25 / days) - 1, 1e-12);
-  EXPECT_LT(*m.annualized, *m.total_return * 1.01) << "about the year's own return";
-  // Without flows the money-weighted rate is the same rate over the same year.
+  EXPECT_GT(*m.annualized, *m.total_return * 1.5) << "a rate, not the period's return";
+  // Without flows the money-weighted rate is the same rate over the same days.
   const std::optional<core::Decimal> mwr = money_weighted_return(m, WindowFlows{}, core::Currency::USD);
   ASSERT_TRUE(mwr);
   EXPECT_NEAR(mwr->to_double(), *m.annualized, 1e-4);

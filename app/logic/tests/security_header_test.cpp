@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/logic/pages/security/breadcrumb.h"
+#include "app/logic/pages/security/compact_header.h"
 #include "app/logic/pages/security/page_header.h"
 #include "app/logic/pages/security/period_returns.h"
 #include "app/logic/pages/security/position_strip.h"
@@ -64,6 +65,26 @@ SecurityRef header_ref(const char* symbol, const char* name = "") {
 }
 
 // --- snapshots ---------------------------------------------------------------------------
+
+// The page was opened under the name its record had then; another program renames the
+// record and the securities reload: with no fetched company name, both headers read the new one.
+TEST(SecuritySnapshots, WithoutAnOverviewTheTitleIsTheRecordsNameAsItIsNow) {
+  core::Security record;
+  record.id = core::SecurityId("XHOM");
+  record.ticker = "XHOM";
+  record.name = "Renamed Holdings";
+  const std::vector<core::Security> securities = {record};
+  const SecurityRef opened = header_ref("XHOM", "Old Holdings");
+  const HeaderSnapshot h = header_snapshot(opened, nullptr, {}, securities, core::Currency::USD, false);
+  EXPECT_EQ(header_title(h), "Renamed Holdings");
+  EXPECT_EQ(compact_display_name(compact_header_snapshot(opened, nullptr, {}, securities, false)),
+            "Renamed Holdings");
+  // A record with no name leaves the name it was opened under.
+  record.name.clear();
+  const std::vector<core::Security> nameless = {record};
+  EXPECT_EQ(header_title(header_snapshot(opened, nullptr, {}, nameless, core::Currency::USD, false)),
+            "Old Holdings");
+}
 
 TEST(SecuritySnapshots, MatchingPriceStateAndDayChange) {
   const core::Date d1 = year(2026) / 3 / 2, d2 = year(2026) / 3 / 3;

@@ -114,7 +114,7 @@ TEST(TagMemberSummary, WeightsAddExactValuesNotTheirTexts) {
   auto at = [](const char* id, const char* exact) {
     PositionRow p = position(id, "1", "$1.00", "");
     p.weight_pct = dec(exact);
-    p.weight_text = "0.0%";  // what one decimal makes of each of these
+    p.weight_text = core::money_fmt::weight_text(dec(exact));
     return p;
   };
   const std::vector<PositionRow> positions = {at("A", "0.04"), at("A", "0.04"), at("B", "0.03"),
@@ -123,11 +123,13 @@ TEST(TagMemberSummary, WeightsAddExactValuesNotTheirTexts) {
       merge_rows_by_key(core::TagId("t"), members_of("t", {"A", "B", "C"}), positions, {}, Currency::USD);
   ASSERT_EQ(rows.size(), 3u);
   // A's 0.08 reads 0.1 and C's 0.06 0.1, each from its own exact weight; the tag's 0.17
-  // reads 0.2, where the positions' texts add up to nothing.
+  // reads 0.2. B's 0.03 is held: under a tenth, not nothing.
   EXPECT_EQ(rows[0].weight, "0.1%");
-  EXPECT_EQ(rows[1].weight, "0.0%");
+  EXPECT_EQ(rows[1].weight, "<0.1%");
   EXPECT_EQ(rows[2].weight, "0.1%");
   EXPECT_EQ(rows_summary(rows, Currency::USD).weight, "0.2%");
+  EXPECT_EQ(rows_summary({rows[1]}, Currency::USD).weight, "<0.1%")
+      << "the Weight tile of a tag of tiny members";
 }
 
 // Each member reads its own weight and the tag the total of the exact weights, each rounded

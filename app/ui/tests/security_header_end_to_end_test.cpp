@@ -4,6 +4,7 @@
 // the breadcrumb back to where the user came from.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <QApplication>
 #include <QTest>
 #include <algorithm>
@@ -188,6 +189,40 @@ TEST(SecurityHeaderEndToEnd, StripAmountsBreadcrumbAndTheChosenStatisticsAcrossA
               (std::vector<std::string>{"mkt_cap", "pe", "eps", "div_yield", "beta"}));
   });
   EXPECT_TRUE(second.clean()) << second.error << " status " << second.status;
+}
+
+// Another program renames a security while its page is open; with no company name fetched for
+// it, the page's title follows the reloaded record.
+TEST(SecurityHeaderEndToEnd, ARenameByAnotherProgramReachesTheTitle) {
+  Harness harness(Seed::M);
+  const Ended ended = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    const std::optional<std::string> held = largest_multi_account_holding(s);
+    ASSERT_TRUE(held);
+    const std::string id = *held;
+    sqlite3* script = nullptr;
+    ASSERT_EQ(sqlite3_open(harness.database().c_str(), &script), SQLITE_OK);
+    sqlite3_busy_timeout(script, 30'000);
+    auto run_sql = [&](const std::string& sql) {
+      EXPECT_EQ(sqlite3_exec(script, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+          << sql << ": " << sqlite3_errmsg(script);
+    };
+    // The seed's ids are tickers: no quoting is needed.
+    run_sql("DELETE FROM security_overview WHERE symbol = '" + id + "'");
+    open_security(app, id);
+    auto title = [&]() -> std::string {
+      auto* label = app.window().findChild<TextLabel*>(QStringLiteral("header-title"));
+      return label && label->isVisible() ? label->text().toStdString() : std::string();
+    };
+    ASSERT_TRUE(app.wait_until([&] { return !title().empty(); }));
+    const std::string before = title();
+    run_sql("UPDATE securities SET name = 'Renamed Elsewhere' WHERE id = '" + id + "'");
+    sqlite3_close(script);
+    EXPECT_TRUE(app.wait_until([&] { return title() == "Renamed Elsewhere"; }))
+        << "still " << title() << " (was " << before << ")";
+  });
+  EXPECT_TRUE(ended.clean()) << ended.error << " status " << ended.status;
 }
 
 }  // namespace

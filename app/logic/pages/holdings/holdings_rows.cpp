@@ -33,9 +33,8 @@ std::optional<core::Decimal> percent_of(const core::Decimal& part, const core::D
 // As every weight is written (core::money_fmt::weight_text); empty when it could not be
 // computed.
 std::string percent_text(const std::optional<core::Decimal>& ratio) {
-  const std::optional<core::Decimal> shown =
-      ratio ? core::money_fmt::shown_percent(*ratio, core::money_fmt::kWeightPlaces) : std::nullopt;
-  return shown ? shown->to_string() + "%" : std::string();
+  const bool writable = ratio && core::money_fmt::shown_percent(*ratio, core::money_fmt::kWeightPlaces);
+  return writable ? core::money_fmt::weight_text(*ratio) : std::string();
 }
 }  // namespace
 
