@@ -275,7 +275,19 @@ TEST_F(SequenceTest, TypedWorkTheLastQuitKeptIsStoredBeforeTheFirstSnapshotAndTo
   row.source = "manual";
   typed.rows = {row};
   typed.before = jobs::kept_over(*shared, jobs::KeptKind::Positions, typed.account_id).value();
-  jobs::KeptWrites(folders.path()).keep(typed);
+  exec(
+      "INSERT INTO accounts (id, institution, account_type, linked_via, created_at, tracking, display_name) "
+      "VALUES ('named', 'Bank', 'brokerage', 'manual', '2026-01-01T00:00:00Z', 'ledger', 'Old name')");
+  jobs::KeptWrite renamed;
+  renamed.kind = jobs::KeptKind::AccountDisplay;
+  renamed.account_id = core::AccountId("named");
+  renamed.display_name = "New name";
+  renamed.before = jobs::kept_over(*shared, jobs::KeptKind::AccountDisplay, renamed.account_id).value();
+  {
+    jobs::KeptWrites kept(folders.path());
+    kept.keep(typed);
+    kept.keep(renamed);
+  }
 
   StartupInputs in = inputs();
   in.kept_writes = std::make_shared<jobs::KeptWrites>(folders.path());
@@ -299,7 +311,10 @@ TEST_F(SequenceTest, TypedWorkTheLastQuitKeptIsStoredBeforeTheFirstSnapshotAndTo
   EXPECT_EQ(shown[0].title, jobs::kKeptWritesTitle);
   EXPECT_EQ(shown[0].body,
             std::optional<std::string>("The positions typed for \u201cDated\u201d (HELD 3 as of Mar 2, "
-                                       "2026) are stored now."));
+                                       "2026) are stored now. The display name typed for \u201cOld "
+                                       "name\u201d (\u201cNew name\u201d) is stored now."));
+  EXPECT_EQ(lines("SELECT display_name FROM accounts WHERE id = 'named'"),
+            std::vector<std::string>{"New name"});
   EXPECT_FALSE(fs::exists(folders.path() / jobs::kKeptWritesFile));
   EXPECT_TRUE(jobs::KeptWrites(folders.path()).left_over().empty());
 }

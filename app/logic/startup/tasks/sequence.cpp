@@ -129,6 +129,10 @@ void store_kept_writes(jobs::KeptWrites& kept, const data::SqliteRepository& rep
                        const window::MailboxHandle& mailbox) {
   const std::vector<jobs::KeptWrite> left = kept.left_over();
   if (left.empty()) return;
+  // Named as they were when typed: a display name stored below would name its own account.
+  std::map<std::string, std::string> names;
+  if (auto accounts = data::repo::list_accounts(repo))
+    for (const core::Account& a : *accounts) names[a.id.str()] = core::account_display_name(a);
   const std::vector<jobs::AppliedKeptWrite> applied = jobs::apply_kept_writes(repo, left);
   // Once stored the entries go; a run killed before this finds each stored and stores none twice.
   // One another program's hold kept out again waits for the next start.
@@ -136,9 +140,6 @@ void store_kept_writes(jobs::KeptWrites& kept, const data::SqliteRepository& rep
   for (const jobs::AppliedKeptWrite& a : applied)
     if (a.again) again.push_back(a.write);
   kept.settle_left_over(std::move(again));
-  std::map<std::string, std::string> names;
-  if (auto accounts = data::repo::list_accounts(repo))
-    for (const core::Account& a : *accounts) names[a.id.str()] = core::account_display_name(a);
   const std::string text = jobs::kept_writes_notice(applied, [&](const core::AccountId& id) {
     auto it = names.find(id.str());
     return it == names.end() ? id.str() : it->second;
