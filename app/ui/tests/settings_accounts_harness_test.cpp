@@ -178,7 +178,10 @@ TEST(SettingsAccountsEndToEnd, ARenameIsStoredAPickedCurrencyConvertsAndTheNotes
         if (row.id == renamed_id && row.display_name == "Joint brokerage") return true;
       return false;
     }));
-    EXPECT_EQ(accounts_shown(window, "settings-account-name-input"), nullptr) << "Enter closed the editor";
+    // The editor closes on the write's own word, which may come a turn after the list.
+    EXPECT_TRUE(app.wait_until([&] {
+      return accounts_shown(window, "settings-account-name-input") == nullptr;
+    })) << "Enter closed the editor";
 
     ASSERT_EQ(s.portfolio.base_currency.get_untracked(), core::Currency::USD);
     pick_base_currency(app, QStringLiteral("EUR"));
