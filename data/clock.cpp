@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
 #include <thread>
+
+#include "data/runtime.h"
 
 namespace vek::data {
 
@@ -58,6 +61,8 @@ void Clock::call_at(asio::io_context& io, TimePoint until, std::function<void()>
 }
 
 Wake SystemClock::sleep_until(TimePoint until, const CancelToken* cancel) const {
+  std::optional<OutsideWait> waiting;
+  if (until > now()) waiting.emplace();
   if (!cancel) {
     std::this_thread::sleep_until(until);
     return Wake::Reached;

@@ -12,7 +12,11 @@
 #include <cerrno>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "core/processors.h"
 
@@ -46,6 +50,21 @@ class RuntimeIo final : public asio::io_context {
 
   CancelToken quit;
   std::atomic<size_t> reads_dropped{0};
+  // Told about an exception that escaped a job; null: it ends the process.
+  std::function<void(std::exception_ptr)> on_job_exception;
+
+  // A worker begins or ends waiting outside the process. While some wait, as many stand-ins
+  // (up to a bound) take jobs; each leaves once fewer wait, between two jobs.
+  void outside_wait_begins();
+  void outside_wait_ends();
+  // No stand-in starts any more; those alive finish their job and are joined.
+  void join_stand_ins();
+  size_t stand_ins_alive() {
+    std::lock_guard lock(stand_in_mu_);
+    return stand_ins_alive_;
+  }
+  // Only a context run by more than one thread may have stand-ins.
+  bool may_stand_in = false;
 
   // Every job but a timer's goes through these two lanes: a posted turn takes the next job,
   // one asked for by a person first, so that one waits only for the jobs already running.
@@ -82,11 +101,130 @@ class RuntimeIo final : public asio::io_context {
   std::deque<std::function<void()>> background_;
   size_t asked_in_a_row_ = 0;
   bool closed_ = false;
+
+  struct StandIn {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  void stand_in_runs(const std::shared_ptr<std::atomic<bool>>& done);
+  std::mutex stand_in_mu_;
+  size_t outside_waits_ = 0;
+  size_t stand_ins_alive_ = 0;
+  size_t stand_ins_started_ = 0;
+  bool stand_ins_closed_ = false;
+  std::vector<StandIn> stand_ins_;
 };
 
 RuntimeIo& runtime_io(asio::io_context& io) { return static_cast<RuntimeIo&>(io); }
 
 thread_local const CancelToken* this_worker_quit = nullptr;
+thread_local RuntimeIo* this_worker_io = nullptr;
+thread_local int outside_wait_depth = 0;
+
+// Jobs that wait out the network's pace sleep on a worker: the sync cycle, the overview
+// sweep, the history fetches. Their stand-ins keep the count of threads taking jobs; this
+// many at most, for a burst of fetches that all wait at once.
+constexpr size_t kMostStandIns = 32;
+// A stand-in with no job this long leaves if fewer workers wait than stand-ins run: a send
+// that ends and another that begins at once find it still there.
+constexpr std::chrono::milliseconds kStandInLinger{200};
+
+// Five steps below the window's thread: on two processors a start's loads ran on every
+// worker at once and the window waited for a processor for most of a turn; now it is
+// scheduled first, and the workers still take every cycle it leaves.
+constexpr int kWorkerNice = 5;
+
+// The calling thread `steps` below where it runs now; a thread that may not go lower stays.
+void lower_this_thread(int steps) {
+  const auto self = static_cast<id_t>(::gettid());
+  errno = 0;
+  const int now = ::getpriority(PRIO_PROCESS, self);
+  if (errno != 0) return;
+  (void)::setpriority(PRIO_PROCESS, self, std::min(19, now + steps));
+}
+
+// What every thread that takes the context's jobs is: named, lowered, with the quit's token.
+void become_worker(RuntimeIo& io, const std::string& name) {
+  this_worker_quit = &io.quit;
+  this_worker_io = &io;
+  ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str());
+  lower_this_thread(kWorkerNice);
+}
+
+// Runs `turn` until it returns, each escaped exception told to the context's handler.
+template <class Turn>
+void run_reporting(RuntimeIo& io, Turn&& turn) {
+  while (true) {
+    if (!io.on_job_exception) {
+      turn();
+      return;
+    }
+    try {
+      turn();
+      return;
+    } catch (...) {
+      io.on_job_exception(std::current_exception());
+    }
+  }
+}
+
+void RuntimeIo::outside_wait_begins() {
+  std::lock_guard lock(stand_in_mu_);
+  ++outside_waits_;
+  if (!may_stand_in || stand_ins_closed_ || stopped() ||
+      stand_ins_alive_ >= std::min(outside_waits_, kMostStandIns))
+    return;
+  // Those that left are joined here, so that finished threads do not pile up.
+  std::erase_if(stand_ins_, [](StandIn& s) {
+    if (!s.done->load(std::memory_order_acquire)) return false;
+    s.thread.join();
+    return true;
+  });
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  try {
+    stand_ins_.push_back({std::thread([this, done] { stand_in_runs(done); }), done});
+    ++stand_ins_alive_;
+  } catch (const std::system_error&) {
+    // No thread to be had: the jobs wait for the workers, as they did.
+  }
+}
+
+void RuntimeIo::outside_wait_ends() {
+  std::lock_guard lock(stand_in_mu_);
+  --outside_waits_;
+}
+
+void RuntimeIo::stand_in_runs(const std::shared_ptr<std::atomic<bool>>& done) {
+  size_t number = 0;
+  {
+    std::lock_guard lock(stand_in_mu_);
+    number = stand_ins_started_++;
+  }
+  become_worker(*this, "vek-standin-" + std::to_string(number % 100));
+  run_reporting(*this, [this, &done] {
+    while (true) {
+      {
+        std::lock_guard lock(stand_in_mu_);
+        if (stand_ins_closed_ || stopped() || stand_ins_alive_ > outside_waits_) {
+          --stand_ins_alive_;
+          done->store(true, std::memory_order_release);
+          return;
+        }
+      }
+      run_one_for(kStandInLinger);
+    }
+  });
+}
+
+void RuntimeIo::join_stand_ins() {
+  std::vector<StandIn> all;
+  {
+    std::lock_guard lock(stand_in_mu_);
+    stand_ins_closed_ = true;
+    all.swap(stand_ins_);
+  }
+  for (StandIn& s : all) s.thread.join();
+}
 
 // A periodic task between two ticks: nothing but what the next tick needs. The runtime
 // and the clock are held weakly, so a pending tick keeps neither alive.
@@ -177,53 +315,39 @@ std::shared_ptr<const Clock> SystemClock::shared() {
 
 namespace {
 
-// Jobs that wait out the network's pace sleep on a worker: the sync cycle, the overview
-// sweep, the history fetches. On two processors two such jobs held every worker for seconds
-// at each start, and the window's reads and the agent's calls queued behind them; sleeping
-// workers cost no processor time.
+// Sleeping workers cost no processor time: on two processors two fetches that wait held
+// every worker for seconds at each start before stand-ins took their place.
 constexpr size_t kLeastWorkers = 8;
 
-// Five steps below the window's thread: on two processors a start's loads ran on every
-// worker at once and the window waited for a processor for most of a turn; now it is
-// scheduled first, and the workers still take every cycle it leaves.
-constexpr int kWorkerNice = 5;
+}  // namespace
 
-// The calling thread `steps` below where it runs now; a thread that may not go lower stays.
-void lower_this_thread(int steps) {
-  const auto self = static_cast<id_t>(::gettid());
-  errno = 0;
-  const int now = ::getpriority(PRIO_PROCESS, self);
-  if (errno != 0) return;
-  (void)::setpriority(PRIO_PROCESS, self, std::min(19, now + steps));
+OutsideWait::OutsideWait() {
+  if (!this_worker_io || outside_wait_depth++ > 0) return;
+  io_ = this_worker_io;
+  static_cast<RuntimeIo*>(io_)->outside_wait_begins();
 }
 
-}  // namespace
+OutsideWait::~OutsideWait() {
+  if (!this_worker_io) return;
+  --outside_wait_depth;
+  if (io_) static_cast<RuntimeIo*>(io_)->outside_wait_ends();
+}
 
 vek::Result<std::unique_ptr<Runtime>, DataError> Runtime::create(RuntimeOptions options) {
   std::unique_ptr<Runtime> rt(new Runtime());
   size_t n = options.workers ? options.workers : std::max(core::available_processors(), kLeastWorkers);
   rt->clock_ = options.clock ? options.clock : SystemClock::shared();
   try {
-    rt->io_ = std::make_shared<RuntimeIo>(static_cast<int>(n));
+    auto io = std::make_shared<RuntimeIo>(static_cast<int>(n));
+    io->on_job_exception = options.on_job_exception;
+    io->may_stand_in = n > 1;
+    rt->io_ = std::move(io);
     rt->guard_ = std::make_unique<WorkGuard>(WorkGuard{asio::make_work_guard(*rt->io_)});
     for (size_t i = 0; i < n; ++i) {
-      rt->workers_.emplace_back([io = rt->io_, i, on_exception = options.on_job_exception] {
-        this_worker_quit = &runtime_io(*io).quit;
-        std::string name = "vek-worker-" + std::to_string(i);
-        ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str());
-        lower_this_thread(kWorkerNice);
-        while (true) {
-          if (!on_exception) {
-            io->run();
-            return;
-          }
-          try {
-            io->run();
-            return;
-          } catch (...) {
-            on_exception(std::current_exception());
-          }
-        }
+      rt->workers_.emplace_back([io = rt->io_, i] {
+        RuntimeIo& own = runtime_io(*io);
+        become_worker(own, "vek-worker-" + std::to_string(i));
+        run_reporting(own, [&own] { own.run(); });
       });
     }
   } catch (const std::exception& e) {
@@ -236,6 +360,8 @@ vek::Result<std::unique_ptr<Runtime>, DataError> Runtime::create(RuntimeOptions 
 
 Runtime::~Runtime() { shutdown(); }
 
+size_t Runtime::stand_in_count() const { return io_ ? static_cast<RuntimeIo&>(*io_).stand_ins_alive() : 0; }
+
 void Runtime::shutdown() {
   guard_.reset();
   if (io_) io_->stop();
@@ -243,6 +369,8 @@ void Runtime::shutdown() {
     if (t.joinable()) t.join();
   }
   workers_.clear();
+  // No worker waits any more, so none starts a stand-in after these.
+  if (io_) static_cast<RuntimeIo&>(*io_).join_stand_ins();
   // Nothing runs any more: what is queued goes now, not with the context.
   if (io_) static_cast<RuntimeIo&>(*io_).drop_queued_work();
 }

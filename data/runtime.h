@@ -109,6 +109,21 @@ class RuntimeHandle {
 // other thread. A send made on a worker ends with it, so no quit waits out a fetch.
 const CancelToken* worker_quit_token();
 
+// While it lives, the worker that made it waits out something outside the process (a network
+// send, a host's pace, a retry's pause), and a stand-in thread takes the runtime's jobs in its
+// place: the reads a person waits for never queue behind workers that sleep. Off the workers
+// it does nothing; inside another one it adds nothing.
+class OutsideWait {
+ public:
+  OutsideWait();
+  ~OutsideWait();
+  OutsideWait(const OutsideWait&) = delete;
+  OutsideWait& operator=(const OutsideWait&) = delete;
+
+ private:
+  void* io_ = nullptr;  // the runtime's context when this wait counts
+};
+
 struct RuntimeOptions {
   size_t workers = 0;                  // 0: one per available processor, and at least eight
   std::shared_ptr<const Clock> clock;  // null: the system clock
@@ -126,6 +141,8 @@ class Runtime {
 
   RuntimeHandle handle() const { return RuntimeHandle(io_, clock_); }
   size_t worker_count() const { return workers_.size(); }
+  // The stand-ins alive now, for the waits outside (see OutsideWait).
+  size_t stand_in_count() const;
 
   // Stops the I/O context and joins the workers; queued work is dropped. Not from a worker.
   void shutdown();

@@ -359,7 +359,10 @@ vek::Result<Answer, HttpError> exchange(ClientState& st, Target& target, Method 
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
   }
 
-  CURLcode rc = curl_easy_perform(c);
+  const CURLcode rc = [&] {
+    const OutsideWait waiting;
+    return curl_easy_perform(c);
+  }();
   if (tr.status_line) ++answered_here;
   if (rc != CURLE_OK) {
     std::string detail = error_text[0] ? std::string(error_text) : std::string(curl_easy_strerror(rc));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <asio/io_context.hpp>
 #include <asio/steady_timer.hpp>
@@ -115,6 +116,100 @@ TEST(Runtime, AfterShutdownHandlesStayValidButRunNothing) {
   rt->reset();          // a second shutdown from the destructor is harmless
   h = RuntimeHandle{};  // the last owner of the context: the queued job is destroyed unrun
   EXPECT_TRUE(job_alive.expired());
+  EXPECT_FALSE(ran.load());
+}
+
+// Ends the sleeps below and the runtime however a test leaves, before what its jobs touch.
+struct SleepsEnded {
+  CancelToken& token;
+  Runtime& runtime;
+  ~SleepsEnded() {
+    token.cancel();
+    runtime.shutdown();
+  }
+};
+
+// Until `ready` holds, for at most `limit`.
+template <class Ready>
+bool eventually(Ready&& ready, std::chrono::seconds limit = std::chrono::seconds(30)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// Workers that sleep out a host's pace or a retry's pause leave the runtime no thread for a
+// read a person waits for: a stand-in takes jobs while they sleep, and leaves after them.
+TEST(Runtime, WorkersWaitingOutsideLeaveStandInsForTheReadsAskedMeanwhile) {
+  RuntimeOptions opts;
+  opts.workers = 2;
+  auto rt = Runtime::create(opts);
+  ASSERT_TRUE(rt.ok());
+  RuntimeHandle h = (*rt)->handle();
+  const SystemClock clock;
+  CancelToken end_sleeps;
+  const SleepsEnded ended{end_sleeps, **rt};
+  std::atomic<int> sleeping{0};
+  for (int i = 0; i < 2; ++i)
+    h.spawn([&] {
+      ++sleeping;
+      (void)clock.sleep_until(clock.now() + std::chrono::hours(1), &end_sleeps);
+    });
+  ASSERT_TRUE(eventually([&] { return sleeping.load() == 2; }));
+
+  auto asked = std::make_shared<std::promise<std::string>>();
+  auto answer = asked->get_future();
+  h.spawn_asked([asked] {
+    char name[16] = {};
+    ::pthread_getname_np(::pthread_self(), name, sizeof name);
+    asked->set_value(name);
+  });
+  ASSERT_EQ(answer.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+      << "the asked read waited for the sleeping workers";
+  EXPECT_EQ(answer.get().rfind("vek-standin-", 0), 0u);
+  EXPECT_GE((*rt)->stand_in_count(), 1u);
+  EXPECT_LE((*rt)->stand_in_count(), 2u);
+
+  // A sleep off the workers, and one already over, call for no stand-in.
+  const size_t before = (*rt)->stand_in_count();
+  (void)clock.sleep_until(clock.now() + std::chrono::milliseconds(1));
+  EXPECT_EQ((*rt)->stand_in_count(), before);
+
+  end_sleeps.cancel();
+  h.block_on([] {});
+  EXPECT_TRUE(eventually([&] { return (*rt)->stand_in_count() == 0; }))
+      << "a stand-in stayed after the waits ended";
+}
+
+// A runtime shut down while a stand-in runs a waiting job joins it as it joins its workers.
+TEST(Runtime, ShutdownJoinsTheStandInsStillRunning) {
+  RuntimeOptions opts;
+  opts.workers = 2;
+  auto rt = Runtime::create(opts);
+  ASSERT_TRUE(rt.ok());
+  RuntimeHandle h = (*rt)->handle();
+  const SystemClock clock;
+  CancelToken end_sleeps;
+  const SleepsEnded ended{end_sleeps, **rt};
+  std::atomic<int> sleeping{0};
+  // Three sleepers on two workers: the third sleeps on a stand-in.
+  for (int i = 0; i < 3; ++i)
+    h.spawn([&] {
+      ++sleeping;
+      (void)clock.sleep_until(clock.now() + std::chrono::hours(1), &end_sleeps);
+    });
+  ASSERT_TRUE(eventually([&] { return sleeping.load() == 3; }));
+  std::thread ender([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    end_sleeps.cancel();
+  });
+  (*rt)->shutdown();
+  ender.join();
+  EXPECT_EQ((*rt)->stand_in_count(), 0u);
+  std::atomic<bool> ran{false};
+  h.spawn([&] { ran = true; });
   EXPECT_FALSE(ran.load());
 }
 

@@ -6,9 +6,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "data/net/host_budget.h"
+#include "data/runtime.h"
 #include "data/yahoo_overview/builder.h"
 #include "data/yahoo_overview/fetch.h"
 #include "data/yahoo_profile/fetch.h"
@@ -181,6 +184,58 @@ TEST(YahooOverviewFetch, TenConcurrentFetchesOnAFreshClientShareOneSeedAndOneCru
   EXPECT_EQ(yahoo.count("/"), 1u);
   EXPECT_EQ(yahoo.count("/v1/test/getcrumb"), 1u);
   EXPECT_EQ(yahoo.count(kSummaryPath), 10u);
+}
+
+// Offline or refused, the fetches that waited for the one crumb fetch in flight are given its
+// failure: each sending again in turn held its thread for another whole attempt.
+TEST(YahooOverviewFetch, FetchesWaitingForAFailingCrumbShareItsFailure) {
+  FakeYahoo yahoo;
+  yahoo.server.on(kSummaryPath, answer_text(kGoodSummary));
+  yahoo.crumb_answers(status_answer(429, "Too Many Requests"));
+  auto client = overview_client(yahoo.env());
+  ASSERT_TRUE(client);
+  // The seed answers only once the other nine wait for the crumb fetch it belongs to.
+  std::mutex mu;
+  std::condition_variable cv;
+  bool all_in = false;
+  yahoo.server.on("/", [&](const SeenRequest&) {
+    std::unique_lock lock(mu);
+    cv.wait_for(lock, std::chrono::seconds(30), [&] { return all_in; });
+    FakeAnswer a = answer_text("");
+    a.headers = {{"Set-Cookie", "A3=session1; Path=/"}};
+    return a;
+  });
+  // On a runtime's workers, each waiting caller is one wait outside the process, and so one
+  // stand-in: ten of them, and every caller waits on the seed or on its crumb fetch.
+  RuntimeOptions opts;
+  opts.workers = 10;
+  auto rt = Runtime::create(opts);
+  ASSERT_TRUE(rt.ok());
+  std::vector<std::string> outcomes(10);
+  std::atomic<int> done{0};
+  for (int i = 0; i < 10; ++i)
+    (*rt)->handle().spawn([&, i] {
+      outcomes[i] = error_of(yahoo_overview::fetch_overview(*client, "ACME"));
+      ++done;
+    });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while ((*rt)->stand_in_count() < 10 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ((*rt)->stand_in_count(), 10u);
+  {
+    std::lock_guard lock(mu);
+    all_in = true;
+  }
+  cv.notify_all();
+  while (done.load() < 10) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  (*rt)->shutdown();
+  for (const std::string& o : outcomes) EXPECT_EQ(o, "yahoo crumb http 429");
+  EXPECT_EQ(yahoo.count("/v1/test/getcrumb"), 1u);
+  EXPECT_EQ(yahoo.count(kSummaryPath), 0u);
+  // The failure is not kept: the next fetch starts a new acquisition.
+  yahoo.crumb_answers(answer_text("fresh"));
+  EXPECT_EQ(error_of(yahoo_overview::fetch_overview(*client, "ACME")), "ok");
+  EXPECT_EQ(yahoo.count("/v1/test/getcrumb"), 2u);
 }
 
 TEST(YahooOverviewFetch, RefusedSessionsAreRenewedExactlyOnce) {

@@ -4,6 +4,7 @@
 
 #include "core/unicode.h"
 #include "data/net/allowlist.h"
+#include "data/runtime.h"
 
 namespace vek::data::yahoo_overview {
 
@@ -44,22 +45,42 @@ vek::Result<std::string, DataError> fetch_crumb(const net::HttpClient& http, con
 }  // namespace
 
 vek::Result<std::string, DataError> ensure_crumb(const Session& session) {
-  {
-    std::shared_lock read(session.mu_);
+  std::unique_lock lock(session.mu_);
+  while (true) {
     if (session.crumb_) return *session.crumb_;
+    if (!session.fetching_) break;
+    // Another caller's fetch is on the network: wait for its end as for the network itself,
+    // and take its failure too. Offline, each waiter sending in turn held a worker for every
+    // attempt and the reads a person waited for queued behind them.
+    const uint64_t awaited = session.fetches_;
+    {
+      const OutsideWait waiting;
+      session.fetched_.wait(lock, [&] { return !session.fetching_ || session.fetches_ != awaited; });
+    }
+    if (session.crumb_) return *session.crumb_;
+    if (session.last_failure_) return Err(*session.last_failure_);
+    // Dropped by a refusal meanwhile: this caller fetches a new one.
   }
-  std::unique_lock write(session.mu_);
-  // Another caller may have fetched one while this one waited.
-  if (session.crumb_) return *session.crumb_;
-  VEK_TRY(std::string crumb,
-          session_detail::fetch_crumb(session.http_, session.cookie_url_, session.crumb_url_));
-  session.crumb_ = crumb;
+  session.fetching_ = true;
+  ++session.fetches_;
+  lock.unlock();
+  auto crumb = session_detail::fetch_crumb(session.http_, session.cookie_url_, session.crumb_url_);
+  lock.lock();
+  session.fetching_ = false;
+  if (crumb) {
+    session.crumb_ = *crumb;
+    session.last_failure_.reset();
+  } else {
+    session.last_failure_ = crumb.error();
+  }
+  session.fetched_.notify_all();
   return crumb;
 }
 
 void invalidate_crumb(const Session& session) {
-  std::unique_lock write(session.mu_);
+  std::lock_guard lock(session.mu_);
   session.crumb_.reset();
+  session.last_failure_.reset();
 }
 
 bool refused_body(std::string_view body) {

@@ -2,12 +2,14 @@
 // The cookie-and-crumb session of Yahoo's quote-summary clients. Yahoo answers those
 // requests only with a session cookie and the crumb fetched with it; each client keeps its
 // own cookie jar and one cached crumb. A crumb is fetched once (concurrent callers wait for
-// the one fetch in flight and share its crumb) and used until Yahoo refuses it; the caller
-// then drops it and tries once more with a new one.
+// the one fetch in flight and share its crumb, or its failure) and used until Yahoo refuses
+// it; the caller then drops it and tries once more with a new one.
 
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
-#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -46,16 +48,21 @@ class Session {
   net::HttpClient http_;
   std::string cookie_url_;
   std::string crumb_url_;
-  mutable std::shared_mutex mu_;
+  mutable std::mutex mu_;
+  mutable std::condition_variable fetched_;
   mutable std::optional<std::string> crumb_;
+  mutable bool fetching_ = false;
+  mutable uint64_t fetches_ = 0;                   // begun, for a waiter to tell its own fetch's end
+  mutable std::optional<DataError> last_failure_;  // of the fetch that ended last, if it failed
 };
 
 // The cached crumb, else a new one: the cookie seed (any status), then the crumb request
 // with the seeded cookies, its body trimmed. Errors are Other texts: "yahoo cookie seed: {}",
 // "yahoo crumb send: {}", "yahoo crumb http {status}", "yahoo crumb body: {}", "yahoo crumb
-// empty"; the cache then stays empty.
+// empty"; the cache then stays empty, and the callers that waited for that fetch are given
+// its failure rather than each sending again.
 vek::Result<std::string, DataError> ensure_crumb(const Session& session);
-// Drops the cached crumb (after a refusal); waits for a crumb fetch in flight.
+// Drops the cached crumb (after a refusal); a fetch in flight brings a new one.
 void invalidate_crumb(const Session& session);
 
 // Whether an answer body says the session was refused.
