@@ -4,7 +4,8 @@
 // first hold (so a run killed meanwhile loses nothing), forgotten once the write is stored or
 // its refusal is back in a form on screen, and kept when the quit has begun. The next start
 // stores each entry, unless what it was typed over was changed since (then it is told, with
-// what was typed, and not stored), and says so in a notice.
+// what was typed, and not stored), and says so in a notice; a file it cannot read is moved
+// aside whole and the notice says where.
 
 #include <cstdint>
 #include <filesystem>
