@@ -170,13 +170,16 @@ TEST_F(SetupScreenTimers, TheRevealShowsTheRegionsInOrderThenSetsTheFlagOnce) {
     EXPECT_TRUE(scheduler->pending.empty());
     EXPECT_EQ(regions.get_untracked(), 0);  // held back while start-up loads
     progress.set({Phase::DataLoaded, {}});
+    // The sidebar shows with the data, in the same turn: a blank column beside the figures
+    // reads as a window still loading.
+    EXPECT_EQ(regions.get_untracked(), 1);
     progress.set({Phase::Complete, {}});
     const auto step = first ? 50ms : 200ms;
     const auto lead = first ? 100ms : 500ms;
-    ASSERT_EQ(scheduler->pending.size(), 14u);
-    for (uint8_t i = 0; i < 13; ++i) EXPECT_EQ(scheduler->pending[i].delay, lead + i * step);
-    EXPECT_EQ(scheduler->pending[13].delay, first ? 850ms : 3200ms);
-    for (uint8_t i = 0; i < 13; ++i) {
+    ASSERT_EQ(scheduler->pending.size(), 13u);
+    for (uint8_t i = 1; i < 13; ++i) EXPECT_EQ(scheduler->pending[i - 1].delay, lead + i * step);
+    EXPECT_EQ(scheduler->pending[12].delay, first ? 850ms : 3200ms);
+    for (uint8_t i = 1; i < 13; ++i) {
       scheduler->fire();
       EXPECT_EQ(regions.get_untracked(), i + 1);
       EXPECT_TRUE(first_launch::region_shown(regions.get_untracked(), i));

@@ -5,13 +5,17 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <thread>
 
+#include "app/logic/services/jobs/kept_writes.h"
 #include "app/logic/services/vault/vault_tasks.h"
 #include "app/logic/startup/tasks/sequence.h"
 #include "app/logic/tests/toast_fixture.h"
+#include "data/age/age.h"
 #include "data/notes_vault/disk_vault.h"
+#include "data/private_file.h"
 #include "data/search/index.h"
 #include "data/tests/store_fixture.h"
 #include "data/tests/temp_dir.h"
@@ -92,6 +96,17 @@ struct SequenceTest : data::store_testing::StoreFixture {
     }
     runtime->shutdown();
     clock->advance(48h);  // the sweep's next wake-up finds the runtime stopped and ends
+  }
+
+  // Runs what the start posted for the window's turn, as the drain does, and takes the toasts.
+  std::vector<toast::Toast> window_work_toasts() {
+    std::vector<std::function<void()>> work;
+    {
+      std::lock_guard lock(mailbox.ui->mu);
+      work = std::exchange(mailbox.ui->value.finished_work, {});
+    }
+    for (auto& f : work) f();
+    return app::testing::drain_toasts();
   }
 
   StartupInputs inputs() {
@@ -290,22 +305,30 @@ TEST_F(SequenceTest, TypedWorkTheLastQuitKeptIsStoredBeforeTheFirstSnapshotAndTo
   }
 
   StartupInputs in = inputs();
-  in.kept_writes = std::make_shared<jobs::KeptWrites>(folders.path());
+  // Made where the window is made; opened (with a passphrase, a scrypt) only on the start's worker.
+  std::vector<std::thread::id> opened_on;
+  jobs::KeptSealing counted;
+  counted.open = [&](std::span<const uint8_t> file) -> std::optional<std::string> {
+    opened_on.push_back(std::this_thread::get_id());
+    return std::string(reinterpret_cast<const char*>(file.data()), file.size());
+  };
+  counted.seal = [](std::string_view text) -> std::optional<std::vector<uint8_t>> {
+    return std::vector<uint8_t>(text.begin(), text.end());
+  };
+  in.kept_writes = std::make_shared<jobs::KeptWrites>(folders.path(), counted);
+  EXPECT_TRUE(opened_on.empty()) << "opened where it was made";
   std::vector<std::string> at_snapshot;
   in.rebuild_snapshot = [&, rebuild = in.rebuild_snapshot](const data::SqliteRepository& r,
                                                            core::Currency base) {
     at_snapshot = lines("SELECT security_id || ' ' || quantity FROM holding_snapshots");
     return rebuild(r, base);
   };
-  run(std::move(in));
+  std::thread worker([&] { run(std::move(in)); });
+  const std::thread::id worker_id = worker.get_id();
+  worker.join();
+  EXPECT_EQ(opened_on, std::vector<std::thread::id>{worker_id});
   EXPECT_EQ(at_snapshot, std::vector<std::string>{"HELD 3"});
-  std::vector<std::function<void()>> work;
-  {
-    std::lock_guard lock(mailbox.ui->mu);
-    work = std::exchange(mailbox.ui->value.finished_work, {});
-  }
-  for (auto& f : work) f();
-  const auto shown = app::testing::drain_toasts();
+  const auto shown = window_work_toasts();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].kind, toast::ToastKind::Info);
   EXPECT_EQ(shown[0].title, jobs::kKeptWritesTitle);
@@ -317,6 +340,93 @@ TEST_F(SequenceTest, TypedWorkTheLastQuitKeptIsStoredBeforeTheFirstSnapshotAndTo
             std::vector<std::string>{"New name"});
   EXPECT_FALSE(fs::exists(folders.path() / jobs::kKeptWritesFile));
   EXPECT_TRUE(jobs::KeptWrites(folders.path()).left_over().empty());
+}
+
+// A kept file this run cannot read (another key, damaged, a newer layout, an entry of a
+// later kind) is moved aside whole, next to any set aside before, and the start's notice
+// names where; what does read is stored, and a later keep writes a file of its own.
+TEST_F(SequenceTest, AKeptFileThatDoesNotReadIsMovedAsideAndTheNoticeNamesWhere) {
+  exec(
+      "INSERT INTO accounts (id, institution, account_type, linked_via, created_at, tracking, display_name) "
+      "VALUES ('named', 'Bank', 'brokerage', 'manual', '2026-01-01T00:00:00Z', 'ledger', 'Old name')");
+  jobs::KeptWrite renamed;
+  renamed.kind = jobs::KeptKind::AccountDisplay;
+  renamed.account_id = core::AccountId("named");
+  renamed.display_name = "New name";
+  renamed.before = jobs::kept_over(*shared, jobs::KeptKind::AccountDisplay, renamed.account_id).value();
+  const auto key_of = [] {
+    return jobs::sealed_with(std::make_shared<const data::at_rest::AtRestKey>(
+        data::at_rest::AtRestKey{data::at_rest::IdentityKey{data::age::generate_identity().value()}}));
+  };
+  nlohmann::json later = nlohmann::json::parse(jobs::kept_writes_text({renamed}));
+  later["writes"].push_back({{"kind", "tag_rename"}, {"account", "named"}, {"before", ""}});
+  const std::string not_read =
+      "The typed work Vek kept when it last quit could not be read (it is not in a form this Vek reads), so "
+      "none of it was stored.";
+  struct Case {
+    const char* name;
+    std::string text;  // the file's bytes; empty: sealed to another key
+    bool earlier_set_aside;
+    std::string told;  // before the path
+    const char* moved_to;
+    const char* display_name;
+  } cases[] = {
+      {"another key", "", false,
+       "The typed work Vek kept when it last quit could not be read (this run's key does not open it), so "
+       "none of it was stored.",
+       "kept-writes.unread", "Old name"},
+      {"damaged", "{\"version\": 1, \"writes\": [", true, not_read, "kept-writes.unread-2", "Old name"},
+      {"newer layout", "{\"version\": 2, \"writes\": []}", false, not_read, "kept-writes.unread", "Old name"},
+      {"an entry of a later kind", later.dump(1), false,
+       "The display name typed for \u201cOld name\u201d (\u201cNew name\u201d) is stored now. One entry of "
+       "the typed work Vek kept when it last quit could not be read, so it was not stored.",
+       "kept-writes.unread", "New name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("UPDATE accounts SET display_name = 'Old name'");
+    for (const auto& entry : fs::directory_iterator(folders.path())) fs::remove(entry.path());
+    const fs::path file = folders.path() / jobs::kKeptWritesFile;
+    jobs::KeptSealing sealing;
+    std::string bytes = c.text;
+    if (bytes.empty()) {
+      jobs::KeptWrites(folders.path(), key_of()).keep(renamed);
+      bytes = data::private_file::read_all(file).value();
+      sealing = key_of();
+    } else {
+      ASSERT_TRUE(data::private_file::replace(file, folders.path() / "tmp", std::string_view(bytes)).ok());
+    }
+    if (c.earlier_set_aside) {
+      ASSERT_TRUE(data::private_file::replace(folders.path() / "kept-writes.unread", folders.path() / "tmp",
+                                              std::string_view("earlier"))
+                      .ok());
+    }
+
+    StartupInputs in = inputs();
+    in.kept_writes = std::make_shared<jobs::KeptWrites>(folders.path(), sealing);
+    const auto kept = in.kept_writes;
+    run(in);
+    const auto shown = window_work_toasts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, toast::ToastKind::Warning);
+    EXPECT_EQ(shown[0].title, jobs::kKeptWritesTitle);
+    const fs::path moved = folders.path() / c.moved_to;
+    EXPECT_EQ(shown[0].body,
+              std::optional<std::string>(c.told + " The file as it was is kept at " + moved.string() + "."));
+    EXPECT_EQ(data::private_file::read_all(moved).value_or(""), bytes) << "moved whole";
+    if (c.earlier_set_aside) {
+      EXPECT_EQ(data::private_file::read_all(folders.path() / "kept-writes.unread").value_or(""), "earlier");
+    }
+    EXPECT_EQ(lines("SELECT display_name FROM accounts WHERE id = 'named'"),
+              std::vector<std::string>{c.display_name});
+
+    // Told once: the reload runs the start's tasks again.
+    run(in);
+    EXPECT_TRUE(window_work_toasts().empty());
+    kept->keep(renamed);
+    EXPECT_EQ(jobs::KeptWrites(folders.path(), sealing).left_over(), std::vector<jobs::KeptWrite>{renamed});
+    EXPECT_EQ(data::private_file::read_all(moved).value_or(""), bytes) << "never written over";
+  }
 }
 
 TEST_F(SequenceTest, AnUnreadablePortfolioFailsTheRunAndWritesNothing) {

@@ -1,9 +1,11 @@
 // The real start while the first portfolio snapshot is still on its way: a stored portfolio
-// shows the pages loading, never the empty portfolio's welcome and its ways in; an empty
-// database shows the welcome at once. The start-up tasks are held on their worker until
+// shows the pages loading, never the empty portfolio's welcome and its ways in (nor builds
+// them), and its sidebar shows with the first figures; an empty database shows the welcome at
+// once. The start-up tasks are held on their worker until
 // the test lets them go, so nothing here depends on how fast the snapshot builds.
 #include <gtest/gtest.h>
 
+#include <QGraphicsEffect>
 #include <QWidget>
 #include <memory>
 
@@ -71,7 +73,12 @@ TEST(PortfolioLoadingEndToEnd, AStoredPortfolioShowsItsPagesLoadingUntilTheFirst
     const std::string total = app.state().portfolio.total_value_text.get_untracked();
     ASSERT_FALSE(total.empty());
     EXPECT_NE(app.find_text(QString::fromStdString(total)), nullptr) << "the total is on screen: " << total;
-    for (const char* part : kWelcomeParts) EXPECT_FALSE(shown(app, part)) << part;
+    // The sidebar shows with the figures, not after the entrance's lead.
+    auto* sidebar = app.window().findChild<QWidget*>(QStringLiteral("main-sidebar"));
+    ASSERT_NE(sidebar, nullptr);
+    EXPECT_EQ(sidebar->graphicsEffect(), nullptr) << "the sidebar is still held back";
+    for (const char* part : kWelcomeParts)
+      EXPECT_TRUE(app.window().findChildren<QWidget*>(QString::fromUtf8(part)).isEmpty()) << part << " built";
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }

@@ -186,7 +186,11 @@ void install_entrance_reveal(reactive::Signal<state::StartupState> progress, rea
     const auto after = lead + kEntranceRegions * step + std::chrono::milliseconds(100);
     if (!scheduler) return;
     if (regions.get_untracked() < kEntranceRegions) {
-      for (uint8_t i = 0; i < kEntranceRegions; ++i)
+      // The sidebar (region 0) with the data: held back to its lead, the window showed the
+      // figures beside a blank column, and a window thread busy building pages ahead fires
+      // the lead's timer late (a second and more at the larger portfolios).
+      regions.try_set(std::max<uint8_t>(regions.get_untracked(), 1));
+      for (uint8_t i = 1; i < kEntranceRegions; ++i)
         scheduler->schedule_once(lead + i * step, [regions, i] {
           if (regions.get_untracked() <= i) regions.try_set(static_cast<uint8_t>(i + 1));
         });

@@ -88,8 +88,9 @@ void fade_step(const SetupScreen& screen, const Timers& timers, data::Clock::Tim
 // Whether a check at `elapsed` closes the screen.
 bool should_close(Phase phase, bool revealed, std::chrono::nanoseconds elapsed);
 
-// The entrance reveal: once, the first time start-up has its data (or is ready), region i
-// shows lead + i × step later (first launch: 100 ms and 50 ms, otherwise 500 ms and 200 ms)
+// The entrance reveal: once, the first time start-up has its data (or is ready), the sidebar
+// (region 0) shows at once and region i lead + i × step later (first launch: 100 ms and
+// 50 ms, otherwise 500 ms and 200 ms)
 // and the flag is set 100 ms after the last one (850 ms, 3.2 s). `regions` counts the
 // regions shown: it drops to none when the reveal is armed and goes straight to all when
 // start-up fails, or when motion is off or there is no scheduler (nothing is held back then).

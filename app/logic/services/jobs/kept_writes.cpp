@@ -172,6 +172,28 @@ std::string typed_rows_text(const KeptWrite& w) {
   return text;
 }
 
+// Moved to the first free "kept-writes.unread[-n]": linked there first, so an earlier one
+// set aside is never written over.
+vek::Result<fs::path, std::string> move_aside(const fs::path& file) {
+  for (int n = 1; n <= 100; ++n) {
+    const fs::path to = file.string() + ".unread" + (n == 1 ? std::string() : "-" + std::to_string(n));
+    std::error_code ec;
+    fs::create_hard_link(file, to, ec);
+    if (ec == std::errc::file_exists) continue;
+    if (ec) {
+      // A file system without links: renamed where nothing is.
+      if (fs::exists(to, ec)) continue;
+      fs::rename(file, to, ec);
+      if (ec) return vek::Err(ec.message());
+      return to;
+    }
+    fs::remove(file, ec);
+    if (ec) return vek::Err(ec.message());
+    return to;
+  }
+  return vek::Err(std::string("every name beside it is taken"));
+}
+
 std::string typed_name_text(const KeptWrite& w) {
   return w.display_name ? "\u201c" + *w.display_name + "\u201d" : std::string("no display name");
 }
@@ -202,11 +224,12 @@ std::string kept_writes_text(const std::vector<KeptWrite>& writes) {
   return json{{"version", 1}, {"writes", std::move(all)}}.dump(1);
 }
 
-std::vector<KeptWrite> read_kept_writes_text(std::string_view text) {
-  std::vector<KeptWrite> out;
+ReadKeptWrites read_kept_writes_text(std::string_view text) {
+  ReadKeptWrites out;
   const json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("writes") || !doc.at("writes").is_array()) {
-    log::warn(kLog, "the typed work kept at the last quit does not read; left as it is");
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("writes") || !doc.at("writes").is_array() ||
+      doc.value("version", json(1)) != json(1)) {
+    out.readable = false;
     return out;
   }
   for (const json& e : doc.at("writes")) {
@@ -232,8 +255,9 @@ std::vector<KeptWrite> read_kept_writes_text(std::string_view text) {
         w.display_name = read_optional(e, "display_name");
         w.color = read_optional(e, "color");
       }
-      out.push_back(std::move(w));
+      out.writes.push_back(std::move(w));
     } catch (const std::exception& ex) {
+      ++out.unread;
       log::warn(kLog,
                 std::string("an entry of the typed work kept at the last quit does not read: ") + ex.what());
     }
@@ -257,18 +281,41 @@ KeptSealing sealed_with(std::shared_ptr<const data::at_rest::AtRestKey> key) {
 }
 
 KeptWrites::KeptWrites(fs::path folder, KeptSealing sealing)
-    : path_(std::move(folder) / kKeptWritesFile), sealing_(std::move(sealing)) {
+    : path_(std::move(folder) / kKeptWritesFile), sealing_(std::move(sealing)) {}
+
+void KeptWrites::read_locked() const {
+  if (std::exchange(read_, true)) return;
   auto bytes = data::private_file::read_all(path_);
-  if (!bytes) return;
-  std::optional<std::string> text = *bytes;
-  if (sealing_.open) text = sealing_.open({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
-  if (!text) {
-    log::warn(kLog, "the typed work kept at the last quit could not be opened with this run's key");
-    unread_ = true;
-    return;
+  std::optional<std::string> why;
+  ReadKeptWrites got;
+  if (!bytes) {
+    if (bytes.error().code == ENOENT) return;
+    why = "it could not be read: " + bytes.error().message;
+  } else {
+    std::optional<std::string> text = *bytes;
+    if (sealing_.open) text = sealing_.open({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
+    if (!text) {
+      why = "this run's key does not open it";
+    } else {
+      got = read_kept_writes_text(*text);
+      if (!got.readable) why = "it is not in a form this Vek reads";
+    }
   }
-  left_ = read_kept_writes_text(*text);
-  unread_ = left_.empty();
+  left_ = std::move(got.writes);
+  if (!why && got.unread == 0) return;
+  // Kept whole where no later write goes, and told: what did not read is nobody's to drop.
+  SetAsideKeptWrites aside{path_, why.value_or(std::string()), why ? 0 : got.unread, {}};
+  if (auto moved = move_aside(path_)) {
+    aside.file = std::move(moved).value();
+  } else {
+    stuck_ = true;
+    aside.move_error = moved.error();
+  }
+  log::warn(kLog, "typed work kept earlier does not read",
+            {{"file", aside.file.string()},
+             {"why", why ? *why : std::to_string(got.unread) + " entries do not read"},
+             {"moved", aside.move_error.empty() ? "yes" : "no: " + aside.move_error}});
+  set_aside_ = std::move(aside);
 }
 
 uint64_t KeptWrites::keep(KeptWrite write) {
@@ -315,24 +362,31 @@ bool KeptWrites::quit_begun() const {
 
 std::vector<KeptWrite> KeptWrites::left_over() const {
   std::lock_guard lock(mu_);
+  read_locked();
   return left_;
+}
+
+std::optional<SetAsideKeptWrites> KeptWrites::take_set_aside() {
+  std::lock_guard lock(mu_);
+  read_locked();
+  return std::exchange(set_aside_, std::nullopt);
 }
 
 void KeptWrites::settle_left_over(std::vector<KeptWrite> again) {
   std::lock_guard lock(mu_);
+  read_locked();
   if (left_.empty()) return;
   left_ = std::move(again);
   write_locked();
 }
 
 void KeptWrites::write_locked() {
+  read_locked();
   // A file this run cannot read (another key, a newer layout) is never written over.
-  if (std::exchange(unread_, false)) {
-    std::error_code ec;
-    fs::rename(path_, path_.string() + ".unread", ec);
-    if (!ec)
-      log::warn(kLog, "typed work kept earlier that this run cannot read is moved aside",
-                {{"file", path_.string() + ".unread"}});
+  if (stuck_) {
+    log::warn(kLog, "typed work is not kept: an unread file from an earlier run holds its place",
+              {{"file", path_.string()}});
+    return;
   }
   std::vector<KeptWrite> all = left_;
   for (const auto& [id, w] : mine_) all.push_back(w);
@@ -422,6 +476,24 @@ std::string kept_writes_notice(const std::vector<AppliedKeptWrite>& applied,
   }
   if (!text.empty()) text.pop_back();
   return text;
+}
+
+std::string set_aside_notice(const SetAsideKeptWrites& aside) {
+  std::string text;
+  if (aside.unread == 0)
+    text = "The typed work Vek kept when it last quit could not be read (" + aside.why +
+           "), so none of it was stored.";
+  else if (aside.unread == 1)
+    text = "One entry of the typed work Vek kept when it last quit could not be read, so it was not stored.";
+  else
+    text =
+        std::to_string(aside.unread) +
+        " entries of the typed work Vek kept when it last quit could not be read, so they were not stored.";
+  if (!aside.move_error.empty())
+    return text + " The file stays at " + aside.file.string() +
+           " (it could not be moved aside: " + aside.move_error +
+           "), and Vek writes no typed work over it this run.";
+  return text + " The file as it was is kept at " + aside.file.string() + ".";
 }
 
 }  // namespace vek::app::jobs

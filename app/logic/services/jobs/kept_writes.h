@@ -4,7 +4,8 @@
 // first hold (so a run killed meanwhile loses nothing), forgotten once the write is stored or
 // its refusal is back in a form on screen, and kept when the quit has begun. The next start
 // stores each entry, unless what it was typed over was changed since (then it is told, with
-// what was typed, and not stored), and says so in a notice.
+// what was typed, and not stored), and says so in a notice; a file it cannot read is moved
+// aside whole and the notice says where.
 
 #include <cstdint>
 #include <filesystem>
@@ -44,9 +45,14 @@ struct KeptWrite {
   friend bool operator==(const KeptWrite&, const KeptWrite&) = default;
 };
 
-// The file's text and back; an entry that does not read is left out of the result.
+// The file's text and back; an entry that does not read is left out of the writes and counted.
+struct ReadKeptWrites {
+  std::vector<KeptWrite> writes;
+  size_t unread = 0;     // entries that do not read
+  bool readable = true;  // false: the text as a whole does not read (damaged, a newer layout)
+};
 std::string kept_writes_text(const std::vector<KeptWrite>& writes);
-std::vector<KeptWrite> read_kept_writes_text(std::string_view text);
+ReadKeptWrites read_kept_writes_text(std::string_view text);
 
 // Seals and opens the file: the run's key when it has one (the file then never holds the
 // typed figures in the clear), else none (plain, owner-only, as the database is then).
@@ -60,9 +66,20 @@ KeptSealing sealed_with(std::shared_ptr<const data::at_rest::AtRestKey> key);
 
 inline constexpr std::string_view kKeptWritesFile = "kept-writes";
 
+// A file an earlier run left that this run could not read (in whole or in part), moved where
+// no later write goes over it.
+struct SetAsideKeptWrites {
+  std::filesystem::path file;  // where it is now
+  std::string why;             // why none of it read ("this run's key does not open it")
+  size_t unread = 0;           // else its entries that do not read
+  std::string move_error;      // set when it could not be moved, and stays where it was
+  friend bool operator==(const SetAsideKeptWrites&, const SetAsideKeptWrites&) = default;
+};
+
 class KeptWrites {
  public:
-  // Reads what an earlier run left at `folder`/kept-writes.
+  // What an earlier run left at `folder`/kept-writes is read at the first use, not here:
+  // opening it with a passphrase is a scrypt, and the start reads it on a worker.
   KeptWrites(std::filesystem::path folder, KeptSealing sealing = {});
 
   // Kept from now until forgotten; its number.
@@ -80,17 +97,24 @@ class KeptWrites {
   // it for the start after.
   std::vector<KeptWrite> left_over() const;
   void settle_left_over(std::vector<KeptWrite> again = {});
+  // The file an earlier run left when it did not read, once (the start tells it); none when
+  // it read or there was none.
+  std::optional<SetAsideKeptWrites> take_set_aside();
 
   std::filesystem::path path() const { return path_; }
 
  private:
+  void read_locked() const;
   void write_locked();
 
   std::filesystem::path path_;
   KeptSealing sealing_;
-  bool unread_ = false;  // the file there did not open: moved aside before the first write
   mutable std::mutex mu_;
-  std::vector<KeptWrite> left_;
+  mutable bool read_ = false;
+  // The file there did not read and could not be moved: never written over.
+  mutable bool stuck_ = false;
+  mutable std::optional<SetAsideKeptWrites> set_aside_;
+  mutable std::vector<KeptWrite> left_;
   std::map<uint64_t, KeptWrite> mine_;
   uint64_t next_ = 1;
   bool quitting_ = false;
@@ -120,5 +144,7 @@ inline constexpr std::string_view kKeptWritesTitle = "Typed work kept when Vek l
 // account's shown name (its id when it has none).
 std::string kept_writes_notice(const std::vector<AppliedKeptWrite>& applied,
                                const std::function<std::string(const core::AccountId&)>& names);
+// What was not read of the file and where it is now.
+std::string set_aside_notice(const SetAsideKeptWrites& aside);
 
 }  // namespace vek::app::jobs

@@ -127,12 +127,15 @@ std::shared_ptr<std::atomic<bool>> process_sweep_flag() {
 namespace {
 void store_kept_writes(jobs::KeptWrites& kept, const data::SqliteRepository& repo,
                        const window::MailboxHandle& mailbox) {
+  // Read here, on the start's worker: opening a passphrase's seal is a scrypt.
   const std::vector<jobs::KeptWrite> left = kept.left_over();
-  if (left.empty()) return;
+  const std::optional<jobs::SetAsideKeptWrites> aside = kept.take_set_aside();
+  if (left.empty() && !aside) return;
   // Named as they were when typed: a display name stored below would name its own account.
   std::map<std::string, std::string> names;
-  if (auto accounts = data::repo::list_accounts(repo))
-    for (const core::Account& a : *accounts) names[a.id.str()] = core::account_display_name(a);
+  if (!left.empty())
+    if (auto accounts = data::repo::list_accounts(repo))
+      for (const core::Account& a : *accounts) names[a.id.str()] = core::account_display_name(a);
   const std::vector<jobs::AppliedKeptWrite> applied = jobs::apply_kept_writes(repo, left);
   // Once stored the entries go; a run killed before this finds each stored and stores none twice.
   // One another program's hold kept out again waits for the next start.
@@ -140,13 +143,15 @@ void store_kept_writes(jobs::KeptWrites& kept, const data::SqliteRepository& rep
   for (const jobs::AppliedKeptWrite& a : applied)
     if (a.again) again.push_back(a.write);
   kept.settle_left_over(std::move(again));
-  const std::string text = jobs::kept_writes_notice(applied, [&](const core::AccountId& id) {
+  std::string text = jobs::kept_writes_notice(applied, [&](const core::AccountId& id) {
     auto it = names.find(id.str());
     return it == names.end() ? id.str() : it->second;
   });
-  const bool all_stored = std::all_of(applied.begin(), applied.end(), [](const jobs::AppliedKeptWrite& a) {
-    return a.outcome == jobs::KeptOutcome::Stored || a.outcome == jobs::KeptOutcome::AlreadyStored;
-  });
+  if (aside) text += (text.empty() ? "" : " ") + jobs::set_aside_notice(*aside);
+  const bool all_stored =
+      !aside && std::all_of(applied.begin(), applied.end(), [](const jobs::AppliedKeptWrite& a) {
+        return a.outcome == jobs::KeptOutcome::Stored || a.outcome == jobs::KeptOutcome::AlreadyStored;
+      });
   const toast::ToastKind kind = all_stored ? toast::ToastKind::Info : toast::ToastKind::Warning;
   mailbox.write([text, kind](window::UiMailbox& m) {
     m.finished_work.push_back(

@@ -310,13 +310,24 @@ QWidget* overview_page(const state::AppState& s, const logic::PageMenus& menus, 
   auto* page = box(toolkit::Axis::Column, app::theme::full_width_surface_style);
   page->setObjectName(QStringLiteral("overview-page"));
   QWidget* dashboard = layout_view(s, menus, parts);
-  auto* welcome = box(toolkit::Axis::Column, full_size);
-  welcome->add(frame::welcome_panel(frame::welcome_inputs(s)));
   const auto empty = page->scope().run([&] {
     auto flag =
         reactive::create_signal(reactive::untrack([&] { return window::portfolio_is_empty(s.portfolio); }));
     reactive::create_effect([flag, s] { logic::store_emptiness(flag, s); });
     return flag;
+  });
+  // The welcome is built the first time the portfolio is empty, and kept: a start with data
+  // never builds it.
+  const auto welcome_wanted = page->scope().run([&] {
+    return reactive::create_memo<bool>([empty, seen = std::make_shared<bool>(false)] {
+      *seen = *seen || empty.get();
+      return *seen;
+    });
+  });
+  auto* welcome = box(toolkit::Axis::Column, full_size);
+  toolkit::dyn_child(welcome, [s, welcome_wanted]() -> QWidget* {
+    if (!welcome_wanted.get()) return nullptr;
+    return reactive::untrack([&] { return frame::welcome_panel(frame::welcome_inputs(s)); });
   });
   auto* dashboard_face =
       box(toolkit::Axis::Column, [empty] { return app::overview_grid::full_size_hidden_style(empty); });

@@ -1,8 +1,9 @@
 #pragma once
 // The Overview page: the dashboard (title row with the date line and the preset switcher,
 // the widget grid in a centred column inside a scroll area, the floating customizing
-// banner and the gallery and options layers) and the welcome panel, both built once and
-// switched by style as the portfolio becomes empty or not.
+// banner and the gallery and options layers) and the welcome panel, each built once (the
+// welcome the first time the portfolio is empty) and switched by style as it becomes empty
+// or not.
 
 #include <QWidget>
 
