@@ -43,7 +43,6 @@ std::vector<QWidget*> shown(QWidget& window, const QString& name) {
 
 struct ListCase {
   const char* list;
-  state::View view;
   QString row;  // the object name of the widget a click on the row lands on
   // Puts the page back as it was before either way of opening: nothing chosen, nothing open.
   std::function<void(Running&)> reset;
@@ -53,7 +52,7 @@ struct ListCase {
 
 std::vector<ListCase> cases() {
   std::vector<ListCase> out;
-  out.push_back({"holdings", state::View::Holdings, QStringLiteral("table-row"),
+  out.push_back({"holdings", QStringLiteral("table-row"),
                  [](Running& app) {
                    const state::AppState& s = app.state();
                    s.overlays.holdings_drawer_target.set(std::nullopt);
@@ -65,7 +64,7 @@ std::vector<ListCase> cases() {
                  }});
   // In the reading view, with the list shown over the narrow layout: a click opens the
   // editor and folds the list away.
-  out.push_back({"notes", state::View::Notes, QStringLiteral("note-row"),
+  out.push_back({"notes", QStringLiteral("note-row"),
                  [](Running& app) {
                    const state::AppState& s = app.state();
                    app.open(state::View::Notes);
@@ -79,7 +78,7 @@ std::vector<ListCase> cases() {
                    return note->str() + (s.notes.reading_view.get_untracked() ? " reading" : " editing") +
                           (s.notes.list_visible.get_untracked() ? " listed" : "");
                  }});
-  out.push_back({"tag cards", state::View::Tags, QStringLiteral("tag-card-body"),
+  out.push_back({"tag cards", QStringLiteral("tag-card-body"),
                  [](Running& app) {
                    app.state().subject.selected_tag.set(std::nullopt);
                    app.open(state::View::Overview);
