@@ -271,6 +271,30 @@ TEST(NoteListNav, HandlesOpenAgainClearAndFocus) {
   EXPECT_EQ(focused, 1);
 }
 
+// Enter on the keys' note opens it as a click on its row does: the editor in place of the
+// reading view, and the narrow layout's list folded away.
+TEST(NoteListNav, OpenDoesWhatAClickOnTheRowDoes) {
+  for (const bool narrow : {false, true}) {
+    for (const bool reading : {false, true}) {
+      Signals by_key;
+      Signals by_click;
+      for (Signals* t : {&by_key, &by_click}) {
+        t->select("1");
+        t->s.narrow.set(narrow);
+        t->s.reading_view.set(reading);
+      }
+      open_focused_note(numbered(3), by_key.s);
+      open_from_list(by_click.s, core::UserEventId("1"), false);
+      EXPECT_EQ(by_key.selected(), by_click.selected());
+      EXPECT_EQ(by_key.s.reading_view.get_untracked(), by_click.s.reading_view.get_untracked())
+          << "narrow " << narrow << ", reading " << reading;
+      EXPECT_EQ(by_key.s.list_visible.get_untracked(), by_click.s.list_visible.get_untracked())
+          << "narrow " << narrow << ", reading " << reading;
+      EXPECT_FALSE(by_key.s.new_note.get_untracked());
+    }
+  }
+}
+
 TEST(NoteListActions, NewOpenAndDelete) {
   {
     Signals t;

@@ -58,7 +58,8 @@ void select_last(std::span<const core::UserEvent> visible, const NoteListSignals
 }
 
 void open_focused_note(std::span<const core::UserEvent> visible, const NoteListSignals& s) {
-  select_visible_note(visible, s, index_of(visible, s.selected_note.get_untracked()));
+  const std::optional<size_t> at = index_of(visible, s.selected_note.get_untracked());
+  if (at) open_from_list(s, visible[*at].id, false);
 }
 
 void clear_selection(const NoteListSignals& s) { s.selected_note.set(std::nullopt); }

@@ -45,7 +45,7 @@ void move_selection(std::span<const core::UserEvent> visible, const NoteListSign
 void page_selection(std::span<const core::UserEvent> visible, const NoteListSignals& s, double fraction);
 void select_first(std::span<const core::UserEvent> visible, const NoteListSignals& s);
 void select_last(std::span<const core::UserEvent> visible, const NoteListSignals& s);
-// Selects the selected note again when it is visible, so the page shows it afresh.
+// Opens the selected note, when it is visible, as a click on its row does (open_from_list).
 void open_focused_note(std::span<const core::UserEvent> visible, const NoteListSignals& s);
 void clear_selection(const NoteListSignals& s);
 
