@@ -819,7 +819,16 @@ SqlResult<Connection> Pool::connect() const {
   // Another file put at the path (a sync client restoring an old copy) or none there: a
   // connection to it would split the run's reads and writes between two databases.
   if (impl_->file_gone(options_.path)) return Err(file_gone_error(options_.path));
-  VEK_TRY(Connection c, Connection::open(options_.path, options_.mode));
+  // Only the first connection may make the file: one removed after the look above would
+  // otherwise be made again, empty, at its path.
+  const OpenMode mode =
+      impl_->file && options_.mode == OpenMode::ReadWriteCreate ? OpenMode::ReadWrite : options_.mode;
+  auto opened = Connection::open(options_.path, mode);
+  if (!opened) {
+    if (impl_->file_gone(options_.path)) return Err(file_gone_error(options_.path));
+    return Err(std::move(opened).error());
+  }
+  Connection c = std::move(*opened);
   if (impl_->file_gone(options_.path)) return Err(file_gone_error(options_.path));
   if (options_.on_connect) VEK_TRY(options_.on_connect(c));
   ReadCut* cut = nullptr;

@@ -551,6 +551,62 @@ TEST(Pool, ANewConnectionOpensOnlyTheFileThePoolOpened) {
   }
 }
 
+// A file layer that runs `on_main_open` as a database file is opened, before the open: what
+// another program does after the pool looked at the path and before the file is opened.
+namespace open_pause {
+
+std::function<void()> on_main_open;
+sqlite3_vfs* real_vfs = nullptr;
+
+struct Installed {
+  sqlite3_vfs vfs{};
+  Installed() {
+    real_vfs = sqlite3_vfs_find(nullptr);
+    vfs = *real_vfs;
+    vfs.zName = "open-pause";
+    vfs.pNext = nullptr;
+    vfs.xOpen = [](sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out) {
+      if ((flags & SQLITE_OPEN_MAIN_DB) != 0 && on_main_open) std::exchange(on_main_open, nullptr)();
+      return real_vfs->xOpen(real_vfs, name, f, flags, out);
+    };
+    sqlite3_vfs_register(&vfs, 1);
+  }
+  ~Installed() {
+    on_main_open = nullptr;
+    sqlite3_vfs_unregister(&vfs);
+    sqlite3_vfs_register(real_vfs, 1);
+  }
+};
+
+}  // namespace open_pause
+
+// The file removed between the pool's look at the path and a new connection's open, with its
+// log left (a clean-up of vek.db alone): the open finds no file and says the database went,
+// where it made an empty database at the path that the quit then took for another program's.
+TEST(Pool, AFileRemovedAsANewConnectionOpensIsNotMadeAgain) {
+  DbDir dir;
+  const std::string path = dir.file("p.db");
+  auto pool = Pool::open(aging_pool(path));
+  ASSERT_TRUE(pool.ok());
+  open_pause::Installed installed;
+  auto held = (*pool)->acquire();
+  ASSERT_TRUE(held.ok());
+  ASSERT_TRUE(held->conn()
+                  .execute_batch("PRAGMA journal_mode=WAL; CREATE TABLE t (a); INSERT INTO t VALUES ('ours')")
+                  .ok());
+  open_pause::on_main_open = [&] { EXPECT_EQ(std::remove(path.c_str()), 0); };
+  auto fresh = (*pool)->acquire();
+  EXPECT_FALSE(open_pause::on_main_open) << "no new connection was opened";
+  ASSERT_FALSE(fresh.ok());
+  EXPECT_EQ(fresh.error().code, SQLITE_CANTOPEN);
+  EXPECT_EQ(fresh.error().message,
+            path + " is no longer the database Vek opened: something replaced or removed it while Vek runs");
+  EXPECT_FALSE(std::ifstream(path).good()) << "no empty database made at the path";
+  auto row = held->conn().query_row("SELECT a FROM t");
+  ASSERT_TRUE(row.ok() && *row);
+  EXPECT_EQ(*(**row).get<std::string>("a"), "ours");
+}
+
 // A connection past its age is closed only once the one replacing it is open, and the last
 // one stays when it comes back past its age: the file is never without a connection, so one
 // replaced or removed while nothing is lent still has its data reached, where the pool had

@@ -120,6 +120,9 @@ TEST(SettingsSyncAboutEndToEnd, CheckForUpdatesFindsTheNewVersionTheSyncSwitchPr
   options.env = {{"VEK_LOG", "warn"}};
   options.platform = [port = server.port()](startup::Platform& p) {
     p.net_environment = [port] { return loopback_services(port); };
+    // No background cycle: its fundamentals refresh rewrites stored periods, and one landing
+    // after the compaction leaves free pages the test would take for the compaction's.
+    p.run_background = false;
     p.start_release_check = [](const services::ReleaseCheckInputs& in) {
       update_flow::UpdateCheckContext c{in.runtime, in.client, in.wake, in.mailbox,
                                         in.offline, in.repo,   "0.3.0", nullptr};
