@@ -149,7 +149,7 @@ std::vector<Arrival> arrivals(std::span<const Account> accounts, std::span<const
                               const valuation::SecurityMap& securities) {
   std::set<std::string> kept;
   for (const Account& a : accounts)
-    if (a.tracking == Tracking::Ledger && a.linked_via == LinkSource::Manual) kept.insert(a.id.str());
+    if (a.tracking == Tracking::Ledger) kept.insert(a.id.str());
   // Views of the holdings' own ids: a ledger has many rows, and none is copied to be looked up.
   using Key = std::pair<std::string_view, std::string_view>;  // account, security
   std::map<Key, const Holding*> held;
@@ -168,7 +168,7 @@ std::vector<Arrival> arrivals(std::span<const Account> accounts, std::span<const
   for (const auto& [key, h] : held) {
     std::vector<const Transaction*> own;
     if (auto it = rows.find(key); it != rows.end()) own = lots::transaction_order(it->second);
-    const Date day = calendar_date(h->as_of);
+    const Date day = calendar_date(h->arrived_at.value_or(h->as_of));
     // What the rows leave, as the holdings the ledger keeps count it (lots::ledger_position),
     // and the splits after the day, which the shares then had not had.
     Decimal left;

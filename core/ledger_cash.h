@@ -33,10 +33,10 @@ bool moves_cash(const Transaction& t, const valuation::SecurityMap& securities);
 // positive.
 bool walks_before(Date a_day, const Decimal& a_amount, Date b_day, const Decimal& b_amount);
 
-// Shares an account kept by hand or by statements holds beyond what its rows give (a
-// statement's position with no buy behind it): moved in on the holding's day, as a transfer
-// in of shares would be, so the history holds them from then and their value that day is
-// money put in.
+// Shares an account holds beyond what its rows give (a statement's or a sync's position
+// with no buy behind it): moved in on the day the position first came, as a transfer in of
+// shares would be, so the history holds them from then and their value that day is money
+// put in.
 struct Arrival {
   std::string account_id;
   SecurityId security_id;
@@ -60,13 +60,14 @@ struct OutsideMoney {
   // taken out (cash in another currency than the account's). The account's cash moved by a
   // row is its cash effect (money in positive) plus this part.
   std::map<std::string, Decimal> rows;
-  // By account and security, of the accounts not linked to a brokerage.
+  // By account and security, of the accounts kept as a ledger.
   std::vector<Arrival> arrivals;
   friend bool operator==(const OutsideMoney&, const OutsideMoney&) = default;
 };
 
-// The arrivals of the holdings (securities not cash-like, accounts kept as a ledger and not
-// linked): each position's shares beyond what its rows leave, dated the holding's day.
+// The arrivals of the holdings (securities not cash-like, accounts kept as a ledger, linked
+// to a brokerage or not): each position's shares beyond what its rows leave, dated the day
+// it first came (its `as_of` for a row that does not know it).
 std::vector<Arrival> arrivals(std::span<const Account> accounts, std::span<const Holding> holdings,
                               std::span<const Transaction> transactions,
                               const valuation::SecurityMap& securities);

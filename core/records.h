@@ -155,6 +155,9 @@ struct Holding {
   // position without one): `cost_basis` is the other shares' alone, and their gain is not
   // counted as if they had cost nothing.
   Decimal shares_without_basis{};
+  // When the position first came, kept as later reports re-date `as_of`; none for a row
+  // written before the store kept it (its `as_of` is the best known).
+  std::optional<Instant> arrived_at;
 
   friend bool operator==(const Holding&, const Holding&) = default;
 };

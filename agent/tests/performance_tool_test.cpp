@@ -15,6 +15,7 @@
 #include "agent/tests/fake_router.h"
 #include "agent/tests/readonly_fixture.h"
 #include "agent/tests/stored_rows.h"
+#include "agent/tools/holdings.h"
 #include "agent/tools/performance.h"
 #include "agent/tools/schema.h"
 #include "core/cost_basis.h"
@@ -581,6 +582,40 @@ TEST(PerformanceReconstruction, AnAnswerAfterMidnightIsTheNewDaysWithNothingWrit
   EXPECT_EQ(answer("2026-01-06T09:00:00Z"), tuesday);
 }
 
+// Near midnight away from UTC the tools take the local day for today, as the window and
+// get_performance do: the lots list_holdings counts are those of the person's today.
+TEST(PerformanceReconstruction, EveryToolTakesTheLocalDayForToday) {
+  struct Case {
+    const char* zone;
+    const char* now;
+    const char* basis;
+  };
+  const Case cases[] = {
+      {"Pacific/Auckland", "2026-01-05T11:30:00Z", "1100"},
+      {"America/Los_Angeles", "2026-01-06T04:30:00Z", "500"},
+      {"UTC", "2026-01-05T11:30:00Z", "500"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " at " + c.now);
+    const vek::core::time_testing::ZoneForTest zone(c.zone);
+    ReadOnlyDb db;
+    db.exec_all({account_row("a1"), stock_row("S"), holding_row("a1", "S", "10"),
+                 price_row("S", "2025-12-31", "100"),
+                 trade_row("t1", "a1", "S", "buy", "5", "500", "2025-12-31"),
+                 trade_row("t2", "a1", "S", "buy", "5", "600", "2026-01-06")});
+    const vek::core::Instant now = vek::core::parse_rfc3339(c.now).value();
+    const tools::PortfolioSource source{db.pool(), db.folder(), [now] { return now; }, {}};
+
+    tools::ListHoldingsParams lots;
+    lots.include_lots = true;
+    auto held = tools::list_holdings_body(source, lots);
+    ASSERT_TRUE(held) << held.error().message;
+    ASSERT_EQ(held->holdings.size(), 1u);
+    ASSERT_TRUE(held->holdings[0].lots && held->holdings[0].lots->computed_basis_at);
+    EXPECT_EQ(held->holdings[0].lots->computed_basis_at->normalize().to_string(), c.basis);
+  }
+}
+
 // A statement's position with no buy behind it, in an account of its own: its shares come
 // on the statement's day as shares moved in would, their value then money put in. Prices
 // that never moved give no gain and no return, whether the bars reach back before the day or
@@ -609,6 +644,38 @@ TEST(PerformanceReconstruction, APositionWithNoBuyBehindItIsMoneyPutInOnItsDay) 
       EXPECT_EQ(got->metrics->net_contributions, std::string(range) == "max" ? "1500.00" : "500.00");
       EXPECT_EQ(got->metrics->total_gain, "0.00");
     }
+  }
+}
+
+// The same position asked of as a security returns what its account does: its shares arrive
+// on the statement's day, their value then put in, and only the price's move since counts.
+TEST(PerformanceReconstruction, ASecurityWithNoBuyBehindItArrivesAsItsAccountSays) {
+  const vek::core::time_testing::ZoneForTest zone("UTC");
+  ReadOnlyDb db;
+  db.exec_all({account_row("a1"), account_row("a2"), stock_row("S"), stock_row("T"),
+               holding_row("a1", "S", "10"), holding_row("a2", "T", "10"),
+               "UPDATE holdings SET as_of = '2025-06-01T21:00:00Z' WHERE id = 'a2-T'",
+               price_row("S", "2024-01-02", "100"), price_row("S", "2026-01-02", "100"),
+               price_row("T", "2024-01-02", "40"), price_row("T", "2025-05-30", "50"),
+               price_row("T", "2025-09-01", "55"), price_row("T", "2026-01-02", "60"),
+               trade_row("t1", "a1", "S", "buy", "10", "1000", "2024-01-02")});
+  auto figures = [&](const std::string& scope, const std::string& id, const char* range) {
+    auto got = performance_of(db, performance_params([&](auto& p) {
+                                p.scope = scope;
+                                p.id = id;
+                                p.range = label(range);
+                                p.include = std::vector<std::string>{"returns", "metrics"};
+                              }));
+    EXPECT_TRUE(got && got->returns && got->metrics)
+        << scope << " " << (got ? ::testing::PrintToString(performance_sections(*got)) : got.error().message);
+    if (!got || !got->returns || !got->metrics) return std::string();
+    return got->returns->twr_pct.value_or("-") + " " + got->returns->mwr_pct.value_or("-");
+  };
+  // From the first value after the shares came (550) to 600, never from the 40 of 2024.
+  EXPECT_TRUE(figures("security", "T", "max").starts_with("9.1 ")) << figures("security", "T", "max");
+  for (const char* range : {"max", "1y", "1m"}) {
+    SCOPED_TRACE(range);
+    EXPECT_EQ(figures("security", "T", range), figures("account", alias::account_alias("a2"), range));
   }
 }
 

@@ -28,6 +28,7 @@
 #include "core/holding_figures.h"
 #include "core/money.h"
 #include "core/unicode.h"
+#include "data/clock.h"
 
 namespace vek::agent::tools {
 
@@ -415,7 +416,8 @@ void get_earnings_body(const ResearchScope& scope, const GetEarningsParams& para
   }
 
   const auto kind = listed ? vek::core::EarningsScope::Tickers : vek::core::EarningsScope::Portfolio;
-  const vek::core::Date today = vek::core::utc_date(now_of(scope));
+  const vek::core::Date today = vek::data::local_calendar_date(
+      std::chrono::time_point_cast<std::chrono::system_clock::duration>(now_of(scope)));
   const uint32_t horizon = vek::core::tools_company::earnings_horizon_days(params.horizon_days);
   auto run = std::make_shared<EarningsRun>(scope, std::move(tickers), kind, today, horizon,
                                            params.include_history.value_or(false), std::move(cancel),

@@ -26,6 +26,7 @@
 #include "core/holding_figures.h"
 #include "core/money.h"
 #include "core/unicode.h"
+#include "data/clock.h"
 #include "data/repo/read_cache.h"
 
 namespace vek::agent::tools {
@@ -282,7 +283,9 @@ AgentResult<dto::HoldingListDto> list(const PortfolioSource& source, const ListH
   if (params.account_id) {
     VEK_TRY(account, alias::resolve_account(source.pool, *params.account_id));
   }
-  const vek::core::Date today = std::chrono::floor<std::chrono::days>(source.now());
+  // The person's day, as the window and get_performance take it.
+  const vek::core::Date today = vek::data::local_calendar_date(
+      std::chrono::time_point_cast<std::chrono::system_clock::duration>(source.now()));
   std::shared_ptr<const WholeList> whole;
   if (!params.ticker) {
     const auto repo = readonly::repository_over(source.pool);

@@ -13,6 +13,7 @@
 #include "agent/readonly/reference.h"
 #include "core/name_rule.h"
 #include "core/unicode.h"
+#include "data/clock.h"
 
 namespace vek::agent::tools {
 
@@ -108,7 +109,10 @@ AgentResult<core::UserEvent> build_note(const NotesScope& scope, const SaveNoteP
   const core::Instant now = scope.now();
 
   VEK_TRY(auto date, parse_date_param(params.date));
-  if (!date) date = stored ? stored->event_date : core::Date(std::chrono::floor<std::chrono::days>(now));
+  if (!date)
+    date = stored ? stored->event_date
+                  : vek::data::local_calendar_date(
+                        std::chrono::time_point_cast<std::chrono::system_clock::duration>(now));
   VEK_TRY(auto end_date, parse_date_param(params.range_end));
   if (!params.range_end && stored) end_date = stored->end_date;
   const std::optional<std::string> color = params.color ? params.color

@@ -391,9 +391,23 @@ AgentResult<Reconstruction> reconstruct_performance(const readonly::ReadOnlyPool
                                                     const readonly::FxContext& fx, uint32_t bars) {
   using namespace reconstruction_detail;
   VEK_TRY(auto inputs, read_inputs(pool, bars));
-  if (scope.kind == PerformanceScope::Kind::Portfolio) return rebuild(inputs, fx.rates, fx.base);
-  inputs.holdings = scoped(scope, std::move(inputs.holdings));
-  inputs.ledger = scoped(scope, std::move(inputs.ledger));
+  VEK_TRY(const auto accounts, readonly::list_accounts(pool));
+  // Shares held with no buy behind them arrive on their holding's day, as the window's
+  // history moves them in: their value then is money put in, not a gain.
+  vek::core::valuation::SecurityMap by_id;
+  for (const auto& s : inputs.securities) by_id.insert_or_assign(s.id, s);
+  const auto arrived = vek::core::ledger_cash::arrival_rows(
+      vek::core::ledger_cash::arrivals(accounts, inputs.holdings, *inputs.ledger, by_id));
+  if (scope.kind != PerformanceScope::Kind::Portfolio) {
+    inputs.holdings = scoped(scope, std::move(inputs.holdings));
+    inputs.ledger = scoped(scope, std::move(inputs.ledger));
+  }
+  if (!arrived.empty()) {
+    auto with = std::make_shared<vek::data::repo::Ledger>(inputs.ledger->begin(), inputs.ledger->end());
+    for (const auto& t : arrived)
+      if (in_scope(scope, t)) with->push_back(t);
+    inputs.ledger = std::move(with);
+  }
   return rebuild(inputs, fx.rates, fx.base);
 }
 

@@ -491,6 +491,21 @@ void BM_GetPerformanceEveryViewAccount(benchmark::State& state) {
 }
 BENCHMARK(BM_GetPerformanceEveryViewAccount)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
 
+// One held security: its own replay over every account that holds it, with the shares that
+// arrived with no buy behind them.
+void BM_GetPerformanceEveryViewSecurity(benchmark::State& state) {
+  Server& s = book_server();
+  const auto& held = book().holdings.front().security_id;
+  const auto& security = *std::find_if(book().securities.begin(), book().securities.end(),
+                                       [&](const vek::core::Security& x) { return x.id == held; });
+  timed_call(state, "get_performance",
+             std::string(R"({"scope":"security","id":")") + security.ticker.value_or(held.str()) + "\"," +
+                 kEveryView + "}",
+             s);
+  state.counters["peak_rss_mib"] = peak_rss_mib();
+}
+BENCHMARK(BM_GetPerformanceEveryViewSecurity)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
+
 // Every page of 50 from the newest filing to the oldest: 40 calls per iteration.
 void BM_ListFilingsPagingThrough2000(benchmark::State& state) {
   Server& s = server();

@@ -173,11 +173,17 @@ TEST(LedgerCash, ArrivalsAreTheSharesAHoldingHasBeyondItsRows) {
        "20"},
       {"shares moved in are the rows'", {row(K::Transfer, "15", 2026y / May / 4d)}, "15"},
       {"a cash-like fund's units are cash", {}, "500", "MMF"},
-      {"a brokerage's account states its own",
+      {"a brokerage's position with no buy synced",
        {},
        "15",
        "S",
-       [](Account& a) { a.linked_via = LinkSource::SnapTrade; }},
+       [](Account& a) { a.linked_via = LinkSource::SnapTrade; },
+       "15"},
+      {"a brokerage's position whose buys the sync gave",
+       {row(K::Buy, "15", 2026y / May / 4d)},
+       "15",
+       "S",
+       [](Account& a) { a.linked_via = LinkSource::Plaid; }},
       {"a snapshot account's dated positions are its rows",
        {},
        "15",
@@ -205,6 +211,29 @@ TEST(LedgerCash, ArrivalsAreTheSharesAHoldingHasBeyondItsRows) {
     EXPECT_EQ(got[0].quantity, dec(c.arrives));
     EXPECT_EQ(got[0].day, day);
   }
+}
+
+// A position reported again later (a newer statement, the next sync) arrived when it first
+// came: the day it was first held, not the day of its latest report.
+TEST(LedgerCash, ArrivalsKeepTheDayThePositionFirstCame) {
+  valuation::SecurityMap securities;
+  Security s;
+  s.id = SecurityId("S");
+  securities.insert_or_assign(s.id, s);
+  Account a;
+  a.id = AccountId("a");
+  Holding h;
+  h.account_id = a.id;
+  h.security_id = s.id;
+  h.quantity = dec("15");
+  h.as_of = Instant(std::chrono::sys_days(2026y / September / 30d)) + 12h;
+  const auto reported = ledger_cash::arrivals(std::vector{a}, std::vector{h}, {}, securities);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0].day, 2026y / September / 30d) << "known only by its report";
+  h.arrived_at = Instant(std::chrono::sys_days(2026y / July / 1d)) + 12h;
+  const auto first = ledger_cash::arrivals(std::vector{a}, std::vector{h}, {}, securities);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].day, 2026y / July / 1d);
 }
 
 }  // namespace

@@ -544,7 +544,7 @@ class Committer {
   repo::RepoResult<bool> holding_changes(const core::Holding& next) {
     VEK_TRY(auto row,
             conn_.query_row("SELECT id, account_id, security_id, quantity, cost_basis, as_of, source, "
-                            "basis_reported, shares_without_basis FROM holdings WHERE id = ?",
+                            "basis_reported, shares_without_basis, arrived_at FROM holdings WHERE id = ?",
                             {next.id.str()}));
     if (!row) return true;
     VEK_TRY(const core::Holding stored, repo::holding_from_row(*row));

@@ -17,14 +17,17 @@ RepoResult<vek::Unit> upsert_holding_on(sql::Connection& conn, const core::Holdi
   if (!h.shares_without_basis.is_zero()) without_basis = h.shares_without_basis.to_string();
   VEK_TRY(conn.execute(
       "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of, source, "
-      "basis_reported, shares_without_basis) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
+      "basis_reported, shares_without_basis, arrived_at) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?6) "
       "ON CONFLICT(id) DO UPDATE SET account_id = excluded.account_id, security_id = excluded.security_id, "
       "quantity = excluded.quantity, cost_basis = excluded.cost_basis, as_of = excluded.as_of, "
       "source = CASE WHEN excluded.source IN ('snaptrade','plaid','snapshot') THEN excluded.source "
       "ELSE holdings.source END, "
       "basis_reported = COALESCE(excluded.basis_reported, holdings.basis_reported), "
-      "shares_without_basis = excluded.shares_without_basis",
+      "shares_without_basis = excluded.shares_without_basis, "
+      // The first time it came stays, or an earlier one an older report gives. The texts are
+      // all UTC with one offset, so they sort as the times do.
+      "arrived_at = MIN(COALESCE(holdings.arrived_at, holdings.as_of), excluded.as_of)",
       {h.id.str(), h.account_id.str(), h.security_id.str(), h.quantity.to_string(),
        stored::money_to_json(h.cost_basis), stored::timestamp_text(h.as_of), h.source, reported,
        without_basis}));
@@ -44,6 +47,8 @@ RepoResult<core::Holding> holding_from_row(const sql::Row& row) {
   h.source = r.text("source");
   h.basis_reported = r.optional_money("basis_reported");
   h.shares_without_basis = r.optional_decimal("shares_without_basis").value_or(core::Decimal());
+  if (const auto arrived = r.optional_text("arrived_at"); arrived && r.ok())
+    h.arrived_at = r.instant_of(*arrived);
   // One bad row fails the whole list: the text says which, for the person who mends it.
   if (auto status = r.status(); !status)
     return Err(stored::Error::decode_in_row(status.error().fmt(), "holding of account " + h.account_id.str() +
@@ -57,7 +62,7 @@ RepoResult<std::vector<core::Holding>> list_holdings(const SqliteRepository& rep
         VEK_TRY(auto rows,
                 pooled_query(repo,
                              "SELECT id, account_id, security_id, quantity, cost_basis, as_of, source, "
-                             "basis_reported, shares_without_basis FROM holdings"));
+                             "basis_reported, shares_without_basis, arrived_at FROM holdings"));
         return decode_rows(rows, holding_from_row);
       });
 }

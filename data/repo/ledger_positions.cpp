@@ -90,7 +90,7 @@ RepoResult<LedgerFollow> follow_account(sql::Connection& conn, const core::Accou
   VEK_TRY(const auto transactions, list_transactions_for_account(conn, account));
   VEK_TRY(auto held_rows,
           conn.query("SELECT id, account_id, security_id, quantity, cost_basis, as_of, source, "
-                     "basis_reported, shares_without_basis FROM holdings WHERE account_id = ?",
+                     "basis_reported, shares_without_basis, arrived_at FROM holdings WHERE account_id = ?",
                      {account.str()}));
   VEK_TRY(const auto holdings, decode_rows(held_rows, holding_from_row));
 

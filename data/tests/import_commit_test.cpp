@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "core/ledger_cash.h"
 #include "data/import_commit/commit.h"
 #include "data/import_commit/prepare.h"
 #include "import_commit_fixture.h"
@@ -199,6 +200,36 @@ TEST_F(CommitTest, BadTickersLeaveTheirRowsOutAndTheRestImports) {
   commit_ok(p);
   EXPECT_EQ(lines("SELECT id FROM securities ORDER BY id"), (std::vector<std::string>{"AAPL", "MSFT"}));
   EXPECT_EQ(scalar_count("transactions"), 1);
+}
+
+// A later statement reporting a position already held dates the holding again, but the
+// shares arrived when the first statement gave them: their arrival stays on that day.
+TEST_F(CommitTest, ALaterStatementLeavesThePositionsArrivalDay) {
+  seed_account("A");
+  auto dated = [](const char* quantity, core::Date on, const char* file) {
+    core::StatementHolding h = holding("A", "MSFT", quantity);
+    h.as_of = *core::start_of_day(on);
+    auto st = std::make_shared<core::ParsedStatement>(*statement({}, {h}));
+    st->file_sha256 = file;
+    return std::shared_ptr<const core::ParsedStatement>(std::move(st));
+  };
+  auto arrival_day = [&]() -> std::optional<core::Date> {
+    auto accounts = repo::list_accounts(*repo);
+    auto held = repo::list_holdings(*repo);
+    auto securities = repo::list_securities(*repo);
+    EXPECT_TRUE(accounts.ok() && held.ok() && securities.ok());
+    if (!accounts.ok() || !held.ok() || !securities.ok()) return std::nullopt;
+    core::valuation::SecurityMap by_id;
+    for (const auto& s : *securities) by_id.insert_or_assign(s.id, s);
+    const auto arrived = core::ledger_cash::arrivals(*accounts, *held, {}, by_id);
+    if (arrived.size() != 1) return std::nullopt;
+    return arrived.front().day;
+  };
+  commit_ok(plan(dated("5", day(2024, 3, 31), "first")));
+  EXPECT_EQ(arrival_day(), day(2024, 3, 31));
+  commit_ok(plan(dated("5", day(2024, 6, 30), "second")));
+  EXPECT_EQ(lines("SELECT substr(as_of, 1, 10) FROM holdings"), std::vector<std::string>{"2024-06-30"});
+  EXPECT_EQ(arrival_day(), day(2024, 3, 31));
 }
 
 // A statement account the rules refuse to create (its key becomes its name) leaves its rows

@@ -372,8 +372,39 @@ TEST_F(HoldingsStore, SourceOnlyChangesToTheSyncSourcesAndReportedBasisIsKept) {
     core::Holding expected = incoming;
     expected.source = c.expected_source;
     expected.basis_reported = c.expected_reported;
+    expected.arrived_at = holding(c.stored_source).as_of;  // when it first came
     EXPECT_EQ(listed->front(), expected) << c.stored_source << " then " << c.incoming_source;
   }
+}
+
+// A position written again (a later statement, the next sync) keeps the time it first came,
+// or an earlier one a statement of before gives; a row from before the time was kept keeps
+// its own date as that time.
+TEST_F(HoldingsStore, APositionKeepsTheTimeItFirstArrived) {
+  const core::Instant first = at(year{2025} / 1 / 2, 3600s);
+  const core::Instant later = at(year{2025} / 3 / 31, 3600s);
+  const core::Instant before = at(year{2024} / 12 / 31, 3600s);
+  auto cn = conn();
+  auto arrived = [&] {
+    auto listed = list_holdings(*repo);
+    EXPECT_TRUE(listed.ok() && listed->size() == 1);
+    return listed.ok() && listed->size() == 1 ? listed->front().arrived_at : std::nullopt;
+  };
+  ASSERT_TRUE(upsert_holding_on(*cn, holding("upload")).ok());
+  EXPECT_EQ(arrived(), first);
+  core::Holding again = holding("snaptrade", std::nullopt, "12");
+  again.as_of = later;
+  ASSERT_TRUE(upsert_holding_on(*cn, again).ok());
+  EXPECT_EQ(arrived(), first);
+  again.as_of = before;
+  ASSERT_TRUE(upsert_holding_on(*cn, again).ok());
+  EXPECT_EQ(arrived(), before);
+
+  exec("UPDATE holdings SET arrived_at = NULL, as_of = '2025-01-02T01:00:00+00:00'");
+  EXPECT_EQ(arrived(), std::nullopt);
+  again.as_of = later;
+  ASSERT_TRUE(upsert_holding_on(*cn, again).ok());
+  EXPECT_EQ(arrived(), first);
 }
 
 TEST_F(HoldingsStore, EveryUpsertAuditsAndAPairUnderAnotherIdFails) {

@@ -55,6 +55,7 @@ table holdings
   source TEXT NN default='manual'
   basis_reported TEXT
   shares_without_basis TEXT
+  arrived_at TEXT
   index auto unique (id)
   index idx_holdings_account_security unique (account_id, security_id)
   fk account_id -> accounts(id)

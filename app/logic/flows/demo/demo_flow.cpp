@@ -6,6 +6,7 @@
 #include "app/logic/kit/activity/activity.h"
 #include "app/logic/window/effects/notes_refresh.h"
 #include "core/datetime.h"
+#include "data/clock.h"
 #include "data/repo/accounts.h"
 #include "log/log.h"
 
@@ -57,8 +58,7 @@ void load_demo(services::WriteGateGuard gate, const DemoLoadEnv& env, uint64_t s
   if (!accounts) return fail(env, sequence, held, "could not read accounts: " + accounts.error().fmt());
   if (!accounts->empty()) return fail(env, sequence, held, std::string(kNotEmptyText));
 
-  const core::Date today =
-      core::utc_date(std::chrono::time_point_cast<std::chrono::nanoseconds>(env.clock->wall()));
+  const core::Date today = data::local_calendar_date(env.clock->wall());
   auto seeded = data::demo::seed(*env.repo, today, *env.clock);
   if (!seeded) {
     log::warn(kLogTarget, "demo seeding failed; nothing of it was kept", {{"error", seeded.error().fmt()}});

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/logic/kit/charts/chart_dates.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/performance/loading.h"
 #include "app/logic/pages/performance/range_effects.h"
 #include "app/logic/window/charts/chart_pane.h"
@@ -150,7 +151,8 @@ void brush_effect(const PerformancePageState& page, const state::AppState& s,
       // As the chart above it: no line of amounts no rate converts.
       rates_wait = scope_rates_wait(snapshot, scope).has_value();
     });
-    const core::Date today = core::utc_date(core::now_utc());
+    // The local day, as the chart above it resolves the range.
+    const core::Date today = ui_context::today();
     performance::submit_derivation(
         s, {}, runs,
         [brush_out, ribbon_out, scope = std::move(scope), cache, range, events, inputs,

@@ -6,6 +6,7 @@
 #include "app/logic/services/background/background_filters.h"
 #include "app/logic/services/jobs/job_env.h"
 #include "core/unicode.h"
+#include "data/clock.h"
 #include "data/repo/overviews.h"
 #include "log/log.h"
 
@@ -116,7 +117,9 @@ state::ChartEvent filing_event(const data::repo::Filing& filing) {
 
 void market_events_job(const LoaderEnv& env, const std::vector<std::string>& symbols) {
   const core::Instant now = env.now_utc();
-  const core::Date today{std::chrono::floor<std::chrono::days>(now)};
+  // Upcoming from the person's day, as the events list counts the days to it.
+  const core::Date today =
+      data::local_calendar_date(std::chrono::time_point_cast<std::chrono::system_clock::duration>(now));
   std::vector<state::MarketEventsEntry> out;
   for (const std::string& symbol : symbols) {
     if (env.stopped()) return;

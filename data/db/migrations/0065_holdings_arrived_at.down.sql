@@ -1,0 +1,1 @@
+ALTER TABLE holdings DROP COLUMN arrived_at;
