@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -138,6 +139,48 @@ TEST_F(NoteEditorViewTest, TitleEnterFocusesTheBodyEscapeAsksBeforeItDropsTheTit
   settle();
   EXPECT_EQ(closed, 1);
   EXPECT_TRUE(saved.empty());  // compact: leaving the title saves nothing
+}
+
+// A title wider than the narrow compact field ends in "…" while it is not edited, and resting
+// the pointer on it shows the whole title; a press on it edits the title as typed.
+TEST_F(NoteEditorViewTest, ALongCompactTitleEndsInAnEllipsisAndShowsWholeOnARest) {
+  window->resize(360, 700);
+  const QString whole = QStringLiteral("Q1 review: margins and the services mix after the April guidance");
+  NoteEditorProps p = props(true);
+  p.initial_title = whole.toStdString();
+  show(std::move(p), {});
+  auto* title = named<components::TextInput>("note-title-input");
+  ASSERT_NE(title, nullptr);
+  QLineEdit* editor = title->editor();
+  ASSERT_LT(editor->width(), editor->fontMetrics().horizontalAdvance(whole))
+      << "the case needs a narrow field";
+  editor->clearFocus();  // the shown window gave it the focus
+  (void)editor->grab();
+  EXPECT_TRUE(title->shows_elided());
+
+  const size_t before = overlays();
+  QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), editor->mapToGlobal(QPointF(4, 4)));
+  QApplication::sendEvent(editor, &enter);
+  QTest::qWait(400);
+  ASSERT_EQ(overlays(), before + 1) << "the whole title opens on a rest";
+  bool found = false;
+  for (auto* l : window->findChildren<toolkit::TextLabel*>())
+    if (l->isVisible() && l->text() == whole) found = true;
+  EXPECT_TRUE(found);
+
+  QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(8, editor->height() / 2));
+  settle();
+  EXPECT_TRUE(editor->hasFocus());
+  EXPECT_EQ(overlays(), before) << "the press closes the tooltip";
+  (void)editor->grab();
+  EXPECT_FALSE(title->shows_elided()) << "edited, the title shows as typed";
+  EXPECT_EQ(editor->text(), whole);
+
+  // A title that fits is painted as the stock field paints it.
+  editor->clearFocus();
+  editor->setText(QStringLiteral("Trip"));
+  (void)editor->grab();
+  EXPECT_FALSE(title->shows_elided());
 }
 
 TEST_F(NoteEditorViewTest, FootersAndTheAddPropertyButtonByLayout) {

@@ -26,6 +26,11 @@ class TextInput final : public toolkit::View {
   // A search or filter field: on a page, Escape empties its query as it leaves the field
   // (toolkit::set_escape_step).
   void clear_on_escape();
+  // While the field is not being edited, a text wider than it ends in "…" (never a letter cut
+  // at the edge) and resting the pointer on it shows the whole text.
+  void elide_while_idle();
+  // Whether the text was last painted shortened.
+  bool shows_elided() const;
 
  private:
   QLineEdit* editor_;

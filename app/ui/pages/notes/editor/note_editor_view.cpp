@@ -89,6 +89,7 @@ components::TextInput* title_input(const Built& b) {
   // colours go to it here.
   QPointer<QLineEdit> editor(input->editor());
   editor->setCursorPosition(0);  // a long title shows its start
+  input->elide_while_idle();
   toolkit::scope_of(input).run([&] {
     reactive::create_effect([editor] {
       const app::theme::StyleRecord s = logic::title_input_style();
