@@ -63,6 +63,17 @@ void add_known_rows(std::string_view text, const std::vector<core::Security>& kn
     }
 }
 
+void name_rows_as_now(std::vector<SymbolRow>& rows, const std::vector<core::Security>& known) {
+  for (SymbolRow& row : rows) {
+    if (!row.security_id) continue;
+    for (const core::Security& sec : known)
+      if (sec.id.str() == *row.security_id) {
+        if (!sec.name.empty()) row.name = sec.name;
+        break;
+      }
+  }
+}
+
 SymbolRow row_from_hit(const core::SearchHit& hit) {
   SymbolRow row{hit.ticker, hit.name, hit.detail, hit.type_label, std::nullopt};
   if (const auto* id = std::get_if<core::SecurityId>(&hit.target)) row.security_id = id->str();
@@ -140,6 +151,7 @@ SymbolSearchModel make_symbol_search(const state::StatusState& window_status,
     }
     if (!text.empty())
       known.with([&](const std::vector<core::Security>& list) {
+        name_rows_as_now(local, list);
         add_known_rows(text, list, kLocalSymbolHits, local);
       });
     const bool cut = index_full || local.size() >= kLocalSymbolHits;
