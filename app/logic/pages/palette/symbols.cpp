@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "app/logic/pages/palette/rank.h"
+#include "app/logic/window/security/names.h"
 #include "core/unicode.h"
 #include "data/repo/prices.h"
 #include "reactive/reactive.h"
@@ -64,14 +65,8 @@ void add_known_rows(std::string_view text, const std::vector<core::Security>& kn
 }
 
 void name_rows_as_now(std::vector<SymbolRow>& rows, const std::vector<core::Security>& known) {
-  for (SymbolRow& row : rows) {
-    if (!row.security_id) continue;
-    for (const core::Security& sec : known)
-      if (sec.id.str() == *row.security_id) {
-        if (!sec.name.empty()) row.name = sec.name;
-        break;
-      }
-  }
+  for (SymbolRow& row : rows)
+    if (row.security_id) row.name = security::name_by_id_as_now(*row.security_id, row.name, known);
 }
 
 SymbolRow row_from_hit(const core::SearchHit& hit) {

@@ -31,4 +31,11 @@ state::RecentSecurity named_as_now(state::RecentSecurity entry, std::span<const 
   return entry;
 }
 
+std::string name_by_id_as_now(std::string_view security_id, const std::string& kept,
+                              std::span<const core::Security> securities) {
+  for (const core::Security& s : securities)
+    if (s.id.str() == security_id) return s.name.empty() ? kept : s.name;
+  return kept;
+}
+
 }  // namespace vek::app::security

@@ -21,5 +21,8 @@ const core::Security* record_named(std::string_view symbol, std::span<const core
 std::string name_as_now(std::string_view symbol, const std::string& kept,
                         std::span<const core::Security> securities);
 state::RecentSecurity named_as_now(state::RecentSecurity entry, std::span<const core::Security> securities);
+// The same for an entry that knows its record's id.
+std::string name_by_id_as_now(std::string_view security_id, const std::string& kept,
+                              std::span<const core::Security> securities);
 
 }  // namespace vek::app::security
