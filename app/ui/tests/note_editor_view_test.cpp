@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/components/styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
@@ -181,6 +182,16 @@ TEST_F(NoteEditorViewTest, ALongCompactTitleEndsInAnEllipsisAndShowsWholeOnARest
   editor->setText(QStringLiteral("Trip"));
   (void)editor->grab();
   EXPECT_FALSE(title->shows_elided());
+}
+
+// The title's own look is a style sheet, which fades the placeholder to half the text colour
+// (under 4.5:1): "Untitled" keeps the placeholder's colour.
+TEST_F(NoteEditorViewTest, TheTitlesPlaceholderKeepsItsOwnColour) {
+  show(props(false), page_host());
+  auto* title = named<components::TextInput>("note-title-input");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->editor()->palette().color(QPalette::PlaceholderText),
+            toolkit::to_qcolor(app::components::input_placeholder_color()));
 }
 
 TEST_F(NoteEditorViewTest, FootersAndTheAddPropertyButtonByLayout) {

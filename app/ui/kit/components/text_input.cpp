@@ -70,12 +70,8 @@ TextInput::TextInput(reactive::Signal<std::string> buffer)
     // The record's text and placeholder colours go to the stock editor.
     reactive::create_effect([this, editor] {
       const app::theme::StyleRecord s = logic::text_input_style();
-      const QColor placeholder = toolkit::to_qcolor(logic::input_placeholder_color());
       if (!editor) return;
-      editor->setStyleSheet(toolkit::line_edit_qss(s));
-      QPalette pal = editor->palette();
-      pal.setColor(QPalette::PlaceholderText, placeholder);
-      editor->setPalette(pal);
+      style_field_editor(editor, s);
       if (s.font_size && *s.font_size > 0) {
         QFont f = font();
         f.setPixelSize(qRound(*s.font_size));
@@ -122,6 +118,13 @@ void TextInput::elide_while_idle() {
 bool TextInput::shows_elided() const { return static_cast<const IdleElidingEditor*>(editor_)->elided; }
 
 TextInput* text_input(reactive::Signal<std::string> buffer) { return new TextInput(buffer); }
+
+void style_field_editor(QLineEdit* editor, const app::theme::StyleRecord& record) {
+  editor->setStyleSheet(toolkit::line_edit_qss(record));
+  QPalette pal = editor->palette();
+  pal.setColor(QPalette::PlaceholderText, toolkit::to_qcolor(logic::input_placeholder_color()));
+  editor->setPalette(pal);
+}
 
 TextInput* form_field(reactive::Signal<std::string> buffer, const QString& placeholder, FormContext form) {
   return form_field(buffer, placeholder, [form](const app::keymap::KeyPress& press) {

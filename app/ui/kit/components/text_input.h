@@ -39,6 +39,11 @@ class TextInput final : public toolkit::View {
 
 TextInput* text_input(reactive::Signal<std::string> buffer);
 
+// Gives a field's stock editor the record's look (colour, size). A style sheet also resets the
+// placeholder to the text colour half faded, which reads under 4.5:1: the placeholder's own
+// colour goes back after it.
+void style_field_editor(QLineEdit* editor, const app::theme::StyleRecord& record);
+
 struct FormContext {
   std::function<void()> submit;
   reactive::Signal<int64_t> state;  // −1: not editing
