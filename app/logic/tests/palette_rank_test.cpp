@@ -865,6 +865,7 @@ TEST(PaletteSymbols, ARowOfAKnownSecurityTakesItsRecordsNameAsItIsNow) {
   renamed.name = "Renamed Again";
   w.s.portfolio.securities.set({renamed, nameless});
   EXPECT_EQ(w.model.local.get_untracked().front().name, "Renamed Again");
+  w.pause();  // the remote search each run started ends
 }
 
 // The index also finds accounts, the portfolio and tags by their labels; only its

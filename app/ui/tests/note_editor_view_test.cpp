@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -142,11 +143,24 @@ TEST_F(NoteEditorViewTest, TitleEnterFocusesTheBodyEscapeAsksBeforeItDropsTheTit
   EXPECT_TRUE(saved.empty());  // compact: leaving the title saves nothing
 }
 
+// Whether any pixel of the field's last two columns differs from the page behind it: a text
+// cut at the edge leaves part of a letter there, one ending in "…" leaves them clear.
+bool ink_at_right_edge(QWidget* window, QLineEdit* editor) {
+  const QImage shot = window->grab().toImage();
+  const QPoint at = editor->mapTo(window, QPoint(editor->width() - 2, 0));
+  const QRgb ground = shot.pixel(at.x(), at.y());
+  for (int x = at.x(); x < at.x() + 2; ++x)
+    for (int y = at.y(); y < at.y() + editor->height(); ++y)
+      if (shot.pixel(x, y) != ground) return true;
+  return false;
+}
+
 // A title wider than the narrow compact field ends in "…" while it is not edited, and resting
 // the pointer on it shows the whole title; a press on it edits the title as typed.
 TEST_F(NoteEditorViewTest, ALongCompactTitleEndsInAnEllipsisAndShowsWholeOnARest) {
   window->resize(360, 700);
-  const QString whole = QStringLiteral("Q1 review: margins and the services mix after the April guidance");
+  // Capitals that run into the field's edge wherever it falls.
+  const QString whole = QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM");
   NoteEditorProps p = props(true);
   p.initial_title = whole.toStdString();
   show(std::move(p), {});
@@ -156,8 +170,8 @@ TEST_F(NoteEditorViewTest, ALongCompactTitleEndsInAnEllipsisAndShowsWholeOnARest
   ASSERT_LT(editor->width(), editor->fontMetrics().horizontalAdvance(whole))
       << "the case needs a narrow field";
   editor->clearFocus();  // the shown window gave it the focus
-  (void)editor->grab();
-  EXPECT_TRUE(title->shows_elided());
+  settle();
+  EXPECT_FALSE(ink_at_right_edge(window, editor)) << "no letter is cut at the edge";
 
   const size_t before = overlays();
   QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), editor->mapToGlobal(QPointF(4, 4)));
@@ -173,15 +187,19 @@ TEST_F(NoteEditorViewTest, ALongCompactTitleEndsInAnEllipsisAndShowsWholeOnARest
   settle();
   EXPECT_TRUE(editor->hasFocus());
   EXPECT_EQ(overlays(), before) << "the press closes the tooltip";
-  (void)editor->grab();
-  EXPECT_FALSE(title->shows_elided()) << "edited, the title shows as typed";
   EXPECT_EQ(editor->text(), whole);
+  // Edited, the title shows as typed: the field scrolls it rather than shortening it.
+  EXPECT_TRUE(ink_at_right_edge(window, editor));
 
-  // A title that fits is painted as the stock field paints it.
+  // A title that fits opens nothing on a rest.
   editor->clearFocus();
   editor->setText(QStringLiteral("Trip"));
-  (void)editor->grab();
-  EXPECT_FALSE(title->shows_elided());
+  settle();
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(editor, &leave);
+  QApplication::sendEvent(editor, &enter);
+  QTest::qWait(400);
+  EXPECT_EQ(overlays(), before);
 }
 
 // The title's own look is a style sheet, which fades the placeholder to half the text colour

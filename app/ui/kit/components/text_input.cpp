@@ -115,8 +115,6 @@ void TextInput::elide_while_idle() {
       logic::kHintTooltipDelay, false, std::make_shared<ui::animation::QtScheduler>());
 }
 
-bool TextInput::shows_elided() const { return static_cast<const IdleElidingEditor*>(editor_)->elided; }
-
 TextInput* text_input(reactive::Signal<std::string> buffer) { return new TextInput(buffer); }
 
 void style_field_editor(QLineEdit* editor, const app::theme::StyleRecord& record) {

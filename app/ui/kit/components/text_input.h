@@ -29,8 +29,6 @@ class TextInput final : public toolkit::View {
   // While the field is not being edited, a text wider than it ends in "…" (never a letter cut
   // at the edge) and resting the pointer on it shows the whole text.
   void elide_while_idle();
-  // Whether the text was last painted shortened.
-  bool shows_elided() const;
 
  private:
   QLineEdit* editor_;
