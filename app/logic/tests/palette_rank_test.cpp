@@ -844,6 +844,30 @@ TEST(PaletteSymbols, OneRequestPerPauseAndCachedAnswersAtOnce) {
   EXPECT_EQ(w.remote->asked.size(), 1u);
 }
 
+// The index still holds the name a security had before another program renamed it: the row
+// names it as the window's record does now; a record without a name leaves the index's.
+TEST(PaletteSymbols, ARowOfAKnownSecurityTakesItsRecordsNameAsItIsNow) {
+  SymbolWorld w;
+  w.local_hits = 2;
+  core::Security renamed;
+  renamed.id = core::SecurityId("L0");
+  renamed.ticker = "aapl";
+  renamed.name = "Renamed Elsewhere";
+  core::Security nameless;
+  nameless.id = core::SecurityId("L1");
+  nameless.ticker = "L1";
+  w.s.portfolio.securities.set({renamed, nameless});
+  w.query.set("app");
+  std::vector<std::string> names;
+  for (const SymbolRow& r : w.model.local.get_untracked()) names.push_back(r.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Renamed Elsewhere", "app"}));
+  // A later rename reaches the rows shown.
+  renamed.name = "Renamed Again";
+  w.s.portfolio.securities.set({renamed, nameless});
+  EXPECT_EQ(w.model.local.get_untracked().front().name, "Renamed Again");
+  w.pause();  // the remote search each run started ends
+}
+
 // The index also finds accounts, the portfolio and tags by their labels; only its
 // securities are symbols: an account without a nickname, labelled by its id, is no
 // security page to open.

@@ -8,6 +8,7 @@
 
 #include "app/logic/pages/security/breadcrumb.h"
 #include "app/logic/pages/security/compact_header.h"
+#include "app/logic/pages/security/header_block.h"
 #include "app/logic/pages/security/page_header.h"
 #include "app/logic/pages/security/period_returns.h"
 #include "app/logic/pages/security/position_strip.h"
@@ -753,6 +754,39 @@ TEST_F(SecurityBreadcrumb, OriginClickLeavesThePage) {
   EXPECT_EQ(signals.detail.get_untracked(), nullptr);
   EXPECT_TRUE(signals.history.get_untracked().empty());
   EXPECT_EQ(signals.view.get_untracked(), state::View::Holdings);
+}
+
+// A record renamed after its page was opened (by this window or another program): the trail
+// and the current crumb name it as the record is named now, as the title does; an entry with
+// no record, or whose record has no name, keeps the name it was opened under.
+TEST(SecurityBreadcrumbNames, EveryCrumbNamesItsRecordAsItIsNow) {
+  reactive::Scope scope = reactive::Scope::root().child();
+  state::AppState s = scope.run([] { return state::AppState::create_empty(); });
+  const auto record = [](const char* id, std::optional<const char*> ticker, const char* name) {
+    core::Security sec;
+    sec.id = core::SecurityId(id);
+    if (ticker) sec.ticker = *ticker;
+    sec.name = name;
+    return sec;
+  };
+  s.portfolio.securities.set({record("XHOM", "XHOM", "Renamed Holdings"),
+                              record("BRKB", "brk.b", "Berkshire B"), record("NONAME", std::nullopt, ""),
+                              record("IDONLY", std::nullopt, "By Id")});
+  s.nav.security_return_view.set(state::View::Holdings);
+  s.nav.security_history.set({{"xhom", "Old Holdings", {}},
+                              {"BRK.B", "Berkshire", {}},
+                              {"noname", "Kept Name", {}},
+                              {"idonly", "", {}},
+                              {"ZZZZ", "Unknown Co", {}}});
+  s.subject.open_security.set(state::RecentSecurity{"XHOM", "Old Holdings", {}});
+  std::vector<std::string> texts;
+  for (const Crumb& c : breadcrumb_crumbs(breadcrumb_state(s))) texts.push_back(c.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Holdings", "Renamed Holdings (xhom)", "Berkshire B (BRK.B)",
+                                             "Kept Name (noname)", "By Id (idonly)", "Unknown Co (ZZZZ)",
+                                             "Renamed Holdings (XHOM)"}));
+  // The stored entries are left as they are: what the page loads by stays the same.
+  EXPECT_EQ(s.subject.open_security.get_untracked()->name, "Old Holdings");
+  scope.dispose();
 }
 
 }  // namespace

@@ -408,12 +408,11 @@ void QtHost::alert(int icon, const std::string& title, const std::string& body) 
   vek::log::info(app::startup::kLogTarget, "waiting for the alert to be dismissed", {{"title", title}});
   // A quit under way drops the window's input; an alert it raises must still be answered.
   toolkit::end_input_session();
-  QMessageBox box(static_cast<QMessageBox::Icon>(icon), QString::fromStdString(title),
-                  QString::fromStdString(body), QMessageBox::Ok);
-  plain_buttons(box);
-  box.setStyleSheet(theme::alert_style_sheet(theme::native_theme()));
-  auto quit_notifier = on_quit_signal([&box] { box.reject(); });
-  box.exec();
+  const std::unique_ptr<QMessageBox> box = alert_box(icon, title, body);
+  box->setStandardButtons(QMessageBox::Ok);
+  plain_buttons(*box);
+  auto quit_notifier = on_quit_signal([b = box.get()] { b->reject(); });
+  box->exec();
 }
 
 std::string QtHost::ask(const std::string& title, const std::string& text, const std::string& confirm,
@@ -426,17 +425,33 @@ std::string QtHost::ask(const std::string& title, const std::string& text, const
     return "";
   }
   vek::log::info(app::startup::kLogTarget, "waiting for the alert to be dismissed", {{"title", title}});
-  QMessageBox box(QMessageBox::Warning, QString::fromStdString(title), QString::fromStdString(text));
-  QPushButton* yes = box.addButton(QString::fromStdString(confirm), QMessageBox::AcceptRole);
-  QPushButton* no = box.addButton(QString::fromStdString(cancel), QMessageBox::RejectRole);
-  box.setDefaultButton(yes);
-  plain_buttons(box);
-  box.setStyleSheet(theme::alert_style_sheet(theme::native_theme()));
-  auto quit_notifier = on_quit_signal([&box] { box.reject(); });
-  box.exec();
-  if (box.clickedButton() == yes) return confirm;
-  if (box.clickedButton() == no) return cancel;
+  const std::unique_ptr<QMessageBox> box = alert_box(QMessageBox::Warning, title, text);
+  QPushButton* yes = box->addButton(QString::fromStdString(confirm), QMessageBox::AcceptRole);
+  QPushButton* no = box->addButton(QString::fromStdString(cancel), QMessageBox::RejectRole);
+  box->setDefaultButton(yes);
+  plain_buttons(*box);
+  auto quit_notifier = on_quit_signal([b = box.get()] { b->reject(); });
+  box->exec();
+  if (box->clickedButton() == yes) return confirm;
+  if (box->clickedButton() == no) return cancel;
   return "";
+}
+
+std::unique_ptr<QMessageBox> alert_box(int icon, const std::string& title, const std::string& body) {
+  auto box = std::make_unique<QMessageBox>();
+  box->setIcon(static_cast<QMessageBox::Icon>(icon));
+  box->setWindowTitle(QStringLiteral("Vek"));
+  box->setTextFormat(Qt::PlainText);
+  box->setText(QString::fromStdString(title));
+  box->setInformativeText(QString::fromStdString(body));
+  for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
+    if (auto* label = box->findChild<QLabel*>(QLatin1String(name))) {
+      label->setWordWrap(true);
+      // A path or an error text is copied from the alert into a terminal or a search.
+      label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+  box->setStyleSheet(theme::alert_style_sheet(theme::native_theme()));
+  return box;
 }
 
 }  // namespace vek::app::ui

@@ -4,10 +4,12 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/logic/startup/startup.h"
 
 class QApplication;
+class QMessageBox;
 class QWidget;
 
 namespace vek::app::ui {
@@ -45,6 +47,11 @@ class QtHost final : public app::startup::WindowHost, public app::startup::Alert
   // A message box of that icon (a QMessageBox::Icon), or the text on stderr without a display.
   void alert(int icon, const std::string& title, const std::string& body);
 };
+
+// An alert's box: the window title names the program alone (a window manager cuts a long one
+// to the box's width), and the title and the body stand inside it, wrapped. `icon` is a
+// QMessageBox::Icon.
+std::unique_ptr<QMessageBox> alert_box(int icon, const std::string& title, const std::string& body);
 
 // The platform the `vek` binary runs with: the process's, with the toolkit's one-shot
 // timers, dropping the focus on a page switch, the desktop's reduce-motion flag and the

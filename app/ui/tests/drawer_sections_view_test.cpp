@@ -172,6 +172,39 @@ TEST_F(DrawerSections, ALongCompanyNameLeavesCloseInsideTheDrawer) {
   EXPECT_TRUE(name->shown_text().endsWith(QChar(0x2026))) << name->shown_text().toStdString();
 }
 
+// The record is renamed while the drawer is open (by this window or another program): the
+// title follows the reloaded records; a record without a name leaves the loaded one.
+TEST_F(DrawerSections, TheTitleFollowsARenameOfItsRecord) {
+  auto [holding, securities] = scope.run([&] {
+    return std::pair(reactive::create_signal<app::security::DrawerHolding>(aapl(3)),
+                     reactive::create_signal(std::vector<core::Security>()));
+  });
+  std::unique_ptr<View> header(scope.run([&] {
+    return drawer_header(
+        holding, [] {}, securities);
+  }));
+  header->resize(480, 80);
+  header->show();
+  settle_views();
+  auto name = [&] {
+    auto* title = header->findChild<View*>(QStringLiteral("drawer-title"));
+    TextLabel* l = title ? title->findChildren<TextLabel*>().value(1) : nullptr;
+    return l ? l->text().toStdString() : std::string();
+  };
+  EXPECT_EQ(name(), "Apple Inc.");
+  core::Security record;
+  record.id = core::SecurityId("AAPL");
+  record.ticker = "AAPL";
+  record.name = "Apple Renamed";
+  securities.set({record});
+  settle_views();
+  EXPECT_EQ(name(), "Apple Renamed");
+  record.name.clear();
+  securities.set({record});
+  settle_views();
+  EXPECT_EQ(name(), "Apple Inc.");
+}
+
 TEST_F(DrawerSections, LegendNoteAndAccountSlot) {
   auto key = std::make_shared<app::tags::CompareLegendKey>();
   for (int i = 0; i < 12; ++i) key->members.push_back("M" + std::to_string(i));

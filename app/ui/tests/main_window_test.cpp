@@ -10,6 +10,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
@@ -21,6 +22,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "app/logic/services/wiring/window_wiring.h"
@@ -428,6 +431,33 @@ TEST_F(Window, TheApplicationObjectIsCreatedOncePerProcess) {
     FAIL() << "created twice";
   } catch (const panic_hook::Panic& p) {
     EXPECT_STREQ(p.what(), "can't start the event loop");
+  }
+}
+
+// A window manager cuts a long window title to the box's width: the alert's title stands in
+// the box above its body, both wrapped inside the screen, and the window title is short.
+TEST_F(Window, AnAlertsTitleAndBodyStandWrappedInsideTheBox) {
+  const std::string title = "Vek could not checkpoint your database when it last quit";
+  const std::string body =
+      "The checkpoint that writes the database's log (vek.db-wal) into vek.db did not finish:\n\n"
+      "database is locked\n\nNothing was lost: vek.db and its log are in /home/someone/.local/share/vek "
+      "and are opened together. Vek tries again when it next quits.";
+  const std::unique_ptr<QMessageBox> box = alert_box(QMessageBox::Critical, title, body);
+  box->show();
+  QApplication::processEvents();
+  EXPECT_EQ(box->windowTitle(), QStringLiteral("Vek"));
+  auto* head = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  auto* rest = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+  ASSERT_TRUE(head && rest);
+  EXPECT_EQ(head->text().toStdString(), title);
+  EXPECT_EQ(rest->text().toStdString(), body);
+  const QRect screen = box->screen()->availableGeometry();
+  EXPECT_LE(box->frameGeometry().width(), screen.width());
+  EXPECT_LE(box->frameGeometry().height(), screen.height());
+  for (QLabel* label : {head, rest}) {
+    EXPECT_TRUE(label->wordWrap());
+    EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+    EXPECT_LE(label->geometry().right(), box->contentsRect().right());
   }
 }
 

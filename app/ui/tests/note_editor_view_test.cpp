@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEnterEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/components/styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
@@ -138,6 +141,75 @@ TEST_F(NoteEditorViewTest, TitleEnterFocusesTheBodyEscapeAsksBeforeItDropsTheTit
   settle();
   EXPECT_EQ(closed, 1);
   EXPECT_TRUE(saved.empty());  // compact: leaving the title saves nothing
+}
+
+// Whether any pixel of the field's last two columns differs from the page behind it: a text
+// cut at the edge leaves part of a letter there, one ending in "…" leaves them clear.
+bool ink_at_right_edge(QWidget* window, QLineEdit* editor) {
+  const QImage shot = window->grab().toImage();
+  const QPoint at = editor->mapTo(window, QPoint(editor->width() - 2, 0));
+  const QRgb ground = shot.pixel(at.x(), at.y());
+  for (int x = at.x(); x < at.x() + 2; ++x)
+    for (int y = at.y(); y < at.y() + editor->height(); ++y)
+      if (shot.pixel(x, y) != ground) return true;
+  return false;
+}
+
+// A title wider than the narrow compact field ends in "…" while it is not edited, and resting
+// the pointer on it shows the whole title; a press on it edits the title as typed.
+TEST_F(NoteEditorViewTest, ALongCompactTitleEndsInAnEllipsisAndShowsWholeOnARest) {
+  window->resize(360, 700);
+  // Capitals that run into the field's edge wherever it falls.
+  const QString whole = QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM");
+  NoteEditorProps p = props(true);
+  p.initial_title = whole.toStdString();
+  show(std::move(p), {});
+  auto* title = named<components::TextInput>("note-title-input");
+  ASSERT_NE(title, nullptr);
+  QLineEdit* editor = title->editor();
+  ASSERT_LT(editor->width(), editor->fontMetrics().horizontalAdvance(whole))
+      << "the case needs a narrow field";
+  editor->clearFocus();  // the shown window gave it the focus
+  settle();
+  EXPECT_FALSE(ink_at_right_edge(window, editor)) << "no letter is cut at the edge";
+
+  const size_t before = overlays();
+  QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), editor->mapToGlobal(QPointF(4, 4)));
+  QApplication::sendEvent(editor, &enter);
+  QTest::qWait(400);
+  ASSERT_EQ(overlays(), before + 1) << "the whole title opens on a rest";
+  bool found = false;
+  for (auto* l : window->findChildren<toolkit::TextLabel*>())
+    if (l->isVisible() && l->text() == whole) found = true;
+  EXPECT_TRUE(found);
+
+  QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(8, editor->height() / 2));
+  settle();
+  EXPECT_TRUE(editor->hasFocus());
+  EXPECT_EQ(overlays(), before) << "the press closes the tooltip";
+  EXPECT_EQ(editor->text(), whole);
+  // Edited, the title shows as typed: the field scrolls it rather than shortening it.
+  EXPECT_TRUE(ink_at_right_edge(window, editor));
+
+  // A title that fits opens nothing on a rest.
+  editor->clearFocus();
+  editor->setText(QStringLiteral("Trip"));
+  settle();
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(editor, &leave);
+  QApplication::sendEvent(editor, &enter);
+  QTest::qWait(400);
+  EXPECT_EQ(overlays(), before);
+}
+
+// The title's own look is a style sheet, which fades the placeholder to half the text colour
+// (under 4.5:1): "Untitled" keeps the placeholder's colour.
+TEST_F(NoteEditorViewTest, TheTitlesPlaceholderKeepsItsOwnColour) {
+  show(props(false), page_host());
+  auto* title = named<components::TextInput>("note-title-input");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->editor()->palette().color(QPalette::PlaceholderText),
+            toolkit::to_qcolor(app::components::input_placeholder_color()));
 }
 
 TEST_F(NoteEditorViewTest, FootersAndTheAddPropertyButtonByLayout) {

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <algorithm>
 #include <map>
@@ -191,8 +192,23 @@ TEST(SecurityHeaderEndToEnd, StripAmountsBreadcrumbAndTheChosenStatisticsAcrossA
   EXPECT_TRUE(second.clean()) << second.error << " status " << second.status;
 }
 
+// The shown labels under the named box (all of them when `box` is empty), in order.
+std::vector<std::string> shown_texts(QWidget& window, const char* box) {
+  std::vector<std::string> out;
+  for (QWidget* b : window.findChildren<QWidget*>(QString::fromLatin1(box)))
+    if (b->isVisible())
+      for (TextLabel* l : b->findChildren<TextLabel*>())
+        if (l->isVisible()) out.push_back(l->text().toStdString());
+  return out;
+}
+
+bool has_text_with(const std::vector<std::string>& texts, const std::string& part) {
+  return std::any_of(texts.begin(), texts.end(),
+                     [&](const std::string& t) { return t.find(part) != std::string::npos; });
+}
+
 // Another program renames a security while its page is open; with no company name fetched for
-// it, the page's title follows the reloaded record.
+// it, the page's title, its breadcrumb and the palette follow the reloaded record.
 TEST(SecurityHeaderEndToEnd, ARenameByAnotherProgramReachesTheTitle) {
   Harness harness(Seed::M);
   const Ended ended = harness.run([&](Running& app) {
@@ -221,6 +237,26 @@ TEST(SecurityHeaderEndToEnd, ARenameByAnotherProgramReachesTheTitle) {
     sqlite3_close(script);
     EXPECT_TRUE(app.wait_until([&] { return title() == "Renamed Elsewhere"; }))
         << "still " << title() << " (was " << before << ")";
+    auto current_crumb = [&]() -> std::string {
+      auto* label = app.window().findChild<TextLabel*>(QStringLiteral("crumb-current"));
+      return label && label->isVisible() ? label->text().toStdString() : std::string();
+    };
+    EXPECT_TRUE(app.wait_until([&] { return current_crumb().starts_with("Renamed Elsewhere ("); }))
+        << "the breadcrumb still reads " << current_crumb();
+
+    // The palette, as Ctrl+K opens it: the page's subject, and the security found by its symbol.
+    QTest::keyClick(&app.window(), Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(app.wait_until([&] { return !shown_texts(app.window(), "palette-header").empty(); }));
+    EXPECT_TRUE(has_text_with(shown_texts(app.window(), "palette-header"), "Renamed Elsewhere"))
+        << "the subject is named as it was opened";
+    auto* editor = app.window().findChild<QLineEdit*>(QStringLiteral("palette-editor"));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QString::fromStdString(id));
+    EXPECT_TRUE(app.wait_until([&] {
+      const std::vector<std::string> rows = shown_texts(app.window(), "palette-list");
+      return has_text_with(rows, "Renamed Elsewhere") && !has_text_with(rows, before);
+    })) << "a found row names the security as it was indexed";
+    QTest::keyClick(editor, Qt::Key_Escape);
   });
   EXPECT_TRUE(ended.clean()) << ended.error << " status " << ended.status;
 }

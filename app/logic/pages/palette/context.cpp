@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/logic/window/display/tag_helpers.h"
+#include "app/logic/window/security/names.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/unicode.h"
 #include "data/clock.h"
@@ -57,8 +58,12 @@ std::optional<PaletteSubject> view_subject(const AppState& s, state::View view, 
     case View::Security: {
       const auto open = s.subject.open_security.get_untracked();
       if (!open) return std::nullopt;
+      const std::string name =
+          s.portfolio.securities.with_untracked([&](const std::vector<core::Security>& all) {
+            return security::name_as_now(open->symbol, open->name, all);
+          });
       return PaletteSubject{
-          PaletteSubject::Security{open->symbol, open->name, stored_security_id(s, open->symbol)}};
+          PaletteSubject::Security{open->symbol, name, stored_security_id(s, open->symbol)}};
     }
     case View::Tag: {
       const auto id = s.subject.selected_tag.get_untracked();

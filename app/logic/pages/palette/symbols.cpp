@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "app/logic/pages/palette/rank.h"
+#include "app/logic/window/security/names.h"
 #include "core/unicode.h"
 #include "data/repo/prices.h"
 #include "reactive/reactive.h"
@@ -61,6 +62,11 @@ void add_known_rows(std::string_view text, const std::vector<core::Security>& kn
       rows.push_back(
           {sec->ticker.value_or(sec->id.str()), sec->name, std::nullopt, std::nullopt, sec->id.str()});
     }
+}
+
+void name_rows_as_now(std::vector<SymbolRow>& rows, const std::vector<core::Security>& known) {
+  for (SymbolRow& row : rows)
+    if (row.security_id) row.name = security::name_by_id_as_now(*row.security_id, row.name, known);
 }
 
 SymbolRow row_from_hit(const core::SearchHit& hit) {
@@ -140,6 +146,7 @@ SymbolSearchModel make_symbol_search(const state::StatusState& window_status,
     }
     if (!text.empty())
       known.with([&](const std::vector<core::Security>& list) {
+        name_rows_as_now(local, list);
         add_known_rows(text, list, kLocalSymbolHits, local);
       });
     const bool cut = index_full || local.size() >= kLocalSymbolHits;

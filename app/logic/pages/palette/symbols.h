@@ -66,6 +66,10 @@ window::RemoteSearchJob palette_search_job(std::string query, uint64_t generatio
                                            std::shared_ptr<window::RemoteSearchSlot> slot,
                                            std::shared_ptr<platform::UiWaker> waker);
 
+// The index may be a moment behind a rename, or miss one made by another program: a row of a
+// security the window holds takes the record's name as it is now.
+void name_rows_as_now(std::vector<SymbolRow>& rows, const std::vector<core::Security>& known);
+
 SymbolRow row_from_hit(const core::SearchHit& hit);
 std::vector<SymbolRow> rows_from_cache(const std::vector<state::RemoteQuote>& quotes);
 

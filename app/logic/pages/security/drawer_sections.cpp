@@ -8,6 +8,7 @@
 #include "app/logic/pages/security/price_chart.h"
 #include "app/logic/pages/security/valuation/view_model.h"
 #include "app/logic/window/frame/drawers.h"
+#include "app/logic/window/security/names.h"
 #include "app/logic/window/state/view_switch.h"
 #include "core/fundamentals/fundamentals.h"
 #include "core/fundamentals/multiples.h"
@@ -55,8 +56,13 @@ const core::CompanyOverview* overview_for_holding(const DrawerHolding& holding,
 }
 
 std::optional<DrawerTitle> drawer_title_key(const DrawerHolding& holding) {
+  return drawer_title_named_now(holding, {});
+}
+
+std::optional<DrawerTitle> drawer_title_named_now(const DrawerHolding& holding,
+                                                  std::span<const core::Security> securities) {
   if (!holding) return std::nullopt;
-  return DrawerTitle{holding->ticker, holding->name};
+  return DrawerTitle{holding->ticker, name_by_id_as_now(holding->security_id, holding->name, securities)};
 }
 
 std::optional<core::CompanyOverview> matching_overview(const DrawerHolding& holding,

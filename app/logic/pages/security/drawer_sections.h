@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,6 +49,10 @@ struct DrawerTitle {
   friend bool operator==(const DrawerTitle&, const DrawerTitle&) = default;
 };
 std::optional<DrawerTitle> drawer_title_key(const DrawerHolding& holding);
+// The name as the holding's record is named now (it may have been renamed since the drawer
+// loaded), else as loaded.
+std::optional<DrawerTitle> drawer_title_named_now(const DrawerHolding& holding,
+                                                  std::span<const core::Security> securities);
 
 std::optional<core::CompanyOverview> matching_overview(const DrawerHolding& holding,
                                                        const core::CompanyOverview* overview);

@@ -2,6 +2,7 @@
 
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/window/frame/key_handler.h"
+#include "app/logic/window/security/names.h"
 #include "core/fundamentals/fundamentals.h"
 #include "core/unicode.h"
 #include "data/clock.h"
@@ -13,8 +14,14 @@ std::optional<SecurityRef> selected_ref(const state::AppState& s) {
 }
 
 BreadcrumbState breadcrumb_state(const state::AppState& s) {
-  return BreadcrumbState{s.nav.security_return_view.get(), s.nav.security_history.get(),
-                         s.subject.open_security.get()};
+  BreadcrumbState out{s.nav.security_return_view.get(), s.nav.security_history.get(),
+                      s.subject.open_security.get()};
+  // The crumbs name each security as its record is named now, as the title does.
+  s.portfolio.securities.with([&](const std::vector<core::Security>& securities) {
+    for (state::RecentSecurity& entry : out.history) entry = named_as_now(std::move(entry), securities);
+    if (out.current) out.current = named_as_now(std::move(*out.current), securities);
+  });
+  return out;
 }
 
 BreadcrumbSignals breadcrumb_signals(const state::AppState& s) {

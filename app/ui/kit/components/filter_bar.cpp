@@ -338,7 +338,7 @@ void style_editor(TextInput* input, std::function<StyleRecord()> style) {
     reactive::create_effect([editor, style = std::move(style)] {
       const StyleRecord s = style();
       if (!editor) return;
-      editor->setStyleSheet(toolkit::line_edit_qss(s));
+      style_field_editor(editor, s);
       if (s.font_size && *s.font_size > 0) {
         QFont f = editor->font();
         f.setPixelSize(qRound(*s.font_size));

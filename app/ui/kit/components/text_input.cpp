@@ -1,19 +1,65 @@
 #include "app/ui/kit/components/text_input.h"
 
+#include <QFontMetrics>
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <algorithm>
+#include <memory>
 
 #include "app/logic/kit/components/entry.h"
+#include "app/logic/kit/components/small_views.h"
 #include "app/logic/kit/components/styles.h"
+#include "app/logic/kit/components/tooltips.h"
+#include "app/ui/kit/animation/qt_scheduler.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/qss.h"
+#include "app/ui/kit/toolkit/tooltip.h"
 
 namespace vek::app::ui::components {
 
 namespace logic = app::components;
 
+namespace {
+// The stock editor, which can also paint its text shortened while nobody edits it.
+class IdleElidingEditor final : public QLineEdit {
+ public:
+  bool elide_idle = false;
+  bool elided = false;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    elided = false;
+    if (!elide_idle || hasFocus() || text().isEmpty()) return QLineEdit::paintEvent(event);
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    // The stock editor's text box: its contents less the text margins, 2 px across and
+    // 1 px up and down inside them.
+    const QRect r =
+        style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
+    const QFontMetrics fm = fontMetrics();
+    const int width = r.width() - 4;
+    if (fm.horizontalAdvance(text()) <= width) return QLineEdit::paintEvent(event);
+    QPainter p(this);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
+    // Where the stock editor puts its line, so that taking the focus moves no letter.
+    const int line_height = std::max(fm.boundingRect(text()).height(), fm.height());
+    int top = r.y() + (r.height() - line_height + 1) / 2;
+    if (alignment() & Qt::AlignTop) top = r.y() + 1;
+    if (alignment() & Qt::AlignBottom) top = r.bottom() + 1 - line_height - 1;
+    p.setClipRect(r);
+    p.setFont(font());
+    p.setPen(palette().color(QPalette::Text));
+    p.drawText(QPoint(r.x() + 2, top + fm.ascent()), fm.elidedText(text(), Qt::ElideRight, width));
+    elided = true;
+  }
+};
+}  // namespace
+
 TextInput::TextInput(reactive::Signal<std::string> buffer)
-    : View(toolkit::Axis::Row), editor_(new QLineEdit), buffer_(buffer) {
+    : View(toolkit::Axis::Row), editor_(new IdleElidingEditor), buffer_(buffer) {
   editor_->setFrame(false);
   editor_->setAttribute(Qt::WA_MacShowFocusRect, false);
   track_focus_of(editor_);
@@ -24,12 +70,8 @@ TextInput::TextInput(reactive::Signal<std::string> buffer)
     // The record's text and placeholder colours go to the stock editor.
     reactive::create_effect([this, editor] {
       const app::theme::StyleRecord s = logic::text_input_style();
-      const QColor placeholder = toolkit::to_qcolor(logic::input_placeholder_color());
       if (!editor) return;
-      editor->setStyleSheet(toolkit::line_edit_qss(s));
-      QPalette pal = editor->palette();
-      pal.setColor(QPalette::PlaceholderText, placeholder);
-      editor->setPalette(pal);
+      style_field_editor(editor, s);
       if (s.font_size && *s.font_size > 0) {
         QFont f = font();
         f.setPixelSize(qRound(*s.font_size));
@@ -59,7 +101,28 @@ void TextInput::clear_on_escape() {
   });
 }
 
+void TextInput::elide_while_idle() {
+  auto* editor = static_cast<IdleElidingEditor*>(editor_);
+  if (editor->elide_idle) return;
+  editor->elide_idle = true;
+  editor->update();
+  new toolkit::TooltipController(
+      editor,
+      [editor]() -> QWidget* {
+        if (!editor->elided || editor->hasFocus()) return nullptr;
+        return toolkit::label(editor->text().toStdString(), [] { return logic::hint_tooltip_style(); });
+      },
+      logic::kHintTooltipDelay, false, std::make_shared<ui::animation::QtScheduler>());
+}
+
 TextInput* text_input(reactive::Signal<std::string> buffer) { return new TextInput(buffer); }
+
+void style_field_editor(QLineEdit* editor, const app::theme::StyleRecord& record) {
+  editor->setStyleSheet(toolkit::line_edit_qss(record));
+  QPalette pal = editor->palette();
+  pal.setColor(QPalette::PlaceholderText, toolkit::to_qcolor(logic::input_placeholder_color()));
+  editor->setPalette(pal);
+}
 
 TextInput* form_field(reactive::Signal<std::string> buffer, const QString& placeholder, FormContext form) {
   return form_field(buffer, placeholder, [form](const app::keymap::KeyPress& press) {

@@ -26,6 +26,9 @@ class TextInput final : public toolkit::View {
   // A search or filter field: on a page, Escape empties its query as it leaves the field
   // (toolkit::set_escape_step).
   void clear_on_escape();
+  // While the field is not being edited, a text wider than it ends in "…" (never a letter cut
+  // at the edge) and resting the pointer on it shows the whole text.
+  void elide_while_idle();
 
  private:
   QLineEdit* editor_;
@@ -33,6 +36,11 @@ class TextInput final : public toolkit::View {
 };
 
 TextInput* text_input(reactive::Signal<std::string> buffer);
+
+// Gives a field's stock editor the record's look (colour, size). A style sheet also resets the
+// placeholder to the text colour half faded, which reads under 4.5:1: the placeholder's own
+// colour goes back after it.
+void style_field_editor(QLineEdit* editor, const app::theme::StyleRecord& record);
 
 struct FormContext {
   std::function<void()> submit;

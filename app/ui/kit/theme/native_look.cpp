@@ -75,6 +75,8 @@ QString alert_style_sheet(const core::theme::Theme& t) {
   return QStringLiteral(
              "QMessageBox { background: %1; }"
              "QMessageBox QLabel { color: %2; }"
+             // The alert's title, inside the box: what happened, above the explanation.
+             "QMessageBox QLabel#qt_msgbox_label { font-weight: 600; }"
              "QMessageBox QPushButton { background: %3; color: %2; border: 1px solid %4; border-radius: 6px;"
              " padding: 4px 16px; min-width: 64px; }"
              "QMessageBox QPushButton:hover { background: %5; }"

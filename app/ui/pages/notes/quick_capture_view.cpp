@@ -96,7 +96,7 @@ components::TextInput* title_field(const logic::QuickCapture& c, const logic::Qu
     reactive::create_effect([editor] {
       const app::theme::StyleRecord s = logic::capture_title_style();
       if (!editor) return;
-      editor->setStyleSheet(toolkit::line_edit_qss(s));
+      components::style_field_editor(editor, s);
       QFont f = editor->font();
       if (s.font_size && *s.font_size > 0) f.setPixelSize(qRound(*s.font_size));
       if (s.font_weight) f.setWeight(static_cast<QFont::Weight>(*s.font_weight));

@@ -119,11 +119,20 @@ View* chart_box(app::charts::ColumnChart chart, app::theme::StyleRecord (*style)
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
-View* drawer_header(state::Signal<app::security::DrawerHolding> holding, std::function<void()> close) {
+View* drawer_header(state::Signal<app::security::DrawerHolding> holding, std::function<void()> close,
+                    std::optional<state::Signal<std::vector<core::Security>>> securities) {
   View* row = ui::toolkit::box(Axis::Row, app::security::drawer_header_row_style);
   row->setObjectName(QStringLiteral("drawer-header"));
   row->add(section_host<std::optional<app::security::DrawerTitle>>(
-      [holding] { return holding.with(app::security::drawer_title_key); }, drawer_title));
+      [holding, securities] {
+        return holding.with([&](const app::security::DrawerHolding& h) {
+          if (!securities) return app::security::drawer_title_key(h);
+          return securities->with([&](const std::vector<core::Security>& all) {
+            return app::security::drawer_title_named_now(h, all);
+          });
+        });
+      },
+      drawer_title));
   row->add(ui::toolkit::grow_spacer());
   auto* button = ui::toolkit::label("Close", app::security::drawer_close_style);
   button->setObjectName(QStringLiteral("drawer-close"));
@@ -249,7 +258,7 @@ View* drawer_column(const state::AppState& s, const DrawerInputs& in) {
 
   View* column = ui::toolkit::box(Axis::Column, window::drawer_column_style);
   column->setObjectName(QStringLiteral("drawer-column"));
-  column->add(drawer_header(holding, in.close));
+  column->add(drawer_header(holding, in.close, s.portfolio.securities));
   column->add(price_headline_host(holding, s.portfolio.base_currency));
   column->add(section_host<std::optional<core::Date>>(overview_key(app::security::next_earnings_key),
                                                       earnings_section));

@@ -50,9 +50,11 @@ struct DrawerInputs {
   ui::frame::HoldingHistory history;
 };
 
-// The title host, a spacer and "Close".
-ui::toolkit::View* drawer_header(state::Signal<app::security::DrawerHolding> holding,
-                                 std::function<void()> close);
+// The title host, a spacer and "Close"; the title names the security as `securities` (the
+// window's records, read tracked) name it now.
+ui::toolkit::View* drawer_header(
+    state::Signal<app::security::DrawerHolding> holding, std::function<void()> close,
+    std::optional<state::Signal<std::vector<core::Security>>> securities = std::nullopt);
 // "1Y", "5Y", "MAX".
 ui::toolkit::View* drawer_range_switch(state::Signal<state::DrawerRange> range);
 // "Company", the profile of the matching overview, and "View full details →".

@@ -89,11 +89,12 @@ components::TextInput* title_input(const Built& b) {
   // colours go to it here.
   QPointer<QLineEdit> editor(input->editor());
   editor->setCursorPosition(0);  // a long title shows its start
+  input->elide_while_idle();
   toolkit::scope_of(input).run([&] {
     reactive::create_effect([editor] {
       const app::theme::StyleRecord s = logic::title_input_style();
       if (!editor) return;
-      editor->setStyleSheet(toolkit::line_edit_qss(s));
+      components::style_field_editor(editor, s);
       QFont f = editor->font();
       if (s.font_size && *s.font_size > 0) f.setPixelSize(qRound(*s.font_size));
       if (s.font_weight) f.setWeight(static_cast<QFont::Weight>(*s.font_weight));
