@@ -99,6 +99,45 @@ TEST_F(OptionPopovers, MultiSelectTogglesInClickOrderAndClearsEverything) {
   EXPECT_EQ(cleared, 1);
 }
 
+TEST_F(OptionPopovers, ALongMultiSelectStaysInsideItsWindowAndTabReachesItsLastRow) {
+  // Forty accounts in a 400 px window: the rows scroll inside the list instead of running
+  // past the window's edge, where the last ones could be neither seen nor reached.
+  auto selection = scope.run([] { return reactive::create_signal(std::vector<std::string>{}); });
+  std::vector<SelectOption> options;
+  for (int i = 1; i <= 40; ++i) options.push_back({"a" + std::to_string(i), "Account " + std::to_string(i)});
+  toolkit::View* list = scope.run([&] {
+    components::MultiSelectSpec spec;
+    spec.options = options;
+    spec.selection = selection;
+    spec.option_count = options.size();
+    return components::multi_select_list(std::move(spec));
+  });
+  show(list);
+  settle();
+  EXPECT_LE(list->height(), static_cast<int>(app::components::kOptionListHeight) + 60);
+  EXPECT_LE(list->geometry().bottom(), window_->height());
+
+  auto row_of = [&](const char* text) {
+    return qobject_cast<toolkit::View*>(label(list, QString::fromUtf8(text))->parentWidget());
+  };
+  toolkit::View* first = row_of("Account 1");
+  toolkit::View* last = row_of("Account 40");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(last, nullptr);
+  EXPECT_TRUE(last->visibleRegion().isEmpty()) << "the last row waits below, out of sight";
+  first->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i < 39 && QApplication::focusWidget() != last; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+  }
+  ASSERT_EQ(QApplication::focusWidget(), last);
+  EXPECT_FALSE(last->visibleRegion().isEmpty()) << "the row the keys reached is shown";
+
+  QTest::keyClick(last, Qt::Key_Space);
+  settle();
+  EXPECT_EQ(selection.get_untracked(), std::vector<std::string>{"a40"});
+}
+
 TEST_F(OptionPopovers, SearchSelectNarrowsChoosesWithEnterAndABackdropClickPressesNothing) {
   const std::vector<SelectOption> options = {
       {"AUD", "Australian dollar"}, {"EUR", "Euro"}, {"USD", "US dollar"}, {"RUB", "Russian rouble"}};

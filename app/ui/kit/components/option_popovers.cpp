@@ -191,7 +191,10 @@ toolkit::View* multi_select_list(MultiSelectSpec spec) {
     });
     rows->add(row);
   }
-  list->add(rows);
+  auto* rows_box = new toolkit::View(toolkit::Axis::Column);
+  toolkit::bind(rows_box, [] { return logic::option_list_box_style(); });
+  rows_box->add(toolkit::fitting_scroll_area(rows));
+  list->add(rows_box);
   return list;
 }
 
