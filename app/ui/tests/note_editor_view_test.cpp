@@ -212,6 +212,33 @@ TEST_F(NoteEditorViewTest, TheTitlesPlaceholderKeepsItsOwnColour) {
             toolkit::to_qcolor(app::components::input_placeholder_color()));
 }
 
+// The compact editor saves only with "Save", which Tab cannot reach from the body (Tab
+// indents there): Ctrl+S in the body saves as "Save" does, so the keys alone keep a note.
+TEST_F(NoteEditorViewTest, CtrlSInTheCompactBodySavesAsSaveDoes) {
+  show(props(true), {});
+  auto* title = named<components::TextInput>("note-title-input");
+  ASSERT_NE(title, nullptr);
+  title->editor()->setFocus();
+  QTest::keyClicks(title->editor(), "Yen");
+  QTest::keyClick(title->editor(), Qt::Key_Return);
+  settle();
+  auto* body = named<MarkdownEditorView>("note-body");
+  ASSERT_NE(body, nullptr);
+  ASSERT_TRUE(body->hasFocus());
+  QTest::keyClicks(body, "Carry");
+  QTest::keyClick(body, Qt::Key_Tab);
+  settle();
+  EXPECT_TRUE(body->hasFocus()) << "Tab stays in the body";
+  EXPECT_TRUE(saved.empty());
+
+  QTest::keyClick(body, Qt::Key_S, Qt::ControlModifier);
+  settle();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].title, "Yen");
+  EXPECT_EQ(saved[0].body.value_or("").rfind("Carry", 0), 0u);
+  EXPECT_EQ(body->text().find('s'), std::string::npos) << "no s typed";
+}
+
 TEST_F(NoteEditorViewTest, FootersAndTheAddPropertyButtonByLayout) {
   show(props(true), {});
   EXPECT_NE(named("note-footer"), nullptr);

@@ -99,6 +99,96 @@ TEST_F(OptionPopovers, MultiSelectTogglesInClickOrderAndClearsEverything) {
   EXPECT_EQ(cleared, 1);
 }
 
+TEST_F(OptionPopovers, ALongMultiSelectStaysInsideItsWindowAndTabReachesItsLastRow) {
+  // Forty accounts in a 400 px window: the rows scroll inside the list instead of running
+  // past the window's edge, where the last ones could be neither seen nor reached.
+  auto selection = scope.run([] { return reactive::create_signal(std::vector<std::string>{}); });
+  std::vector<SelectOption> options;
+  for (int i = 1; i <= 40; ++i) options.push_back({"a" + std::to_string(i), "Account " + std::to_string(i)});
+  toolkit::View* list = scope.run([&] {
+    components::MultiSelectSpec spec;
+    spec.options = options;
+    spec.selection = selection;
+    spec.option_count = options.size();
+    return components::multi_select_list(std::move(spec));
+  });
+  show(list);
+  settle();
+  EXPECT_LE(list->height(), static_cast<int>(app::components::kOptionListHeight) + 60);
+  EXPECT_LE(list->geometry().bottom(), window_->height());
+
+  auto row_of = [&](const char* text) {
+    return qobject_cast<toolkit::View*>(label(list, QString::fromUtf8(text))->parentWidget());
+  };
+  toolkit::View* first = row_of("Account 1");
+  toolkit::View* last = row_of("Account 40");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(last, nullptr);
+  EXPECT_TRUE(last->visibleRegion().isEmpty()) << "the last row waits below, out of sight";
+  first->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i < 39 && QApplication::focusWidget() != last; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+  }
+  ASSERT_EQ(QApplication::focusWidget(), last);
+  EXPECT_FALSE(last->visibleRegion().isEmpty()) << "the row the keys reached is shown";
+
+  QTest::keyClick(last, Qt::Key_Space);
+  settle();
+  EXPECT_EQ(selection.get_untracked(), std::vector<std::string>{"a40"});
+}
+
+TEST_F(OptionPopovers, DownWalksALongOpenMultiSelectToItsLastRowInSight) {
+  // Opened over the window, the arrows walk the rows: the list's scrolling lets them pass
+  // on instead of scrolling it a line under a focus that stays put out of sight. The
+  // window's key routing binds nothing here; the keys the overlay lets go reach it.
+  struct NoBindings final : toolkit::KeyDispatcher {
+    app::components::EventFlow dispatch(const keymap::KeyPress&) override {
+      return app::components::EventFlow::Continue;
+    }
+  };
+  toolkit::EventRouter router{std::make_shared<NoBindings>()};
+  toolkit::View* trigger = nullptr;
+  toolkit::View* page = scope.run([&] {
+    auto* p = new toolkit::View(toolkit::Axis::Column);
+    components::ButtonSpec b;
+    b.label = std::string("Accounts");
+    b.on_click = std::make_shared<const std::function<void()>>([] {});
+    trigger = components::button(std::move(b));
+    p->add(trigger);
+    return p;
+  });
+  show(page);
+  auto selection = scope.run([] { return reactive::create_signal(std::vector<std::string>{}); });
+  auto open = scope.run([] { return reactive::create_signal(std::optional<toolkit::OverlayId>()); });
+  std::vector<SelectOption> options;
+  for (int i = 1; i <= 30; ++i) options.push_back({"a" + std::to_string(i), "Account " + std::to_string(i)});
+  scope.run([&] {
+    components::MultiSelectSpec spec;
+    spec.options = options;
+    spec.selection = selection;
+    spec.option_count = options.size();
+    components::open_multi_select(trigger, open, std::move(spec));
+  });
+  settle();
+  auto* host = toolkit::OverlayHost::find(window_);
+  ASSERT_NE(host, nullptr);
+  QWidget* layer = host->topmost()->view;
+  toolkit::TextLabel* last_label = label(layer, QStringLiteral("Account 30"));
+  ASSERT_NE(last_label, nullptr);
+  QWidget* last = last_label->parentWidget();
+  for (int i = 0; i < 40 && QApplication::focusWidget() != last; ++i) {
+    QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : window_;
+    QTest::keyClick(at, Qt::Key_Down);
+    settle();
+  }
+  ASSERT_EQ(QApplication::focusWidget(), last);
+  EXPECT_FALSE(last->visibleRegion().isEmpty()) << "the row the keys reached is shown";
+  QTest::keyClick(last, Qt::Key_Space);
+  settle();
+  EXPECT_EQ(selection.get_untracked(), std::vector<std::string>{"a30"});
+}
+
 TEST_F(OptionPopovers, SearchSelectNarrowsChoosesWithEnterAndABackdropClickPressesNothing) {
   const std::vector<SelectOption> options = {
       {"AUD", "Australian dollar"}, {"EUR", "Euro"}, {"USD", "US dollar"}, {"RUB", "Russian rouble"}};

@@ -142,6 +142,13 @@ StyleRecord select_all_style() {
   return s;
 }
 
+StyleRecord option_list_box_style() {
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.max_height = Length::px(kOptionListHeight);
+  return s;
+}
+
 StyleRecord option_row_style() {
   StyleRecord s = popover_option_box();
   s.align_items = theme::AlignItems::Center;

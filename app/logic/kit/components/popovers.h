@@ -57,6 +57,10 @@ theme::StyleRecord option_rows_style(double min_width);
 
 // The multiple-choice list: its Select all / Clear all button, a row, a row's mark.
 theme::StyleRecord select_all_style();
+// The box of the list's rows: full width, at most kOptionListHeight tall, past which the
+// rows scroll (a long list of accounts would otherwise run past the window's edge).
+inline constexpr double kOptionListHeight = 320;
+theme::StyleRecord option_list_box_style();
 theme::StyleRecord option_row_style();
 theme::StyleRecord option_mark_style(bool selected);
 

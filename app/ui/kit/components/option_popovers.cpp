@@ -54,6 +54,23 @@ class FitCard final : public QObject {
   QWidget* card_;
 };
 
+// The rows' scrolling lets Up and Down go on to the window's key routing, which walks the
+// focus row by row and scrolls to it: taken here they would scroll the list a line and leave
+// the focus where it was, out of sight.
+class ArrowsPassOn final : public QObject {
+ public:
+  explicit ArrowsPassOn(QWidget* area) : QObject(area) { area->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Up && key != Qt::Key_Down) return QObject::eventFilter(watched, event);
+    event->ignore();
+    return true;
+  }
+};
+
 logic::RemoveOverlay remover(QWidget* window) {
   QPointer<toolkit::OverlayHost> host(toolkit::OverlayHost::of(window));
   return [host](uint64_t id) {
@@ -191,7 +208,12 @@ toolkit::View* multi_select_list(MultiSelectSpec spec) {
     });
     rows->add(row);
   }
-  list->add(rows);
+  auto* rows_box = new toolkit::View(toolkit::Axis::Column);
+  toolkit::bind(rows_box, [] { return logic::option_list_box_style(); });
+  QScrollArea* area = toolkit::fitting_scroll_area(rows);
+  new ArrowsPassOn(area);
+  rows_box->add(area);
+  list->add(rows_box);
   return list;
 }
 

@@ -510,6 +510,14 @@ toolkit::View* note_editor(NoteEditorProps props, logic::NoteEditorHost host) {
       question->hide_while_asking(buttons);
       root->add(buttons);
       root->add(question->view);
+      // Tab indents in the body, so "Save" is out of the keys' reach from there: Ctrl+S,
+      // the chord the Notes page saves with, saves here as "Save" does.
+      root->set_on_key([st](const QKeyEvent& e) {
+        const auto mods = e.modifiers() & ~Qt::KeypadModifier;
+        if (e.key() != Qt::Key_S || mods != Qt::ControlModifier) return EventFlow::Continue;
+        logic::save_now(st);
+        return EventFlow::Stop;
+      });
     }
     // What is typed comes right after the title: the body is the second Tab stop, before the
     // properties and the buttons that read above and below it.
