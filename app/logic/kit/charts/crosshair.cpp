@@ -120,9 +120,14 @@ std::vector<Rect> paint_hover_box(Scene& scene, const ChartScale& scale, const H
   }
 
   if (show_crosshair) {
+    // The line stays on the plot, and its badge reads the value where the line is: off the
+    // plot, over the date axis, the pointer's own height gave a value below the axis's least
+    // (a negative portfolio).
+    const double y =
+        std::clamp(pointer.y, std::min(scale.top, scale.bottom), std::max(scale.top, scale.bottom));
     double v = scale.y_min;
     if (std::abs(scale.bottom - scale.top) >= 1e-9) {
-      const double s = (scale.bottom - pointer.y) / (scale.bottom - scale.top);
+      const double s = (scale.bottom - y) / (scale.bottom - scale.top);
       v = is_log(scale)
               ? std::exp(std::log(scale.y_min) + (std::log(scale.y_max) - std::log(scale.y_min)) * s)
               : scale.y_min + (scale.y_max - scale.y_min) * s;
@@ -131,7 +136,6 @@ std::vector<Rect> paint_hover_box(Scene& scene, const ChartScale& scale, const H
     const std::string date =
         snap ? date_text(*snap)
              : timestamp_text(t, time_label_kind(scale.x_min, scale.x_max, chart.x_ticks_at_data));
-    const double y = std::clamp(pointer.y, scale.top, scale.bottom);
     scene.push_back(StrokeLine{
         {scale.left, y}, {scale.right, y}, with_alpha(secondary, look.theme.crosshair_alpha), 1.0});
     if (!value.empty()) {
