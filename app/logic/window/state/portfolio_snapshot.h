@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -330,6 +331,11 @@ std::optional<std::string> quotes_as_of_text(const PortfolioSnapshot& snapshot);
 const core::ledger_cash::OutsideMoney& outside_money_of(const PortfolioSnapshot& snapshot);
 // The same money from outside in both: one handle, or two equal ones.
 bool same_outside_money(const PortfolioSnapshot& a, const PortfolioSnapshot& b);
+
+// The securities held: one per symbol (exact text; value-only positions share the empty
+// one), however many accounts hold it. What the overview's Holdings tile and card count,
+// and every summary that says how many holdings there are.
+size_t held_security_count(std::span<const PositionRow> positions);
 
 // Whether any value series holds a point: without one the Performance page has nothing to
 // draw and the tour says so.
