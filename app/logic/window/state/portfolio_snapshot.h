@@ -104,10 +104,10 @@ struct PositionRow {
   ChangeDirection gain_direction = ChangeDirection::Unknown;
   ChangeDirection day_direction = ChangeDirection::Unknown;
   std::optional<core::Decimal> day_change_pct;
-  // The exact figures behind `cost_text`, `day_change_text`, `gain_text` (in the base
-  // currency), `quantity_text`, `price_text`, `local_value_text` (in `price_currency`) and
-  // `gain_pct_text` (in percent): what sorts and sums read, never the texts. Each is there
-  // when its text is.
+  // The exact figures behind `cost_text`, `day_change_text` (in the base currency), `quantity_text`,
+  // `price_text`, `local_value_text` (in `price_currency`), `gain_pct_text` (in percent), and the
+  // gain `gain_text` writes (core::holding::shown_gain): what sorts and sums read, never the
+  // texts. Each is there when its text is.
   std::optional<core::Decimal> cost;
   core::CostRate cost_rate = core::CostRate::TradeDate;  // how `cost` came into the base
   std::optional<core::Decimal> day_change;
