@@ -139,9 +139,16 @@ PositionInBase position_in_base(std::span<const PositionPart> parts) {
   out.no_basis =
       based && based->is_zero() && out.shares_without_basis && out.shares_without_basis->is_positive();
   if (out.no_basis) out.cost.reset();
-  if (basis && out.cost) out.gain = basis->checked_sub(*out.cost);
+  if (basis && out.cost) {
+    out.basis_value = basis;
+    out.gain = basis->checked_sub(*out.cost);
+  }
   if (based && out.cost && !based->is_zero()) out.average_cost = out.cost->checked_div(*based);
   return out;
+}
+
+std::optional<Decimal> shown_gain(const Decimal& basis_value, const Decimal& cost, Currency currency) {
+  return round_to_minor(basis_value, currency).checked_sub(round_to_minor(cost, currency));
 }
 
 void add_cash(PortfolioTotals& totals, const Decimal& cash) {

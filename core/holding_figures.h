@@ -72,7 +72,8 @@ struct PositionInBase {
   std::optional<Decimal> quantity;
   std::optional<Decimal> value;
   std::optional<Decimal> cost;
-  std::optional<Decimal> gain;          // the value of the shares with a known cost less it
+  std::optional<Decimal> basis_value;   // the value of the shares with a known cost
+  std::optional<Decimal> gain;          // that value less the cost
   std::optional<Decimal> average_cost;  // the cost over those shares
   std::optional<Decimal> shares_without_basis;
   bool no_basis = false;  // no share held has a known cost: no cost, no gain
@@ -113,6 +114,11 @@ PositionPart position_part(const Holding& h, const HoldingFigures& f);
 bool revalue(PositionPart& part, const Decimal& ratio);
 // A sum that leaves the decimal range is not known either.
 PositionInBase position_in_base(std::span<const PositionPart> parts);
+
+// A gain as it reads beside the value and cost it is of: each of those rounded once to the
+// currency's smallest unit, the gain their difference, so that the value less the cost as
+// written is the gain as written. None when the difference leaves the decimal range.
+std::optional<Decimal> shown_gain(const Decimal& basis_value, const Decimal& cost, Currency currency);
 
 // The day change in percent of what the portfolio was worth before it (1.5 is 1.5 %); none
 // while nothing was worth anything before it.

@@ -97,8 +97,10 @@ std::optional<Decimal> shown_percent(const Decimal& percent, uint32_t places, Ro
   return shown;
 }
 
-std::string weight_text(const Decimal& percent) {
-  const std::optional<Decimal> shown = shown_percent(percent, kWeightPlaces);
+std::string weight_text(const Decimal& percent) { return written_weight_text(percent, percent); }
+
+std::string written_weight_text(const Decimal& written, const Decimal& percent) {
+  const std::optional<Decimal> shown = shown_percent(written, kWeightPlaces);
   if (!shown) return "\u2014";
   // A position that is there is not 0.0% of anything: under the last place, said so.
   if (shown->is_zero() && !percent.is_zero()) {

@@ -46,6 +46,10 @@ std::optional<Decimal> shown_percent(const Decimal& percent, uint32_t places,
 // zero but rounds to it "<0.1%" (">-0.1%" short); "—" beyond the decimal range.
 inline constexpr uint32_t kWeightPlaces = 1;
 std::string weight_text(const Decimal& percent);
+// The same rule for a weight already rounded to kWeightPlaces some other way (shared out of a
+// whole so the parts add up): `written` of the exact `percent`, "<0.1%" (">-0.1%") when it
+// is written as zero but `percent` is not.
+std::string written_weight_text(const Decimal& written, const Decimal& percent);
 
 // A change in percent (4.25 means 4.25 %) as every page writes it: rounded to `places`
 // (half to even unless the caller asks otherwise), "+" or "-" before it, and a change that

@@ -131,7 +131,11 @@ void position_in_base(const HeldFigures& figures, const std::optional<vek::core:
   };
   out.market_value_base = written(position.value);
   out.cost_basis_base = written(position.cost);
-  out.unrealized_gain_base = written(position.gain);
+  // The gain as the strip writes it: the written value of the shares with a cost less the
+  // written cost.
+  if (position.gain && position.basis_value && position.cost)
+    out.unrealized_gain_base =
+        vek::core::holding::shown_gain(*position.basis_value, *position.cost, figures.base);
 }
 
 AgentResult<dto::InPortfolioDto> in_portfolio(const ResearchScope& scope, const std::string& ticker) {

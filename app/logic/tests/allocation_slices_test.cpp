@@ -84,17 +84,19 @@ class AllocationSlices : public ::testing::Test {
 };
 
 // A weight and a drift are each rounded once to one digit, half to even, and a zero reads
-// without a sign (shares of one whole are settled elsewhere); only the drift writes a plus.
+// without a sign (shares of one whole are settled elsewhere); only the drift writes a plus. A
+// weight there but under the last place says so, as a holding's does; a drift is a change
+// and reads flat.
 TEST_F(AllocationSlices, TextsHaveOneDigitAndTheirSigns) {
   struct Case {
     const char* percent;
     const char* weight;
     const char* drift;
   };
-  const Case cases[] = {{"12.96", "13.0%", "+13.0%"}, {"66.6666666", "66.7%", "+66.7%"},
-                        {"0", "0.0%", "0.0%"},        {"0.07", "0.1%", "+0.1%"},
-                        {"-3.25", "-3.2%", "-3.2%"},  {"-0.04", "0.0%", "0.0%"},
-                        {"3.3945", "3.4%", "+3.4%"},  {"100", "100.0%", "+100.0%"}};
+  const Case cases[] = {
+      {"12.96", "13.0%", "+13.0%"}, {"66.6666666", "66.7%", "+66.7%"}, {"0", "0.0%", "0.0%"},
+      {"0.07", "0.1%", "+0.1%"},    {"-3.25", "-3.2%", "-3.2%"},       {"-0.04", ">-0.1%", "0.0%"},
+      {"0.04", "<0.1%", "0.0%"},    {"3.3945", "3.4%", "+3.4%"},       {"100", "100.0%", "+100.0%"}};
   for (const Case& c : cases) {
     EXPECT_EQ(weight_text(dec(c.percent)), c.weight) << c.percent;
     EXPECT_EQ(drift_text(dec(c.percent)), c.drift) << c.percent;
@@ -258,11 +260,11 @@ TEST_F(AllocationSlices, WeightsOfOneWholeAddUpToAHundred) {
       {"one slice", {"100"}, {"100.0%"}},
       {"many small slices",
        {"0.04", "0.04", "0.04", "0.04", "0.04", "99.8"},
-       {"0.1%", "0.1%", "0.0%", "0.0%", "0.0%", "99.8%"}},
+       {"0.1%", "0.1%", "<0.1%", "<0.1%", "<0.1%", "99.8%"}},
       {"exact tenths stay", {"12.5", "87.5"}, {"12.5%", "87.5%"}},
       {"zero total: nothing to share", {"0", "0"}, {"0.0%", "0.0%"}},
       {"a negative share: each rounded on its own", {"104.06", "-4.06"}, {"104.1%", "-4.1%"}},
-      {"a short row below a tenth reads an unsigned zero", {"100.04", "-0.04"}, {"100.0%", "0.0%"}},
+      {"a short row below a tenth says so", {"100.04", "-0.04"}, {"100.0%", ">-0.1%"}},
       {"none", {}, {}},
   };
   for (const Case& c : cases) {
@@ -274,10 +276,11 @@ TEST_F(AllocationSlices, WeightsOfOneWholeAddUpToAHundred) {
     // The agent's weights, shared or not, are the page's.
     const core::allocation::WrittenWeights agent = core::allocation::written_weights(percents);
     ASSERT_EQ(agent.weights.size(), texts.size());
-    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(agent.weights[i].to_string() + "%", texts[i]) << i;
+    for (size_t i = 0; i < texts.size(); ++i)
+      EXPECT_EQ(core::money_fmt::written_weight_text(agent.weights[i], percents[i]), texts[i]) << i;
     core::Decimal sum, shares;
     for (size_t i = 0; i < texts.size(); ++i) {
-      sum += dec(texts[i].substr(0, texts[i].size() - 1));
+      sum += agent.weights[i];
       shares += percents[i];
     }
     if (shares == dec("100")) {
@@ -298,7 +301,11 @@ TEST_F(AllocationSlices, WeightsOfOneWholeAddUpToAHundred) {
   EXPECT_EQ(sum, dec("100"));
 }
 
-core::Decimal read_percent(const std::string& text) { return dec(text.substr(0, text.size() - 1)); }
+// "<0.1%" and ">-0.1%" are a share written as zero tenths.
+core::Decimal read_percent(const std::string& text) {
+  if (text.starts_with('<') || text.starts_with('>')) return {};
+  return dec(text.substr(0, text.size() - 1));
+}
 
 // The page's tables all hold the cash row as one exact share of one total; it reads the same
 // in each of them, and each table still reads 100.0%. Plain largest remainder gave the
@@ -320,7 +327,7 @@ TEST_F(AllocationSlices, CashReadsAlikeInEveryTableAndEachTableAddsUpToAHundred)
       {"55.5", "600.7", "343.8", "0", "5.6%"},  // a tie, half to even: 55.5 tenths read 5.6
       {"54.5", "600.7", "344.8", "0", "5.4%"},  // the other way
       {"55.56", "412.44", "21.3", "510.7", "5.6%"},
-      {"0.4", "333.2", "333.2", "333.2", "0.0%"},
+      {"0.4", "333.2", "333.2", "333.2", "<0.1%"},
       {"999.5", "0.25", "0.25", "0", "100.0%"},  // cash near the whole leaves the rest nothing
       {"1", "0", "0", "0", "100.0%"},
   };
@@ -387,7 +394,7 @@ TEST_F(AllocationSlices, EveryTablesValuesAddUpToTheirTotalAtEachBase) {
       core::Decimal values, weights;
       for (const AllocationSlice& s : slices) {
         values += core::money_fmt::parse_number_text(s.value_text);
-        weights += core::money_fmt::parse_number_text(s.weight_text);
+        weights += read_percent(s.weight_text);
         if (s.label == "Cash") {
           EXPECT_EQ(s.value_text, cash_text);
         }

@@ -14,6 +14,7 @@
 #include "app/logic/kit/charts/column_chart.h"
 #include "app/logic/kit/charts/donut.h"
 #include "app/logic/kit/charts/treemap.h"
+#include "app/logic/kit/charts/value_format.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/tests/chart_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
@@ -539,12 +540,23 @@ TEST(BarFeed, EntriesAndSegmentsFromTreemapItems) {
   EXPECT_EQ(entries[0].segments[1].color, brighten(base, 0.85f));
   EXPECT_EQ(entries[0].segments[2].share, 0);
   EXPECT_EQ(entries[0].segments[2].color, brighten(base, 0.8f));
+  // The shares as the host wrote them, so a bar reads what its table row reads.
+  EXPECT_EQ(entries[0].share_text, "75%");
+  EXPECT_EQ(entries[0].segments[1].share_text, "2.5%");
 
   const auto zero =
       bar_entries({{"A", "", "n/a", "", {{"", "x", "10%", 5}}, base}, {"B", "", "0", "", {}, base}});
   EXPECT_EQ(zero[0].share, 0);
   EXPECT_EQ(zero[1].share, 0);
   EXPECT_EQ(zero[0].segments[0].share, 0) << "no whole, no share";
+}
+
+// A share the chart writes itself follows the weights' rule: there but under a tenth says so.
+TEST(ShareText, OnePlaceAndASmallShareSaysSo) {
+  const std::pair<double, const char*> cases[] = {{12.34, "12.3%"}, {0.04, "<0.1%"},
+                                                  {0, "0.0%"},      {-0.04, ">-0.1%"},
+                                                  {100, "100.0%"},  {std::nan(""), "\u2014"}};
+  for (const auto& [percent, text] : cases) EXPECT_EQ(share_percent_text(percent), text) << percent;
 }
 
 // --- donut ---

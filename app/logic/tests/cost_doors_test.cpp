@@ -306,6 +306,56 @@ TEST_F(CostDoors, TheSecurityPagesPositionIsGetCompanysInTheBaseCurrency) {
   }
 }
 
+// A value and a cost that each round away from the exact figure: the gain reads as the
+// value less the cost as written, on the Holdings row, the page's strip and the agent's
+// answer alike, not a cent apart from them; its percent is the exact gain's.
+TEST_F(CostDoors, AGainIsTheWrittenValueLessTheWrittenCostInEveryDoor) {
+  namespace rows = data::book_rows;
+  struct Case {
+    const char* ticker;
+    const char* price;
+    const char* cost;
+    const char* value_text;
+    const char* cost_text;
+    const char* gain_text;
+    const char* percent;
+  };
+  // Exactly 6.672, 6.668 and 6.67, each 6.67 rounded on its own.
+  const Case cases[] = {
+      {"UPC", "10.006", "3.334", "$10.01", "$3.33", "+$6.68", "+200.12%"},
+      {"DNC", "10.004", "3.336", "$10.00", "$3.34", "+$6.66", "+199.88%"},
+      {"EVN", "10.005", "3.335", "$10.00", "$3.34", "+$6.66", "+200.00%"},
+  };
+  for (const Case& c : cases)
+    for (const std::string& sql :
+         {rows::security(c.ticker, "USD", c.ticker), rows::holding("a1", c.ticker, "1", c.cost, "USD"),
+          rows::quote(c.ticker, c.price)})
+      exec(sql);
+  const state::PortfolioSnapshot s = window(Currency::USD);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ticker);
+    const auto row = std::find_if(s.positions.begin(), s.positions.end(),
+                                  [&](const state::PositionRow& p) { return p.security_id == c.ticker; });
+    ASSERT_NE(row, s.positions.end());
+    EXPECT_EQ(row->value_text, c.value_text);
+    EXPECT_EQ(row->cost_text, c.cost_text);
+    EXPECT_EQ(row->gain_text, c.gain_text);
+    EXPECT_EQ(row->gain_pct_text, c.percent);
+
+    const auto strip = security::position_stats(s.positions, c.ticker, Currency::USD);
+    ASSERT_TRUE(strip);
+    std::map<std::string, std::string> shown;
+    for (const security::PositionStat& stat : *strip) shown[stat.label] = stat.text;
+    EXPECT_EQ(shown["Value"], c.value_text);
+    EXPECT_EQ(shown["Cost"], c.cost_text);
+    EXPECT_EQ(shown["Gain"], std::string(c.gain_text) + " (" + c.percent + ")");
+
+    const agent::dto::InPortfolioDto p = position(Currency::USD, c.ticker);
+    ASSERT_TRUE(p.unrealized_gain_base);
+    EXPECT_EQ(core::money_fmt::format_signed(*p.unrealized_gain_base, Currency::USD), c.gain_text);
+  }
+}
+
 // Shares that all came in without their cost have no cost and no gain in either door: the
 // Holdings row and the page's strip say "No cost basis", and the agent gives none, not a
 // cost of nothing and the whole value gained.

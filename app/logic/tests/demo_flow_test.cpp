@@ -34,6 +34,12 @@ class DemoFlow : public testing::WriteJobs {
       rebuilds.emplace_back(benchmark, base);
       std::optional<state::PortfolioSnapshot> s;
       s.emplace().benchmark_symbol = benchmark;
+      // One security in two accounts and one in one: two securities, as the overview counts.
+      for (const auto& [account, symbol] : {std::pair{"a", "NVDA"}, {"b", "NVDA"}, {"a", "AAPL"}}) {
+        state::PositionRow& p = s->positions.emplace_back();
+        p.account_id = account;
+        p.symbol = p.security_id = symbol;
+      }
       return s;
     };
     load.benchmark_symbol = [] { return std::string("QQQ"); };
@@ -175,7 +181,7 @@ TEST_F(DemoFlow, ALoadReachesTheWindowWithItsSummaryAndTheDrainEndsTheLoading) {
   start();
   EXPECT_EQ(reconciles, 1);
   const std::string summary =
-      "3 accounts, 23 holdings, " + std::to_string(rows("transactions")) + " transactions, 7 notes.";
+      "3 accounts, 2 holdings, " + std::to_string(rows("transactions")) + " transactions, 7 notes.";
   auto got = posts();
   expect_ended(got, kLoadedPrefix + summary, false);
   EXPECT_EQ(rebuilds, (std::vector<std::pair<std::string, core::Currency>>{{"QQQ", core::Currency::EUR}}));

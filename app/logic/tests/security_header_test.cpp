@@ -486,12 +486,13 @@ TEST_F(SecurityPositionStrip, EdgeCases) {
        {position_row("X", "A", "10", "$950.00", "$1,000.00", "1.0%")},
        {"Held=10 sh", "Value=$950.00", "Avg cost=$100.00", "Cost=$1,000.00", "Gain=-$50.00 (-5.00%)",
         "Weight=1.0%"}},
-      {"the gain is rounded once from the exact gain, and each account reads its own value",
+      {"the gain is the written value less the written cost, and each account reads its own value",
        {position_row("X", "A", "1", "$100.007", "$50.003", ""),
         position_row("X", "B", "1", "$200.007", "$50.003", "")},
-       // 300.014 − 100.006 = 200.008, though $300.01 less $100.01 is $200.00; the accounts read
-       // as Holdings writes them, a cent over the value beside them.
-       {"Held=2 sh", "Value=$300.01", "Avg cost=$50.00", "Cost=$100.01", "Gain=+$200.01 (+200.00%)",
+       // 300.014 − 100.006 = 200.008 would read $200.01 beside $300.01 less $100.01; the percent
+       // is the exact gain's. The accounts read as Holdings writes them, a cent over the value
+       // beside them.
+       {"Held=2 sh", "Value=$300.01", "Avg cost=$50.00", "Cost=$100.01", "Gain=+$200.00 (+200.00%)",
         "Weight=0.0%", "Accounts=2 · B ($200.01) · A ($100.01)"}},
   };
   for (const Case& c : cases) {

@@ -347,9 +347,10 @@ TEST(SnapshotGains, SharesSoldWithoutACostAreSaidBesideTheRealizedGain) {
   EXPECT_EQ(realized_and_income(plain, Decimal(), {}, Currency::USD).realized_gain_text, "+$90.00");
 }
 
-// Every figure is rounded once from its exact value: a row's gain is its exact gain rounded,
-// not its written value less its written cost, so it may read a cent from their difference.
-TEST(SnapshotValuation, AGainIsRoundedOnceFromTheExactGain) {
+// A row's value and cost are each rounded once from their exact figures, and its gain is
+// the written value less the written cost, so the three read as one sum; its percent is
+// rounded once from the exact gain.
+TEST(SnapshotValuation, ARowsGainIsItsWrittenValueLessItsWrittenCost) {
   Book book;
   core::Account acc;
   acc.id = core::AccountId("acc");
@@ -365,16 +366,16 @@ TEST(SnapshotValuation, AGainIsRoundedOnceFromTheExactGain) {
     const char* id;
     const char *value, *cost, *gain, *pct;
     state::ChangeDirection direction;
-    const char* exact;
+    const char* figure;
   };
   const Row rows[] = {
-      // $120.01 less $100.01 would read +$20.00.
-      {"AAA", "$120.01", "$100.01", "+$20.01", "+20.01%", state::ChangeDirection::Up, "20.008"},
-      // Under half a cent of loss reads $0.00, though $50.00 less $50.01 would be -$0.01.
-      {"BBB", "$50.00", "$50.01", "$0.00", "-0.01%", state::ChangeDirection::Down, "-0.0049"},
-      // $500,000.00 less $264,653.03 would read +$235,346.97.
-      {"CCC", "$500,000.00", "$264,653.03", "+$235,346.98", "+88.93%", state::ChangeDirection::Up,
-       "235346.9776"},
+      // The exact 20.008 alone would read +$20.01.
+      {"AAA", "$120.01", "$100.01", "+$20.00", "+20.01%", state::ChangeDirection::Up, "20.00"},
+      // Under half a cent of loss alone would read $0.00 beside a cent between value and cost.
+      {"BBB", "$50.00", "$50.01", "-$0.01", "-0.01%", state::ChangeDirection::Down, "-0.01"},
+      // The exact 235,346.9776 alone would read +$235,346.98.
+      {"CCC", "$500,000.00", "$264,653.03", "+$235,346.97", "+88.93%", state::ChangeDirection::Up,
+       "235346.97"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.id);
@@ -384,9 +385,9 @@ TEST(SnapshotValuation, AGainIsRoundedOnceFromTheExactGain) {
     EXPECT_EQ(row.gain_text, r.gain);
     EXPECT_EQ(row.gain_pct_text, r.pct);
     EXPECT_EQ(row.gain_direction, r.direction);
-    EXPECT_EQ(row.gain, dec(r.exact));
+    EXPECT_EQ(row.gain, dec(r.figure)) << "what sorts is what reads";
   }
-  // The tile rounds the exact 235,366.9807 once, too.
+  // The tile rounds the exact 235,366.9807 once.
   EXPECT_EQ(v.texts.total_value, "$500,170.02");
   EXPECT_EQ(v.texts.cost, "$264,803.04");
   EXPECT_EQ(v.totals.unrealized_gain, dec("235366.9807"));

@@ -19,8 +19,10 @@ namespace {
 
 namespace lc = app::allocation;
 
-// What a weight text reads, in tenths.
+// What a weight text reads, in tenths: "<0.1%" and ">-0.1%" are a share there but written as
+// none.
 int64_t tenths(const std::string& weight) {
+  if (weight.starts_with('<') || weight.starts_with('>')) return 0;
   const std::string text = weight.substr(0, weight.size() - 1);
   return core::dec(text).checked_mul(core::Decimal(10))->to_i64().value_or(0);
 }

@@ -33,7 +33,8 @@ class ReducedMotion final : public animation::ReduceMotionProbe {
   bool reduce_motion() const override { return true; }
 };
 
-const std::string kLoadedLine = "Demo portfolio loaded: 3 accounts, 23 holdings, ";
+// Twenty-two securities, one of them in two accounts: the count the overview's tile shows.
+const std::string kLoadedLine = "Demo portfolio loaded: 3 accounts, 22 holdings, ";
 
 std::optional<std::string> loaded_line(const state::AppState& s) {
   for (const auto& e : s.status.activity.get_untracked())
@@ -89,6 +90,8 @@ TEST(DemoLoad, TheWelcomesLinkLoadsTheDemoIntoAnEmptyFolder) {
     for (const auto& a : s.portfolio.portfolio_snapshot.get_untracked().accounts) ids.insert(a.account_id);
     EXPECT_EQ(ids, (std::set<std::string>{"demo-fidelity-roth", "demo-schwab-individual",
                                           "demo-vanguard-tradira"}));
+    EXPECT_EQ(state::held_security_count(s.portfolio.portfolio_snapshot.get_untracked().positions), 22u)
+        << "the overview's count is the toast's";
     EXPECT_EQ(s.subject.notes.get_untracked().size(), 7u);
     EXPECT_NE(app.find_text("Demo data"), nullptr) << "the status bar's badge";
     app.open(state::View::Overview);

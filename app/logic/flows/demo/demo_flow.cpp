@@ -28,6 +28,9 @@ void finish(const DemoLoadEnv& env, uint64_t sequence, const Gate& gate,
   const core::Currency base = env.base_currency ? env.base_currency() : core::Currency::USD;
   std::optional<state::PortfolioSnapshot> snapshot;
   if (env.rebuild) snapshot = env.rebuild(benchmark, base);
+  // Counted before the mailbox may free a snapshot equal to the one shown.
+  const std::optional<size_t> held =
+      snapshot ? std::optional<size_t>(state::held_security_count(snapshot->positions)) : std::nullopt;
   env.mailbox.drop_unchanged(snapshot);
   window::NotesUpdate notes = window::refresh_notes(*env.repo);
   std::function<void()> lists = env.reload_lists ? env.reload_lists() : nullptr;
@@ -40,15 +43,16 @@ void finish(const DemoLoadEnv& env, uint64_t sequence, const Gate& gate,
     if (lists) m.finished_work.push_back(std::move(lists));
     m.refresh_after_import = true;  // the data was replaced: fetch its prices
   }
-  report_demo_result(env.mailbox, sequence, summary_text(summary));
+  report_demo_result(env.mailbox, sequence, summary_text(summary, held));
   gate->release();
 }
 
 }  // namespace
 
-std::string summary_text(const data::demo::DemoSeedSummary& s) {
-  return std::to_string(s.accounts) + " accounts, " + std::to_string(s.holdings) + " holdings, " +
-         std::to_string(s.transactions()) + " transactions, " + std::to_string(s.notes) + " notes.";
+std::string summary_text(const data::demo::DemoSeedSummary& s, std::optional<size_t> held_securities) {
+  const std::string holdings = held_securities ? std::to_string(*held_securities) + " holdings, " : "";
+  return std::to_string(s.accounts) + " accounts, " + holdings + std::to_string(s.transactions()) +
+         " transactions, " + std::to_string(s.notes) + " notes.";
 }
 
 void load_demo(services::WriteGateGuard gate, const DemoLoadEnv& env, uint64_t sequence) {

@@ -43,9 +43,11 @@ struct DemoLoadEnv {
   std::function<std::function<void()>()> reload_lists;
 };
 
-// "3 accounts, 23 holdings, 412 transactions, 7 notes." The price refresh that follows
-// reports its own outcome (offline: the stored prices kept).
-std::string summary_text(const data::demo::DemoSeedSummary& summary);
+// "3 accounts, 22 holdings, 412 transactions, 7 notes." The holdings are the securities
+// the new snapshot holds (state::held_security_count, as the overview counts them); without
+// a snapshot they are left out. The price refresh that follows reports its own outcome
+// (offline: the stored prices kept).
+std::string summary_text(const data::demo::DemoSeedSummary& summary, std::optional<size_t> held_securities);
 
 // Refuses a portfolio with any account, seeds the demo, brings the vault's files, the
 // snapshot and the notes up to date, and reports. The gate goes free with the guard when the

@@ -37,6 +37,12 @@ void block(Scene& scene, double x, double length, double top, double height, boo
 }
 
 // A share that is not a number takes no room.
+// A share as its host writes it, else at one place by the weights' rule.
+template <class Part>
+std::string share_of(const Part& part) {
+  return part.share_text.empty() ? share_percent_text(part.share * 100) : part.share_text;
+}
+
 double block_length(double track, double share) { return std::isfinite(share) ? track * share : 0; }
 
 TextStyle inside_style(const ChartLook& look) {
@@ -120,7 +126,7 @@ Scene bar_chart_scene(const std::vector<BarEntry>& entries, bool rows, double wi
       const bool is_hovered = any_hit && hit.entry == visible[k];
       const Color shown = hovered_colour(e.color, any_hit, is_hovered);
       block(scene, x, length, kTrackTop, kTrackHeight, k == 0, k + 1 == visible.size(), 8, shown);
-      const std::string label = e.label + "  " + percent_text(e.share * 100, 1);
+      const std::string label = e.label + "  " + share_of(e);
       const TextSize size = measure(label, inside);
       if (size.width + 16 <= length) {
         scene.push_back(
@@ -131,13 +137,9 @@ Scene bar_chart_scene(const std::vector<BarEntry>& entries, bool rows, double wi
       }
       if (is_hovered) {
         hovered_piece = Rect{x, kTrackTop, x + length, kTrackTop + kTrackHeight};
-        tooltip = {{e.label, std::nullopt, direct_color(look, ThemeToken::TextPrimary), true, true, e.color},
-                   {percent_text(e.share * 100, 1),
-                    std::nullopt,
-                    token_color(look, ThemeToken::TextSecondary),
-                    false,
-                    false,
-                    {}}};
+        tooltip = {
+            {e.label, std::nullopt, direct_color(look, ThemeToken::TextPrimary), true, true, e.color},
+            {share_of(e), std::nullopt, token_color(look, ThemeToken::TextSecondary), false, false, {}}};
       }
       x += length;
     }
@@ -150,7 +152,7 @@ Scene bar_chart_scene(const std::vector<BarEntry>& entries, bool rows, double wi
       const BarEntry& e = entries[i];
       const double top = kTrackTop + kRowPitch * static_cast<double>(i);
       scene.push_back(DrawText{e.label, {8, top}, title, direct_color(look, ThemeToken::TextPrimary)});
-      const std::string pct = percent_text(e.share * 100, 1);
+      const std::string pct = share_of(e);
       scene.push_back(DrawText{pct,
                                {width - 8 - measure(pct, percent).width, top},
                                percent,
@@ -182,7 +184,7 @@ Scene bar_chart_scene(const std::vector<BarEntry>& entries, bool rows, double wi
             tooltip = {
                 {seg.label, std::nullopt, direct_color(look, ThemeToken::TextPrimary), true, true, seg.color},
                 {visibility::mask_amounts_in_text(seg.detail), std::nullopt, secondary, false, false, {}},
-                {percent_text(seg.share * 100, 1), std::nullopt, secondary, false, false, {}}};
+                {share_of(seg), std::nullopt, secondary, false, false, {}}};
           }
         }
       } else if (spans.length >= 1) {

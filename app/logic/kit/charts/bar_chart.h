@@ -15,6 +15,7 @@ struct BarSegment {
   std::string detail;  // a second tooltip line, often an amount
   double share = 0;    // fraction of the whole
   Color color;
+  std::string share_text{};  // the share as the host writes it; empty: share_percent_text of it
   friend bool operator==(const BarSegment&, const BarSegment&) = default;
 };
 
@@ -23,6 +24,7 @@ struct BarEntry {
   std::vector<BarSegment> segments;
   double share = 0;  // fraction of the whole; 1 fills the track
   Color color;
+  std::string share_text{};  // the share as the host writes it; empty: share_percent_text of it
   friend bool operator==(const BarEntry&, const BarEntry&) = default;
 };
 

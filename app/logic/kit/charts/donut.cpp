@@ -275,7 +275,7 @@ Scene donut_scene(const DonutState& s, const ChartLook& look, const MeasureText&
   const double share_base = total > 0 ? total : 0;
   auto percent_of = [&](double value, const std::string& shown) {
     if (!shown.empty()) return shown;
-    return percent_text(share_base > 0 ? value / share_base * 100 : 0, 1);
+    return share_percent_text(share_base > 0 ? value / share_base * 100 : 0);
   };
   const DonutChild* child = nullptr;
   const DonutSlice* slice = nullptr;

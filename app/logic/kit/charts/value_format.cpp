@@ -8,6 +8,7 @@
 #include "app/logic/kit/visibility/visibility.h"
 #include "core/chart/line_chart.h"
 #include "core/money_fmt.h"
+#include "core/num_fmt.h"
 
 namespace vek::app::charts {
 
@@ -131,6 +132,11 @@ std::string percent_text(double percent, int decimals) {
   char buf[400];
   std::snprintf(buf, sizeof buf, "%.*f%%", decimals, percent);
   return buf;
+}
+
+std::string share_percent_text(double percent) {
+  const std::optional<core::Decimal> exact = core::Decimal::from_double_exact(percent);
+  return exact ? core::money_fmt::weight_text(*exact) : std::string(core::num_fmt::kNoFigure);
 }
 
 std::string masked_value_text(const ChartValueKind& kind, double value) {

@@ -58,5 +58,8 @@ std::string without_trailing_zeros(std::string text);
 // The value written with `decimals` places and "%": exact halves of the stored double go to
 // the even neighbour (0.425 × 100 is a little above 42.5).
 std::string percent_text(double percent, int decimals);
+// A share of a whole in percent, as every weight reads (core::money_fmt::weight_text): one
+// place, "<0.1%" for a share there but under it, "0.0%" for none; "—" when not finite.
+std::string share_percent_text(double percent);
 
 }  // namespace vek::app::charts

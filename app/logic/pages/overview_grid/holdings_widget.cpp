@@ -114,12 +114,6 @@ std::vector<HoldingsWidgetRow> ranked_holdings(std::span<const state::PositionRo
   return rows;
 }
 
-size_t held_security_count(std::span<const state::PositionRow> positions) {
-  std::unordered_set<std::string_view> symbols;
-  for (const state::PositionRow& p : positions) symbols.insert(p.symbol);
-  return symbols.size();
-}
-
 std::string held_count_hint(std::span<const state::PositionRow> positions) {
   if (positions.empty()) return std::string(kNoHoldings);
   std::unordered_set<std::string_view> accounts;

@@ -49,7 +49,7 @@ std::vector<HoldingsWidgetRow> ranked_holdings(std::span<const state::PositionRo
 
 // The securities the card lists: one per symbol, as `ranked_holdings` merges them, so the
 // overview's Holdings tile and the card's "1–10 of 200" count the same things.
-size_t held_security_count(std::span<const state::PositionRow> positions);
+using state::held_security_count;
 // The tile's count said in full: "200 securities · 1,881 positions in 20 accounts",
 // "1 security · 1 position in 1 account"; "No holdings yet." without positions.
 std::string held_count_hint(std::span<const state::PositionRow> positions);

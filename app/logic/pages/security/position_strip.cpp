@@ -30,11 +30,15 @@ std::string held_text(const std::optional<core::Decimal>& q) {
   return core::money_fmt::quantity_text(*q) + " sh";
 }
 
-std::string gain_text(const std::optional<core::Decimal>& g, const std::optional<core::Decimal>& c,
-                      core::Currency base) {
-  if (!g || !c) return std::string(core::num_fmt::kNoFigure);
-  // A gain that rounds to nothing reads "$0.00 (0.00%)", neither a gain nor a loss.
-  std::string out = core::money_fmt::format_signed(*g, base);
+std::string gain_text(const core::PositionInBase& p, core::Currency base) {
+  const std::optional<core::Decimal>& g = p.gain;
+  const std::optional<core::Decimal>& c = p.cost;
+  if (!g || !c || !p.basis_value) return std::string(core::num_fmt::kNoFigure);
+  // The amount as the value and cost beside it write it; the percent from the exact gain. A
+  // gain that rounds to nothing reads "$0.00 (0.00%)", neither a gain nor a loss.
+  const std::optional<core::Decimal> amount = core::holding::shown_gain(*p.basis_value, *c, base);
+  if (!amount) return std::string(core::num_fmt::kNoFigure);
+  std::string out = core::money_fmt::format_signed(*amount, base);
   if (c->is_zero()) return out;
   std::optional<core::Decimal> pct = g->checked_div(*c);
   if (pct) pct = pct->checked_mul(core::Decimal(100));
@@ -90,7 +94,7 @@ std::optional<std::vector<PositionStat>> position_stats(std::span<const state::P
   out.push_back({avg_label, money_or_dash(p.average_cost, base), ThemeToken::TextPrimary, StatMask::Amounts});
   out.push_back({"Cost", p.no_basis ? std::string(state::kNoCostBasis) : money_or_dash(p.cost, base),
                  ThemeToken::TextPrimary, StatMask::Amounts});
-  std::string gain = gain_text(p.gain, p.cost, base);
+  std::string gain = gain_text(p, base);
   const ThemeToken gain_tone =
       p.gain ? theme::figure_tone(gain, !p.gain->is_negative()) : ThemeToken::TextPrimary;
   out.push_back({"Gain", std::move(gain), gain_tone, StatMask::Amounts});

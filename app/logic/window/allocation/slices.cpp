@@ -225,17 +225,22 @@ std::pair<std::string, std::string> group_of(const AllocationHolding& row, Alloc
   return {"unknown", "Unknown"};
 }
 
-// One fraction digit, rounded once as every percent is shown (half to even, a zero unsigned).
-std::optional<std::string> rounded_text(const Decimal& percent) {
-  const std::optional<Decimal> shown = core::money_fmt::shown_percent(percent, 1);
-  if (!shown) return std::nullopt;
-  return shown->to_string() + "%";
+// A weight written at one fraction digit as `written` of the exact `percent`, as every
+// weight reads (core::money_fmt::written_weight_text: a share there but written as zero reads
+// "<0.1%"); none when it cannot be written at one digit.
+std::optional<std::string> written_text(const Decimal& written, const Decimal& percent) {
+  if (!core::money_fmt::shown_percent(written, 1)) return std::nullopt;
+  return core::money_fmt::written_weight_text(written, percent);
 }
 
-std::vector<std::string> texts_of(const std::vector<int64_t>& tenths) {
+// One fraction digit, rounded once as every percent is shown (half to even, a zero unsigned).
+std::optional<std::string> rounded_text(const Decimal& percent) { return written_text(percent, percent); }
+
+std::vector<std::string> texts_of(const std::vector<int64_t>& tenths, const std::vector<Decimal>& percents) {
   std::vector<std::string> out;
   out.reserve(tenths.size());
-  for (int64_t t : tenths) out.push_back(rounded_text(Decimal(t) / 10).value_or(""));
+  for (size_t i = 0; i < tenths.size(); ++i)
+    out.push_back(written_text(Decimal(tenths[i]) / 10, percents[i]).value_or(""));
   return out;
 }
 
@@ -276,7 +281,7 @@ void share_members(AllocationSlice& slice, int64_t shown) {
   const std::optional<std::vector<int64_t>> tenths = shared_tenths(percents, std::nullopt, shown);
   if (!tenths) return;
   for (size_t i = 0; i < slice.holdings.size(); ++i)
-    if (std::optional<std::string> text = rounded_text(Decimal((*tenths)[i]) / 10))
+    if (std::optional<std::string> text = written_text(Decimal((*tenths)[i]) / 10, percents[i]))
       slice.holdings[i].weight = std::move(*text);
 }
 // The slices' values written as core::allocation::written_values shares them, the agent's
@@ -350,7 +355,7 @@ std::optional<WrittenTenths> written_tenths(const std::vector<Decimal>& percents
 std::vector<std::string> whole_weight_texts(const std::vector<core::Decimal>& percents,
                                             std::optional<size_t> settled) {
   const std::optional<WrittenTenths> written = written_tenths(percents, settled);
-  if (written) return texts_of(written->tenths);
+  if (written) return texts_of(written->tenths, percents);
   std::vector<std::string> out;
   out.reserve(percents.size());
   for (const Decimal& p : percents) out.push_back(rounded_text(p).value_or(""));

@@ -132,8 +132,9 @@ DrillStep drill_step_for(AllocationScheme scheme, std::string_view label);
 // The key of a sector as the Holdings filter knows it ("financial_services").
 std::string_view sector_filter_key(core::Sector sector);
 
-// Texts: the percentage rounded once to one fraction digit, half to even, a zero unsigned
-// ("-3.2%", "0.0%" for -0.04), and a drift rounded so with its sign unless it reads zero
+// Texts: the percentage rounded once to one fraction digit, half to even, a zero unsigned,
+// and one there but under the last place said so as every weight is ("-3.2%", ">-0.1%" for
+// -0.04, "<0.1%" for 0.04, "0.0%" for a true zero); and a drift rounded so with its sign unless it reads zero
 // ("+2.5%", "0.0%"); none when the value cannot be written at one digit.
 std::optional<std::string> weight_text(const core::Decimal& percent);
 std::optional<std::string> drift_text(const core::Decimal& percent);

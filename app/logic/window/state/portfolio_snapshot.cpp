@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <unordered_set>
 
 #include "core/datetime.h"
 #include "core/money_fmt.h"
@@ -57,6 +58,12 @@ bool has_history(const PortfolioSnapshot& snapshot) {
 std::optional<std::string> quotes_as_of_text(const PortfolioSnapshot& snapshot) {
   if (!snapshot.quotes_as_of) return std::nullopt;
   return core::format_rfc3339_z(*snapshot.quotes_as_of);
+}
+
+size_t held_security_count(std::span<const PositionRow> positions) {
+  std::unordered_set<std::string_view> symbols;
+  for (const PositionRow& p : positions) symbols.insert(p.symbol);
+  return symbols.size();
 }
 
 std::string empty_total_text(core::Currency base) { return core::money_fmt::format_money({}, base); }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -103,10 +104,10 @@ struct PositionRow {
   ChangeDirection gain_direction = ChangeDirection::Unknown;
   ChangeDirection day_direction = ChangeDirection::Unknown;
   std::optional<core::Decimal> day_change_pct;
-  // The exact figures behind `cost_text`, `day_change_text`, `gain_text` (in the base
-  // currency), `quantity_text`, `price_text`, `local_value_text` (in `price_currency`) and
-  // `gain_pct_text` (in percent): what sorts and sums read, never the texts. Each is there
-  // when its text is.
+  // The exact figures behind `cost_text`, `day_change_text` (in the base currency), `quantity_text`,
+  // `price_text`, `local_value_text` (in `price_currency`), `gain_pct_text` (in percent), and the
+  // gain `gain_text` writes (core::holding::shown_gain): what sorts and sums read, never the
+  // texts. Each is there when its text is.
   std::optional<core::Decimal> cost;
   core::CostRate cost_rate = core::CostRate::TradeDate;  // how `cost` came into the base
   std::optional<core::Decimal> day_change;
@@ -330,6 +331,11 @@ std::optional<std::string> quotes_as_of_text(const PortfolioSnapshot& snapshot);
 const core::ledger_cash::OutsideMoney& outside_money_of(const PortfolioSnapshot& snapshot);
 // The same money from outside in both: one handle, or two equal ones.
 bool same_outside_money(const PortfolioSnapshot& a, const PortfolioSnapshot& b);
+
+// The securities held: one per symbol (exact text; value-only positions share the empty
+// one), however many accounts hold it. What the overview's Holdings tile and card count,
+// and every summary that says how many holdings there are.
+size_t held_security_count(std::span<const PositionRow> positions);
 
 // Whether any value series holds a point: without one the Performance page has nothing to
 // draw and the tour says so.

@@ -79,7 +79,8 @@ QWidget* donut(const state::AppState& s, const logic::AllocationOptions& options
   std::vector<app::charts::DonutSlice> segments;
   segments.reserve(items.size());
   for (const logic::AllocationItem& item : items)
-    segments.push_back({item.label, {}, item.value, item.colour});
+    // The hover names the legend's weight, not one of its own.
+    segments.push_back({item.label, {}, item.value, item.colour, item.weight_text});
 
   auto segments_in = reactive::create_signal(std::vector<app::charts::DonutSlice>{});
   auto centre_value = reactive::create_signal(std::string());

@@ -166,11 +166,14 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     }
     const std::optional<Decimal>& value = f.value;
     const std::optional<Decimal>& day_change = f.day_change;
-    const std::optional<Decimal>& gain = f.gain;
     const std::optional<Decimal> cost_base = f.cost ? std::optional(f.cost->amount) : std::nullopt;
+    // The gain as the row writes it beside its value and cost; its percent from the exact one.
+    const std::optional<Decimal> gain = f.gain && f.basis_value && cost_base
+                                            ? core::holding::shown_gain(*f.basis_value, *cost_base, base)
+                                            : std::nullopt;
     const Decimal last = quote ? quote->last : Decimal();
     std::optional<Decimal> gain_pct;
-    if (gain && cost_base && !cost_base->is_zero()) gain_pct = percent_of(*gain, *cost_base);
+    if (f.gain && cost_base && !cost_base->is_zero()) gain_pct = percent_of(*f.gain, *cost_base);
     std::optional<Decimal> day_pct;
     if (quote && quote->previous_close && quote->previous_close->is_positive())
       if (auto move = last.checked_sub(*quote->previous_close))
@@ -218,7 +221,6 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     else if (cost_base)
       row.cost_text = money_text(*cost_base, base);
     if (day_pct) row.day_change_pct_text = signed_percent_text(*day_pct);
-    // Rounded once from the exact gain, as the value and the cost are from theirs.
     if (gain) row.gain_text = core::money_fmt::format_signed(*gain, base);
     if (gain_pct) row.gain_pct_text = signed_percent_text(*gain_pct);
     out.positions.push_back(std::move(row));
