@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -54,7 +55,9 @@ class RuntimeIo final : public asio::io_context {
   std::function<void(std::exception_ptr)> on_job_exception;
 
   // A worker begins or ends waiting outside the process. While some wait, as many stand-ins
-  // (up to a bound) take jobs; each leaves once fewer wait, between two jobs.
+  // (up to a bound) take the asked jobs; each leaves once fewer wait, between two jobs.
+  // Background work stays with the workers: stand-ins running it too took the window's
+  // processor from it on two cores.
   void outside_wait_begins();
   void outside_wait_ends();
   // No stand-in starts any more; those alive finish their job and are joined.
@@ -75,7 +78,26 @@ class RuntimeIo final : public asio::io_context {
       if (closed_) return;  // `job` goes with this frame, outside the lock
       (lane == Lane::Asked ? asked_ : background_).push_back(std::move(job));
     }
+    if (lane == Lane::Asked) asked_came_.notify_one();
     asio::post(static_cast<asio::io_context&>(*this), [this] { run_next(); });
+  }
+
+  // The next asked job for a stand-in, waiting at most `linger` for one; none once the
+  // stand-ins end. The turn posted with it then finds one job fewer, and takes the next.
+  std::function<void()> take_asked(std::chrono::milliseconds linger) {
+    std::unique_lock lock(lanes_mu_);
+    asked_came_.wait_for(lock, linger, [this] { return closed_ || stand_ins_end_ || !asked_.empty(); });
+    if (closed_ || stand_ins_end_ || asked_.empty()) return {};
+    std::function<void()> job = std::move(asked_.front());
+    asked_.pop_front();
+    return job;
+  }
+  void end_stand_ins_waiting() {
+    {
+      std::lock_guard lock(lanes_mu_);
+      stand_ins_end_ = true;
+    }
+    asked_came_.notify_all();
   }
 
  private:
@@ -97,10 +119,12 @@ class RuntimeIo final : public asio::io_context {
   }
 
   std::mutex lanes_mu_;
+  std::condition_variable asked_came_;
   std::deque<std::function<void()>> asked_;
   std::deque<std::function<void()>> background_;
   size_t asked_in_a_row_ = 0;
   bool closed_ = false;
+  bool stand_ins_end_ = false;
 
   struct StandIn {
     std::thread thread;
@@ -211,7 +235,7 @@ void RuntimeIo::stand_in_runs(const std::shared_ptr<std::atomic<bool>>& done) {
           return;
         }
       }
-      run_one_for(kStandInLinger);
+      if (std::function<void()> job = take_asked(kStandInLinger)) job();
     }
   });
 }
@@ -223,6 +247,7 @@ void RuntimeIo::join_stand_ins() {
     stand_ins_closed_ = true;
     all.swap(stand_ins_);
   }
+  end_stand_ins_waiting();
   for (StandIn& s : all) s.thread.join();
 }
 

@@ -110,9 +110,9 @@ class RuntimeHandle {
 const CancelToken* worker_quit_token();
 
 // While it lives, the worker that made it waits out something outside the process (a network
-// send, a host's pace, a retry's pause), and a stand-in thread takes the runtime's jobs in its
-// place: the reads a person waits for never queue behind workers that sleep. Off the workers
-// it does nothing; inside another one it adds nothing.
+// send, a host's pace, a retry's pause), and a stand-in thread takes the asked jobs (see
+// spawn_asked) in its place: the reads a person waits for never queue behind workers that
+// sleep. Off the workers it does nothing; inside another one it adds nothing.
 class OutsideWait {
  public:
   OutsideWait();

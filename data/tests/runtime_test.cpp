@@ -172,6 +172,15 @@ TEST(Runtime, WorkersWaitingOutsideLeaveStandInsForTheReadsAskedMeanwhile) {
   EXPECT_GE((*rt)->stand_in_count(), 1u);
   EXPECT_LE((*rt)->stand_in_count(), 2u);
 
+  // Background work waits for the workers: stand-ins take only what a person asked for.
+  std::atomic<bool> background_ran{false};
+  h.spawn([&] { background_ran = true; });
+  auto second = std::make_shared<std::promise<void>>();
+  auto second_done = second->get_future();
+  h.spawn_asked([second] { second->set_value(); });
+  ASSERT_EQ(second_done.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_FALSE(background_ran.load());
+
   // A sleep off the workers, and one already over, call for no stand-in.
   const size_t before = (*rt)->stand_in_count();
   (void)clock.sleep_until(clock.now() + std::chrono::milliseconds(1));
@@ -179,6 +188,7 @@ TEST(Runtime, WorkersWaitingOutsideLeaveStandInsForTheReadsAskedMeanwhile) {
 
   end_sleeps.cancel();
   h.block_on([] {});
+  EXPECT_TRUE(background_ran.load());
   EXPECT_TRUE(eventually([&] { return (*rt)->stand_in_count() == 0; }))
       << "a stand-in stayed after the waits ended";
 }
@@ -194,12 +204,15 @@ TEST(Runtime, ShutdownJoinsTheStandInsStillRunning) {
   CancelToken end_sleeps;
   const SleepsEnded ended{end_sleeps, **rt};
   std::atomic<int> sleeping{0};
-  // Three sleepers on two workers: the third sleeps on a stand-in.
-  for (int i = 0; i < 3; ++i)
-    h.spawn([&] {
-      ++sleeping;
-      (void)clock.sleep_until(clock.now() + std::chrono::hours(1), &end_sleeps);
-    });
+  // Three sleepers on two workers: the third, asked for, sleeps on a stand-in.
+  auto sleep = [&] {
+    ++sleeping;
+    (void)clock.sleep_until(clock.now() + std::chrono::hours(1), &end_sleeps);
+  };
+  h.spawn(sleep);
+  h.spawn(sleep);
+  ASSERT_TRUE(eventually([&] { return sleeping.load() == 2; }));
+  h.spawn_asked(sleep);
   ASSERT_TRUE(eventually([&] { return sleeping.load() == 3; }));
   std::thread ender([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
