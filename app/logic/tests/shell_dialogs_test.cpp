@@ -132,53 +132,12 @@ TEST_F(ShellFixture, ARowRunsItsActionAndClosesTheMenuUnlessItKeepsItOpen) {
 
 TEST_F(ShellFixture, EscapeClosesTheMenuAndOtherKeysPass) {
   open_context_menu(s.overlays, {}, {1, 2});
-  const auto active = reactive::create_signal(std::optional<size_t>{});
-  const auto& items = s.overlays.context_menu_items;
-  EXPECT_EQ(context_menu_key(MenuKey::Other, s.overlays.context_menu_position, items, active),
-            EventFlow::Continue);
+  EXPECT_EQ(context_menu_key(false, s.overlays.context_menu_position), EventFlow::Continue);
   EXPECT_TRUE(s.overlays.context_menu_position.get_untracked());
-  EXPECT_EQ(context_menu_key(MenuKey::Escape, s.overlays.context_menu_position, items, active),
-            EventFlow::Stop);
+  EXPECT_EQ(context_menu_key(true, s.overlays.context_menu_position), EventFlow::Stop);
   EXPECT_FALSE(s.overlays.context_menu_position.get_untracked());
   EXPECT_EQ(menu_catcher_style().width, theme::Length::px(99999));
   EXPECT_EQ(menu_layer_style().z_index, 200);
-}
-
-// The arrows skip dividers and wrap; Return runs the active row as its click would.
-TEST_F(ShellFixture, ArrowsAndReturnWorkTheMenuRows) {
-  std::vector<std::string> ran;
-  auto entry = [&](std::string label) {
-    state::ContextMenuItem item;
-    item.label = label;
-    item.action = std::make_shared<const std::function<void()>>([&ran, label] { ran.push_back(label); });
-    return item;
-  };
-  state::ContextMenuItem divider;
-  divider.separator = true;
-  const std::vector<state::ContextMenuItem> rows{divider, entry("Open"), divider, entry("Copy")};
-  EXPECT_EQ(first_menu_row(rows), 1u);
-  EXPECT_EQ(first_menu_row({divider}), std::nullopt);
-
-  struct Case {
-    std::vector<MenuKey> keys;
-    std::vector<std::string> ran;
-  };
-  const std::vector<Case> cases{
-      {{MenuKey::Return}, {"Open"}},
-      {{MenuKey::Down, MenuKey::Return}, {"Copy"}},
-      {{MenuKey::Down, MenuKey::Down, MenuKey::Return}, {"Open"}},  // wraps past the end
-      {{MenuKey::Up, MenuKey::Return}, {"Copy"}},                   // wraps past the start
-  };
-  for (const Case& c : cases) {
-    ran.clear();
-    open_context_menu(s.overlays, rows, {1, 2});
-    const auto active = reactive::create_signal(first_menu_row(rows));
-    for (MenuKey k : c.keys)
-      EXPECT_EQ(context_menu_key(k, s.overlays.context_menu_position, s.overlays.context_menu_items, active),
-                EventFlow::Stop);
-    EXPECT_EQ(ran, c.ran);
-    EXPECT_FALSE(s.overlays.context_menu_position.get_untracked()) << "running a row closes the menu";
-  }
 }
 
 // --- hotkey dialog ---------------------------------------------------------------------------

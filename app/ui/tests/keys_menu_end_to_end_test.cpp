@@ -62,7 +62,9 @@ std::vector<std::string> menu_labels(QWidget& window) {
   return out;
 }
 
-bool menu_shows(const state::AppState& s) { return s.overlays.context_menu_position.get_untracked().has_value(); }
+bool menu_shows(const state::AppState& s) {
+  return s.overlays.context_menu_position.get_untracked().has_value();
+}
 
 struct TableCase {
   const char* table;
@@ -107,7 +109,8 @@ TEST(KeysMenuEndToEnd, TheMenuKeyOpensTheKeysRowsMenuAtThatRow) {
       ASSERT_TRUE(app.wait_until([&] { return shown_rows(*window).size() > 3; }));
 
       // No row chosen (a page keeps its selection across visits): the key opens nothing.
-      components::table::dispatch_list_action(s.nav.list_navigator, core::keymap::KeymapAction::Kind::ListClearFocus);
+      components::table::dispatch_list_action(s.nav.list_navigator,
+                                              core::keymap::KeymapAction::Kind::ListClearFocus);
       pointer_move(window, centre_in_window(shown_rows(*window)[3]));
       key(app, c.menu_key, c.mods);
       QTest::qWait(50);

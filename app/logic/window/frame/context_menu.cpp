@@ -70,44 +70,11 @@ components::EventFlow run_item_then_close(const state::ContextMenuItem& item,
   return components::EventFlow::Stop;
 }
 
-std::optional<size_t> first_menu_row(const std::vector<state::ContextMenuItem>& items) {
-  for (size_t i = 0; i < items.size(); ++i)
-    if (!items[i].separator) return i;
-  return std::nullopt;
-}
-
-components::EventFlow context_menu_key(MenuKey key, state::Signal<std::optional<state::WindowPoint>> position,
-                                       const state::Signal<std::vector<state::ContextMenuItem>>& items,
-                                       const reactive::Signal<std::optional<size_t>>& active) {
-  using components::EventFlow;
-  switch (key) {
-    case MenuKey::Escape: position.set(std::nullopt); return EventFlow::Stop;
-    case MenuKey::Up:
-    case MenuKey::Down: {
-      const std::vector<state::ContextMenuItem> list = items.get_untracked();
-      const size_t n = list.size();
-      if (n == 0) return EventFlow::Stop;
-      const std::optional<size_t> now = active.get_untracked();
-      const bool down = key == MenuKey::Down;
-      size_t at = now && *now < n ? *now : (down ? n - 1 : 0);
-      for (size_t step = 0; step < n; ++step) {
-        at = down ? (at + 1) % n : (at + n - 1) % n;
-        if (!list[at].separator) {
-          active.set(at);
-          break;
-        }
-      }
-      return EventFlow::Stop;
-    }
-    case MenuKey::Return: {
-      const std::optional<size_t> now = active.get_untracked();
-      const std::vector<state::ContextMenuItem> list = items.get_untracked();
-      if (now && *now < list.size()) return run_item_then_close(list[*now], position);
-      return EventFlow::Stop;
-    }
-    case MenuKey::Other: return EventFlow::Continue;
-  }
-  return EventFlow::Continue;
+components::EventFlow context_menu_key(bool escape,
+                                       state::Signal<std::optional<state::WindowPoint>> position) {
+  if (!escape) return components::EventFlow::Continue;
+  position.set(std::nullopt);
+  return components::EventFlow::Stop;
 }
 
 MenuRowKey menu_row_key(size_t index, const state::ContextMenuItem& item) {
@@ -164,7 +131,7 @@ theme::StyleRecord menu_column_style() {
   return s;
 }
 
-theme::StyleRecord menu_row_style(bool active) {
+theme::StyleRecord menu_row_style() {
   StyleRecord s;
   s.width = theme::Length::percent(100);
   s.set_padding(10, 5);
@@ -174,7 +141,6 @@ theme::StyleRecord menu_row_style(bool active) {
   s.radius = 5;
   s.cursor = theme::Cursor::Pointer;
   s.hover.edit().background = row_hover_background();
-  if (active) s.background = row_hover_background();
   return s;
 }
 

@@ -45,17 +45,9 @@ std::optional<state::WindowPoint> place_context_menu(MenuPlacement& placement, M
 // A row's click: runs the action, then closes the menu unless the row keeps it open.
 components::EventFlow run_item_then_close(const state::ContextMenuItem& item,
                                           state::Signal<std::optional<state::WindowPoint>> position);
-// The menu's own keys, however it was opened: the arrows move the active row over the rows
-// that run something (wrapping), Return runs the active row as its click does, Escape closes.
-enum class MenuKey : uint8_t { Up, Down, Return, Escape, Other };
-
-// The first row that runs something; none when every row is a divider. A menu opens with it
-// active, so Return right after the menu key runs the first entry.
-std::optional<size_t> first_menu_row(const std::vector<state::ContextMenuItem>& items);
-// The key's work on the open menu; other keys go on.
-components::EventFlow context_menu_key(MenuKey key, state::Signal<std::optional<state::WindowPoint>> position,
-                                       const state::Signal<std::vector<state::ContextMenuItem>>& items,
-                                       const reactive::Signal<std::optional<size_t>>& active);
+// Escape closes the menu and stops; other keys go on.
+components::EventFlow context_menu_key(bool escape,
+                                       state::Signal<std::optional<state::WindowPoint>> position);
 
 // The key a row keeps its view under: its place, label, icon and detail.
 using MenuRowKey = std::tuple<size_t, std::string, std::optional<std::string>, std::optional<std::string>>;
@@ -69,7 +61,7 @@ theme::StyleRecord menu_catcher_style();
 theme::StyleRecord context_menu_style(state::WindowPoint placed);
 theme::StyleRecord menu_rows_style(double window_height);
 theme::StyleRecord menu_column_style();
-theme::StyleRecord menu_row_style(bool active = false);
+theme::StyleRecord menu_row_style();
 theme::StyleRecord menu_icon_style(std::optional<core::theme::Color> own = std::nullopt);
 // A colour's dot in place of the icon: filled with it and ringed in the strong border, so a
 // colour near the menu's own (white on a light menu) still shows.

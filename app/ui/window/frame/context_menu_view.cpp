@@ -59,9 +59,8 @@ class CardPlacer final : public QObject {
   shell::MenuPlacement placement_;
 };
 
-QWidget* menu_row(size_t index, const state::ContextMenuItem& item,
-                  state::Signal<std::optional<state::WindowPoint>> position,
-                  reactive::Signal<std::optional<size_t>> active) {
+QWidget* menu_row(const state::ContextMenuItem& item,
+                  state::Signal<std::optional<state::WindowPoint>> position) {
   if (item.separator) {
     auto* divider = new toolkit::View;
     toolkit::bind(divider, shell::menu_divider_style);
@@ -69,7 +68,7 @@ QWidget* menu_row(size_t index, const state::ContextMenuItem& item,
   }
   auto* row = new toolkit::View(toolkit::Axis::Row);
   row->setObjectName(QStringLiteral("context-menu-row"));
-  toolkit::bind(row, [index, active] { return shell::menu_row_style(active.get() == index); });
+  toolkit::bind(row, shell::menu_row_style);
   if (item.icon_color) {
     auto* swatch = new toolkit::View;
     swatch->setObjectName(QStringLiteral("context-menu-swatch"));
@@ -101,8 +100,7 @@ QWidget* menu_row(size_t index, const state::ContextMenuItem& item,
 
 // The card of rows over the items signal, styled by `style`.
 toolkit::View* menu_card(state::Signal<std::vector<state::ContextMenuItem>> items,
-                         state::Signal<std::optional<state::WindowPoint>> position,
-                         reactive::Signal<std::optional<size_t>> active, double window_height,
+                         state::Signal<std::optional<state::WindowPoint>> position, double window_height,
                          std::function<app::theme::StyleRecord()> style) {
   auto* card = new toolkit::View(toolkit::Axis::Column);
   card->setObjectName(QStringLiteral("context-menu-card"));
@@ -122,7 +120,7 @@ toolkit::View* menu_card(state::Signal<std::vector<state::ContextMenuItem>> item
         return out;
       },
       [](const Row& r) { return shell::menu_row_key(r.first, r.second); },
-      [position, active](const Row& r) { return menu_row(r.first, r.second, position, active); });
+      [position](const Row& r) { return menu_row(r.second, position); });
   rows->add(column);
   card->add(rows);
   return card;
@@ -134,19 +132,8 @@ toolkit::View* context_menu_overlay(QWidget* window, const state::OverlayState& 
   const auto position = overlays.context_menu_position;
   toolkit::OverlaySpec spec;
   spec.z = window::kContextMenuZ;
-  const auto items = overlays.context_menu_items;
-  const auto active = reactive::create_signal(items.with_untracked(shell::first_menu_row));
-  spec.on_key = [position, items, active](const QKeyEvent& e) {
-    auto key = shell::MenuKey::Other;
-    switch (e.key()) {
-      case Qt::Key_Up: key = shell::MenuKey::Up; break;
-      case Qt::Key_Down: key = shell::MenuKey::Down; break;
-      case Qt::Key_Return:
-      case Qt::Key_Enter: key = shell::MenuKey::Return; break;
-      case Qt::Key_Escape: key = shell::MenuKey::Escape; break;
-      default: break;
-    }
-    return shell::context_menu_key(key, position, items, active);
+  spec.on_key = [position](const QKeyEvent& e) {
+    return shell::context_menu_key(e.key() == Qt::Key_Escape, position);
   };
   toolkit::View* layer =
       add_layer(window, toolkit::Axis::Column, shell::menu_layer_style, std::move(spec), id);
@@ -163,7 +150,7 @@ toolkit::View* context_menu_overlay(QWidget* window, const state::OverlayState& 
     layer->add(catcher);
 
     const auto placed = reactive::create_signal(requested);
-    auto* card = menu_card(overlays.context_menu_items, position, active, window->height(),
+    auto* card = menu_card(overlays.context_menu_items, position, window->height(),
                            [placed] { return shell::context_menu_style(placed.get()); });
     new CardPlacer(window, card, requested, placed);
     layer->add(card);
@@ -173,13 +160,12 @@ toolkit::View* context_menu_overlay(QWidget* window, const state::OverlayState& 
 }
 
 toolkit::View* still_context_menu(const state::OverlayState& overlays) {
-  return menu_card(overlays.context_menu_items, overlays.context_menu_position,
-                   reactive::create_signal(std::optional<size_t>{}), 99999, [] {
-                     app::theme::StyleRecord s = shell::context_menu_style({0, 0});
-                     s.position.reset();
-                     s.inset = {};
-                     return s;
-                   });
+  return menu_card(overlays.context_menu_items, overlays.context_menu_position, 99999, [] {
+    app::theme::StyleRecord s = shell::context_menu_style({0, 0});
+    s.position.reset();
+    s.inset = {};
+    return s;
+  });
 }
 
 void install_context_menu(QWidget* window, const state::OverlayState& overlays) {
