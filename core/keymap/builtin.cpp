@@ -147,6 +147,15 @@ key = "c"
 context = "InList"
 action = "HoldingsRowOpenChart"
 [[bind]]
+key = "Menu"
+context = "InList"
+action = "ListRowContextMenu"
+[[bind]]
+key = "F10"
+mods = ["shift"]
+context = "InList"
+action = "ListRowContextMenu"
+[[bind]]
 key = "Escape"
 context = "InList"
 action = "HoldingsCloseDrawer"
@@ -556,6 +565,7 @@ Keymap initial_bindings() {
       one(named(NamedKey::Down), list, A::plain(K::ListRowDown)),
       one(named(NamedKey::Up), list, A::plain(K::ListRowUp)),
       one(named(NamedKey::Enter), list, A::plain(K::ListRowOpen)),
+      one(named(NamedKey::Menu), list, A::plain(K::ListRowContextMenu)),
       one(chr(U']'), chart, A::cycle(K::ChartCycleRange, CycleDirection::Forward)),
       one(chr(U'['), chart, A::cycle(K::ChartCycleRange, CycleDirection::Backward)),
       one(chr(U'i'), chart, A::plain(K::ChartToggleIndicatorPanel)),

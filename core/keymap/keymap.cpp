@@ -25,10 +25,10 @@ constexpr std::array<KindInfo, KeymapAction::kCount> kKinds{{
 #undef VEK_KEYMAP_ACTION_INFO
 }};
 
-constexpr std::array<std::string_view, 26> kNamedKeys{
+constexpr std::array<std::string_view, 27> kNamedKeys{
     "Escape", "Enter", "Tab",    "Backspace", "Delete", "Up",  "Down", "Left", "Right",
     "Home",   "End",   "PageUp", "PageDown",  "Space",  "F1",  "F2",   "F3",   "F4",
-    "F5",     "F6",    "F7",     "F8",        "F9",     "F10", "F11",  "F12"};
+    "F5",     "F6",    "F7",     "F8",        "F9",     "F10", "F11",  "F12",  "Menu"};
 
 constexpr std::array<std::string_view, 2> kCycleWords{"Forward", "Backward"};
 constexpr std::array<std::string_view, 4> kPaneWords{"Up", "Down", "Left", "Right"};
@@ -342,7 +342,7 @@ Result<Key, KeymapError> parse_key(std::string_view text) {
       {"f6", NamedKey::F6},         {"f7", NamedKey::F7},
       {"f8", NamedKey::F8},         {"f9", NamedKey::F9},
       {"f10", NamedKey::F10},       {"f11", NamedKey::F11},
-      {"f12", NamedKey::F12},
+      {"f12", NamedKey::F12},       {"menu", NamedKey::Menu},
   };
   for (const Named& n : kNames)
     if (n.name == lower) return Key::named(n.key);

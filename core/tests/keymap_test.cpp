@@ -168,7 +168,7 @@ TEST(KeymapParse, EveryActionNameRoundTrips) {
       actions.push_back(KeymapAction::plain(kind));
     }
   }
-  EXPECT_EQ(actions.size(), 78u - 5u + 6u + 8u);
+  EXPECT_EQ(actions.size(), 79u - 5u + 6u + 8u);
   for (const KeymapAction& a : actions) {
     ActionTomlName n = action_toml_name(a);
     std::string text = "[[bind]]\nkey = \"k\"\naction = \"" + n.name + "\"\n";
@@ -270,15 +270,28 @@ action = "ListRowTop"
 TEST(BuiltinKeymaps, CountsAndMerge) {
   Keymap def = builtin("default");
   Keymap vim = builtin("vim");
-  EXPECT_EQ(def.bindings.size(), 84u);
+  EXPECT_EQ(def.bindings.size(), 86u);
   EXPECT_EQ(vim.bindings.size(), 21u);
   Keymap merged = merge_layers({def, vim});
-  EXPECT_EQ(merged.bindings.size(), 100u);
-  EXPECT_EQ(merge_layers({def}).bindings.size(), 84u);
+  EXPECT_EQ(merged.bindings.size(), 102u);
+  EXPECT_EQ(merge_layers({def}).bindings.size(), 86u);
   EXPECT_EQ(merge_layers({}).bindings.size(), 0u);
   EXPECT_FALSE(builtin_text("user").has_value());
   EXPECT_FALSE(builtin_text("Default").has_value());
-  EXPECT_EQ(initial_bindings().bindings.size(), 31u);
+  EXPECT_EQ(initial_bindings().bindings.size(), 32u);
+  // The menu key and Shift+F10 open a list row's menu, in the default layer and before it loads.
+  KeyChord menu{Key::named(NamedKey::Menu)};
+  KeyChord shift_f10{Key::named(NamedKey::F10)};
+  shift_f10.shift = true;
+  for (const Keymap& km : {def, initial_bindings()}) {
+    const auto m = km.match_sequence({menu}, KeyContext::in_list());
+    ASSERT_EQ(m.kind, Keymap::SequenceMatch::Kind::Match);
+    EXPECT_EQ(m.action->kind, K::ListRowContextMenu);
+  }
+  const auto f10 = def.match_sequence({shift_f10}, KeyContext::in_list());
+  ASSERT_EQ(f10.kind, Keymap::SequenceMatch::Kind::Match);
+  EXPECT_EQ(f10.action->kind, K::ListRowContextMenu);
+  EXPECT_EQ(*parse_key("menu"), Key::named(NamedKey::Menu));
   EXPECT_EQ(def.bindings[0].action.kind, K::TogglePalette);
   EXPECT_EQ(def.bindings[0].keys, (std::vector<KeyChord>{ch(U'k', true)}));
 }

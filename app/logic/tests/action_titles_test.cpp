@@ -90,6 +90,7 @@ TEST(ActionTitles, EveryActionHasItsTitleBesideItsFileName) {
       {plain(Kind::ListRowBottom), "ListRowBottom", {}, "List: Jump to Bottom"},
       {plain(Kind::ListRowOpen), "ListRowOpen", {}, "List: Open Row"},
       {plain(Kind::ListRowOpenChart), "ListRowOpenChart", {}, "List: Open Row in Chart"},
+      {plain(Kind::ListRowContextMenu), "ListRowContextMenu", {}, "List: Row Menu"},
       {plain(Kind::ListPageDown), "ListPageDown", {}, "List: Page Down"},
       {plain(Kind::ListPageUp), "ListPageUp", {}, "List: Page Up"},
       {plain(Kind::ListHalfPageDown), "ListHalfPageDown", {}, "List: Half Page Down"},

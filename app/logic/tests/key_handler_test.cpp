@@ -179,6 +179,7 @@ struct KhWorld {
     nav.last = table::share_handler<void()>([note] { note("nav:last"); });
     nav.open = table::share_handler<void()>([note] { note("nav:open"); });
     nav.open_chart = table::share_handler<void()>([note] { note("nav:chart"); });
+    nav.context_menu = table::share_handler<void()>([note] { note("nav:menu"); });
     nav.page = table::share_handler<void(double)>([note](double f) { note("nav:page" + std::to_string(f)); });
     nav.clear = table::share_handler<void()>([note] { note("nav:clear"); });
     if (filter) nav.focus_filter = table::share_handler<void()>([note] { note("nav:filter"); });
@@ -450,6 +451,8 @@ TEST(KeyActions, EveryActionAgainstTheWindowState) {
        {"nav:open"}, nothing},
       {"open in chart", plain(Kind::ListRowOpenChart), View::Holdings, [](W& w) { w.list_on_screen(); },
        KeyResult::Consumed, {"nav:chart"}, nothing},
+      {"row menu", plain(Kind::ListRowContextMenu), View::Holdings, [](W& w) { w.list_on_screen(); },
+       KeyResult::Consumed, {"nav:menu"}, nothing},
       {"page down", plain(Kind::ListPageDown), View::Holdings, [](W& w) { w.list_on_screen(); }, KeyResult::Consumed,
        {"nav:page1.000000"}, nothing},
       {"page up", plain(Kind::ListPageUp), View::Holdings, [](W& w) { w.list_on_screen(); }, KeyResult::Consumed,

@@ -689,6 +689,7 @@ bool key_only(Kind kind) {
     case Kind::ListRowBottom:
     case Kind::ListRowOpen:
     case Kind::ListRowOpenChart:
+    case Kind::ListRowContextMenu:
     case Kind::ListPageDown:
     case Kind::ListPageUp:
     case Kind::ListHalfPageDown:

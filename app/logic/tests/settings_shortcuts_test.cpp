@@ -106,7 +106,7 @@ class ShortcutEditorTest : public ::testing::Test {
   reactive::Signal<bool> confirming;
 };
 
-TEST(ShortcutCategories, TenCategoriesHoldTheHundredAndOneRowsOnceEach) {
+TEST(ShortcutCategories, TenCategoriesHoldTheHundredAndTwoRowsOnceEach) {
   const auto& categories = shortcut_categories();
   std::vector<std::pair<std::string, size_t>> sizes;
   std::set<std::string> keys;
@@ -124,13 +124,13 @@ TEST(ShortcutCategories, TenCategoriesHoldTheHundredAndOneRowsOnceEach) {
                                                                 {"Workspaces", 3},
                                                                 {"Data & Sync", 5},
                                                                 {"Panels", 5},
-                                                                {"Lists", 14},
+                                                                {"Lists", 15},
                                                                 {"Charts", 36},
                                                                 {"Chart Drawing", 14},
                                                                 {"Allocation", 2},
                                                                 {"Notes", 5}}));
-  EXPECT_EQ(rows, 101u);
-  EXPECT_EQ(keys.size(), 101u) << "each row is its own (context, action, argument)";
+  EXPECT_EQ(rows, 102u);
+  EXPECT_EQ(keys.size(), 102u) << "each row is its own (context, action, argument)";
   for (const auto& r : categories.back().rows) EXPECT_EQ(r.context, KeyContext::in_list());
   EXPECT_EQ(row_of(Kind::ImportCommit).context, KeyContext::in_view("import_review"));
   EXPECT_EQ(row_shortcut_text(row_of(Kind::SyncNow), Keymap{}), "\u2014") << "unbound";

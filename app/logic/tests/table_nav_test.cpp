@@ -163,6 +163,31 @@ TEST_F(TableTest, WithoutActivationOpenDoesNothingAndTheChartHandlerIsAbsent) {
   });
 }
 
+// The menu key opens the menu of the selected row, by the shown order; nothing when no row
+// is selected, and a table without row menus leaves the key to the dispatcher.
+TEST_F(TableTest, TheMenuKeyOpensTheSelectedRowsMenu) {
+  in_scope([&] {
+    std::vector<std::pair<std::string, size_t>> menus;
+    auto config = config_for();
+    config.on_row_menu = [&](const Item& i, size_t index) { menus.emplace_back(i.id, index); };
+    auto state = make_table_state<Item>({{"a", "", 3}, {"b", "", 1}, {"c", "", 2}}, TableSort{1, false});
+    create_table_model(config, state);
+    FakeDispatcher keys(slot);
+
+    keys.press(Kind::ListRowContextMenu);
+    EXPECT_TRUE(menus.empty()) << "no row selected";
+    state.selected.set(1);
+    EXPECT_TRUE(keys.press(Kind::ListRowContextMenu));
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0].second, 1u);
+    EXPECT_EQ(menus[0].first, "c") << "the shown row, not the given one";
+  });
+  in_scope([&] {
+    create_table_model(config_for(), make_table_state<Item>({{"a", "", 1}}));
+    EXPECT_FALSE(dispatch_list_action(slot, Kind::ListRowContextMenu));
+  });
+}
+
 TEST_F(TableTest, NoPageMeansNoHandle) {
   in_scope([&] {
     auto config = config_for();

@@ -47,6 +47,7 @@ enum class ToolkitKey : uint8_t {
   F10,
   F11,
   F12,
+  Menu,
   Other,
 };
 

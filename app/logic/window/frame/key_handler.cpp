@@ -670,6 +670,7 @@ KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& acti
     case Kind::ListRowBottom:
     case Kind::ListRowOpen:
     case Kind::ListRowOpenChart:
+    case Kind::ListRowContextMenu:
     case Kind::ListPageDown:
     case Kind::ListPageUp:
     case Kind::ListHalfPageDown:

@@ -42,6 +42,7 @@ constexpr std::array<std::string_view, core::keymap::KeymapAction::kCount> kTitl
     "List: Jump to Bottom",
     "List: Open Row",
     "List: Open Row in Chart",
+    "List: Row Menu",
     "List: Page Down",
     "List: Page Up",
     "List: Half Page Down",

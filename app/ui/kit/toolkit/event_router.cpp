@@ -43,6 +43,7 @@ std::optional<ToolkitKey> named_key(int key) {
     case Qt::Key_Down: return ToolkitKey::ArrowDown;
     case Qt::Key_Left: return ToolkitKey::ArrowLeft;
     case Qt::Key_Right: return ToolkitKey::ArrowRight;
+    case Qt::Key_Menu: return ToolkitKey::Menu;
     case Qt::Key_Insert: return ToolkitKey::Other;
     default: break;
   }

@@ -106,6 +106,7 @@ bool dispatch_list_action(const NavSlot& slot, core::keymap::KeymapAction::Kind 
     case Kind::ListRowBottom: return call_if(handle->last);
     case Kind::ListRowOpen: return call_if(handle->open);
     case Kind::ListRowOpenChart: return call_if(handle->open_chart);
+    case Kind::ListRowContextMenu: return call_if(handle->context_menu);
     case Kind::ListPageDown: return call_if(handle->page, 1.0);
     case Kind::ListPageUp: return call_if(handle->page, -1.0);
     case Kind::ListHalfPageDown: return call_if(handle->page, 0.5);

@@ -37,6 +37,7 @@ struct NavHandle {
   uint64_t owner = 0;            // which view built the handle; never reused within a run
   Handler<void()> open_chart;    // optional
   Handler<void()> focus_filter;  // optional
+  Handler<void()> context_menu;  // optional: the selected row's menu, opened by key
 };
 
 // The main window's slot for the active list's handle.

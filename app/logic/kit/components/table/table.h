@@ -64,6 +64,9 @@ struct TableConfig {
   // reached; a panel showing the selected row follows the keys through it.
   std::function<void(const Row&)> on_walk;
   Handler<void()> focus_filter;  // optional
+  // Optional: the row's context menu for the keys, with the row's index in display_rows
+  // (the view places the menu at that row).
+  std::function<void(const Row&, size_t index)> on_row_menu;
   bool double_click_activates = false;
   bool secondary_activate = false;
   // Optional, with a fingerprint: the wants another thread guessed for a new list as it made
@@ -159,6 +162,18 @@ void open_selected(const TableState<Row>& state, const std::function<void(const 
   on_activate(rows[*s], as_chart);
 }
 
+// Calls `on_row_menu` with the selected row and its index when there is one; reads untracked.
+// The keys' row is the selected one, never the one under the pointer.
+template <class Row>
+void menu_of_selected(const TableState<Row>& state,
+                      const std::function<void(const Row&, size_t)>& on_row_menu) {
+  if (!on_row_menu) return;
+  const Selection s = state.selected.get_untracked();
+  const ShownRows<Row> rows = state.display_rows.get_untracked();
+  if (!s || *s >= rows.size()) return;
+  on_row_menu(rows[*s], *s);
+}
+
 // The table's keyboard handle: moves over display_rows, pages by the rows the body shows,
 // opens through on_activate (the chart variant only with secondary activation).
 template <class Row>
@@ -176,6 +191,10 @@ NavHandle table_nav(const TableConfig<Row>& config, const TableState<Row>& state
   }
   NavHandle h =
       selection_nav(state.selected, count, page, std::move(open), std::move(chart), config.focus_filter);
+  if (config.on_row_menu) {
+    h.context_menu =
+        share_handler<void()>([state, menu = config.on_row_menu] { menu_of_selected(state, menu); });
+  }
   if (!config.on_walk) return h;
   return with_walk(std::move(h), [state, on_walk = config.on_walk] {
     const Selection s = state.selected.get_untracked();

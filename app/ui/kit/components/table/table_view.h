@@ -114,6 +114,14 @@ toolkit::View* table_view(TableViewConfig<Row> config, logic::TableState<Row> st
     return s;
   });
   root->scope().run([&] {
+    // The menu key opens the selected row's menu at that row's lower left corner, through
+    // the same callback a right-click takes; the body fills in where the row stands.
+    auto row_corner = std::make_shared<std::function<QPoint(size_t)>>();
+    if (config.on_context_menu && !config.table.on_row_menu) {
+      config.table.on_row_menu = [open = config.on_context_menu, row_corner](const Row& row, size_t index) {
+        open(row, *row_corner ? (*row_corner)(index) : QPoint());
+      };
+    }
     const logic::TableConfig<Row>& tc = config.table;
     static const std::vector<logic::TableColumn<Row>> no_columns;
     const auto& columns = tc.columns ? *tc.columns : no_columns;
@@ -195,6 +203,13 @@ toolkit::View* table_view(TableViewConfig<Row> config, logic::TableState<Row> st
     body->set_max_body_height(tc.max_height);
     root->add(body);
     QPointer<VirtualRows> guard(body);
+    *row_corner = [guard, lines = model.lines](size_t index) -> QPoint {
+      if (!guard) return {};
+      const auto line = lines.with_untracked([&](const logic::SharedList<logic::DisplayRow<Row>>& list) {
+        return list ? logic::data_line(*list, index) : std::nullopt;
+      });
+      return menu_corner(*guard, line);
+    };
 
     auto ctx = std::make_shared<RowContext<Row>>();
     ctx->row_key = tc.row_key;

@@ -330,6 +330,18 @@ VirtualRows* viewport_rows(double line_height, const app::components::table::Vie
   return body;
 }
 
+QPoint menu_corner(const VirtualRows& body, std::optional<size_t> line) {
+  const QWidget* port = body.viewport();
+  QWidget* view = line ? body.line_view(*line) : nullptr;
+  QPoint at;
+  if (view) {
+    const QPoint corner = view->mapTo(port, QPoint(0, view->height()));
+    at = QPoint(std::clamp(corner.x(), 0, std::max(0, port->width() - 1)),
+                std::clamp(corner.y(), 0, std::max(0, port->height() - 1)));
+  }
+  return port->mapTo(port->window(), at);
+}
+
 bool windows_built(const QWidget& root) {
   const auto bodies = root.findChildren<VirtualRows*>();
   return std::all_of(bodies.begin(), bodies.end(),

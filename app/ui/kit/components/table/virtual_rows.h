@@ -6,6 +6,7 @@
 // listeners (scroll and resize), from which the body learns its window.
 
 #include <QAbstractScrollArea>
+#include <QPoint>
 #include <QPointer>
 #include <functional>
 #include <map>
@@ -102,6 +103,11 @@ VirtualRows* viewport_rows(double line_height, const app::components::table::Vie
 // the rows (and the sideways scroll) at once, without waiting for a resize.
 VirtualRows* viewport_rows(double line_height, const app::components::table::ViewportSignals& viewport,
                            reactive::Memo<double> content_width);
+
+// Where a menu opened by key for display line `line` stands, in window coordinates: the
+// line's lower left corner, kept inside the viewport; the viewport's top left when the line
+// has no view.
+QPoint menu_corner(const VirtualRows& body, std::optional<size_t> line);
 
 // Whether every shown table body under `root` has built its window.
 bool windows_built(const QWidget& root);
