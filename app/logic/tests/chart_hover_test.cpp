@@ -98,17 +98,19 @@ TEST(ChartHover, WithoutPointsOnlyTheCrosshairAndBadges) {
   HoverChart chart;
   chart.kind = ChartValueKind::plain();
   Scene scene;
-  // The pointer below the plot, over the date axis: the line and its value stay at the plot's
-  // foot, never below the axis's least value.
-  paint_hover_box(scene, scale(), chart, true, false, {px(5), 250}, test_look(), fake_measure());
-  EXPECT_EQ(texts_of(scene), (std::vector<std::string>{"0.00", "Nov 19"}));
+  paint_hover_box(scene, scale(), chart, true, false, {px(5), 150}, test_look(), fake_measure());
+  EXPECT_EQ(texts_of(scene), (std::vector<std::string>{"25.00", "Nov 19"}));
   const auto lines = ops_of<StrokeLine>(scene);
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].from.y, 200);  // clamped to the plot
-  Scene above;
-  paint_hover_box(above, scale(), chart, true, false, {px(5), -40}, test_look(), fake_measure());
-  EXPECT_EQ(texts_of(above), (std::vector<std::string>{"100.00", "Nov 19"}));
+  EXPECT_EQ(lines[0].from.y, 150);
   EXPECT_EQ(lines[0].color.a, test_look().theme.crosshair_alpha);
+  // Off the plot, below it over the date axis or above it, no level is read: only the date.
+  for (const double y : {250.0, -40.0}) {
+    Scene off;
+    paint_hover_box(off, scale(), chart, true, false, {px(5), y}, test_look(), fake_measure());
+    EXPECT_EQ(texts_of(off), (std::vector<std::string>{"Nov 19"})) << y;
+    EXPECT_TRUE(ops_of<StrokeLine>(off).empty()) << y;
+  }
   // The value badge is centred on the line and kept within right + 2 … right + 59.
   const auto texts = ops_of<DrawText>(scene);
   EXPECT_EQ(texts[0].top_left.x, 406 + 6);

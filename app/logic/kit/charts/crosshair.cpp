@@ -120,28 +120,30 @@ std::vector<Rect> paint_hover_box(Scene& scene, const ChartScale& scale, const H
   }
 
   if (show_crosshair) {
-    // The line stays on the plot, and its badge reads the value where the line is: off the
-    // plot, over the date axis, the pointer's own height gave a value below the axis's least
-    // (a negative portfolio).
-    const double y =
-        std::clamp(pointer.y, std::min(scale.top, scale.bottom), std::max(scale.top, scale.bottom));
-    double v = scale.y_min;
-    if (std::abs(scale.bottom - scale.top) >= 1e-9) {
-      const double s = (scale.bottom - y) / (scale.bottom - scale.top);
-      v = is_log(scale)
-              ? std::exp(std::log(scale.y_min) + (std::log(scale.y_max) - std::log(scale.y_min)) * s)
-              : scale.y_min + (scale.y_max - scale.y_min) * s;
+    // The level line and its value badge show only with the pointer over the plot: below it,
+    // over the date axis, the pointer's height read as a value under the axis's least (a
+    // negative portfolio). The date badge stays, for the dates the axis holds.
+    const bool over_plot =
+        pointer.y >= std::min(scale.top, scale.bottom) && pointer.y <= std::max(scale.top, scale.bottom);
+    if (over_plot) {
+      double v = scale.y_min;
+      if (std::abs(scale.bottom - scale.top) >= 1e-9) {
+        const double s = (scale.bottom - pointer.y) / (scale.bottom - scale.top);
+        v = is_log(scale)
+                ? std::exp(std::log(scale.y_min) + (std::log(scale.y_max) - std::log(scale.y_min)) * s)
+                : scale.y_min + (scale.y_max - scale.y_min) * s;
+      }
+      scene.push_back(StrokeLine{{scale.left, pointer.y},
+                                 {scale.right, pointer.y},
+                                 with_alpha(secondary, look.theme.crosshair_alpha),
+                                 1.0});
+      if (const std::string value = masked_value_text(chart.kind, v); !value.empty())
+        badges.push_back(paint_axis_badge(scene, value, false, scale.right + 6, pointer.y, scale.right + 2,
+                                          scale.right + 59, look, measure));
     }
-    const std::string value = masked_value_text(chart.kind, v);
     const std::string date =
         snap ? date_text(*snap)
              : timestamp_text(t, time_label_kind(scale.x_min, scale.x_max, chart.x_ticks_at_data));
-    scene.push_back(StrokeLine{
-        {scale.left, y}, {scale.right, y}, with_alpha(secondary, look.theme.crosshair_alpha), 1.0});
-    if (!value.empty()) {
-      badges.push_back(paint_axis_badge(scene, value, false, scale.right + 6, y, scale.right + 2,
-                                        scale.right + 59, look, measure));
-    }
     if (!date.empty()) {
       badges.push_back(paint_axis_badge(scene, date, true, std::clamp(pointer.x, scale.left, scale.right),
                                         scale.bottom + 4, 2, scale.right + 59, look, measure));
