@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -119,16 +121,6 @@ TEST(Runtime, AfterShutdownHandlesStayValidButRunNothing) {
   EXPECT_FALSE(ran.load());
 }
 
-// Ends the sleeps below and the runtime however a test leaves, before what its jobs touch.
-struct SleepsEnded {
-  CancelToken& token;
-  Runtime& runtime;
-  ~SleepsEnded() {
-    token.cancel();
-    runtime.shutdown();
-  }
-};
-
 // Until `ready` holds, for at most `limit`.
 template <class Ready>
 bool eventually(Ready&& ready, std::chrono::seconds limit = std::chrono::seconds(30)) {
@@ -140,23 +132,41 @@ bool eventually(Ready&& ready, std::chrono::seconds limit = std::chrono::seconds
   return true;
 }
 
-// Workers that sleep out a host's pace or a retry's pause leave the runtime no thread for a
-// read a person waits for: a stand-in takes jobs while they sleep, and leaves after them.
-TEST(Runtime, WorkersWaitingOutsideLeaveStandInsForTheReadsAskedMeanwhile) {
-  RuntimeOptions opts;
-  opts.workers = 2;
-  auto rt = Runtime::create(opts);
-  ASSERT_TRUE(rt.ok());
-  RuntimeHandle h = (*rt)->handle();
-  const SystemClock clock;
-  CancelToken end_sleeps;
-  const SleepsEnded ended{end_sleeps, **rt};
-  std::atomic<int> sleeping{0};
-  for (int i = 0; i < 2; ++i)
-    h.spawn([&] {
+// Two workers and jobs that sleep an hour on the system clock unless ended; the sleeps and the
+// runtime end however a test leaves, before what the jobs touch.
+class StandIns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RuntimeOptions opts;
+    opts.workers = 2;
+    auto made = Runtime::create(opts);
+    ASSERT_TRUE(made.ok());
+    rt = std::move(*made);
+    h = rt->handle();
+  }
+  void TearDown() override {
+    end_sleeps.cancel();
+    if (rt) rt->shutdown();
+  }
+  std::function<void()> sleeper() {
+    return [this] {
       ++sleeping;
       (void)clock.sleep_until(clock.now() + std::chrono::hours(1), &end_sleeps);
-    });
+    };
+  }
+
+  std::unique_ptr<Runtime> rt;
+  RuntimeHandle h;
+  const SystemClock clock;
+  CancelToken end_sleeps;
+  std::atomic<int> sleeping{0};
+};
+
+// Workers that sleep out a host's pace or a retry's pause leave the runtime no thread for a
+// read a person waits for: a stand-in takes jobs while they sleep, and leaves after them.
+TEST_F(StandIns, WorkersWaitingOutsideLeaveThemForTheReadsAskedMeanwhile) {
+  h.spawn(sleeper());
+  h.spawn(sleeper());
   ASSERT_TRUE(eventually([&] { return sleeping.load() == 2; }));
 
   auto asked = std::make_shared<std::promise<std::string>>();
@@ -169,8 +179,8 @@ TEST(Runtime, WorkersWaitingOutsideLeaveStandInsForTheReadsAskedMeanwhile) {
   ASSERT_EQ(answer.wait_for(std::chrono::seconds(30)), std::future_status::ready)
       << "the asked read waited for the sleeping workers";
   EXPECT_EQ(answer.get().rfind("vek-standin-", 0), 0u);
-  EXPECT_GE((*rt)->stand_in_count(), 1u);
-  EXPECT_LE((*rt)->stand_in_count(), 2u);
+  EXPECT_GE(rt->stand_in_count(), 1u);
+  EXPECT_LE(rt->stand_in_count(), 2u);
 
   // Background work waits for the workers: stand-ins take only what a person asked for.
   std::atomic<bool> background_ran{false};
@@ -182,45 +192,32 @@ TEST(Runtime, WorkersWaitingOutsideLeaveStandInsForTheReadsAskedMeanwhile) {
   EXPECT_FALSE(background_ran.load());
 
   // A sleep off the workers, and one already over, call for no stand-in.
-  const size_t before = (*rt)->stand_in_count();
+  const size_t before = rt->stand_in_count();
   (void)clock.sleep_until(clock.now() + std::chrono::milliseconds(1));
-  EXPECT_EQ((*rt)->stand_in_count(), before);
+  EXPECT_EQ(rt->stand_in_count(), before);
 
   end_sleeps.cancel();
   h.block_on([] {});
   EXPECT_TRUE(background_ran.load());
-  EXPECT_TRUE(eventually([&] { return (*rt)->stand_in_count() == 0; }))
+  EXPECT_TRUE(eventually([&] { return rt->stand_in_count() == 0; }))
       << "a stand-in stayed after the waits ended";
 }
 
 // A runtime shut down while a stand-in runs a waiting job joins it as it joins its workers.
-TEST(Runtime, ShutdownJoinsTheStandInsStillRunning) {
-  RuntimeOptions opts;
-  opts.workers = 2;
-  auto rt = Runtime::create(opts);
-  ASSERT_TRUE(rt.ok());
-  RuntimeHandle h = (*rt)->handle();
-  const SystemClock clock;
-  CancelToken end_sleeps;
-  const SleepsEnded ended{end_sleeps, **rt};
-  std::atomic<int> sleeping{0};
+TEST_F(StandIns, ShutdownJoinsThoseStillRunning) {
   // Three sleepers on two workers: the third, asked for, sleeps on a stand-in.
-  auto sleep = [&] {
-    ++sleeping;
-    (void)clock.sleep_until(clock.now() + std::chrono::hours(1), &end_sleeps);
-  };
-  h.spawn(sleep);
-  h.spawn(sleep);
+  h.spawn(sleeper());
+  h.spawn(sleeper());
   ASSERT_TRUE(eventually([&] { return sleeping.load() == 2; }));
-  h.spawn_asked(sleep);
+  h.spawn_asked(sleeper());
   ASSERT_TRUE(eventually([&] { return sleeping.load() == 3; }));
   std::thread ender([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     end_sleeps.cancel();
   });
-  (*rt)->shutdown();
+  rt->shutdown();
   ender.join();
-  EXPECT_EQ((*rt)->stand_in_count(), 0u);
+  EXPECT_EQ(rt->stand_in_count(), 0u);
   std::atomic<bool> ran{false};
   h.spawn([&] { ran = true; });
   EXPECT_FALSE(ran.load());

@@ -28,20 +28,10 @@ using ui::test_support::pointer_click;
 using ui::test_support::pointer_move;
 
 void key(Running& app, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QWidget* focus = QApplication::focusWidget();
-  QTest::keyClick(focus ? focus : &app.window(), k, mods);
+  ui::test_support::focus_key(app.window(), k, mods);
 }
 
-// The shown table rows, top to bottom.
-std::vector<QWidget*> shown_rows(QWidget& window) {
-  std::vector<QWidget*> out;
-  for (QWidget* w : window.findChildren<QWidget*>(QStringLiteral("table-row")))
-    if (w->isVisible() && !w->visibleRegion().isEmpty()) out.push_back(w);
-  std::sort(out.begin(), out.end(), [](const QWidget* a, const QWidget* b) {
-    return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
-  });
-  return out;
-}
+using ui::test_support::shown_rows;
 
 // The open menu's item labels, top to bottom; empty when no menu shows.
 std::vector<std::string> menu_labels(QWidget& window) {

@@ -24,10 +24,7 @@ using ui::test_support::centre_in_window;
 using ui::test_support::pointer_click;
 using ui::test_support::pointer_move;
 
-void key(Running& app, Qt::Key k) {
-  QWidget* focus = QApplication::focusWidget();
-  QTest::keyClick(focus ? focus : &app.window(), k);
-}
+void key(Running& app, Qt::Key k) { ui::test_support::focus_key(app.window(), k); }
 
 // The shown widgets of that name in reading order: top to bottom, then left to right.
 std::vector<QWidget*> shown(QWidget& window, const QString& name) {

@@ -32,21 +32,9 @@ using ui::test_support::pointer_click;
 using ui::test_support::pointer_move;
 using ui::test_support::widget_at;
 
-// A key typed where the keyboard's focus is (the window when nothing has it).
-void key(Running& app, Qt::Key k) {
-  QWidget* focus = QApplication::focusWidget();
-  QTest::keyClick(focus ? focus : &app.window(), k);
-}
+void key(Running& app, Qt::Key k) { ui::test_support::focus_key(app.window(), k); }
 
-std::vector<QWidget*> shown_rows(QWidget& window) {
-  std::vector<QWidget*> out;
-  for (QWidget* w : window.findChildren<QWidget*>(QStringLiteral("table-row")))
-    if (w->isVisible() && !w->visibleRegion().isEmpty()) out.push_back(w);
-  std::sort(out.begin(), out.end(), [](const QWidget* a, const QWidget* b) {
-    return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
-  });
-  return out;
-}
+using ui::test_support::shown_rows;
 
 // The row's first text: its ticker.
 std::string ticker_of(const QWidget* row) {

@@ -5,6 +5,7 @@
 // an event to a chosen widget skips all of that, and passes where the real window fails.
 // Points are in the top-level window's coordinates.
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -13,6 +14,9 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
+#include <vector>
 
 #include "app/ui/kit/toolkit/text_label.h"
 
@@ -42,6 +46,24 @@ inline void pointer_click(QWidget* window, QPoint at, Qt::MouseButton button = Q
   pointer_move(window, at);
   QTest::mousePress(handle, button, {}, at);
   QTest::mouseRelease(handle, button, {}, at);
+}
+
+// A key typed where the keyboard's focus is (the window when nothing has it), beside a pointer
+// resting wherever the test left it.
+inline void focus_key(QWidget& window, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClick(focus ? focus : &window, k, mods);
+}
+
+// The shown table rows, top to bottom.
+inline std::vector<QWidget*> shown_rows(QWidget& window) {
+  std::vector<QWidget*> out;
+  for (QWidget* w : window.findChildren<QWidget*>(QStringLiteral("table-row")))
+    if (w->isVisible() && !w->visibleRegion().isEmpty()) out.push_back(w);
+  std::sort(out.begin(), out.end(), [](const QWidget* a, const QWidget* b) {
+    return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
+  });
+  return out;
 }
 
 // The row of the shown context menu that reads `label`; null when none shows.
