@@ -82,20 +82,21 @@ class RuntimeIo final : public asio::io_context {
     asio::post(static_cast<asio::io_context&>(*this), [this] { run_next(); });
   }
 
-  // The next asked job for a stand-in, waiting at most `linger` for one; none once the
-  // stand-ins end. The turn posted with it then finds one job fewer, and takes the next.
+  // The next asked job for a stand-in, waiting at most `linger` for one; none once the lanes
+  // close. The turn posted with it then finds one job fewer, and takes the next.
   std::function<void()> take_asked(std::chrono::milliseconds linger) {
     std::unique_lock lock(lanes_mu_);
-    asked_came_.wait_for(lock, linger, [this] { return closed_ || stand_ins_end_ || !asked_.empty(); });
-    if (closed_ || stand_ins_end_ || asked_.empty()) return {};
+    asked_came_.wait_for(lock, linger, [this] { return closed_ || !asked_.empty(); });
+    if (closed_ || asked_.empty()) return {};
     std::function<void()> job = std::move(asked_.front());
     asked_.pop_front();
     return job;
   }
-  void end_stand_ins_waiting() {
+  // What is posted from now on is dropped, and a stand-in waiting for a job stops waiting.
+  void close_lanes() {
     {
       std::lock_guard lock(lanes_mu_);
-      stand_ins_end_ = true;
+      closed_ = true;
     }
     asked_came_.notify_all();
   }
@@ -124,7 +125,6 @@ class RuntimeIo final : public asio::io_context {
   std::deque<std::function<void()>> background_;
   size_t asked_in_a_row_ = 0;
   bool closed_ = false;
-  bool stand_ins_end_ = false;
 
   struct StandIn {
     std::thread thread;
@@ -146,8 +146,8 @@ thread_local RuntimeIo* this_worker_io = nullptr;
 thread_local int outside_wait_depth = 0;
 
 // Jobs that wait out the network's pace sleep on a worker: the sync cycle, the overview
-// sweep, the history fetches. Their stand-ins keep the count of threads taking jobs; this
-// many at most, for a burst of fetches that all wait at once.
+// sweep, the history fetches. As many stand-ins as sleep take the asked jobs; this many at
+// most, for a burst of fetches that all wait at once.
 constexpr size_t kMostStandIns = 32;
 // A stand-in with no job this long leaves if fewer workers wait than stand-ins run: a send
 // that ends and another that begins at once find it still there.
@@ -247,7 +247,7 @@ void RuntimeIo::join_stand_ins() {
     stand_ins_closed_ = true;
     all.swap(stand_ins_);
   }
-  end_stand_ins_waiting();
+  close_lanes();
   for (StandIn& s : all) s.thread.join();
 }
 
@@ -341,7 +341,7 @@ std::shared_ptr<const Clock> SystemClock::shared() {
 namespace {
 
 // Sleeping workers cost no processor time: on two processors two fetches that wait held
-// every worker for seconds at each start before stand-ins took their place.
+// every worker for seconds at each start, and the background work queued behind them.
 constexpr size_t kLeastWorkers = 8;
 
 }  // namespace
