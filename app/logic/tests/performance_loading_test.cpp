@@ -222,9 +222,16 @@ TEST(PerformanceLoading, AScopeWithoutHistorySaysWhy) {
   // The scope keeps an account without history: it is one of the accounts offered.
   EXPECT_EQ(resolve_account_scope(std::vector<std::string>{"n"}, scope_accounts(s), false).kind, Kind::One);
 
-  LoadRequest r = request_of({{day(19), 100}}, TimeRange{TimeRange::Kind::Month1});
-  r.no_history = no_history_text({Kind::One, {"n"}}, s);
-  EXPECT_EQ(compute_load(r).spec.empty_text, r.no_history);
+  // Its figures are none, never the whole portfolio's that the series hold.
+  LoadRequest r = request_of({{day(0), 100}, {day(10), 120}}, TimeRange{TimeRange::Kind::All});
+  ASSERT_TRUE(compute_load(r).spec.empty_text == std::nullopt) << "the whole portfolio has a line";
+  r.options.scope = {Kind::One, {"n"}};
+  r.no_history = no_history_text(r.options.scope, s);
+  const LoadResult none = compute_load(r);
+  EXPECT_EQ(none.spec.empty_text, r.no_history);
+  EXPECT_EQ(none.headline.text, std::string(core::num_fmt::kNoFigure));
+  EXPECT_FALSE(none.metrics.end_value);
+  EXPECT_FALSE(none.metrics.start_value);
 }
 
 // The figures are in the base their series were built in, which leads nothing while a switch

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/logic/pages/performance/selection.h"
+#include "app/logic/window/performance/series.h"
 
 namespace vek::app::performance {
 namespace {

@@ -150,7 +150,7 @@ void brush_effect(const PerformancePageState& page, const state::AppState& s,
       });
       accounts = scope_accounts(snapshot);
       // As the chart above it: no line of amounts no rate converts.
-      rates_wait = scope_rates_wait(snapshot, scope).has_value();
+      rates_wait = scope_rates_wait(snapshot, scope).has_value() || !scope_has_history(snapshot, scope);
     });
     // The local day, as the chart above it resolves the range.
     const core::Date today = ui_context::today();

@@ -82,9 +82,7 @@ AccountScope resolve_account_scope(std::span<const std::string> selected,
 
 std::optional<std::string> no_history_text(const AccountScope& scope,
                                            const state::PortfolioSnapshot& snapshot) {
-  if (scope.kind == AccountScope::Kind::All || scope.ids.empty()) return std::nullopt;
-  for (const std::string& id : scope.ids)
-    if (has_series(snapshot, id)) return std::nullopt;
+  if (scope_has_history(snapshot, scope) || scope.ids.empty()) return std::nullopt;
   constexpr std::string_view kWhen = " yet: performance shows once it has transactions or dated positions.";
   if (scope.kind != AccountScope::Kind::One)
     return "No history in these accounts yet: performance shows once they have transactions or dated "

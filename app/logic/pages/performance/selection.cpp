@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/logic/window/performance/series.h"
+
 namespace vek::app::performance {
 
 AccountPairList scope_accounts(const state::PortfolioSnapshot& s) {
@@ -9,11 +11,6 @@ AccountPairList scope_accounts(const state::PortfolioSnapshot& s) {
   for (const state::AccountSummary& a : s.accounts)
     if (!has_series(s, a.account_id)) out.emplace_back(a.account_id, a.display_name);
   return out;
-}
-
-bool has_series(const state::PortfolioSnapshot& s, std::string_view account_id) {
-  return std::any_of(s.series_accounts.begin(), s.series_accounts.end(),
-                     [&](const auto& entry) { return entry.first == account_id; });
 }
 
 bool RetainedAccountIds::retained(const std::string& id) const {

@@ -25,9 +25,6 @@ using AccountPairList = std::vector<std::pair<std::string, std::string>>;
 // legend's order and names, then every other account of the snapshot in its order.
 AccountPairList scope_accounts(const state::PortfolioSnapshot& s);
 
-// Whether the account has any history the page can draw: it is in the series' legend.
-bool has_series(const state::PortfolioSnapshot& s, std::string_view account_id);
-
 // The selected ids that the account list holds (exact bytes), in selection order, repeats
 // kept; yielded one at a time, each a fresh copy. An empty account list yields nothing.
 class RetainedAccountIds {
