@@ -294,6 +294,9 @@ ScopeSeries scope_series(const SeriesTable& table, const FirstActivityDates& fir
       break;
     case Kind::One: {
       const std::string id = scope.ids.empty() ? std::string() : scope.ids.front();
+      // An account with no series of its own (a new one, a balance alone) has no figures:
+      // the portfolio's would pass for its own.
+      if (!find_series(table, value_key(id)) && !find_series(table, growth_key(id))) break;
       s.value = first_of(table, {value_key(id), "total"});
       s.growth = first_of(table, {growth_key(id), "total"});
       break;

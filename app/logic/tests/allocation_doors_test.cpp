@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "agent/tools/allocation.h"
 #include "agent/tools/record.h"
+#include "app/logic/pages/allocation/page_state.h"
 #include "app/logic/pages/overview_grid/allocation_widget.h"
 #include "app/logic/tests/doors_fixture.h"
 #include "data/tests/book_rows.h"
@@ -102,6 +104,28 @@ TEST_F(AllocationDoors, EverySliceValueAndWeightIsTheFigureTheWindowWrites) {
   std::vector<std::string> values;
   for (const auto& slice : got->slices) values.push_back(agent::record::decimal_text(slice.value));
   EXPECT_EQ(values, (std::vector<std::string>{"100.60", "50.21", "50.01"}));
+}
+
+// The Allocation page narrowed to one account reads the account's own value: the figure the
+// Accounts page and the comparison card show, and the agent's account slice where the shares
+// of the whole leave it its own cent (a1's 100.606 gives up a cent to make the whole add up).
+TEST_F(AllocationDoors, ANarrowedPageTotalIsTheAccountsValue) {
+  const state::PortfolioSnapshot s = window(Currency::USD);
+  auto got = agent::tools::compute_allocation(agent_source(Currency::USD), "account");
+  ASSERT_TRUE(got) << got.error().message;
+  std::map<std::string, std::string> shown;
+  for (const state::AccountSummary& a : s.accounts) {
+    const std::string total = allocation::shown_total(*s.texts.total_value, s.totals.value, s.allocation,
+                                                      false, Currency::USD, {a.account_id});
+    EXPECT_EQ(total, a.value_text) << a.display_name;
+    shown[a.account_id] = total;
+  }
+  EXPECT_EQ(shown, (std::map<std::string, std::string>{
+                       {"a1", "$100.61"}, {"a2", "$50.21"}, {"a3", "$0.00"}, {"a4", "$50.01"}}));
+  // The agent names accounts its own way: its values, largest first, beside a1, a2 and a4.
+  std::vector<std::string> agent_values;
+  for (const auto& slice : got->slices) agent_values.push_back(core::Money{slice.value, Currency::USD}.fmt());
+  EXPECT_EQ(agent_values, (std::vector<std::string>{"$100.60", shown["a2"], shown["a4"]}));
 }
 
 // Cash and holdings in dollars, euro and pounds whose values land between cents, and a franc

@@ -135,6 +135,8 @@ TEST_F(AllocationPageLogic, WidthsKeysAndCentreModes) {
 TEST_F(AllocationPageLogic, SummaryAndDriftLines) {
   EXPECT_EQ(summary_line("$1,000.00", false, 3), (SummaryLine{"Total Portfolio Value", "$1,000.00"}));
   EXPECT_EQ(summary_line("$1,000.00", true, 3), (SummaryLine{"Comparing", "3 accounts"}));
+  EXPECT_EQ(summary_line("$173.00", false, 3, "Taxable"), (SummaryLine{"Total Value of Taxable", "$173.00"}));
+  EXPECT_EQ(summary_line("$1,000.00", true, 3, "Taxable"), (SummaryLine{"Comparing", "3 accounts"}));
 
   EXPECT_EQ(drift_line({}), std::nullopt);
   core::config::LayeredConfig config;
@@ -168,6 +170,48 @@ TEST_F(AllocationPageLogic, TheShownTotalLeavesOutEveryAccountsCash) {
   EXPECT_EQ(shown_total("¥10,000", total, holdings, true, core::Currency::JPY), "¥7,500");
   EXPECT_EQ(shown_total("CHF 10,000.00", core::dec("10000.4"), holdings, true, core::Currency::CHF),
             "CHF 7,500.40");
+}
+
+// Narrowed, the total is the accounts' own, whatever the portfolio's text says: the cash of
+// the others is no part of it, theirs is when it counts.
+TEST_F(AllocationPageLogic, ANarrowedTotalIsTheAccountsOwn) {
+  const std::vector<AllocationHolding> holdings = {page_row("CASH", "1500", 0, "a1"),
+                                                   page_row("CASH", "1000", 0, "a2"),
+                                                   page_row("AAPL", "7500", 1, "a1")};
+  const std::optional<core::Decimal> total = core::dec("10000");
+  const core::Currency usd = core::Currency::USD;
+  EXPECT_EQ(shown_total("$10,000.00", total, holdings, false, usd, {"a1"}), "$9,000.00");
+  EXPECT_EQ(shown_total("$10,000.00", total, holdings, true, usd, {"a1"}), "$7,500.00");
+  EXPECT_EQ(shown_total("$10,000.00", total, holdings, true, usd, {"a2"}), "$0.00");
+  EXPECT_EQ(shown_total("—", std::nullopt, holdings, false, usd, {"a2"}), "$1,000.00");
+  EXPECT_EQ(shown_total("$10,000.00", total, holdings, false, usd, {"gone"}), "$0.00");
+  // The comparison card of the same account reads the same figure.
+  const auto cards = comparison_entries(holdings, {{"a1", "Taxable"}, {"a2", "Roth"}}, false, usd);
+  ASSERT_EQ(cards.size(), 2u);
+  EXPECT_EQ(cards[0].total_text, "$9,000.00");
+  EXPECT_EQ(cards[1].total_text, "$1,000.00");
+}
+
+TEST_F(AllocationPageLogic, WhyANarrowedPageHasNoRows) {
+  const std::vector<AllocationHolding> holdings = {page_row("CASH", "1500", 0, "cash-only"),
+                                                   page_row("AAPL", "7500", 1, "held")};
+  struct Case {
+    const char* account;
+    bool exclude_cash;
+    std::optional<NarrowedEmpty> why;
+  };
+  const NarrowedEmpty nothing{"No holdings in Savings", "This account holds no positions and no cash."};
+  const NarrowedEmpty only_cash{"No holdings in Savings outside cash",
+                                "Its cash is left out while Exclude cash is on."};
+  const Case cases[] = {
+      {"empty", false, nothing},      {"empty", true, nothing},     {"cash-only", false, std::nullopt},
+      {"cash-only", true, only_cash}, {"held", true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.account) + (c.exclude_cash ? " without cash" : ""));
+    EXPECT_EQ(narrowed_empty("Savings", holdings, {c.account}, c.exclude_cash), c.why);
+  }
+  EXPECT_EQ(narrowed_empty("Savings", holdings, {}, true), std::nullopt) << "the whole portfolio";
 }
 
 TEST_F(AllocationPageLogic, ComparisonGridRows) {

@@ -13,6 +13,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/performance/loading.h"
 #include "app/logic/pages/performance/page_state.h"
+#include "app/logic/pages/performance/selection.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"
 
@@ -195,6 +196,42 @@ TEST(PerformanceLoading, EmptyTextFollowsTheFetchStatus) {
   EXPECT_EQ(quiet.spec.value_kind, charts::ChartValueKind::money(core::Currency::USD));
   with_data.options.percent = true;
   EXPECT_EQ(compute_load(with_data).spec.value_kind, charts::ChartValueKind::signed_percent());
+}
+
+// An account without history (a new one, a balance alone) picked alone or with others like
+// it: the empty chart says so by its name; with any account that has history it says nothing.
+TEST(PerformanceLoading, AScopeWithoutHistorySaysWhy) {
+  state::PortfolioSnapshot s;
+  s.series_accounts = {{"a", "Alpha"}};
+  for (const auto& [id, name] :
+       std::vector<std::pair<std::string, std::string>>{{"a", "Alpha"}, {"n", "Rainy Day"}, {"m", "Spare"}}) {
+    state::AccountSummary row;
+    row.account_id = id;
+    row.display_name = name;
+    s.accounts.push_back(row);
+  }
+  using Kind = AccountScope::Kind;
+  EXPECT_EQ(no_history_text({Kind::One, {"n"}}, s),
+            "No history in Rainy Day yet: performance shows once it has transactions or dated positions.");
+  EXPECT_EQ(no_history_text({Kind::Aggregate, {"n", "m"}}, s),
+            "No history in these accounts yet: performance shows once they have transactions or dated "
+            "positions.");
+  EXPECT_EQ(no_history_text({Kind::Aggregate, {"n", "a"}}, s), std::nullopt);
+  EXPECT_EQ(no_history_text({Kind::One, {"a"}}, s), std::nullopt);
+  EXPECT_EQ(no_history_text({}, s), std::nullopt);
+  // The scope keeps an account without history: it is one of the accounts offered.
+  EXPECT_EQ(resolve_account_scope(std::vector<std::string>{"n"}, scope_accounts(s), false).kind, Kind::One);
+
+  // Its figures are none, never the whole portfolio's that the series hold.
+  LoadRequest r = request_of({{day(0), 100}, {day(10), 120}}, TimeRange{TimeRange::Kind::All});
+  ASSERT_TRUE(compute_load(r).spec.empty_text == std::nullopt) << "the whole portfolio has a line";
+  r.options.scope = {Kind::One, {"n"}};
+  r.no_history = no_history_text(r.options.scope, s);
+  const LoadResult none = compute_load(r);
+  EXPECT_EQ(none.spec.empty_text, r.no_history);
+  EXPECT_EQ(none.headline.text, std::string(core::num_fmt::kNoFigure));
+  EXPECT_FALSE(none.metrics.end_value);
+  EXPECT_FALSE(none.metrics.start_value);
 }
 
 // The figures are in the base their series were built in, which leads nothing while a switch

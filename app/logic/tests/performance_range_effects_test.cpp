@@ -25,11 +25,16 @@ state::TransactionRow perf_trade(const char* id, core::TransactionKind kind, con
   return r;
 }
 
+// The accounts named, each with its series.
 state::PortfolioSnapshot accounts_snapshot(std::vector<std::string> with_series) {
   state::PortfolioSnapshot s;
-  s.series_accounts = {{"acct-1", "One"}, {"acct-2", "Two"}, {"acct-3", "Three"}};
+  const std::map<std::string, std::string> names = {
+      {"acct-1", "One"}, {"acct-2", "Two"}, {"acct-3", "Three"}};
   s.series["total"] = {};
-  for (std::string& id : with_series) s.series[std::move(id)] = {};
+  for (std::string& id : with_series) {
+    s.series_accounts.emplace_back(id, names.at(id));
+    s.series[std::move(id)] = {};
+  }
   return s;
 }
 
@@ -70,7 +75,7 @@ TEST(PerformanceRangeEffects, PresetsRequestsSelectionAndMarkers) {
     in.preset.set(10);
     EXPECT_EQ(in.range.get_untracked(), custom);
 
-    // An account whose series went away leaves the selection; the rest keep their order.
+    // An account that went away leaves the selection; the rest keep their order.
     in.snapshot.set(accounts_snapshot({"acct-1", "acct-3"}));
     EXPECT_EQ(in.selection.get_untracked(), (std::vector<std::string>{"acct-3", "acct-1"}));
 

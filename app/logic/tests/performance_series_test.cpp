@@ -154,9 +154,17 @@ TEST(PerformanceReport, ScopesDrawTheirLinesInTheirAccountsColours) {
       EXPECT_EQ(r.series[i].color, f.theme.chart_palette[c.colours[i]]);
       EXPECT_EQ(r.series[i].style, c.styles[i]);
     }
-    if (c.scope.kind == Kind::All || c.scope.ids[0] == "zz") {
+    if (c.scope.kind == Kind::All) {
       EXPECT_EQ(r.headline.text, "+$30.00") << "the whole portfolio's line, from its first value";
       EXPECT_EQ(r.metrics.end_value, 330.0);
+    }
+    if (c.scope.kind == Kind::One && c.scope.ids[0] == "zz") {
+      EXPECT_EQ(r.headline.text, "\u2014") << "an account without history has no figure, not the portfolio's";
+      EXPECT_EQ(r.metrics.end_value, std::nullopt);
+      // The agent measures through the same lists: none for it either.
+      const core::performance::ScopeSeries whole =
+          core::performance::scope_series(f.snap.series, f.first, c.scope);
+      EXPECT_TRUE(whole.value.empty() && whole.growth.empty());
     }
     if (c.scope.kind == Kind::Separate) {
       EXPECT_EQ(r.headline.text, "+$20.00") << "the compared accounts together, not the portfolio";

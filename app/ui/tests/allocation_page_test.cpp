@@ -105,6 +105,31 @@ class AllocationPage : public test_support::WidgetSuite {
     auto* l = one<toolkit::TextLabel>(QStringLiteral("allocation-accounts-summary"));
     return l ? l->text().toStdString() : std::string("<none>");
   }
+  // The visible texts under `w`, in order, each followed by "|".
+  static std::string texts_in(QWidget* w) {
+    std::string out;
+    for (auto* l : w->findChildren<toolkit::TextLabel*>())
+      if (l->isVisible()) out += l->text().toStdString() + "|";
+    return out;
+  }
+  // The caption and the figure under the title.
+  std::string summary_line() const {
+    QWidget* host = one(QStringLiteral("allocation-summary"));
+    if (!host) return "<none>";
+    std::string out;
+    for (auto* l : host->findChildren<toolkit::TextLabel*>())
+      if (l->isVisible() && l->objectName() != QStringLiteral("allocation-rates-wait"))
+        out += (out.empty() ? "" : " ") + l->text().toStdString();
+    return out;
+  }
+  // Ticks or unticks one account in the accounts list, opening it first when it is shut.
+  void tick(const QString& name) {
+    if (!list_row(name)) click(one(QStringLiteral("allocation-accounts-button")));
+    click(list_row(name));
+  }
+  void close_list() {
+    if (list_row(QStringLiteral("Taxable"))) click(one(QStringLiteral("allocation-accounts-button")));
+  }
   void click(QWidget* w) {
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
@@ -288,6 +313,63 @@ TEST_F(AllocationPage, OneAccountsRingReadsWhatItHolds) {
   ASSERT_NE(donut, nullptr);
   EXPECT_EQ(donut->state().center_title, "$123.00");
   EXPECT_EQ(donut->state().center_subtitle, "1 security");
+}
+
+// The line under the title. Narrowed to one account it is that account's total, said so, as
+// the ring below it reads; with cash left out, that account's cash alone is taken off.
+TEST_F(AllocationPage, OneAccountsTotalIsTheFigureAboveItsRows) {
+  set_holdings({holding("AAPL", "123", 1, "a1"), holding("CASH", "50", 0, "a1"),
+                holding("BND", "677", 3, "a2"), holding("CASH", "150", 0, "a3")});
+  s.portfolio.portfolio_snapshot.update([](state::PortfolioSnapshot& snap) {
+    snap.totals.value = core::dec("1000");
+    snap.texts.total_value = "$1,000.00";
+  });
+  s.nav.current_view.set(state::View::Allocation);
+  show();
+  EXPECT_EQ(summary_line(), "Total Portfolio Value $1,000.00");
+  tick(QStringLiteral("Taxable"));
+  EXPECT_EQ(summary_line(), "Total Value of Taxable $173.00");
+  close_list();
+  click(one(QStringLiteral("allocation-exclude-cash")));
+  EXPECT_EQ(summary_line(), "Total Value of Taxable $123.00");
+  auto* donut = one<charts::DonutChartView>(QStringLiteral("allocation-donut"));
+  ASSERT_NE(donut, nullptr);
+  EXPECT_EQ(donut->state().center_title, "$123.00");
+  // Every account ticked is the whole portfolio again, under its own name.
+  tick(QStringLiteral("Roth IRA"));
+  tick(QStringLiteral("HSA"));
+  EXPECT_EQ(summary_line(), "Total Portfolio Value $800.00");
+}
+
+// An account that holds nothing, ticked alone, says so where its rows would be: no empty
+// table, no empty ring, and no other scheme's panel either.
+TEST_F(AllocationPage, AnAccountWithNothingHeldSaysSo) {
+  s.portfolio.portfolio_snapshot.update(
+      [](state::PortfolioSnapshot& snap) { snap.accounts.push_back(account("a4", "Savings")); });
+  set_holdings({holding("AAPL", "123", 1, "a1"), holding("CASH", "40", 0, "a3")});
+  s.nav.current_view.set(state::View::Allocation);
+  show();
+  EXPECT_EQ(one(QStringLiteral("allocation-narrowed-empty")), nullptr);
+  tick(QStringLiteral("Savings"));
+  close_list();
+  QWidget* empty = one(QStringLiteral("allocation-narrowed-empty"));
+  ASSERT_NE(empty, nullptr) << "an empty box with no word";
+  EXPECT_EQ(texts_in(empty), "No holdings in Savings|This account holds no positions and no cash.|");
+  EXPECT_EQ(one(QStringLiteral("allocation-donut")), nullptr);
+  EXPECT_EQ(one(QStringLiteral("allocation-section-0")), nullptr);
+  EXPECT_EQ(summary_line(), "Total Value of Savings $0.00");
+  // Cash alone, left out: why it is empty is the switch, not the account.
+  tick(QStringLiteral("Savings"));
+  tick(QStringLiteral("HSA"));
+  close_list();
+  click(one(QStringLiteral("allocation-exclude-cash")));
+  empty = one(QStringLiteral("allocation-narrowed-empty"));
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(texts_in(empty),
+            "No holdings in HSA outside cash|Its cash is left out while Exclude cash is on.|");
+  click(one(QStringLiteral("allocation-exclude-cash")));
+  EXPECT_EQ(one(QStringLiteral("allocation-narrowed-empty")), nullptr);
+  EXPECT_NE(one(QStringLiteral("allocation-donut")), nullptr);
 }
 
 // Tab walks the page's controls, each wearing the focus ring (the text fields' BorderFocus

@@ -22,8 +22,10 @@
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/real_pointer.h"
 #include "bench/support/portfolio.h"
+#include "data/repo/accounts.h"
 #include "data/repo/prices.h"
 #include "data/repo/securities.h"
+#include "data/tests/portfolio_fixture.h"
 
 namespace vek::app::testing {
 namespace {
@@ -97,6 +99,65 @@ bool dashed_line_drawn(QWidget* root) {
         path && !path->dash.empty() && path->points.size() > 10)
       return true;
   return false;
+}
+
+std::string drawn_texts(QWidget* root) {
+  auto* chart = root ? root->findChild<ui::charts::ChartArea*>(QStringLiteral("performance-chart")) : nullptr;
+  std::string out;
+  if (!chart) return out;
+  for (const app::charts::PaintOp& op : chart->current_scene())
+    if (const auto* text = std::get_if<app::charts::DrawText>(&op)) out += text->text + "|";
+  return out;
+}
+
+// An account added a moment ago has no transactions and so no history: the picker lists
+// it as the other pages do, and picked alone the chart says why it is empty.
+TEST(PerformancePageEndToEnd, AnAccountWithoutHistoryIsOfferedAndSaysItHasNone) {
+  Harness harness(Seed::S);
+  ASSERT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
+    auto conn = repo.connection();
+    ASSERT_TRUE(conn.ok());
+    core::Account a = data::portfolio_testing::make_account("fresh-savings");
+    a.nickname = "Rainy Day";
+    a.cash_balance = core::Decimal();
+    ASSERT_TRUE(data::repo::insert_account(repo, **conn, a).ok());
+  }));
+  const Ended ended = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    app.open(state::View::Performance);
+    QWidget* window = app.window().window();
+    QWidget* page = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      page = page_of(app);
+      auto* button = page ? page->findChild<View*>(QStringLiteral("performance-account-button")) : nullptr;
+      return button && button->isVisible();
+    }));
+    const auto row = [&]() -> TextLabel* {
+      for (TextLabel* l : app.window().findChildren<TextLabel*>())
+        if (l->isVisible() && l->text() == QStringLiteral("Rainy Day") &&
+            l->objectName() != QStringLiteral("performance-account-summary"))
+          return l;
+      return nullptr;
+    };
+    // The picker is built again with every new snapshot (closing its list): opened again
+    // until the row is there and ticked.
+    EXPECT_TRUE(app.wait_until([&] {
+      if (text_of(page, "performance-account-summary") == "Rainy Day") return true;
+      if (TextLabel* l = row()) {
+        ui::test_support::pointer_click(window, ui::test_support::centre_in_window(l));
+      } else if (auto* button = page->findChild<View*>(QStringLiteral("performance-account-button"))) {
+        ui::test_support::pointer_click(window, ui::test_support::centre_in_window(button));
+      }
+      QApplication::processEvents();
+      return false;
+    })) << "the new account is offered: "
+        << text_of(page, "performance-account-summary");
+    EXPECT_TRUE(app.wait_until([&] {
+      return drawn_texts(page_of(app)).find("No history in Rainy Day yet") != std::string::npos;
+    })) << drawn_texts(page_of(app));
+    EXPECT_EQ(subtitle_of(page_of(app)).rfind("Rainy Day", 0), 0u) << subtitle_of(page_of(app));
+  });
+  EXPECT_TRUE(ended.clean()) << ended.error << " status " << ended.status;
 }
 
 // With one account Compare cannot be used: the pointer resting on it says why, and a

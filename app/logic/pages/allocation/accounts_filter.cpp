@@ -42,6 +42,19 @@ FilterOutcome filter_outcome(const std::vector<std::string>& selected, size_t ac
   return out;
 }
 
+core::Decimal accounts_total(const std::vector<AllocationHolding>& holdings, const AccountFilter& accounts,
+                             bool exclude_cash) {
+  core::Decimal total;
+  for (const AllocationHolding& h : holdings) {
+    if (!accounts.contains(h.account_id)) continue;
+    if (exclude_cash && asset_class_of(h.asset_class_code) == AssetClass::Cash) continue;
+    const std::optional<core::Decimal> sum = total.checked_add(h.value);
+    if (!sum) break;
+    total = *sum;
+  }
+  return total;
+}
+
 std::vector<AllocationComparisonEntry> comparison_entries(const std::vector<AllocationHolding>& holdings,
                                                           const std::vector<AccountChoice>& accounts,
                                                           bool exclude_cash, core::Currency base) {
@@ -51,15 +64,7 @@ std::vector<AllocationComparisonEntry> comparison_entries(const std::vector<Allo
     AllocationComparisonEntry e;
     e.account_name = a.name;
     e.slices = asset_class_slices(holdings, AccountFilter{a.id}, exclude_cash, {}, base);
-    core::Decimal total;
-    for (const AllocationHolding& h : holdings) {
-      if (h.account_id != a.id) continue;
-      if (exclude_cash && asset_class_of(h.asset_class_code) == AssetClass::Cash) continue;
-      const std::optional<core::Decimal> sum = total.checked_add(h.value);
-      if (!sum) break;
-      total = *sum;
-    }
-    e.total_text = core::Money{total, base}.fmt();
+    e.total_text = core::Money{accounts_total(holdings, AccountFilter{a.id}, exclude_cash), base}.fmt();
     out.push_back(std::move(e));
   }
   return out;

@@ -48,6 +48,11 @@ struct FilterOutcome {
 };
 FilterOutcome filter_outcome(const std::vector<std::string>& selected, size_t account_count);
 
+// What the accounts named hold, in the base currency: every value, cash left out while it is
+// excluded. A sum beyond the decimal range stays at the amount reached.
+core::Decimal accounts_total(const std::vector<AllocationHolding>& holdings, const AccountFilter& accounts,
+                             bool exclude_cash);
+
 // One entry per account in order; cash left out of the total while it is excluded. A sum
 // beyond the decimal range writes the amount that was reached.
 std::vector<AllocationComparisonEntry> comparison_entries(const std::vector<AllocationHolding>& holdings,

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 
+#include "app/logic/pages/allocation/accounts_filter.h"
 #include "app/logic/pages/allocation/table.h"
 #include "core/allocation.h"
 #include "core/money.h"
@@ -85,8 +86,10 @@ charts::DonutCenterSummary center_summary_from(std::string_view text) {
   return charts::DonutCenterSummary::AmountFirst;
 }
 
-SummaryLine summary_line(std::string_view value_text, bool comparing, size_t compared) {
+SummaryLine summary_line(std::string_view value_text, bool comparing, size_t compared,
+                         std::optional<std::string_view> narrowed_to) {
   if (comparing) return {"Comparing", count_text(compared, "accounts")};
+  if (narrowed_to) return {"Total Value of " + std::string(*narrowed_to), std::string(value_text)};
   return {"Total Portfolio Value", std::string(value_text)};
 }
 
@@ -100,7 +103,8 @@ std::optional<DriftLine> drift_line(const TotalDrift& drift) {
 
 std::string shown_total(std::string_view value_text, const std::optional<core::Decimal>& total,
                         const std::vector<AllocationHolding>& holdings, bool exclude_cash,
-                        core::Currency base) {
+                        core::Currency base, const AccountFilter& accounts) {
+  if (!accounts.empty()) return core::Money{accounts_total(holdings, accounts, exclude_cash), base}.fmt();
   if (!exclude_cash || !total) return std::string(value_text);
   core::Decimal cash;
   for (const AllocationHolding& h : holdings) {
@@ -112,6 +116,23 @@ std::string shown_total(std::string_view value_text, const std::optional<core::D
   const std::optional<core::Decimal> shown = total->checked_sub(cash);
   if (!shown) return std::string(value_text);
   return core::Money{*shown, base}.fmt();
+}
+
+std::optional<NarrowedEmpty> narrowed_empty(std::string_view account_name,
+                                            const std::vector<AllocationHolding>& holdings,
+                                            const AccountFilter& accounts, bool exclude_cash) {
+  if (accounts.empty()) return std::nullopt;
+  bool cash = false;
+  for (const AllocationHolding& h : holdings) {
+    if (!accounts.contains(h.account_id)) continue;
+    if (asset_class_of(h.asset_class_code) != AssetClass::Cash) return std::nullopt;
+    cash = true;
+  }
+  const std::string name(account_name);
+  if (!cash) return NarrowedEmpty{"No holdings in " + name, "This account holds no positions and no cash."};
+  if (!exclude_cash) return std::nullopt;
+  return NarrowedEmpty{"No holdings in " + name + " outside cash",
+                       "Its cash is left out while Exclude cash is on."};
 }
 
 std::vector<std::vector<size_t>> comparison_rows(size_t cards) {

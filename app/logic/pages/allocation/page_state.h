@@ -55,14 +55,16 @@ std::string option_key(size_t index);
 // anything else the value first.
 charts::DonutCenterSummary center_summary_from(std::string_view text);
 
-// The line under the title: "Total Portfolio Value" and the value text, or "Comparing" and
-// "{n} accounts".
+// The line under the title: "Total Portfolio Value" and the value text; narrowed to one
+// account "Total Value of {account}", so its figure is not read as the portfolio's; or
+// "Comparing" and "{n} accounts".
 struct SummaryLine {
   std::string caption;
   std::string value;
   friend bool operator==(const SummaryLine&, const SummaryLine&) = default;
 };
-SummaryLine summary_line(std::string_view value_text, bool comparing, size_t compared);
+SummaryLine summary_line(std::string_view value_text, bool comparing, size_t compared,
+                         std::optional<std::string_view> narrowed_to = std::nullopt);
 
 // The total drift: "▲" over the threshold, "△" within; "Total drift: 2.5%" rounded to one
 // digit. None without a target.
@@ -77,9 +79,21 @@ std::optional<DriftLine> drift_line(const TotalDrift& drift);
 // The total at the top: the portfolio's value text, or while cash is excluded its value
 // less every account's cash, written in the base currency. The text stays as it is while
 // the value is unknown.
+// Narrowed to some accounts it is theirs alone, as their rows and ring add up (`accounts_total`).
 std::string shown_total(std::string_view value_text, const std::optional<core::Decimal>& value,
                         const std::vector<AllocationHolding>& holdings, bool exclude_cash,
-                        core::Currency base);
+                        core::Currency base, const AccountFilter& accounts = {});
+
+// Why one account ticked alone shows no rows: it holds nothing, or only cash while cash is
+// left out. None while it has a row to show.
+struct NarrowedEmpty {
+  std::string title;    // "No holdings in Savings"
+  std::string message;  // "This account holds no positions and no cash."
+  friend bool operator==(const NarrowedEmpty&, const NarrowedEmpty&) = default;
+};
+std::optional<NarrowedEmpty> narrowed_empty(std::string_view account_name,
+                                            const std::vector<AllocationHolding>& holdings,
+                                            const AccountFilter& accounts, bool exclude_cash);
 
 // The comparison grid's rows of card positions: up to three cards in one row, else two to
 // a row (the last may hold one).

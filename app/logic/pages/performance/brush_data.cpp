@@ -10,6 +10,7 @@
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/performance/loading.h"
 #include "app/logic/pages/performance/range_effects.h"
+#include "app/logic/pages/performance/selection.h"
 #include "app/logic/window/charts/chart_pane.h"
 #include "app/logic/window/charts/date_range_inputs.h"
 #include "app/logic/window/performance/derivation_runs.h"
@@ -145,11 +146,11 @@ void brush_effect(const PerformancePageState& page, const state::AppState& s,
     bool rates_wait = false;
     page.snapshot.with([&](const state::PortfolioSnapshot& snapshot) {
       scope = page.selected_accounts.with([&](const std::vector<std::string>& selected) {
-        return resolve_account_scope(selected, snapshot.series_accounts, page.compare.get());
+        return resolve_account_scope(selected, scope_accounts(snapshot), page.compare.get());
       });
-      accounts = snapshot.series_accounts;
+      accounts = scope_accounts(snapshot);
       // As the chart above it: no line of amounts no rate converts.
-      rates_wait = scope_rates_wait(snapshot, scope).has_value();
+      rates_wait = scope_rates_wait(snapshot, scope).has_value() || !scope_has_history(snapshot, scope);
     });
     // The local day, as the chart above it resolves the range.
     const core::Date today = ui_context::today();
@@ -184,9 +185,9 @@ void activity_start_effect(const PerformancePageState& page) {
     const LoadInputs inputs = page.load_inputs.get();
     std::optional<double> start = page.snapshot.with([&](const state::PortfolioSnapshot& snapshot) {
       const AccountScope scope = page.selected_accounts.with([&](const std::vector<std::string>& selected) {
-        return resolve_account_scope(selected, snapshot.series_accounts, page.compare.get());
+        return resolve_account_scope(selected, scope_accounts(snapshot), page.compare.get());
       });
-      return scope_first_activity_time(scope, snapshot.series_accounts, inputs->first);
+      return scope_first_activity_time(scope, scope_accounts(snapshot), inputs->first);
     });
     page.activity_start.set(start);
   });

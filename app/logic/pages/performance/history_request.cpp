@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "app/logic/pages/performance/loading.h"
+#include "app/logic/pages/performance/selection.h"
 
 namespace vek::app::performance {
 
@@ -97,7 +98,7 @@ void request_history_for_range(const PerformancePageState& page, const state::Ap
     reactive::untrack([&] {
       page.snapshot.with([&](const state::PortfolioSnapshot& snapshot) {
         const AccountScope scope = page.selected_accounts.with([&](const std::vector<std::string>& selected) {
-          return resolve_account_scope(selected, snapshot.series_accounts, page.compare.get());
+          return resolve_account_scope(selected, scope_accounts(snapshot), page.compare.get());
         });
         if (scope.kind == AccountScope::Kind::Separate || scope.kind == AccountScope::Kind::Aggregate) return;
         const core::TimeRange range{static_cast<core::TimeRange::Kind>(preset), core::Date{}, core::Date{}};

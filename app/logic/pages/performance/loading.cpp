@@ -14,8 +14,10 @@
 #include "app/logic/kit/charts/range_labels.h"
 #include "app/logic/kit/charts/ticks.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/pages/performance/selection.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/support/perf/perf.h"
+#include "app/logic/window/display/account_names.h"
 #include "app/logic/window/performance/flows.h"
 #include "app/logic/window/performance/settings.h"
 #include "core/siphash.h"
@@ -76,6 +78,21 @@ AccountScope resolve_account_scope(std::span<const std::string> selected,
   if (compare) return {AccountScope::Kind::Separate, std::move(kept)};
   if (kept.size() < accounts.size()) return {AccountScope::Kind::Aggregate, std::move(kept)};
   return {};
+}
+
+std::optional<std::string> no_history_text(const AccountScope& scope,
+                                           const state::PortfolioSnapshot& snapshot) {
+  if (scope_has_history(snapshot, scope) || scope.ids.empty()) return std::nullopt;
+  constexpr std::string_view kWhen = " yet: performance shows once it has transactions or dated positions.";
+  if (scope.kind != AccountScope::Kind::One)
+    return "No history in these accounts yet: performance shows once they have transactions or dated "
+           "positions.";
+  const AccountPairList accounts = scope_accounts(snapshot);
+  const auto it = std::find_if(accounts.begin(), accounts.end(),
+                               [&](const auto& entry) { return entry.first == scope.ids.front(); });
+  const std::string name =
+      it == accounts.end() ? std::string("this account") : accounts::short_account_name(it->second);
+  return "No history in " + name + std::string(kWhen);
 }
 
 bool scope_accepts(const AccountScope& scope, const std::optional<std::string>& account) {
@@ -273,7 +290,9 @@ LoadResult compute_load(const LoadRequest& r) {
     spec.ref_lines = account_markers(o.scope, in.series.series_accounts, in.first, start, r.theme);
     if (!spec.ref_lines.empty()) spec.content_hash += markers_hash(spec.ref_lines);
   } else {
-    spec.empty_text = report.rates_wait ? *report.rates_wait : empty_text(r.fetch_status, report.range_label);
+    spec.empty_text = report.rates_wait ? *report.rates_wait
+                      : r.no_history    ? *r.no_history
+                                        : empty_text(r.fetch_status, report.range_label);
   }
   out.spec = std::move(spec);
   return out;
@@ -311,8 +330,9 @@ std::optional<LoadKey> load_data(const std::optional<LoadKey>& previous, const P
   page.snapshot.with([&](const state::PortfolioSnapshot& snapshot) {
     key.snapshot_stamp = snapshot.series_fingerprint;
     r.options.scope = page.selected_accounts.with([&](const std::vector<std::string>& selected) {
-      return resolve_account_scope(selected, snapshot.series_accounts, page.compare.get());
+      return resolve_account_scope(selected, scope_accounts(snapshot), page.compare.get());
     });
+    key.no_history = no_history_text(r.options.scope, snapshot);
   });
   key.chart_mode = page.chart_mode.get();
   key.line_style = page.line_style.get();
@@ -351,6 +371,7 @@ std::optional<LoadKey> load_data(const std::optional<LoadKey>& previous, const P
   r.now = core::now_utc();
   r.events = key.events;
   r.events_shown = key.events_shown;
+  r.no_history = key.no_history;
   performance::submit_derivation(s, source.run, runs, [compute = source.compute, r = std::move(r), page] {
     LoadResult result = compute(r);
     return std::function<void()>(

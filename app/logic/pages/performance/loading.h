@@ -39,6 +39,12 @@ inline constexpr std::string_view kAccountOpened = "Account opened";
 AccountScope resolve_account_scope(std::span<const std::string> selected,
                                    std::span<const std::pair<std::string, std::string>> accounts,
                                    bool compare);
+// Why the chart of a scope is empty when none of its accounts has any history (a new
+// account, one with a balance alone): "No history in Savings yet: ...". None for the whole
+// portfolio and while any account of the scope has some.
+std::optional<std::string> no_history_text(const AccountScope& scope,
+                                           const state::PortfolioSnapshot& snapshot);
+
 // All passes every event, one without an account too; the others pass their ids only.
 bool scope_accepts(const AccountScope& scope, const std::optional<std::string>& account);
 
@@ -95,6 +101,7 @@ struct LoadKey {
   FetchStatus::Kind fetch_kind = FetchStatus::Kind::Idle;
   bool benchmark_shown = false;
   bool events_shown = false;
+  std::optional<std::string> no_history;  // the scope's accounts have none
   friend bool operator==(const LoadKey&, const LoadKey&) = default;
 };
 
@@ -108,6 +115,7 @@ struct LoadRequest {
   ChartEvents events;
   bool events_shown = false;
   FetchStatus fetch_status;
+  std::optional<std::string> no_history;  // the empty chart's text, in place of "not enough data"
 };
 struct LoadResult {
   PerformanceHeadline headline;

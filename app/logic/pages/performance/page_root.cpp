@@ -8,6 +8,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/performance/page_state.h"
+#include "app/logic/pages/performance/selection.h"
 
 namespace vek::app::performance {
 
@@ -72,7 +73,7 @@ bool benchmark_in(const reactive::Signal<state::PortfolioSnapshot>& snapshot) {
 bool compare_in(const PerformancePageState& page) {
   return page.snapshot.with([&](const state::PortfolioSnapshot& snap) {
     return page.selected_accounts.with([&](const std::vector<std::string>& selected) {
-      return compare_available(snap.series_accounts, selected);
+      return compare_available(scope_accounts(snap), selected);
     });
   });
 }

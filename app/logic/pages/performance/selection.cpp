@@ -1,16 +1,21 @@
 #include "app/logic/pages/performance/selection.h"
 
+#include <algorithm>
+
+#include "app/logic/window/performance/series.h"
+
 namespace vek::app::performance {
 
+AccountPairList scope_accounts(const state::PortfolioSnapshot& s) {
+  AccountPairList out = s.series_accounts;
+  for (const state::AccountSummary& a : s.accounts)
+    if (!has_series(s, a.account_id)) out.emplace_back(a.account_id, a.display_name);
+  return out;
+}
+
 bool RetainedAccountIds::retained(const std::string& id) const {
-  bool listed = false;
-  for (const auto& [account_id, name] : accounts_) {
-    if (account_id == id) {
-      listed = true;
-      break;
-    }
-  }
-  return listed && !series_.empty() && series_.contains(id);
+  return std::any_of(accounts_.begin(), accounts_.end(),
+                     [&](const auto& entry) { return entry.first == id; });
 }
 
 std::optional<std::string> RetainedAccountIds::next() {
@@ -23,9 +28,8 @@ std::optional<std::string> RetainedAccountIds::next() {
 }
 
 RetainedAccountIds retained_account_ids(std::span<const std::string> selected,
-                                        std::span<const std::pair<std::string, std::string>> accounts,
-                                        const std::map<std::string, state::DatedSeries>& series) {
-  return RetainedAccountIds(selected, accounts, series);
+                                        std::span<const std::pair<std::string, std::string>> accounts) {
+  return RetainedAccountIds(selected, accounts);
 }
 
 void prune_account_selection(reactive::Signal<state::PortfolioSnapshot> snapshot,
@@ -36,7 +40,8 @@ void prune_account_selection(reactive::Signal<state::PortfolioSnapshot> snapshot
       std::vector<std::string> kept;
       const size_t before = selection.with_untracked([&](const std::vector<std::string>& selected) {
         if (selected.empty()) return size_t{0};
-        RetainedAccountIds ids = retained_account_ids(selected, record.series_accounts, record.series);
+        const AccountPairList listed = scope_accounts(record);
+        RetainedAccountIds ids = retained_account_ids(selected, listed);
         while (std::optional<std::string> id = ids.next()) kept.push_back(std::move(*id));
         return selected.size();
       });

@@ -1,8 +1,10 @@
 #pragma once
-// The Performance page's account selection kept to what the portfolio's series know: an
-// account that left the account list, or that has no series, leaves the selection when
-// the series are next rebuilt (also emptied by a data reset). The selection is written
-// only when it shrinks, so a rebuild that keeps it valid wakes none of its readers.
+// The Performance page's accounts and its selection of them: every account of the
+// portfolio is offered, as the other pages offer them, those without any history too (a
+// new account, one with a balance alone), which then read as having none. An account that
+// left the account list leaves the selection when the snapshot is next rebuilt (also
+// emptied by a data reset). The selection is written only when it shrinks, so a rebuild
+// that keeps it valid wakes none of its readers.
 
 #include <cstddef>
 #include <map>
@@ -17,15 +19,19 @@
 
 namespace vek::app::performance {
 
-// The selected ids that the account list holds (exact bytes) and that the series map has a
-// key for (an empty point list counts), in selection order, repeats kept; yielded one at a
-// time, each a fresh copy. An empty account list or series map yields nothing.
+using AccountPairList = std::vector<std::pair<std::string, std::string>>;
+
+// The accounts the page offers and scopes to, as (id, name): those with series in the
+// legend's order and names, then every other account of the snapshot in its order.
+AccountPairList scope_accounts(const state::PortfolioSnapshot& s);
+
+// The selected ids that the account list holds (exact bytes), in selection order, repeats
+// kept; yielded one at a time, each a fresh copy. An empty account list yields nothing.
 class RetainedAccountIds {
  public:
   RetainedAccountIds(std::span<const std::string> selected,
-                     std::span<const std::pair<std::string, std::string>> accounts,
-                     const std::map<std::string, state::DatedSeries>& series)
-      : selected_(selected), accounts_(accounts), series_(series) {}
+                     std::span<const std::pair<std::string, std::string>> accounts)
+      : selected_(selected), accounts_(accounts) {}
   // The next retained id; none at the end, and ever after.
   std::optional<std::string> next();
 
@@ -33,13 +39,11 @@ class RetainedAccountIds {
   bool retained(const std::string& id) const;
   std::span<const std::string> selected_;
   std::span<const std::pair<std::string, std::string>> accounts_;
-  const std::map<std::string, state::DatedSeries>& series_;
   size_t at_ = 0;
 };
 
 RetainedAccountIds retained_account_ids(std::span<const std::string> selected,
-                                        std::span<const std::pair<std::string, std::string>> accounts,
-                                        const std::map<std::string, state::DatedSeries>& series);
+                                        std::span<const std::pair<std::string, std::string>> accounts);
 
 // Runs on every change of the snapshot (a change of the selection alone does not run it):
 // sets the selection to its retained ids when that drops any. An empty selection is never

@@ -271,6 +271,17 @@ std::optional<std::string> scope_rates_wait(const state::PortfolioSnapshot& snap
   return window::accounts_rates_wait(snapshot, scope.ids);
 }
 
+bool has_series(const state::PortfolioSnapshot& snapshot, std::string_view account_id) {
+  return std::any_of(snapshot.series_accounts.begin(), snapshot.series_accounts.end(),
+                     [&](const auto& entry) { return entry.first == account_id; });
+}
+
+bool scope_has_history(const state::PortfolioSnapshot& snapshot, const AccountScope& scope) {
+  if (scope.kind == AccountScope::Kind::All) return true;
+  return std::any_of(scope.ids.begin(), scope.ids.end(),
+                     [&](const std::string& id) { return has_series(snapshot, id); });
+}
+
 PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const CacheHandle& history,
                                  const ReportOptions& options, const FirstActivityDates& first,
                                  const core::theme::Theme& theme, core::Instant now,
@@ -299,7 +310,7 @@ PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const
   // The series are in the snapshot's base, which is not yet the configured one while a
   // switch rebuilds it: the figures say which.
   report.metrics.currency = snapshot.base_currency;
-  if ((report.rates_wait = scope_rates_wait(snapshot, scope))) {
+  if ((report.rates_wait = scope_rates_wait(snapshot, scope)) || !scope_has_history(snapshot, scope)) {
     report.headline.label = growth ? "Time-weighted return" : "Value Change";
     report.headline.text = std::string(core::num_fmt::kNoFigure);
     return report;

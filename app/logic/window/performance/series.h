@@ -105,6 +105,12 @@ PointList clip_cached_points_from(const state::PackedPoints& points, bool clip, 
 // The earliest time of the account's growth index in the cache.
 std::optional<double> cached_earliest_time(const state::SeriesCache& cache, std::string_view account_id);
 
+// Whether the account has any history to draw or count: it is in the series' legend. A
+// scope of accounts none of which has any (a new account, one with a balance alone) has no
+// line, no metric and a "—" headline, never the whole portfolio's.
+bool has_series(const state::PortfolioSnapshot& snapshot, std::string_view account_id);
+bool scope_has_history(const state::PortfolioSnapshot& snapshot, const AccountScope& scope);
+
 // The scope's reason to wait for an exchange rate: the whole portfolio's for every account,
 // else its accounts'.
 std::optional<std::string> scope_rates_wait(const state::PortfolioSnapshot& snapshot,

@@ -124,8 +124,10 @@ PageState page_state(const PageInputs& in) {
   reactive::create_effect([in, shown = st.shown_total] {
     const core::Currency base = in.base.get();
     const bool excluded = in.exclude_cash.get();
+    const lc::AccountFilter accounts = in.account_filter.get();
     std::string text = in.holdings.with([&](const std::vector<lc::AllocationHolding>& rows) {
-      return lc::shown_total(in.portfolio_value_text.get(), in.portfolio_value.get(), rows, excluded, base);
+      return lc::shown_total(in.portfolio_value_text.get(), in.portfolio_value.get(), rows, excluded, base,
+                             accounts);
     });
     shown.set(std::move(text));
   });
@@ -145,6 +147,48 @@ QWidget* drift_view(const lc::TotalDrift& drift) {
   row->add(label(line->icon, [over] { return lc::drift_icon_style(over); }));
   row->add(label(line->text, [over] { return lc::drift_text_style(over); }));
   return row;
+}
+
+// The account the page is narrowed to, by the name its filter button shows; none for the
+// whole portfolio and while comparing.
+std::optional<std::string> narrowed_name(const PageInputs& in, const PageState& st) {
+  if (st.comparing.get() || in.account_filter.with([](const lc::AccountFilter& f) { return f.empty(); }))
+    return std::nullopt;
+  return in.accounts.with([&](const std::vector<lc::AccountChoice>& accounts) {
+    return lc::accounts_summary(st.selected_accounts.get(), accounts);
+  });
+}
+
+// One account ticked alone with no row to show: why, in place of its empty table and ring.
+reactive::Memo<std::optional<lc::NarrowedEmpty>> narrowed_empty_memo(const PageInputs& in,
+                                                                     const PageState& st) {
+  return reactive::create_memo<std::optional<lc::NarrowedEmpty>>([in, st] {
+    const std::optional<std::string> name = narrowed_name(in, st);
+    if (!name) return std::optional<lc::NarrowedEmpty>();
+    const bool excluded = in.exclude_cash.get();
+    return in.holdings.with([&](const std::vector<lc::AllocationHolding>& rows) {
+      return in.account_filter.with(
+          [&](const lc::AccountFilter& f) { return lc::narrowed_empty(*name, rows, f, excluded); });
+    });
+  });
+}
+
+QWidget* narrowed_empty_view(const reactive::Memo<std::optional<lc::NarrowedEmpty>>& why) {
+  auto* host = new toolkit::View(Axis::Column);
+  toolkit::dyn_child(host, [why]() -> QWidget* {
+    std::optional<lc::NarrowedEmpty> now = why.get();
+    if (!now) return new toolkit::View;
+    return reactive::untrack([&] {
+      components::EmptyStateSpec spec;
+      spec.icon_svg = std::string(kPieIcon);
+      spec.title = std::move(now->title);
+      spec.message = std::move(now->message);
+      QWidget* view = components::empty_state(std::move(spec));
+      view->setObjectName(QStringLiteral("allocation-narrowed-empty"));
+      return view;
+    });
+  });
+  return host;
 }
 
 QWidget* header(const PageInputs& in, const PageState& st) {
@@ -177,10 +221,10 @@ QWidget* summary(const PageInputs& in, const PageState& st) {
   });
   line->add(drift);
   host->add(line);
-  toolkit::dyn_child(total, [st] {
+  toolkit::dyn_child(total, [in, st] {
     const lc::SummaryLine line =
         lc::summary_line(visibility::mask_amount(st.shown_total.get()), st.comparing.get(),
-                         st.entries.with([](const auto& e) { return e.size(); }));
+                         st.entries.with([](const auto& e) { return e.size(); }), narrowed_name(in, st));
     return reactive::untrack([&] {
       auto* row = box(Axis::Row, lc::summary_row_style);
       row->add(label(line.caption, app::theme::small_secondary_text_style));
@@ -237,11 +281,8 @@ QWidget* asset_class_section(const PageInputs& in, const PageState& st, const Ch
       return reactive::untrack([&] { return comparison_grid(entries, kind, st.flags, charts); });
     }
     std::vector<lc::AllocationSlice> rows = st.rows.get();
-    // Narrowed to some accounts, the ring holds theirs: its centre adds up what it shows, as
-    // the other schemes' rings do, not the whole portfolio above it.
-    const bool narrowed = !st.selected_accounts.get().empty();
-    std::string centre = visibility::mask_amount(narrowed ? lc::centre_total(rows, in.base.get_untracked())
-                                                          : st.shown_total.get());
+    // Narrowed to an account, the total above is that account's: the ring's centre is the same figure.
+    std::string centre = visibility::mask_amount(st.shown_total.get());
     return reactive::untrack([&]() -> QWidget* {
       if (kind == 0) {
         std::string subtitle = lc::count_text(lc::securities_count(rows), "securities");
@@ -284,6 +325,8 @@ QWidget* page(const PageInputs& in) {
   });
   content->add(filter);
   content->add(summary(in, st));
+  const auto nothing_held = root->scope().run([&] { return narrowed_empty_memo(in, st); });
+  content->add(narrowed_empty_view(nothing_held));
 
   const PanelInputs panels{
       {in.holdings, in.account_filter, in.exclude_cash, in.sector_profiles, in.settings, in.base},
@@ -296,9 +339,11 @@ QWidget* page(const PageInputs& in) {
                                                      lc::kSchemeCustom,     lc::kSchemeCurrency};
   for (lc::AllocationScheme scheme : order) {
     // Waiting for a rate, no breakdown shows: every slice of it would read zero.
-    auto* wrapper = box(Axis::Column, [selected = st.scheme, scheme, wait = in.rates_wait] {
+    // Nor for an account that holds nothing: its empty state says why instead.
+    auto* wrapper = box(Axis::Column, [selected = st.scheme, scheme, wait = in.rates_wait, nothing_held] {
       const bool waiting = wait.with([](const std::optional<std::string>& w) { return w.has_value(); });
-      return lc::switch_panel_style(waiting ? lc::kNoPanel : selected.get(), scheme, false);
+      const bool empty = nothing_held.with([](const auto& why) { return why.has_value(); });
+      return lc::switch_panel_style(waiting || empty ? lc::kNoPanel : selected.get(), scheme, false);
     });
     wrapper->setObjectName(QStringLiteral("allocation-section-%1").arg(int(scheme)));
     if (scheme == lc::kSchemeAssetClass) {

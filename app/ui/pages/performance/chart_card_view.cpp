@@ -9,6 +9,7 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/performance/chart_card.h"
 #include "app/logic/pages/performance/range_effects.h"
+#include "app/logic/pages/performance/selection.h"
 #include "app/ui/kit/charts/chart_area_view.h"
 #include "app/ui/kit/components/small_views.h"
 #include "app/ui/kit/platform/desktop.h"
@@ -100,7 +101,7 @@ toolkit::View* header_block(const logic::PerformancePageState& page, const state
     row->add(text_label("performance-chart-subtitle", app::theme::label_10_5_secondary_style, [page] {
       std::string subtitle = page.snapshot.with([&](const state::PortfolioSnapshot& snap) {
         return page.selected_accounts.with([&](const std::vector<std::string>& selected) {
-          return logic::chart_subtitle(snap.series_accounts, selected, page.compare.get(),
+          return logic::chart_subtitle(logic::scope_accounts(snap), selected, page.compare.get(),
                                        page.time_range.get(), page.range_preset.get());
         });
       });

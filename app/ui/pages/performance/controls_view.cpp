@@ -11,6 +11,7 @@
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/performance/chart_card.h"
+#include "app/logic/pages/performance/selection.h"
 #include "app/ui/kit/charts/toggle_chip_view.h"
 #include "app/ui/kit/components/option_popovers.h"
 #include "app/ui/kit/components/segmented_control.h"
@@ -115,7 +116,8 @@ toolkit::View* account_picker_host(const logic::PerformancePageState& page,
   auto* host = toolkit::box(toolkit::Axis::Row, logic::picker_holder_style);
   toolkit::dyn_child(host, [page, accounts]() -> QWidget* {
     logic::AccountLists lists;
-    lists.accounts = page.snapshot.with([](const state::PortfolioSnapshot& s) { return s.series_accounts; });
+    lists.accounts =
+        page.snapshot.with([](const state::PortfolioSnapshot& s) { return logic::scope_accounts(s); });
     lists.snapshot_accounts =
         accounts.with([](const std::vector<core::Account>& all) { return logic::snapshot_accounts(all); });
     return reactive::untrack([&] { return account_scope_picker(lists, page.selected_accounts); });
@@ -149,7 +151,7 @@ toolkit::View* compare_chip_host(const logic::PerformancePageState& page, const 
           "Compare", [enabled, on] { return app::charts::toggle_chip_style(enabled, on); },
           [page, enabled] {
             const auto accounts = page.snapshot.with_untracked(
-                [](const state::PortfolioSnapshot& s) { return s.series_accounts; });
+                [](const state::PortfolioSnapshot& s) { return logic::scope_accounts(s); });
             logic::toggle_compare(enabled, page.compare, page.selected_accounts, accounts);
           });
       c->setObjectName(QStringLiteral("performance-compare-chip"));
