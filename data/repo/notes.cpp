@@ -282,8 +282,11 @@ vek::Result<vek::Unit, NoteSaveError> save_note_task(const SqliteRepository& rep
     if (theirs) return vek::Unit{};
     return write_rows(conn, note, stored::AuditActor::User);
   });
-  if (!saved)
-    return Err(NoteSaveError{false, saved.error().fmt(), saved.error().held_elsewhere(), std::nullopt});
+  if (!saved) {
+    NoteSaveError failed{false, saved.error().fmt(), saved.error().held_elsewhere(), std::nullopt};
+    if (saved.error().disk_refused()) failed.disk_refused = saved.error();
+    return Err(std::move(failed));
+  }
   if (theirs) {
     const bool gone = !theirs->stored;
     log::warn(kLogTarget,

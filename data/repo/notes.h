@@ -45,6 +45,9 @@ struct NoteSaveError {
   std::optional<core::UserEvent> changed_elsewhere;
   // Another program deleted the note since the saver read it: nothing was written.
   bool deleted_elsewhere = false;
+  // The disk refused the rows (full, or failing): nothing was written; the error as SQLite
+  // gave it, for the words the window tells it with.
+  std::optional<stored::Error> disk_refused{};
   std::string fmt() const { return message; }
   friend bool operator==(const NoteSaveError&, const NoteSaveError&) = default;
 };

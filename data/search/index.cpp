@@ -2,6 +2,7 @@
 
 #include <xapian.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -44,6 +45,12 @@ struct Index::Impl {
   mutable std::mutex snapshot_mu;  // guards the pointer only
   std::shared_ptr<Snapshot> snapshot;
 
+  // Whether a change the database holds is missing from the index. Written under the
+  // writer lock; read by the commit loop from any thread.
+  mutable std::mutex status_mu;
+  std::optional<DataError> lost;  // the latest failure while behind
+  bool clean_since_clear = true;  // no failure since the last clear
+
   std::shared_ptr<Snapshot> current() const {
     std::lock_guard lock(snapshot_mu);
     return snapshot;
@@ -53,6 +60,34 @@ struct Index::Impl {
 namespace {
 
 DataError engine_error(const Xapian::Error& e) { return DataError::search(e.get_description()); }
+
+// The engine drops every pending change when a write or commit fails: whatever was added
+// since the last commit is gone, and only a refill brings it back.
+DataError note_failure(Index::Impl& impl, DataError error) {
+  bool fell = false;
+  {
+    std::lock_guard lock(impl.status_mu);
+    fell = !impl.lost;
+    impl.lost = error;
+    impl.clean_since_clear = false;
+  }
+  // A full disk fails every write of a burst: the first says it.
+  if (fell)
+    log::warn(kLogTarget, "symbol index fell behind the database: " + error.fmt());
+  else
+    log::debug(kLogTarget, "symbol index write failed while behind: " + error.fmt());
+  return error;
+}
+
+void note_cleared(Index::Impl& impl) {
+  std::lock_guard lock(impl.status_mu);
+  impl.clean_since_clear = true;
+}
+
+void note_committed(Index::Impl& impl) {
+  std::lock_guard lock(impl.status_mu);
+  if (impl.clean_since_clear) impl.lost.reset();
+}
 
 vek::Result<vek::Unit, DataError> make_folder(const std::filesystem::path& folder) {
   std::error_code ec;
@@ -140,7 +175,7 @@ vek::Result<vek::Unit, DataError> write_document(Index::Impl& impl, std::atomic<
     else
       impl.writer.add_document(doc);
   } catch (const Xapian::Error& e) {
-    return Err(engine_error(e));
+    return Err(note_failure(impl, engine_error(e)));
   }
   dirty.store(true, std::memory_order_release);
   return vek::Unit{};
@@ -154,16 +189,19 @@ void retire_old_readers_locked(Index::Impl& impl) {
   impl.epochs.drained.wait(lock, [&] { return impl.epochs.active[old & 1] == 0; });
 }
 
-// Commits the writer and reloads the reader; the caller holds the writer lock.
+// Commits the writer and reloads the reader; the caller holds the writer lock. A reader
+// that cannot open what was committed (the folder gone) counts as a failed commit too.
 vek::Result<vek::Unit, DataError> commit_locked(Index::Impl& impl) {
   try {
     impl.writer.commit();
   } catch (const Xapian::Error& e) {
-    return Err(engine_error(e));
+    return Err(note_failure(impl, engine_error(e)));
   }
   auto reloaded = reload_locked(impl);
   retire_old_readers_locked(impl);
-  return reloaded;
+  if (!reloaded) return Err(note_failure(impl, std::move(reloaded).error()));
+  note_committed(impl);
+  return vek::Unit{};
 }
 
 // Counts a search in the epoch it starts in, for as long as it reads.
@@ -234,13 +272,43 @@ vek::Result<Index::Opened, DataError> Index::open(const std::filesystem::path& d
   return Opened{std::move(index), created};
 }
 
+vek::Result<vek::Unit, DataError> Index::reopen() {
+  std::lock_guard lock(impl_->writer_mu);
+  try {
+    impl_->writer.close();
+  } catch (const Xapian::Error& e) {
+    // A writer the failure closed, or one whose last changes cannot be written: either way
+    // they are lost, and the refill writes them again.
+    log::debug(kLogTarget, "symbol index close before reopening failed: " + e.get_description());
+  }
+  impl_->writer = Xapian::WritableDatabase();
+  const std::filesystem::path& dir = impl_->folder;
+  VEK_TRY(make_folder(dir));
+  VEK_TRY(check_folder(dir));
+  try {
+    impl_->writer = Xapian::WritableDatabase(dir.string(), Xapian::DB_OPEN);
+  } catch (const Xapian::DatabaseLockError& e) {
+    return Err(engine_error(e));
+  } catch (const Xapian::Error&) {
+    // Gone or half written: a new one takes its place, filled by the refill that follows.
+    VEK_TRY(empty_folder(dir));
+    VEK_TRY(impl_->writer, create_database(dir));
+  }
+  return vek::Unit{};
+}
+
+std::optional<DataError> Index::behind() const {
+  std::lock_guard lock(impl_->status_mu);
+  return impl_->lost;
+}
+
 vek::Result<vek::Unit, DataError> Index::write_schema_version() {
   const Xapian::Document doc = document::build(document::marker_fields());
   std::lock_guard lock(impl_->writer_mu);
   try {
     impl_->writer.replace_document(document::unique_term(document::marker_key()), doc);
   } catch (const Xapian::Error& e) {
-    return Err(engine_error(e));
+    return Err(note_failure(*impl_, engine_error(e)));
   }
   return vek::Unit{};
 }
@@ -250,8 +318,10 @@ void Index::clear() {
   try {
     impl_->writer.delete_document(std::string(document::kAllTerm));
   } catch (const Xapian::Error& e) {
-    log::debug(kLogTarget, "search index clear failed: " + e.get_description());
+    note_failure(*impl_, engine_error(e));
+    return;
   }
+  note_cleared(*impl_);
 }
 
 vek::Result<vek::Unit, DataError> Index::add_security_doc(const core::SecurityId& id, std::string_view ticker,
@@ -305,7 +375,7 @@ void Index::delete_tag(const core::TagId& id) {
   try {
     impl_->writer.delete_document(document::unique_term(tag_key(id)));
   } catch (const Xapian::Error& e) {
-    log::debug(kLogTarget, "search index delete_tag failed: " + e.get_description());
+    note_failure(*impl_, engine_error(e));
   }
   dirty_.store(true, std::memory_order_release);
 }
@@ -351,8 +421,70 @@ uint64_t Index::document_count() const {
   }
 }
 
-void run_commit_loop(const RuntimeHandle& runtime, std::shared_ptr<Index> index) {
-  runtime.run_every(std::chrono::milliseconds(200), [index = std::move(index)] { index->commit_if_dirty(); });
+std::chrono::seconds refill_retry_wait(uint32_t misses) {
+  std::chrono::seconds wait = kRefillRetryFirst;
+  for (uint32_t i = 1; i < misses && wait < kRefillRetryLongest; ++i) wait *= 2;
+  return std::min(wait, kRefillRetryLongest);
+}
+
+namespace {
+
+// The commit loop's own record of a fallen-behind index; only its ticks touch it, one at
+// a time.
+struct UpkeepState {
+  Upkeep upkeep;
+  bool told_behind = false;
+  std::optional<Clock::TimePoint> next_refill;
+  uint32_t misses = 0;
+};
+
+// Not told (no window to take it yet): told again at the next tick.
+void tell(UpkeepState& s, const std::optional<DataError>& behind) {
+  if (!s.upkeep.listener || !s.upkeep.listener(behind)) return;
+  s.told_behind = behind.has_value();
+}
+
+void upkeep_tick(Index& index, UpkeepState& s, Clock::TimePoint now) {
+  index.commit_if_dirty();
+  std::optional<DataError> behind = index.behind();
+  if (!behind) {
+    if (s.told_behind) tell(s, std::nullopt);
+    s.next_refill.reset();
+    s.misses = 0;
+    return;
+  }
+  if (!s.told_behind) tell(s, behind);
+  if (!s.upkeep.refill) return;
+  if (!s.next_refill) s.next_refill = now + refill_retry_wait(s.misses + 1);
+  if (now < *s.next_refill) return;
+  auto refilled = s.upkeep.refill(index);
+  if (refilled && !index.behind()) {
+    log::info(kLogTarget, "symbol index refilled after it fell behind");
+    if (s.told_behind) tell(s, std::nullopt);
+    s.next_refill.reset();
+    s.misses = 0;
+    return;
+  }
+  ++s.misses;
+  const std::chrono::seconds wait = refill_retry_wait(s.misses + 1);
+  s.next_refill = now + wait;
+  behind = index.behind();
+  const std::string why = !refilled ? refilled.error().fmt() : behind ? behind->fmt() : "";
+  log::warn(kLogTarget,
+            "symbol index refill failed, trying again in " + std::to_string(wait.count()) + " s: " + why);
+}
+
+}  // namespace
+
+void run_commit_loop(const RuntimeHandle& runtime, std::shared_ptr<Index> index, Upkeep upkeep) {
+  auto state = std::make_shared<UpkeepState>();
+  state->upkeep = std::move(upkeep);
+  // Weak: the clock holds the tick it waits to run.
+  runtime.run_every(
+      std::chrono::milliseconds(200),
+      [index = std::move(index), state, weak = std::weak_ptr<const Clock>(runtime.shared_clock())] {
+        if (auto clock = weak.lock()) upkeep_tick(*index, *state, clock->now());
+      });
 }
 
 }  // namespace vek::data::search

@@ -8,10 +8,13 @@
 // Searches read the last committed state and never wait for the writer.
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,7 +57,7 @@ class Index final : public SearchIndex {
   // The marker document; no dirty mark, the caller commits next.
   vek::Result<vek::Unit, DataError> write_schema_version();
   // Removes every document, committed or pending; searches see the old state until the
-  // next commit.
+  // next commit. A failure leaves the index behind.
   void clear();
   // Adds without removing an older document of the same key: for a new or cleared index.
   vek::Result<vek::Unit, DataError> add_security_doc(const core::SecurityId& id, std::string_view ticker,
@@ -63,9 +66,18 @@ class Index final : public SearchIndex {
   // Makes every change durable and visible to searches, then clears the dirty mark.
   vek::Result<vek::Unit, DataError> commit();
   // The commit loop's step: when the dirty mark was set, clears it and commits. A failure
-  // is logged; the mark stays clear until the next change.
+  // is logged and leaves the index behind; the mark stays clear until the next change.
   void commit_if_dirty();
   bool dirty() const { return dirty_.load(std::memory_order_acquire); }
+
+  // The latest failure since which the index has lost a change the database holds (a write
+  // or commit the engine refused: a full disk, a folder gone or made read-only); none while
+  // it is in step. The engine drops every pending change when a write fails, so only a
+  // refill that runs clean from its clear to its commit puts it back in step.
+  std::optional<DataError> behind() const;
+  // Drops the writer and opens the folder again, making a new index where the old one is
+  // gone or cannot be read: a failed write may have left the engine closed.
+  vek::Result<vek::Unit, DataError> reopen();
 
   // At most `limit` hits for a typed query: ticker and name words, the last word as a
   // prefix, held securities first, then chart-only, accounts and tags, each group in
@@ -90,8 +102,28 @@ class Index final : public SearchIndex {
   std::atomic<bool> dirty_{false};
 };
 
+// Puts a fallen-behind index back in step: the caller's full refill (seed.h's refill over
+// the repository's lists).
+using Refill = std::function<vek::Result<vek::Unit, DataError>(Index&)>;
+// Told when the index falls behind (with why) and when it is in step again (none); answers
+// whether the person was told, so a notice raised before the window takes notices is raised
+// again at the next tick.
+using BehindListener = std::function<bool(const std::optional<DataError>& behind)>;
+
+struct Upkeep {
+  Refill refill;            // empty: a fallen-behind index stays so until the next start
+  BehindListener listener;  // empty: only the log says it
+};
+
+// A refill after a failure waits this long, twice that after a second failure in a row,
+// and so on up to the longest: a disk that stays full is not rewritten at every tick.
+inline constexpr std::chrono::seconds kRefillRetryFirst{5};
+inline constexpr std::chrono::seconds kRefillRetryLongest{300};
+std::chrono::seconds refill_retry_wait(uint32_t misses);
+
 // Commits the index's pending writes every 200 ms of the runtime's clock, the first tick
-// at once, until the runtime stops.
-void run_commit_loop(const RuntimeHandle& runtime, std::shared_ptr<Index> index);
+// at once, until the runtime stops. While the index is behind it tells the listener once
+// and refills it on the retry waits above.
+void run_commit_loop(const RuntimeHandle& runtime, std::shared_ptr<Index> index, Upkeep upkeep = {});
 
 }  // namespace vek::data::search

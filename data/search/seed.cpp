@@ -11,6 +11,8 @@
 namespace vek::data::search {
 
 vek::Result<vek::Unit, DataError> refill(Index& index, const SeedLists& lists) {
+  // The failure that put it behind may have closed the engine, or taken its folder.
+  if (index.behind()) VEK_TRY(index.reopen());
   index.clear();
   // Without the marker the next start would take the index for one of another schema and
   // make it anew.
@@ -29,7 +31,14 @@ vek::Result<vek::Unit, DataError> refill(Index& index, const SeedLists& lists) {
     if (auto r = index.upsert_tag(t.id, t.name, t.tickers); !r)
       log::debug(kLogTarget, "seed add_tag failed for " + t.id.str() + ": " + r.error().fmt());
   }
-  return index.commit();
+  VEK_TRY(index.commit());
+  // A document that failed took the others since the clear with it.
+  if (auto lost = index.behind()) return Err(std::move(*lost));
+  return vek::Unit{};
+}
+
+Refill refill_from(std::shared_ptr<const SqliteRepository> repo) {
+  return [repo = std::move(repo)](Index& index) { return refill(index, read_seed_lists(*repo)); };
 }
 
 void seed_symbol_index(const SeedLists& lists, Index& index) {

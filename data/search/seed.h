@@ -4,6 +4,7 @@
 // then one commit. The marker stays, so the next start keeps the index instead of making a
 // new one. Blocking: run it off the window's thread and off the runtime's workers.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,12 @@ struct SeedLists {
 
 // Empties the index, writes the schema marker and adds every security (its ticker, or its id
 // without one), account (its nickname, or its id) and tag, skipping a document that fails
-// (logged), then commits. The marker or the commit failing is the error.
+// (logged), then commits. An index behind the database is reopened first. The reopening,
+// the marker or the commit failing is the error, and so is an index still behind after it.
 vek::Result<vek::Unit, DataError> refill(Index& index, const SeedLists& lists);
+
+// The commit loop's refill: the lists as the repository holds them at the time.
+Refill refill_from(std::shared_ptr<const SqliteRepository> repo);
 
 // refill with a failure logged; logs the counts it was given, also after a failed commit.
 void seed_symbol_index(const SeedLists& lists, Index& index);

@@ -24,6 +24,25 @@ bool Error::held_elsewhere() const {
   return kind == Kind::Sql && (p == SQLITE_BUSY || p == SQLITE_LOCKED);
 }
 
+bool Error::disk_refused() const {
+  const int p = primary();
+  return kind == Kind::Sql && (p == SQLITE_FULL || p == SQLITE_IOERR);
+}
+
+std::string disk_refused_cause(const Error& error) {
+  return (error.primary() == SQLITE_FULL ? "The disk is full (" : "The disk could not be written (") +
+         error.fmt() + ")";
+}
+
+std::string disk_refused_text(const Error& error) {
+  return disk_refused_cause(error) + ", so nothing changed; free some space" +
+         (error.primary() == SQLITE_FULL ? "" : " or check the disk") + ", then try again.";
+}
+
+std::string_view disk_refused_reason(const Error& error) {
+  return error.primary() == SQLITE_FULL ? "the disk is full" : "the disk could not be written";
+}
+
 std::string held_elsewhere_text(const Error& error) {
   return "Another program held the database (" + error.fmt() +
          "), so nothing changed; try again once it lets go.";

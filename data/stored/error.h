@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/error.h"
 #include "core/result.h"
@@ -41,6 +42,9 @@ struct Error {
   // Another connection's lock ended the call (SQLITE_BUSY or SQLITE_LOCKED): a script or a
   // second tool on the file, and the same call may go through once it lets go.
   bool held_elsewhere() const;
+  // The disk refused the write (SQLITE_FULL: no room left; SQLITE_IOERR: a write or sync
+  // failed): nothing changed, and the same call may go through once there is room again.
+  bool disk_refused() const;
   std::string fmt() const { return error.fmt(); }
   explicit operator core::CoreError() const { return error; }
 
@@ -51,6 +55,13 @@ struct Error {
 // agent alike, as a sentence of its own: who held the database, that nothing changed, and to
 // try again.
 std::string held_elsewhere_text(const Error& error);
+// The same for a write the disk refused: that the disk is full (or could not be written),
+// that nothing changed, and what to do.
+std::string disk_refused_text(const Error& error);
+// Its first words: "The disk is full (database or disk is full)".
+std::string disk_refused_cause(const Error& error);
+// The few words of it an editor's "Not saved · …" line has room for.
+std::string_view disk_refused_reason(const Error& error);
 
 template <class T>
 using Result = vek::Result<T, Error>;

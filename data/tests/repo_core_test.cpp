@@ -298,6 +298,13 @@ TEST_F(RepoFixture, BusyConstraintAndFullDiskStayApart) {
   auto full = set_setting_on(**c, "big", std::string(1 << 20, 'x'));
   ASSERT_FALSE(full.ok());
   EXPECT_EQ(full.error().primary(), SQLITE_FULL);
+  EXPECT_TRUE(full.error().disk_refused());
+  EXPECT_FALSE(busy.error().disk_refused());
+  EXPECT_FALSE(clash.error().disk_refused());
+  EXPECT_EQ(
+      stored::disk_refused_text(full.error()),
+      "The disk is full (database or disk is full), so nothing changed; free some space, then try again.");
+  EXPECT_EQ(stored::disk_refused_reason(full.error()), "the disk is full");
 
   // A value that does not read is neither.
   auto bad = stored::parse_decimal("x");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/clock.h"
 #include "data/db/db.h"
 #include "data/repo/accounts.h"
 #include "data/repo/repository.h"
@@ -14,6 +15,7 @@
 #include "data/search/index.h"
 #include "data/search/seed.h"
 #include "db_fixture.h"
+#include "file_size_limit.h"
 #include "log/log.h"
 #include "temp_dir.h"
 
@@ -91,6 +93,99 @@ TEST_F(SearchSeed, AFailedCommitIsLoggedAndTheCountsStillAre) {
   seed_symbol_index({{security("AAPL", "AAPL", "Apple Inc.")}, {account("acc-1", "Main")}, {}}, *index);
   EXPECT_EQ(logs.count("symbol index commit failed: search index error: "), 1u);
   EXPECT_EQ(logs.count("symbol index seeded (1 securities, 1 accounts, 0 tags)"), 1u);
+}
+
+// The largest file the engine keeps in the folder: a limit at it leaves no room to grow.
+uintmax_t largest_file(const std::filesystem::path& folder) {
+  uintmax_t largest = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.is_regular_file()) largest = std::max(largest, entry.file_size());
+  return largest;
+}
+
+// What the commit loop told: one entry per call, the error's text or "in step".
+struct Told {
+  std::vector<std::string> calls;
+  BehindListener listener() {
+    return [this](const std::optional<DataError>& behind) {
+      calls.push_back(behind ? behind->fmt() : "in step");
+      return true;
+    };
+  }
+};
+
+struct ManualRuntime {
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+  std::unique_ptr<Runtime> runtime;
+  ManualRuntime() {
+    RuntimeOptions opts;
+    opts.workers = 1;
+    opts.clock = clock;
+    auto rt = Runtime::create(opts);
+    EXPECT_TRUE(rt.ok());
+    if (rt.ok()) runtime = std::move(*rt);
+  }
+  ~ManualRuntime() {
+    if (runtime) runtime->shutdown();
+  }
+};
+
+TEST_F(SearchSeed, AFullDiskLeavesTheIndexBehindAndTheLoopRefillsItOnceThereIsRoom) {
+  SeedLists held{{security("AAPL", "AAPL", "Apple Inc.")}, {account("acc-1", "Main")}, {}};
+  ASSERT_TRUE(refill(*index, held));
+  ManualRuntime rt;
+  ASSERT_TRUE(rt.runtime);
+  Told told;
+  size_t refills = 0;
+  run_commit_loop(rt.runtime->handle(), index,
+                  {[&](Index& i) {
+                     ++refills;
+                     return refill(i, held);
+                   },
+                   told.listener()});
+  ASSERT_TRUE(rt.clock->wait_for_sleepers(1));
+  {
+    testing::FileSizeLimit full(largest_file(Index::folder(dir.path())));
+    // A burst the database took (a sync's securities) and the index has no room for.
+    for (int i = 0; i < 3000; ++i) {
+      held.securities.push_back(security("B" + std::to_string(i), "B" + std::to_string(i),
+                                         "Burst Holdings Incorporated number " + std::to_string(i)));
+      (void)index->upsert_security(held.securities.back().id.str(), *held.securities.back().ticker,
+                                   held.securities.back().name, "held");
+    }
+    rt.clock->advance(std::chrono::milliseconds(200));
+    ASSERT_TRUE(index->behind());
+    EXPECT_TRUE(index->behind()->is<DataError::Search>()) << index->behind()->debug();
+    ASSERT_EQ(told.calls.size(), 1u);
+    EXPECT_EQ(told.calls[0].rfind("search index error: ", 0), 0u) << told.calls[0];
+    // What was committed before stays searchable.
+    EXPECT_EQ(find("apple").size(), 1u);
+
+    // Still full at the first retry: told once, and the next retry waits twice as long.
+    rt.clock->advance(kRefillRetryFirst - std::chrono::milliseconds(200));
+    EXPECT_EQ(refills, 0u);
+    rt.clock->advance(std::chrono::milliseconds(200));
+    EXPECT_EQ(refills, 1u);
+    EXPECT_TRUE(index->behind());
+    EXPECT_EQ(told.calls.size(), 1u);
+  }
+  rt.clock->advance(kRefillRetryFirst);
+  EXPECT_EQ(refills, 1u);
+  rt.clock->advance(kRefillRetryFirst);
+  EXPECT_EQ(refills, 2u);
+  EXPECT_FALSE(index->behind());
+  EXPECT_EQ(told.calls, (std::vector<std::string>{told.calls[0], "in step"}));
+  EXPECT_EQ(find("b2999").size(), 1u);
+  EXPECT_EQ(find("apple").size(), 1u);
+  EXPECT_EQ(index->document_count(), 1u + 2u + 3000u);  // the marker too
+}
+
+TEST(SearchRefillWaits, EachMissDoublesTheWaitUpToTheLongest) {
+  EXPECT_EQ(refill_retry_wait(1), kRefillRetryFirst);
+  EXPECT_EQ(refill_retry_wait(2), 2 * kRefillRetryFirst);
+  EXPECT_EQ(refill_retry_wait(4), 8 * kRefillRetryFirst);
+  EXPECT_EQ(refill_retry_wait(7), kRefillRetryLongest);
+  EXPECT_EQ(refill_retry_wait(200), kRefillRetryLongest);
 }
 
 // The seed leaves the schema marker, so the next open keeps the index and what it holds
@@ -192,6 +287,43 @@ TEST_F(SearchWithRepository, RepositoryWritesRefreshTheIndexAtTheNextCommit) {
   ASSERT_TRUE(repo::delete_tag(*repo, tag.id, stored::AuditActor::User));
   ASSERT_TRUE(index->commit());
   EXPECT_TRUE(find("hyperscalers").empty());
+}
+
+// The folder went (a cleaner, a sync client) while the window ran: the database keeps the
+// person's write, the person is told, and the next refill puts a new folder in its place.
+TEST_F(SearchWithRepository, AWriteTheIndexCannotTakeStaysInTheDatabaseAndTheIndexIsRefilledLater) {
+  ASSERT_TRUE(repo::upsert_security(*repo, security("AAPL", "AAPL", "Apple Inc.")));
+  ASSERT_TRUE(index->commit());
+  {
+    ManualRuntime rt;
+    ASSERT_TRUE(rt.runtime);
+    Told told;
+    run_commit_loop(rt.runtime->handle(), index, {refill_from(repo), told.listener()});
+    ASSERT_TRUE(rt.clock->wait_for_sleepers(1));
+
+    std::filesystem::remove_all(Index::folder(dir.path()));
+    ASSERT_TRUE(repo::upsert_security(*repo, security("MSFT", "MSFT", "Microsoft Corp")));
+    rt.clock->advance(std::chrono::milliseconds(200));
+    EXPECT_TRUE(index->behind());
+    EXPECT_EQ(told.calls.size(), 1u);
+    auto stored = repo::list_securities(*repo);
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(stored->size(), 2u);
+
+    rt.clock->advance(kRefillRetryFirst);
+    EXPECT_FALSE(index->behind());
+    ASSERT_EQ(told.calls.size(), 2u);
+    EXPECT_EQ(told.calls[1], "in step");
+    EXPECT_TRUE(std::filesystem::is_directory(Index::folder(dir.path())));
+    EXPECT_EQ(find("msft").size(), 1u);
+    EXPECT_EQ(find("apple").size(), 1u);
+  }
+  // The next start keeps the refilled index: it has its marker.
+  index.reset();
+  repo->set_search_index(nullptr);
+  auto again = Index::open(dir.path());
+  ASSERT_TRUE(again.ok()) << again.error().fmt();
+  EXPECT_FALSE(again->created);
 }
 
 }  // namespace

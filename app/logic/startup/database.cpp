@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "app/logic/services/jobs/data_jobs.h"
 #include "app/logic/services/vault/notes_vault.h"
 #include "app/logic/support/config/config.h"
 #include "data/at_rest.h"
@@ -148,8 +149,11 @@ void open_database(StartupContext& ctx, const Platform& p) {
       if (ctx.at_rest) ctx.rescued->db_file = data::held_folder::identity_at(ctx.at_rest->db_path);
       ctx.rescued->startup_encryption = ctx.startup.encryption;
     }
-    // Writers only mark the index dirty; this commits within 200 ms for the whole run.
-    if (ctx.symbol_index) data::search::run_commit_loop(ctx.runtime_handle, ctx.symbol_index);
+    // Writers only mark the index dirty; this commits within 200 ms for the whole run, and
+    // refills an index that fell behind (a full disk) from the database.
+    if (ctx.symbol_index)
+      data::search::run_commit_loop(ctx.runtime_handle, ctx.symbol_index,
+                                    {data::search::refill_from(ctx.repository), jobs::tell_index_behind});
     return;
   }
   ctx.mode = Mode::Degraded;

@@ -17,6 +17,7 @@
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/services/jobs/data_jobs.h"
 #include "app/logic/services/jobs/transactions_jobs.h"
+#include "app/logic/tests/toast_fixture.h"
 #include "data/age/age.h"
 #include "data/at_rest.h"
 #include "data/repo/settings.h"
@@ -264,6 +265,26 @@ TEST_F(Reset, RebuildIndexesSecuritiesAndAccountsUnderTheirFallbacks) {
   auto audit = lines("SELECT action, detail FROM audit_log WHERE action = 'custom:index_rebuild'");
   ASSERT_EQ(audit.size(), 3u);
   EXPECT_TRUE(audit[2].starts_with("custom:index_rebuild|rebuilt 2 docs in ")) << audit[2];
+}
+
+TEST(IndexBehindNotice, StaysUntilTheIndexIsInStepAndSaysTheChangesAreSaved) {
+  const auto sink = testing::global_toasts();
+  EXPECT_TRUE(tell_index_behind(
+      data::DataError::search("DatabaseError: Error writing block 3 (No space left on device).")));
+  const std::vector<toast::Toast> shown = sink->take();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].kind, toast::ToastKind::Error);
+  EXPECT_TRUE(shown[0].until_dismissed);
+  EXPECT_EQ(shown[0].subject, kIndexBehindSubject);
+  EXPECT_EQ(shown[0].title, "Search is missing recent changes");
+  EXPECT_EQ(
+      shown[0].body,
+      "search index error: DatabaseError: Error writing block 3 (No space left on device). Your changes are "
+      "saved, but search may not find the newest of them until the index is rebuilt. Vek tries again by "
+      "itself; Settings → Search → Rebuild index tries at once.");
+  (void)sink->take_withdrawn();
+  EXPECT_TRUE(tell_index_behind(std::nullopt));
+  EXPECT_EQ(sink->take_withdrawn(), (std::vector<std::string>{std::string(kIndexBehindSubject)}));
 }
 
 TEST(DurationText, LargestUnitWithoutTrailingZeros) {

@@ -17,6 +17,7 @@
 #include "app/logic/window/effects/saved_views_store.h"
 #include "data/notes_vault/disk_vault.h"
 #include "data/notes_vault/reconcile.h"
+#include "data/tests/file_size_limit.h"
 #include "data/tests/short_busy_wait.h"
 
 namespace vek::app::jobs {
@@ -425,6 +426,40 @@ TEST_F(RecordJobs, AFailedNoteSaveIsTriedAgainUntilStoredOrDiscarded) {
     EXPECT_TRUE(failed.due(clock->now()).empty());
     EXPECT_TRUE(failed.failed_copies().empty());
   }
+}
+
+// A disk with no room left: SQLite refuses the write itself (a write past the end fails as
+// on a full disk), the editor keeps the text and hears why, and the retry stores it.
+TEST_F(RecordJobs, ANoteSaveOnAFullDiskKeepsTheTextAndSaysWhyUntilTheRetryStoresIt) {
+  auto vault = with_vault();
+  ASSERT_TRUE(vault);
+  exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  core::UserEvent n = note("ue-1");
+  n.body = "typed on a full disk";
+  env.failed_notes->handed(n, clock->now());
+  {
+    data::testing::FileSizeLimit full(0);
+    note_save_job(env, n);
+  }
+  EXPECT_TRUE(lines("SELECT id FROM user_events").empty());
+  ASSERT_EQ(box().note_saves.size(), 1u);
+  ASSERT_TRUE(box().note_saves[0].error);
+  EXPECT_EQ(*box().note_saves[0].error, "the disk could not be written");
+  auto shown = toasts_shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].kind, toast::ToastKind::Error);
+  EXPECT_EQ(shown[0].title, "Note not saved yet");
+  EXPECT_EQ(shown[0].body,
+            "The disk could not be written (disk I/O error). Your text stays in the editor, and Vek saves it "
+            "again by itself once there is room.");
+  EXPECT_EQ(env.failed_notes->failed_copies().size(), 1u);
+
+  box().note_saves.clear();
+  note_save_job(env, n);
+  EXPECT_EQ(lines("SELECT body FROM user_events"), std::vector<std::string>{"typed on a full disk"});
+  ASSERT_EQ(box().note_saves.size(), 1u);
+  EXPECT_FALSE(box().note_saves[0].error);
+  EXPECT_TRUE(env.failed_notes->failed_copies().empty());
 }
 
 // A note file that cannot be written fails the save as a locked database does: the editor

@@ -219,6 +219,24 @@ Result<uint64_t, data::DataError> rebuild_search_index(const data::SqliteReposit
   return count;
 }
 
+std::string index_behind_body(const data::DataError& error) {
+  std::string why = error.fmt();
+  if (!why.empty() && why.back() == '.') why.pop_back();
+  return why +
+         ". Your changes are saved, but search may not find the newest of them until the index is "
+         "rebuilt. Vek tries again by itself; Settings → Search → Rebuild index tries at once.";
+}
+
+bool tell_index_behind(const std::optional<data::DataError>& behind) {
+  if (!toast::installed()) return false;
+  if (behind)
+    toast::push_until_dismissed_about(kIndexBehindSubject, toast::ToastKind::Error, kIndexBehindTitle,
+                                      index_behind_body(*behind));
+  else
+    toast::withdraw(kIndexBehindSubject);
+  return true;
+}
+
 void search_index_rebuild_job(const JobEnv& env, const std::shared_ptr<data::search::Index>& index) {
   auto rebuilt = rebuild_search_index(*env.repo, *index);
   if (rebuilt)

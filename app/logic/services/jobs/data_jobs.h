@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/logic/services/jobs/job_env.h"
@@ -83,6 +85,15 @@ Result<uint64_t, data::DataError> rebuild_search_index(const data::SqliteReposit
                                                        data::search::Index& index);
 // The same, telling the user with a toast.
 void search_index_rebuild_job(const JobEnv& env, const std::shared_ptr<data::search::Index>& index);
+
+// The notice of a symbol index that fell behind the database (a full disk, its folder gone
+// or read-only): it stays until the index is in step again, which withdraws it.
+inline constexpr std::string_view kIndexBehindSubject = "search-index-behind";
+inline constexpr std::string_view kIndexBehindTitle = "Search is missing recent changes";
+std::string index_behind_body(const data::DataError& error);
+// The commit loop's listener: raises or withdraws the notice; false while no window takes
+// notices, so the loop tells it again.
+bool tell_index_behind(const std::optional<data::DataError>& behind);
 
 // "1.5s", "250ms", "12.3µs", "800ns": the largest unit the value reaches, no trailing zeros.
 std::string duration_text(std::chrono::nanoseconds d);

@@ -10,7 +10,9 @@ std::string error_text(const data::DataError& error) {
 }
 
 std::string write_failure(const data::stored::Error& error) {
-  return error.held_elsewhere() ? data::stored::held_elsewhere_text(error) : error.fmt();
+  if (error.held_elsewhere()) return data::stored::held_elsewhere_text(error);
+  if (error.disk_refused()) return data::stored::disk_refused_text(error);
+  return error.fmt();
 }
 
 void JobEnv::toast(toast::ToastKind kind, std::string_view title,

@@ -227,7 +227,8 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked)
     }
     // The file changed outside between the check above and the file's write, which left it.
     if (r.error().rows_stored && file_edited_outside(env, note)) return settle_outside_edit();
-    if (!r.error().held_elsewhere) {
+    const std::optional<data::stored::Error>& disk = r.error().disk_refused;
+    if (!r.error().held_elsewhere && !disk) {
       // A failure of the file alone leaves the text in the database (and in any copy of it
       // Vek saves): the person hears that beside the reason the file was not written.
       const bool first = report_failure(r.error().fmt());
@@ -243,15 +244,22 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note, bool checked)
       }
       return;
     }
-    // A script or another tool holding the file: the text is tried again, so the person
-    // hears that it waits rather than SQLite's word alone. Until then it is kept beside the
-    // note's file too: a run killed meanwhile would lose what only memory holds.
+    // A script or another tool holding the file, or a disk with no room: the text is tried
+    // again, so the person hears that it waits rather than SQLite's word alone. Until then it
+    // is kept beside the note's file too (where the notes folder still has room): a run
+    // killed meanwhile would lose what only memory holds.
     log::error(kLogTarget, "user event save failed: " + r.error().fmt());
-    const bool first = report_failure(std::string(kHeldDatabaseError));
+    const bool first = report_failure(disk ? std::string(data::stored::disk_refused_reason(*disk))
+                                           : std::string(kHeldDatabaseError));
     if (const auto vault = env.repo->vault(); vault && env.failed_notes && env.failed_notes->newest(note))
       if (auto copy = startup::keep_while_waiting(*vault, note, env.failed_notes->kept_copy(note.id)))
         env.failed_notes->kept_aside(note.id, *copy);
-    if (first)
+    if (first && disk)
+      env.toast_about(told_about, toast::ToastKind::Error, "Note not saved yet",
+                      data::stored::disk_refused_cause(*disk) +
+                          ". Your text stays in the editor, and Vek saves it again by itself once there "
+                          "is room.");
+    else if (first)
       env.toast_about(told_about, toast::ToastKind::Warning, "Note not saved yet",
                       "Another program holds the database. Your text is kept, and Vek saves it once the "
                       "database is free.");

@@ -46,6 +46,7 @@ struct Run {
         error.error.is<core::CoreError::InvalidInput>())
       reason = error.fmt();
     if (error.held_elsewhere()) reason = data::stored::held_elsewhere_text(error);
+    if (error.disk_refused()) reason = data::stored::disk_refused_cause(error);
     if (env.toasts)
       toast::report_tag_change_failure(*env.toasts, title, label, write_failure(error), reason);
     else
