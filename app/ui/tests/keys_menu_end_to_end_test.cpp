@@ -2,7 +2,8 @@
 // press on that row opens, placed at that row, with the pointer resting over another row.
 // The menu's own keys then work it: Return runs the first item, Escape closes it and the
 // table keeps the keys. On an item the keys reached by Tab (a sidebar row, a small table's
-// row and cell, a control of an Overview card, a metric tile) it opens that item's menu there.
+// row and cell, a control of an Overview card, a metric tile) and on the tag card the list
+// keys chose, it opens that item's menu there.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -294,6 +295,39 @@ TEST(KeysMenuEndToEnd, TheMenuKeyOpensTheFocusedItemsMenuAtTheItem) {
       ASSERT_NE(tile, nullptr);
       const auto tiles = pointers_menu(app, window, centre_in_window(tile));
       ASSERT_NO_FATAL_FAILURE(expect_keys_menu_at(app, window, tile, tiles));
+    }
+
+    {
+      SCOPED_TRACE("the tag card the list keys chose");
+      app.open(state::View::Tags);
+      std::vector<QWidget*> cards;
+      ASSERT_TRUE(app.wait_until([&] {
+        cards.clear();
+        for (QWidget* c : window->findChildren<QWidget*>(QStringLiteral("tag-card")))
+          if (c->isVisible()) cards.push_back(c);
+        return cards.size() >= 2;
+      }));
+      // The first card in reading order, which the first Down chooses.
+      std::sort(cards.begin(), cards.end(), [&](const QWidget* a, const QWidget* b) {
+        const QPoint pa = a->mapTo(window, QPoint());
+        const QPoint pb = b->mapTo(window, QPoint());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+      });
+      QWidget* first = cards.front();
+      const auto pointers = pointers_menu(app, window, centre_in_window(first));
+      ASSERT_FALSE(pointers.empty());
+      pointer_move(window, centre_in_window(cards[1]));
+      key(app, Qt::Key_Down);
+      key(app, Qt::Key_Menu);
+      ASSERT_TRUE(app.wait_until([&] { return !menu_labels(*window).empty(); })) << "the key opened no menu";
+      EXPECT_EQ(menu_labels(*window), pointers);
+      const auto at = s.overlays.context_menu_position.get_untracked();
+      ASSERT_TRUE(at);
+      const QPoint corner = ui::toolkit::key_menu_corner(*first);
+      EXPECT_NEAR(at->x, corner.x(), 1.0) << "not at the chosen card";
+      EXPECT_NEAR(at->y, corner.y(), 1.0) << "not at the chosen card";
+      key(app, Qt::Key_Escape);
+      ASSERT_TRUE(app.wait_until([&] { return !menu_shows(s); }));
     }
   });
   EXPECT_TRUE(end.clean()) << end.error;

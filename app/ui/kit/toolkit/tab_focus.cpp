@@ -259,19 +259,23 @@ QPoint key_menu_corner(const QWidget& item) {
   return item.mapTo(item.window(), QPoint(r.left(), r.bottom()));
 }
 
-bool open_focused_key_menu(const QWidget* window) {
-  QWidget* focused = QApplication::focusWidget();
-  if (!focused || !window || focused->window() != window || !focused->isVisible()) return false;
-  for (const QWidget* w = focused; w; w = w->parentWidget()) {
+bool open_key_menu(const QWidget& item) {
+  for (const QWidget* w = &item; w; w = w->parentWidget()) {
     if (const KeyMenu* menu = key_menu_of(w); menu && menu->open) {
       // A copy: opening may rebuild what holds the menu.
       const std::function<void(QPoint)> open = menu->open;
-      open(key_menu_corner(*focused));
+      open(key_menu_corner(item));
       return true;
     }
     if (w->isWindow()) break;
   }
   return false;
+}
+
+bool open_focused_key_menu(const QWidget* window) {
+  QWidget* focused = QApplication::focusWidget();
+  if (!focused || !window || focused->window() != window || !focused->isVisible()) return false;
+  return open_key_menu(*focused);
 }
 
 bool reached_by_tab(const QWidget* w) { return w && (is_tab_stop(w) || is_pointer_control(w)); }

@@ -38,8 +38,10 @@ bool clicks_on_key(const QWidget* control, const QKeyEvent& key);
 // coordinates, kept inside what shows of it), so the menu a secondary press opens at the
 // pointer opens at the item the keys are on. Replaces what it set before.
 void set_key_menu(QWidget* control, std::function<void(QPoint)> open);
-// The menu of the control holding the keyboard focus in `window`, or of the nearest box around
-// it that has one, opened at that control; false when none has one.
+// The menu of `item`, or of the nearest box around it that has one, opened at `item`; false
+// when none has one.
+bool open_key_menu(const QWidget& item);
+// The same for the control holding the keyboard focus in `window`.
 bool open_focused_key_menu(const QWidget* window);
 // Where a menu the keys open for `item` stands: its lower left corner in window coordinates,
 // kept inside what shows of it.
