@@ -1122,6 +1122,45 @@ TEST(KeysOverAnOverlay, OnlyWhatServesTheWholeWindowRuns) {
   EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Holdings) << "with no overlay it goes back";
 }
 
+// The row-menu keys on an item with a menu of its own (a sidebar row, a small table's row)
+// open that item's menu on every page, before the list's selected row; an item without one
+// leaves them to the list, and nothing under an overlay takes them.
+TEST(KeysOnAFocusedItem, TheRowMenuKeysOpenTheFocusedItemsMenuFirst) {
+  const auto builtin = core::keymap::builtin_text("default");
+  ASSERT_TRUE(builtin);
+  KhWorld w;
+  w.s.keys.keymap.set(kh_keymap(*builtin));
+  bool has_menu = true;
+  w.h.focused_menu = [&] {
+    if (has_menu) w.calls.push_back("item:menu");
+    return has_menu;
+  };
+  KeyPress f10 = kh_named(ToolkitKey::F10);
+  f10.shift = true;
+  for (const View page : {View::Overview, View::Security, View::Holdings}) {
+    SCOPED_TRACE(state::view_name(page));
+    w.s.nav.current_view.set(page);
+    if (page == View::Holdings) w.list_on_screen();
+    w.calls.clear();
+    w.press(kh_named(ToolkitKey::Menu));
+    w.press(f10);
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"item:menu", "item:menu"}));
+  }
+  has_menu = false;
+  w.calls.clear();
+  w.press(kh_named(ToolkitKey::Menu));
+  EXPECT_EQ(w.calls, (std::vector<std::string>{"nav:menu"})) << "the list's row, with no item's menu";
+  has_menu = true;
+  w.calls.clear();
+  KeyPress over = kh_named(ToolkitKey::Menu);
+  over.over_overlay = true;
+  w.press(over, KeyResult::Passed);
+  KeyPress typed = kh_named(ToolkitKey::Menu);
+  typed.from_field = true;
+  w.press(typed);
+  EXPECT_EQ(w.calls, (std::vector<std::string>{"nav:menu"})) << "a field's key goes to the list";
+}
+
 // A side drawer over the page keeps the page's keys from it: the go-to sequences, the filter,
 // the row's chart and the workspace wait, and are taken so that no control of the page has
 // them either; the list walks (the drawer follows the row), Enter, "t" (for the drawer's

@@ -1,10 +1,13 @@
 // The menu key on a table opens the menu of the row the keys walked to, the one a right
 // press on that row opens, placed at that row, with the pointer resting over another row.
 // The menu's own keys then work it: Return runs the first item, Escape closes it and the
-// table keeps the keys.
+// table keeps the keys. On an item the keys reached by Tab (a sidebar row, a small table's
+// row and cell, a control of an Overview card, a metric tile) and on the tag card the list
+// keys chose, it opens that item's menu there.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
@@ -13,11 +16,15 @@
 #include <vector>
 
 #include "app/logic/kit/components/table/nav.h"
+#include "app/logic/pages/palette/dispatch.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/real_pointer.h"
 #include "app/ui/window/main_window.h"
+#include "bench/support/portfolio.h"
+#include "data/clock.h"
 
 namespace vek::app::testing {
 namespace {
@@ -133,6 +140,194 @@ TEST(KeysMenuEndToEnd, TheMenuKeyOpensTheKeysRowsMenuAtThatRow) {
       EXPECT_TRUE(app.wait_until([&] { return !menu_shows(s); }));
       EXPECT_TRUE(app.wait_until([&] { return c.first_ran(s); })) << first << " did not run";
       s.nav.tag_picker_target.set(std::nullopt);
+    }
+  });
+  EXPECT_TRUE(end.clean()) << end.error;
+}
+
+// Tab from where the focus is until `item` holds it; false when `most` presses do not reach it.
+bool tab_to(Running& app, const QWidget* item, int most = 400) {
+  for (int i = 0; i < most && QApplication::focusWidget() != item; ++i) key(app, Qt::Key_Tab);
+  return QApplication::focusWidget() == item;
+}
+
+// The page scrolled so that `w` shows: a press goes where the pointer is.
+void scroll_to(QWidget* w) {
+  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(w, 8, 40);
+  QApplication::processEvents();
+}
+
+// The secondary press's menu at `at` (a point in the window), closed again.
+std::vector<std::string> pointers_menu(Running& app, QWidget* window, QPoint at) {
+  pointer_click(window, at, Qt::RightButton);
+  if (!app.wait_until([&] { return !menu_labels(*window).empty(); })) return {};
+  std::vector<std::string> labels = menu_labels(*window);
+  key(app, Qt::Key_Escape);
+  app.wait_until([&] { return !menu_shows(app.state()); });
+  return labels;
+}
+
+// The menu key on the item the keys are on: its menu, as a right press on it opens it, at
+// the item's lower left corner, never at the pointer resting in the middle of the window.
+void expect_keys_menu_at(Running& app, QWidget* window, const QWidget* item,
+                         const std::vector<std::string>& pointers) {
+  const state::AppState& s = app.state();
+  ASSERT_FALSE(pointers.empty()) << "a right press opened no menu";
+  pointer_move(window, window->rect().center());
+  ASSERT_TRUE(tab_to(app, item)) << "Tab does not reach it";
+  key(app, Qt::Key_Menu);
+  ASSERT_TRUE(app.wait_until([&] { return !menu_labels(*window).empty(); })) << "the key opened no menu";
+  EXPECT_EQ(menu_labels(*window), pointers);
+  const auto at = s.overlays.context_menu_position.get_untracked();
+  ASSERT_TRUE(at);
+  // The lower left corner of what shows of it (a wide table's row runs under its card's edge).
+  const QRect shown = item->visibleRegion().boundingRect();
+  const QPoint corner = item->mapTo(window, QPoint(shown.left(), shown.bottom()));
+  EXPECT_NEAR(at->x, corner.x(), 1.0);
+  EXPECT_NEAR(at->y, corner.y(), 1.0);
+  key(app, Qt::Key_Escape);
+  ASSERT_TRUE(app.wait_until([&] { return !menu_shows(s); }));
+  EXPECT_EQ(QApplication::focusWidget(), item) << "the focus goes back to the item";
+}
+
+TEST(KeysMenuEndToEnd, TheMenuKeyOpensTheFocusedItemsMenuAtTheItem) {
+  const std::string facts = ::vek::bench::generate(::vek::bench::Size::S).research.facts_symbol;
+  ASSERT_FALSE(facts.empty());
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    QWidget* window = app.window().window();
+    window->resize(1440, 900);
+
+    {
+      SCOPED_TRACE("a sidebar row");
+      app.open(state::View::Holdings);
+      QWidget* workspace = nullptr;
+      ASSERT_TRUE(app.wait_until([&] {
+        workspace = window->findChild<QWidget*>(QStringLiteral("sidebar-workspace-row"));
+        return workspace && workspace->isVisible();
+      }));
+      const auto pointers = pointers_menu(app, window, centre_in_window(workspace));
+      ASSERT_NO_FATAL_FAILURE(expect_keys_menu_at(app, window, workspace, pointers));
+      // Shift+F10 is the same key, and the list's selected row keeps its own menu.
+      key(app, Qt::Key_F10, Qt::ShiftModifier);
+      ASSERT_TRUE(app.wait_until([&] { return !menu_labels(*window).empty(); }));
+      EXPECT_EQ(menu_labels(*window), pointers);
+      key(app, Qt::Key_Escape);
+      ASSERT_TRUE(app.wait_until([&] { return !menu_shows(s); }));
+    }
+
+    {
+      SCOPED_TRACE("a small table's row and cell");
+      const palette::PaletteState pal = palette::make_palette_state();
+      palette::dispatch(palette::DispatchContext{s, pal, std::nullopt, data::SystemClock::shared(), nullptr},
+                        palette::command::OpenSecurity{facts, facts, facts});
+      std::vector<QWidget*> rows;
+      ASSERT_TRUE(app.wait_until([&] {
+        rows.clear();
+        for (QWidget* r : window->findChildren<QWidget*>(QStringLiteral("mini-table-row")))
+          if (r->isVisible() && r->focusPolicy() != Qt::NoFocus &&
+              r->findChildren<ui::toolkit::TextLabel*>().size() >= 3)
+            rows.push_back(r);
+        return rows.size() >= 2 && rows[0]->parentWidget() == rows[1]->parentWidget();
+      })) << "no small table with a copy menu shows";
+      QWidget* first = rows[0];
+      QWidget* second = rows[1];
+      scroll_to(second);
+      // The row's label cell, then its value cells.
+      const auto parts_of = [](QWidget* row) {
+        std::vector<QWidget*> parts;
+        for (QObject* o : row->children())
+          if (auto* w = qobject_cast<QWidget*>(o); w && w->isVisible()) parts.push_back(w);
+        return parts;
+      };
+      ASSERT_GE(parts_of(first).size(), 2U);
+      const auto row_menu = pointers_menu(app, window, centre_in_window(parts_of(first)[0]));
+      ASSERT_NO_FATAL_FAILURE(expect_keys_menu_at(app, window, first, row_menu));
+      EXPECT_EQ(row_menu, (std::vector<std::string>{"Copy row", "Copy table"}));
+
+      // Down walks to the next row, Right to its first value: the menu then copies that value.
+      key(app, Qt::Key_Down);
+      ASSERT_EQ(QApplication::focusWidget(), second);
+      const std::vector<QWidget*> parts = parts_of(second);
+      ASSERT_GE(parts.size(), 2U);
+      QWidget* cell = parts[1];
+      const auto cell_menu = pointers_menu(app, window, centre_in_window(cell));
+      EXPECT_EQ(cell_menu.front(), "Copy value");
+      pointer_move(window, window->rect().center());
+      ASSERT_TRUE(tab_to(app, second));
+      key(app, Qt::Key_Right);
+      key(app, Qt::Key_Menu);
+      ASSERT_TRUE(app.wait_until([&] { return !menu_labels(*window).empty(); }));
+      EXPECT_EQ(menu_labels(*window), cell_menu) << "the keys' cell is the one a right press took";
+      key(app, Qt::Key_Escape);
+      ASSERT_TRUE(app.wait_until([&] { return !menu_shows(s); }));
+    }
+
+    {
+      SCOPED_TRACE("a control of an Overview card");
+      app.open(state::View::Overview);
+      QWidget* control = nullptr;
+      ASSERT_TRUE(app.wait_until([&] {
+        for (QWidget* card : window->findChildren<QWidget*>(QStringLiteral("overview-card"))) {
+          if (!card->isVisible()) continue;
+          for (QWidget* w : card->findChildren<QWidget*>())
+            if (w->isVisible() && !w->visibleRegion().isEmpty() && ui::toolkit::reached_by_tab(w)) {
+              control = w;
+              return true;
+            }
+        }
+        return false;
+      })) << "no card holds a control";
+      const auto pointers = pointers_menu(app, window, centre_in_window(control));
+      ASSERT_NO_FATAL_FAILURE(expect_keys_menu_at(app, window, control, pointers));
+
+      // A metric tile of the header, which holds no control of its own.
+      QWidget* tile = nullptr;
+      for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->isVisible() && w->objectName().startsWith(QStringLiteral("overview-metric-")) &&
+            ui::toolkit::reached_by_tab(w)) {
+          tile = w;
+          break;
+        }
+      ASSERT_NE(tile, nullptr);
+      const auto tiles = pointers_menu(app, window, centre_in_window(tile));
+      ASSERT_NO_FATAL_FAILURE(expect_keys_menu_at(app, window, tile, tiles));
+    }
+
+    {
+      SCOPED_TRACE("the tag card the list keys chose");
+      app.open(state::View::Tags);
+      std::vector<QWidget*> cards;
+      ASSERT_TRUE(app.wait_until([&] {
+        cards.clear();
+        for (QWidget* c : window->findChildren<QWidget*>(QStringLiteral("tag-card")))
+          if (c->isVisible()) cards.push_back(c);
+        return cards.size() >= 2;
+      }));
+      // The first card in reading order, which the first Down chooses.
+      std::sort(cards.begin(), cards.end(), [&](const QWidget* a, const QWidget* b) {
+        const QPoint pa = a->mapTo(window, QPoint());
+        const QPoint pb = b->mapTo(window, QPoint());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+      });
+      QWidget* first = cards.front();
+      const auto pointers = pointers_menu(app, window, centre_in_window(first));
+      ASSERT_FALSE(pointers.empty());
+      pointer_move(window, centre_in_window(cards[1]));
+      key(app, Qt::Key_Down);
+      key(app, Qt::Key_Menu);
+      ASSERT_TRUE(app.wait_until([&] { return !menu_labels(*window).empty(); })) << "the key opened no menu";
+      EXPECT_EQ(menu_labels(*window), pointers);
+      const auto at = s.overlays.context_menu_position.get_untracked();
+      ASSERT_TRUE(at);
+      const QPoint corner = ui::toolkit::key_menu_corner(*first);
+      EXPECT_NEAR(at->x, corner.x(), 1.0) << "not at the chosen card";
+      EXPECT_NEAR(at->y, corner.y(), 1.0) << "not at the chosen card";
+      key(app, Qt::Key_Escape);
+      ASSERT_TRUE(app.wait_until([&] { return !menu_shows(s); }));
     }
   });
   EXPECT_TRUE(end.clean()) << end.error;

@@ -323,6 +323,41 @@ TEST(NoteTypingEndToEnd, ANewNotesTitleTakesTheKeysTypedAtOnce) {
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
 
+// Escape in the body leaves it, as it leaves every field of the page: the focus goes back to
+// the page, whose keys then reach the list, and leaving stores every key typed. The note
+// stays shown. Escape once went to the body and stayed there.
+TEST(NoteTypingEndToEnd, EscapeLeavesTheBodyAndStoresWhatWasTyped) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    QLineEdit* title = nullptr;
+    ASSERT_NO_FATAL_FAILURE(start_new_note(app, "Leaving", title));
+    QTest::keyClick(top_of(app)->windowHandle(), Qt::Key_Return);
+    MarkdownEditorView* body = nullptr;
+    ASSERT_TRUE(app.wait_until([&] { return (body = shown_body(app)) && body->hasFocus(); }))
+        << "Return in the title moves into the body";
+    type(app, "first line");
+    QTest::keyClick(top_of(app)->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(app.wait_until([&] {
+      QWidget* focused = QApplication::focusWidget();
+      return !focused || !qobject_cast<MarkdownEditorView*>(focused);
+    })) << "the focus stays in the body";
+    EXPECT_TRUE(app.wait_until([&] {
+      const auto notes = s.subject.notes.get_untracked();
+      return std::any_of(notes.begin(), notes.end(), [](const core::UserEvent& n) {
+        return n.title == "Leaving" && n.body == std::optional<std::string>("first line");
+      });
+    })) << "the body as typed is stored";
+    app.wait_until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_FALSE(qobject_cast<MarkdownEditorView*>(QApplication::focusWidget()))
+        << "the stored note's editor took the focus back";
+    ASSERT_TRUE((body = shown_body(app)) != nullptr) << "the note stays shown";
+    EXPECT_EQ(body->text(), "first line");
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
 }  // namespace note_typing_tests
 }  // namespace
 }  // namespace vek::app::testing

@@ -60,7 +60,7 @@ void hide_palette(const state::AppState& s) {
 // The key handler's arm for the same action, where the palette's command does just that (a
 // page's own action through the page slot the start fills).
 void run_key_action(const DispatchContext& c, const KeymapAction& action) {
-  window::KeyHandler handler{c.app, {}, nullptr, c.clock, {}, c.config_folder, {}, {}};
+  window::KeyHandler handler{c.app, {}, nullptr, c.clock, {}, c.config_folder, {}, {}, {}};
   (void)window::run_action(handler, action);
 }
 

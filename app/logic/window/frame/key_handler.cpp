@@ -497,6 +497,22 @@ bool open_tag_picker(const state::AppState& s) {
   return true;
 }
 
+namespace {
+// The row-menu keys (as the lists bind them) on a focused item with a menu of its own.
+bool focused_item_menu(const KeyHandler& h, const keymap::KeyPress& press) {
+  const state::AppState& s = h.state;
+  if (!h.focused_menu || press.over_overlay || press.from_field || overlay_open(s)) return false;
+  const std::optional<KeyChord> chord = keymap::chord_from_key_event(press);
+  const std::shared_ptr<const Keymap> keymap = s.keys.keymap.get_untracked();
+  if (!chord || !keymap) return false;
+  const Keymap here{keymap::page_bindings(keymap->bindings, s.nav.current_view.get_untracked())};
+  const KeymapAction* a = here.lookup_or_global(*chord, KeyContext::in_list());
+  if (!a || a->kind != Kind::ListRowContextMenu || !h.focused_menu()) return false;
+  clear_pending(h.sequence);
+  return true;
+}
+}  // namespace
+
 KeyResult key_down(const KeyHandler& h, const keymap::KeyPress& press) {
   const state::AppState& s = h.state;
   if (press.kind != keymap::KeyEventKind::Down) return KeyResult::Passed;
@@ -509,6 +525,7 @@ KeyResult key_down(const KeyHandler& h, const keymap::KeyPress& press) {
     }
   }
   if (developer_chord(h, press) == KeyResult::Consumed) return KeyResult::Consumed;
+  if (focused_item_menu(h, press)) return KeyResult::Consumed;
   const KeyReading r = read_key(h, press);
   if (!r.action) {
     if (r.otherwise == KeyResult::Passed && h.scroll_page)

@@ -86,6 +86,11 @@ struct KeyHandler {
   // page's own) or the drawer open over it; false when nothing there scrolls. It gets the page
   // keys that the keymap, an overlay, a card's options and a text field all leave.
   std::function<bool(PageScroll, ScrollPlace)> scroll_page;
+  // Opens the menu of the item holding the keyboard focus (a sidebar row, a small table's
+  // row, a card's control) at that item; false when it has none. The keys bound to the
+  // list's row menu reach it first on every page, so they open what a secondary press on
+  // that item opens, and never the list's row or the one under the pointer.
+  std::function<bool()> focused_menu;
 };
 
 // One key press, as the window's key filter hands it over.

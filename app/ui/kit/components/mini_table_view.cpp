@@ -1,18 +1,26 @@
 #include "app/ui/kit/components/mini_table_view.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "app/logic/kit/components/small_views.h"
+#include "app/logic/kit/theme/focus_ring.h"
 #include "app/ui/kit/components/small_views.h"
 #include "app/ui/kit/components/sparkline_view.h"
 #include "app/ui/kit/components/table/column_strip.h"
 #include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/platform/desktop.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/tab_focus.h"
@@ -31,9 +39,14 @@ using toolkit::box;
 using toolkit::label;
 
 using HoverCell = std::shared_ptr<std::optional<size_t>>;
+using core::keymap::KeyChord;
+using core::keymap::NamedKey;
+
+KeyChord chord(NamedKey key) { return KeyChord{core::keymap::Key::named(key)}; }
 
 // The row's pointer bookkeeping: which value cell the pointer is over, and the secondary
-// press that opens the copy menu. Watches the row and every view inside it.
+// press that opens the copy menu there (in window coordinates). Watches the row and every
+// view inside it.
 class RowPointer final : public QObject {
  public:
   RowPointer(QWidget* row, HoverCell hover, std::function<void(QPoint)> open_menu)
@@ -59,7 +72,7 @@ class RowPointer final : public QObject {
     if (event->type() == QEvent::MouseButtonPress) {
       auto* press = static_cast<QMouseEvent*>(event);
       if (press->button() == Qt::RightButton && row_) {
-        open_menu_(row_->mapFromGlobal(press->globalPosition().toPoint()));
+        open_menu_(row_->mapTo(row_->window(), row_->mapFromGlobal(press->globalPosition().toPoint())));
         return true;
       }
     }
@@ -71,6 +84,90 @@ class RowPointer final : public QObject {
   HoverCell hover_;
   std::function<void(QPoint)> open_menu_;
   std::vector<std::pair<QPointer<QWidget>, std::optional<size_t>>> cells_;
+};
+
+// Above every layer a cell's bindings lay, as the ring of a control reached by Tab.
+constexpr int kCellRingLayer = 1000;
+
+// The keys of a focused row: Up and Down go to the row above or below, Left and Right walk a
+// cell cursor from the label over the values; the ring marks that cell while the row holds
+// the focus. The copy menu the keys open offers what a secondary press on that cell offers.
+// The pointer plays no part.
+class RowKeys final : public QObject {
+ public:
+  // Plain widget guards: the row's events still come while it is taken down, when it is no
+  // view any more.
+  RowKeys(QWidget* row, std::vector<QPointer<QWidget>> cells)
+      : QObject(row), row_(row), cells_(std::move(cells)) {
+    setObjectName(name());
+    row->installEventFilter(this);
+  }
+  static QString name() { return QStringLiteral("vek-row-keys"); }
+  // The cell the keys are on: the value whose link holds the focus, else the row's cursor.
+  std::optional<size_t> focused_cell() const {
+    const QWidget* focused = QApplication::focusWidget();
+    for (size_t i = 0; focused && i < cells_.size(); ++i)
+      if (cells_[i] && (cells_[i] == focused || cells_[i]->isAncestorOf(focused))) return i;
+    return *cell_;
+  }
+  void set_cell(std::optional<size_t> cell) {
+    *cell_ = cell && !cells_.empty() ? std::optional(std::min(*cell, cells_.size() - 1)) : std::nullopt;
+    ring();
+  }
+  // The row's move to `next` (Up or Down) keeps the column.
+  static void move_focus(QWidget* next, const RowKeys* from) {
+    auto* keys = next->findChild<RowKeys*>(name(), Qt::FindDirectChildrenOnly);
+    if (keys && from) keys->set_cell(*from->cell_);
+    toolkit::focus_control(next, Qt::TabFocusReason);
+    for (QWidget* up = next->parentWidget(); up; up = up->parentWidget())
+      if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(next, 8, 8);
+  }
+  lc::EventFlow key(const QKeyEvent& e, const std::vector<QPointer<QWidget>>& rows, size_t index) {
+    if ((e.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return lc::EventFlow::Continue;
+    switch (e.key()) {
+      case Qt::Key_Up:
+        if (index > 0 && rows[index - 1]) move_focus(rows[index - 1], this);
+        return lc::EventFlow::Stop;
+      case Qt::Key_Down:
+        if (index + 1 < rows.size() && rows[index + 1]) move_focus(rows[index + 1], this);
+        return lc::EventFlow::Stop;
+      case Qt::Key_Left: {
+        const std::optional<size_t> now = *cell_;
+        set_cell(!now || *now == 0 ? std::nullopt : std::optional<size_t>(*now - 1));
+        return lc::EventFlow::Stop;
+      }
+      case Qt::Key_Right: {
+        const std::optional<size_t> now = *cell_;
+        set_cell(now ? *now + 1 : 0);
+        return lc::EventFlow::Stop;
+      }
+      default: return lc::EventFlow::Continue;
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+      // After the row's own ring is laid or lifted.
+      QTimer::singleShot(0, this, [this] { ring(); });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void ring() {
+    const bool focused = row_ && row_->hasFocus();
+    for (size_t i = 0; i < cells_.size(); ++i) {
+      auto* c = qobject_cast<toolkit::View*>(cells_[i].data());
+      if (!c) continue;
+      c->set_layer(kCellRingLayer, {});
+      if (focused && *cell_ == i) c->set_layer(kCellRingLayer, app::theme::focus_ring(c->base_style()));
+    }
+  }
+
+  QPointer<QWidget> row_;
+  std::vector<QPointer<QWidget>> cells_;
+  HoverCell cell_ = std::make_shared<std::optional<size_t>>();
 };
 
 // A cell of text alone is one view: a table has hundreds of them.
@@ -149,11 +246,12 @@ struct TableContext {
 
 toolkit::View* data_row(size_t index, const MiniTableRow& row, const lc::ColumnLayout& layout, bool last,
                         const std::optional<lc::ContextMenuHost>& menu, const TableContext& context,
-                        float width) {
+                        float width, const std::shared_ptr<std::vector<QPointer<QWidget>>>& rows) {
   const bool action = static_cast<bool>(row.on_click);
   auto* view = box(toolkit::Axis::Row, [action, width, kind = row.kind, last] {
     return lc::data_row_style(action, width, kind, last);
   });
+  view->setObjectName(QStringLiteral("mini-table-row"));
   toolkit::View* label_cell = nullptr;
   if (row.sublabel) {
     label_cell = box(toolkit::Axis::Row,
@@ -175,16 +273,22 @@ toolkit::View* data_row(size_t index, const MiniTableRow& row, const lc::ColumnL
   }
   if (menu) {
     auto hover = std::make_shared<std::optional<size_t>>();
-    QPointer<QWidget> guard(view);
-    auto* pointer = new RowPointer(view, hover, [guard, index, hover, host = *menu, context](QPoint in_row) {
-      if (!guard) return;
-      const QPoint at = guard->mapTo(guard->window(), in_row);
+    auto open = [index, host = *menu, context](QPoint at, std::optional<size_t> cell) {
       lc::row_context_menu(true, {static_cast<double>(at.x()), static_cast<double>(at.y())}, context.copy,
-                           index, *hover, host, context.clipboard);
-    });
+                           index, cell, host, context.clipboard);
+    };
+    auto* pointer = new RowPointer(view, hover, [open, hover](QPoint at) { open(at, *hover); });
     pointer->watch_cell(label_cell, std::nullopt);
     for (size_t i = 0; i < cells.size(); ++i) pointer->watch_cell(cells[i], i);
     view->installEventFilter(pointer);
+    // The keys reach every row that has the menu: Tab to the table, the arrows over it.
+    toolkit::take_tab_focus(view);
+    auto* keys = new RowKeys(view, std::vector<QPointer<QWidget>>(cells.begin(), cells.end()));
+    toolkit::set_key_menu(view, [open, keys](QPoint at) { open(at, keys->focused_cell()); });
+    toolkit::declare_own_chords(
+        view, {chord(NamedKey::Up), chord(NamedKey::Down), chord(NamedKey::Left), chord(NamedKey::Right)});
+    view->set_on_key([keys, rows, index](const QKeyEvent& e) { return keys->key(e, *rows, index); });
+    rows->push_back(view);
   }
   if (action) {
     view->set_on_click([run = row.on_click] {
@@ -214,9 +318,10 @@ toolkit::View* table_body(MiniTable fitted, std::shared_ptr<app::platform::Clipb
 
   auto* rows = box(toolkit::Axis::Column, [width] { return lc::rows_column_style(width); });
   const auto summary = lc::first_summary_row(fitted.rows);
+  auto row_views = std::make_shared<std::vector<QPointer<QWidget>>>();
   for (size_t j = 0; j < fitted.rows.size(); ++j) {
-    toolkit::View* row =
-        data_row(j, fitted.rows[j], layout, j + 1 == fitted.rows.size(), fitted.context_menu, context, width);
+    toolkit::View* row = data_row(j, fitted.rows[j], layout, j + 1 == fitted.rows.size(), fitted.context_menu,
+                                  context, width, row_views);
     if (summary == j) {
       auto* separated = box(toolkit::Axis::Column, [width] { return lc::summary_separator_style(width); });
       separated->add(row);

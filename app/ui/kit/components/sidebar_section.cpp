@@ -179,6 +179,10 @@ toolkit::View* sidebar_section(SidebarRowSpec spec) {
     return logic::EventFlow::Stop;
   });
   toolkit::take_tab_focus(row);
+  if (const auto menu = spec.on_context_menu) {
+    // The menu key opens what a secondary press opens, at the row.
+    toolkit::set_key_menu(row, [menu](QPoint at) { (*menu)(at.x(), at.y()); });
+  }
   new SidebarRowEvents(row, hovered, spec);
   return row;
 }

@@ -425,8 +425,12 @@ bool EventRouter::route_key(QWidget* target, QKeyEvent& event) {
     return false;
   }
   // Space and Enter click the focused control (a toast's Undo, a header's sort), though the
-  // page's list binds them to its rows.
+  // page's list binds them to its rows; a control's own chords are its own (a small table's
+  // row walks its table with the arrows).
   if (clicks_on_key(target, event)) return false;
+  if (const auto chord = keymap::chord_from_key_event(to_key_press(event));
+      chord && owns_chord(target, *chord))
+    return false;
   return dispatch(event, false);
 }
 

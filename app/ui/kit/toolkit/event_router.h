@@ -41,8 +41,9 @@ class KeyDispatcher {
 };
 
 // Chords a widget takes for itself ahead of the window while it has the focus (a text
-// editor's own Control-K); replaces what it declared before. A text field that declares a
-// table, even an empty one, leaves every other Control chord to the window first.
+// editor's own Control-K, a small table's row its arrows); replaces what it declared before.
+// A text field that declares a table, even an empty one, leaves every other Control chord to
+// the window first.
 void declare_own_chords(QWidget* widget, std::vector<core::keymap::KeyChord> chords);
 bool owns_chord(const QWidget* widget, const core::keymap::KeyChord& chord);
 

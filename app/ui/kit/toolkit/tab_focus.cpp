@@ -5,11 +5,13 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QRegion>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVariant>
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/logic/kit/theme/focus_ring.h"
@@ -226,7 +228,55 @@ void give_focus(QWidget* target, Qt::FocusReason reason) {
     take_tab_focus(view);
   target->setFocus(reason);
 }
+
+// A control's menu for the keys, held by a child object so it goes with the control.
+class KeyMenu final : public QObject {
+ public:
+  KeyMenu(QWidget* control, std::function<void(QPoint)> open) : QObject(control), open(std::move(open)) {
+    setObjectName(name());
+  }
+  static QString name() { return QStringLiteral("vek-key-menu"); }
+  std::function<void(QPoint)> open;
+};
+
+KeyMenu* key_menu_of(const QWidget* w) {
+  return w->findChild<KeyMenu*>(KeyMenu::name(), Qt::FindDirectChildrenOnly);
+}
 }  // namespace
+
+void set_key_menu(QWidget* control, std::function<void(QPoint)> open) {
+  if (KeyMenu* own = key_menu_of(control)) {
+    own->open = std::move(open);
+    return;
+  }
+  new KeyMenu(control, std::move(open));
+}
+
+QPoint key_menu_corner(const QWidget& item) {
+  // A row half scrolled away: the corner of the part that shows.
+  const QRect shown = item.visibleRegion().boundingRect();
+  const QRect r = shown.isEmpty() ? item.rect() : shown;
+  return item.mapTo(item.window(), QPoint(r.left(), r.bottom()));
+}
+
+bool open_key_menu(const QWidget& item) {
+  for (const QWidget* w = &item; w; w = w->parentWidget()) {
+    if (const KeyMenu* menu = key_menu_of(w); menu && menu->open) {
+      // A copy: opening may rebuild what holds the menu.
+      const std::function<void(QPoint)> open = menu->open;
+      open(key_menu_corner(item));
+      return true;
+    }
+    if (w->isWindow()) break;
+  }
+  return false;
+}
+
+bool open_focused_key_menu(const QWidget* window) {
+  QWidget* focused = QApplication::focusWidget();
+  if (!focused || !window || focused->window() != window || !focused->isVisible()) return false;
+  return open_key_menu(*focused);
+}
 
 bool reached_by_tab(const QWidget* w) { return w && (is_tab_stop(w) || is_pointer_control(w)); }
 

@@ -10,8 +10,10 @@
 // dialog, a popover, an open list), Tab stays inside the topmost one; when the focused
 // control is hidden, the focus is let go and the next Tab starts from the window.
 
+#include <QPoint>
 #include <Qt>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "reactive/reactive.h"
@@ -30,6 +32,20 @@ void take_tab_focus(View* view, ClickKeys keys = ClickKeys::SpaceAndEnter);
 // Whether `key` is one that clicks `control` (Space or Enter on a control reached by Tab):
 // the control takes it before the window's keys, even where the page's list binds it.
 bool clicks_on_key(const QWidget* control, const QKeyEvent& key);
+
+// A control's menu for the keys: the row-menu keys on `control`, or on a control inside it,
+// call `open` with where the focused control stands (its lower left corner in window
+// coordinates, kept inside what shows of it), so the menu a secondary press opens at the
+// pointer opens at the item the keys are on. Replaces what it set before.
+void set_key_menu(QWidget* control, std::function<void(QPoint)> open);
+// The menu of `item`, or of the nearest box around it that has one, opened at `item`; false
+// when none has one.
+bool open_key_menu(const QWidget& item);
+// The same for the control holding the keyboard focus in `window`.
+bool open_focused_key_menu(const QWidget* window);
+// Where a menu the keys open for `item` stands: its lower left corner in window coordinates,
+// kept inside what shows of it.
+QPoint key_menu_corner(const QWidget& item);
 
 // Moves the keyboard focus of `from`'s window to the next (or previous) control in reading
 // order, wrapping at the ends, and scrolls it into sight. False when no control is there.

@@ -17,6 +17,7 @@
 #include "app/logic/window/catalog/catalog.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/reach_gates.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/overview_grid/renderer_view.h"
 
@@ -164,6 +165,12 @@ QWidget* WidgetGrid::build_card(const logic::layout::GridItem& item) {
   auto* card = new toolkit::View(toolkit::Axis::Column);
   card->setObjectName(QStringLiteral("overview-card"));
   card->setProperty("widget-id", QString::fromStdString(item.id));
+  // The menu key on a control of the card (a row, a link) opens the card's menu, as a
+  // secondary press anywhere on the card does, at that control.
+  toolkit::set_key_menu(card, [this, id = item.id](QPoint at) {
+    if (menus_.widget)
+      menus_.widget(ctx_, id, app::Point{double(at.x()), double(at.y())}, width_.get_untracked());
+  });
 
   // The body follows the widget's options without rebuilding the card.
   const auto layout = s.layout.overview_layout;

@@ -22,6 +22,7 @@
 #include "app/ui/kit/sortable/card_strip.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/overview_grid/grid_view.h"
 #include "app/ui/pages/overview_grid/widgets_view.h"
@@ -122,6 +123,11 @@ toolkit::View* metric_tile(const logic::OverviewCtx& ctx, const logic::Deferral&
   });
   tile->setObjectName(QString::fromStdString("overview-metric-" + id));
   toolkit::bind(tile, logic::tile_box_style);
+  // Tab reaches the tile, and the menu key opens the menu a right press opens, at the tile.
+  toolkit::take_tab_focus(tile);
+  toolkit::set_key_menu(tile, [s, later, id](QPoint at) {
+    reactive::untrack([&] { logic::metric_cell_menu(s, later, id, {double(at.x()), double(at.y())}); });
+  });
 
   auto* card = new toolkit::View(toolkit::Axis::Column);
   // The frame's size from the start (the strip measures a tile when it is built), then its

@@ -20,6 +20,7 @@
 #include "app/ui/kit/components/chips.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/window/customize/helpers_view.h"
 #include "reactive/reactive.h"
@@ -358,12 +359,15 @@ ui::toolkit::View* tag_card(const core::TagId& id, TagCardFeed feed,
   });
   card->add(slot);
 
-  new SecondaryPress(card, [ctx, id](QPointF at) {
+  auto open_menu = [ctx, id](QPointF at) {
     const std::vector<core::Tag> tags = ctx->s.subject.tags.get_untracked();
     const auto tag = std::find_if(tags.begin(), tags.end(), [&](const core::Tag& t) { return t.id == id; });
     if (tag == tags.end()) return;
     app::tags::open_tag_card_menu(ctx->s, ctx->page, *tag, state::WindowPoint{at.x(), at.y()}, ctx->edit);
-  });
+  };
+  new SecondaryPress(card, open_menu);
+  // The menu key on the card the list keys chose, or on a control in it, opens the same menu there.
+  toolkit::set_key_menu(card, [open_menu](QPoint at) { open_menu(QPointF(at)); });
   return card;
 }
 

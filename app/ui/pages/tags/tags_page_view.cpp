@@ -30,6 +30,7 @@
 #include "app/ui/kit/toolkit/in_view.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/turns.h"
 #include "app/ui/kit/toolkit/width_watch.h"
@@ -363,8 +364,20 @@ QWidget* tags_page(const state::AppState& s, const app::tags::TagsPageState& pag
   tag_dialog_layer(root, page, s);
   // The cards take the list keys while the page shows; the chosen one is brought into view.
   root->scope().run([&] {
-    const auto registration = app::components::table::keyboard_nav(
-        s.nav.list_navigator, app::tags::card_keys(s, page), s.nav.current_view, state::View::Tags);
+    app::components::table::NavHandle keys = app::tags::card_keys(s, page);
+    // The row-menu keys open the chosen card's menu at the card, as a right press on it does.
+    keys.context_menu = app::components::table::share_handler<void()>(
+        [page, tags = s.subject.tags, scroll = QPointer<QScrollArea>(scroll)] {
+          const auto id = app::tags::keyed_card_id(tags.get_untracked(), page.keyed_card.get_untracked());
+          if (!id || !scroll) return;
+          for (QWidget* card : scroll->widget()->findChildren<QWidget*>(QStringLiteral("tag-card")))
+            if (card->property("tag_id").toString().toStdString() == id->str()) {
+              (void)toolkit::open_key_menu(*card);
+              return;
+            }
+        });
+    const auto registration = app::components::table::keyboard_nav(s.nav.list_navigator, std::move(keys),
+                                                                   s.nav.current_view, state::View::Tags);
     reactive::on_cleanup([registration] { app::components::table::release_nav(registration); });
     reactive::create_effect([page, tags = s.subject.tags, scroll = QPointer<QScrollArea>(scroll)] {
       const auto id = app::tags::keyed_card_id(tags.get_untracked(), page.keyed_card.get());

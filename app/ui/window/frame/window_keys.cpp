@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/ui/kit/toolkit/overlay_focus.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "log/log.h"
 
 namespace vek::app::ui::frame {
@@ -160,6 +161,7 @@ WindowKeys::WindowKeys(QWidget* window, state::AppState s,
   handler_.scroll_page = [w = window_](window::PageScroll motion, window::ScrollPlace place) {
     return scroll_page(w, motion, place);
   };
+  handler_.focused_menu = [w = window_] { return toolkit::open_focused_key_menu(w); };
 }
 
 app::components::EventFlow WindowKeys::dispatch(const keymap::KeyPress& press) {

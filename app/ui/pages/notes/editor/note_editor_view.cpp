@@ -442,7 +442,16 @@ toolkit::View* note_editor(NoteEditorProps props, logic::NoteEditorHost host) {
     // The body first: the title's Enter moves the focus into it.
     std::optional<reactive::Signal<std::optional<double>>> wrap;
     if (!compact) wrap = st.wrap_width;
-    BodyEditor body = body_editor(st.save->body, compact, props.body_action, wrap);
+    // Escape leaves the body as it leaves every field of a page, the focus going back to the
+    // page; leaving saves (under autosave) or keeps what was typed for "Save".
+    auto body_view = std::make_shared<QPointer<QWidget>>();
+    std::shared_ptr<const std::function<void()>> escape = props.body_action;
+    if (!escape)
+      escape = std::make_shared<const std::function<void()>>([body_view] {
+        if (*body_view) (*body_view)->clearFocus();
+      });
+    BodyEditor body = body_editor(st.save->body, compact, escape, wrap);
+    *body_view = body.view;
     body.view->setObjectName(QStringLiteral("note-body"));
     if (props.initial_caret) body.view->set_selection(*props.initial_caret, *props.initial_caret);
     new FocusLoss(body.view, [st] { logic::body_focus_lost(st); });
