@@ -46,7 +46,6 @@ PeriodMerge merge_into_stored(const std::vector<core::FundamentalPeriod>& stored
   };
   // First EDGAR's stored figures take over the Yahoo periods they match, so that the pass
   // below compares every stored row with the date that will be written.
-  std::vector<bool> based_on_stored(answer.size(), false);
   for (size_t i = 0; i < answer.size(); ++i) {
     if (answer[i].source != core::PeriodSource::Yahoo) continue;
     auto edgar = std::find_if(stored.begin(), stored.end(), [&](const core::FundamentalPeriod& s) {
@@ -57,7 +56,6 @@ PeriodMerge merge_into_stored(const std::vector<core::FundamentalPeriod>& stored
     for (core::PeriodValue v : core::kPeriodValues)
       if (!(kept.*v)) kept.*v = answer[i].*v;
     answer[i] = std::move(kept);
-    based_on_stored[i] = true;
   }
   PeriodMerge out;
   for (const core::FundamentalPeriod& s : stored) {
