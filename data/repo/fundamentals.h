@@ -1,7 +1,7 @@
 #pragma once
 // Stored fundamentals: the per-symbol fetch marker that drives the staleness sweep (and
 // caches "no statements" for funds), the reported periods, and the SEC filing index.
-// The sync replaces periods and filings itself; these are the marker's write and the
+// The sync merges periods and filings itself; these are the marker's write and the
 // readers, whose row decoders the agent's read-only access shares.
 
 #include <cstdint>

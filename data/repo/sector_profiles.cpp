@@ -91,9 +91,11 @@ RepoResult<vek::Unit> upsert_sector_profile(const SqliteRepository& repo, std::s
   return run_profile_statement(
       repo,
       "INSERT INTO sector_profiles (security_id, fetched_at, coverage, payload_json) VALUES (?, ?, ?, ?) "
-      "ON CONFLICT(security_id) DO UPDATE SET fetched_at = excluded.fetched_at, coverage = "
-      "excluded.coverage, "
-      "payload_json = excluded.payload_json",
+      "ON CONFLICT(security_id) DO UPDATE SET fetched_at = excluded.fetched_at, coverage = CASE WHEN "
+      "excluded.coverage = 'unknown' THEN sector_profiles.coverage ELSE excluded.coverage END, payload_json "
+      "= "
+      "CASE WHEN excluded.coverage = 'unknown' THEN sector_profiles.payload_json ELSE excluded.payload_json "
+      "END",
       {security_id, stored::timestamp_text(fetched_at), profile.coverage.column_text(),
        core::sector_profile::to_json(profile)});
 }

@@ -20,7 +20,9 @@ namespace vek::data::repo {
 RepoResult<std::map<std::string, core::SectorProfile>> load_sector_profiles(const SqliteRepository& repo);
 
 // Inserts or replaces the security's profile; fetched_at is the time of the write, so
-// text order of the column is time order. The security must exist (foreign key).
+// text order of the column is time order. An Unknown profile (the service placed nothing
+// this time) only moves the time of a stored one: what it knew stays. The security must
+// exist (foreign key).
 RepoResult<vek::Unit> upsert_sector_profile(const SqliteRepository& repo, std::string_view security_id,
                                             const core::SectorProfile& profile);
 // The same with the time of the fetch given (a caller on its own clock).

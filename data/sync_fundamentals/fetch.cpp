@@ -9,29 +9,19 @@
 
 namespace vek::data::sync_fundamentals {
 
-namespace {
-namespace fetch_detail {
-
-// Period ends at most 16 days apart describe the same fiscal period: the services date a
-// year's close differently (the last Saturday against the month's end).
-constexpr auto kMatchWindow = std::chrono::days(17);
-
-bool within_window(core::Date a, core::Date b) {
+bool same_fiscal_period(core::Date a, core::Date b) {
+  constexpr auto kMatchWindow = std::chrono::days(17);
   const auto distance = std::chrono::sys_days(a) - std::chrono::sys_days(b);
   return distance < kMatchWindow && distance > -kMatchWindow;
 }
 
-}  // namespace fetch_detail
-}  // namespace
-
 std::vector<core::FundamentalPeriod> merge_periods(std::vector<core::FundamentalPeriod> edgar,
                                                    const std::vector<core::FundamentalPeriod>& yahoo) {
-  using namespace fetch_detail;  // NOLINT: function scope
   std::vector<core::FundamentalPeriod> merged = std::move(edgar);
   for (const core::FundamentalPeriod& y : yahoo) {
     auto match = std::find_if(merged.begin(), merged.end(), [&](const core::FundamentalPeriod& p) {
       return p.source == core::PeriodSource::Edgar && p.freq == y.freq &&
-             within_window(p.period_end, y.period_end);
+             same_fiscal_period(p.period_end, y.period_end);
     });
     if (match == merged.end()) {
       merged.push_back(y);

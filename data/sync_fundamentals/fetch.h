@@ -32,6 +32,10 @@ struct FetchedFundamentals {
   core::FundamentalsCoverage coverage = core::FundamentalsCoverage::None;
 };
 
+// Period ends at most 16 days apart name the same fiscal period: the services date a
+// year's close differently (the last Saturday against the month's end).
+bool same_fiscal_period(core::Date a, core::Date b);
+
 // The EDGAR periods in their order, each filled from the first Yahoo period of its
 // frequency ending less than 17 days away; unmatched Yahoo periods appended; then sorted
 // stably by frequency and period end.

@@ -10,7 +10,8 @@ namespace vek::data::sync_fundamentals {
 namespace {
 namespace refresh_detail {
 
-constexpr std::string_view kClearPeriods = "DELETE FROM fundamental_periods WHERE symbol = ?";
+constexpr std::string_view kDropPeriod =
+    "DELETE FROM fundamental_periods WHERE symbol = ? AND freq = ? AND period_end = ?";
 constexpr std::string_view kWritePeriod =
     "INSERT INTO fundamental_periods (symbol, freq, period_end, fiscal_label, revenue, gross_profit, "
     "operating_income, net_income, ebitda, eps_diluted, shares_diluted, total_debt, cash_and_equivalents, "
@@ -23,7 +24,6 @@ constexpr std::string_view kWritePeriod =
     "total_debt = excluded.total_debt, cash_and_equivalents = excluded.cash_and_equivalents, total_equity = "
     "excluded.total_equity, dep_amort = excluded.dep_amort, fcf = excluded.fcf, source = excluded.source, "
     "accession = excluded.accession, fetched_at = excluded.fetched_at";
-constexpr std::string_view kClearFilings = "DELETE FROM filings WHERE symbol = ?";
 constexpr std::string_view kWriteFiling =
     "INSERT OR REPLACE INTO filings (symbol, accession, cik, form, filing_date, report_date, "
     "primary_document, description) VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
@@ -39,13 +39,55 @@ core::CoreError database_error(const stored::Error& e) { return core::CoreError:
 }  // namespace refresh_detail
 }  // namespace
 
+PeriodMerge merge_into_stored(const std::vector<core::FundamentalPeriod>& stored,
+                              std::vector<core::FundamentalPeriod> answer) {
+  const auto names = [](const core::FundamentalPeriod& a, const core::FundamentalPeriod& b) {
+    return a.freq == b.freq && same_fiscal_period(a.period_end, b.period_end);
+  };
+  // First EDGAR's stored figures take over the Yahoo periods they match, so that the pass
+  // below compares every stored row with the date that will be written.
+  for (size_t i = 0; i < answer.size(); ++i) {
+    if (answer[i].source != core::PeriodSource::Yahoo) continue;
+    auto edgar = std::find_if(stored.begin(), stored.end(), [&](const core::FundamentalPeriod& s) {
+      return s.source == core::PeriodSource::Edgar && names(s, answer[i]);
+    });
+    if (edgar == stored.end()) continue;
+    core::FundamentalPeriod kept = *edgar;
+    for (core::PeriodValue v : core::kPeriodValues)
+      if (!(kept.*v)) kept.*v = answer[i].*v;
+    answer[i] = std::move(kept);
+  }
+  PeriodMerge out;
+  for (const core::FundamentalPeriod& s : stored) {
+    const bool superseded = std::any_of(answer.begin(), answer.end(), [&](const core::FundamentalPeriod& a) {
+      return names(a, s) && a.period_end != s.period_end;
+    });
+    const bool rewritten = std::any_of(answer.begin(), answer.end(), [&](const core::FundamentalPeriod& a) {
+      return a.freq == s.freq && a.period_end == s.period_end;
+    });
+    if (superseded && !rewritten) out.drop.push_back(s);
+  }
+  out.write = std::move(answer);
+  return out;
+}
+
 stored::Result<vek::Unit> write_periods(const SqliteRepository& repo, const std::string& symbol,
                                         const std::vector<core::FundamentalPeriod>& periods,
                                         const std::string& fetched_at) {
   using refresh_detail::decimal_value;
   return repo.with_transaction([&](sql::Connection& conn) -> stored::Result<vek::Unit> {
-    VEK_TRY(conn.execute(refresh_detail::kClearPeriods, {symbol}));
-    for (const core::FundamentalPeriod& p : periods) {
+    // Read inside the transaction, so a refresh running beside this one cannot slip a row
+    // between the read and the writes.
+    std::vector<core::FundamentalPeriod> stored;
+    for (core::PeriodFreq freq : {core::PeriodFreq::Annual, core::PeriodFreq::Quarterly}) {
+      VEK_TRY(auto rows, repo::list_fundamental_periods_on(conn, symbol, freq));
+      stored.insert(stored.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    }
+    const PeriodMerge merge = merge_into_stored(stored, periods);
+    for (const core::FundamentalPeriod& p : merge.drop)
+      VEK_TRY(conn.execute(refresh_detail::kDropPeriod,
+                           {symbol, core::key(p.freq), core::format_date(p.period_end)}));
+    for (const core::FundamentalPeriod& p : merge.write) {
       VEK_TRY(conn.execute(
           refresh_detail::kWritePeriod,
           {symbol, core::key(p.freq), core::format_date(p.period_end), p.fiscal_label,
@@ -62,7 +104,6 @@ stored::Result<vek::Unit> write_periods(const SqliteRepository& repo, const std:
 stored::Result<vek::Unit> write_filings(const SqliteRepository& repo, const std::string& symbol,
                                         const std::vector<repo::Filing>& filings) {
   return repo.with_transaction([&](sql::Connection& conn) -> stored::Result<vek::Unit> {
-    VEK_TRY(conn.execute(refresh_detail::kClearFilings, {symbol}));
     for (const repo::Filing& f : filings) {
       std::optional<std::string> report_date;
       if (f.report_date) report_date = core::format_date(*f.report_date);

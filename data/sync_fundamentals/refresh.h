@@ -4,6 +4,9 @@
 // `fundamentals_meta` last. The marker is what the staleness sweeps read, so it is only
 // written once the rows it vouches for are in; a ticker that cannot name a security gets a
 // "none" marker and no request, which caches the refusal.
+//
+// An answer is merged into what is stored, never put in its place: the services send only
+// their latest years and filings, and the older ones a person already has stay.
 
 #include <string>
 #include <string_view>
@@ -19,8 +22,19 @@
 
 namespace vek::data::sync_fundamentals {
 
-// The symbol's stored periods replaced by `periods` (absent values as NULL), in one
-// transaction; the same for its filing index.
+// What one refresh does to a symbol's stored periods. A period of the answer stands for
+// every stored period of its frequency that names the same fiscal period; when the answer's
+// is Yahoo's and the stored one EDGAR's, EDGAR's figures, date and accession win and the
+// answer only fills its gaps. Stored periods no answer period names are left alone.
+struct PeriodMerge {
+  std::vector<core::FundamentalPeriod> write;  // in the answer's order
+  std::vector<core::FundamentalPeriod> drop;   // stored rows under another date of the same period
+};
+PeriodMerge merge_into_stored(const std::vector<core::FundamentalPeriod>& stored,
+                              std::vector<core::FundamentalPeriod> answer);
+
+// The symbol's periods merged with `periods` (absent values as NULL), in one transaction;
+// the filings upserted by accession, the stored ones the answer lacks kept.
 stored::Result<vek::Unit> write_periods(const SqliteRepository& repo, const std::string& symbol,
                                         const std::vector<core::FundamentalPeriod>& periods,
                                         const std::string& fetched_at);

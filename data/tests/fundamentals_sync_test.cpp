@@ -393,30 +393,91 @@ TEST_F(FundamentalsRefresh, AFailedFetchChangesNothing) {
   EXPECT_EQ(std::make_tuple(periods(), filings(), meta()), before);
 }
 
-TEST_F(FundamentalsRefresh, FilingsAreReplacedOnlyWhenEdgarHadSomething) {
+TEST_F(FundamentalsRefresh, AShorterAnswerKeepsTheStoredPeriodsItNoLongerSends) {
+  const char* stored[][7] = {
+      // freq, end, label, revenue, net income, source, accession
+      {"annual", "2017-09-30", "FY2017", "229234000000", nullptr, "yahoo", nullptr},
+      {"annual", "2019-09-28", "FY2019", "260174000000", nullptr, "edgar", "A19"},
+      // Yahoo's own close of the year the answer dates five days earlier.
+      {"annual", "2021-09-30", "FY2021", "1", nullptr, "yahoo", nullptr},
+      {"annual", "2022-09-24", "FY2022", "2", nullptr, "yahoo", nullptr},
+      // EDGAR's figures outrank Yahoo's; the answer only fills the gap.
+      {"annual", "2023-09-28", "FY2023", "383000000000", nullptr, "edgar", "A23"},
+      {"quarterly", "2023-12-30", "Q4 2023", "119575000000", nullptr, "yahoo", nullptr},
+  };
+  for (const auto& r : stored) {
+    sql::Params row;
+    for (const char* v : r) row.push_back(v ? sql::Value(std::string(v)) : sql::Value());
+    exec(
+        "INSERT INTO fundamental_periods (symbol, freq, period_end, fiscal_label, revenue, net_income, "
+        "source, "
+        "accession, fetched_at) VALUES ('AAPL', ?, ?, ?, ?, ?, ?, ?, '2020-01-01T00:00:00+00:00')",
+        row);
+  }
+  services.server.on(std::string(kSeriesPath) + "AAPL",
+                     answer_text(testing::test_data("yahoo/timeseries_recent_years.json")));
+  auto got = refresh_symbol(*repo, services.sources(false), "AAPL");
+  ASSERT_TRUE(got.ok()) << got.error().fmt();
+  EXPECT_EQ(periods(), (std::vector<std::string>{
+                           "AAPL|annual|2017-09-30|FY2017|229234000000|<null>|yahoo|<null>",
+                           "AAPL|annual|2019-09-28|FY2019|260174000000|<null>|edgar|A19",
+                           "AAPL|annual|2021-09-25|FY2021|365817000000|<null>|yahoo|<null>",
+                           "AAPL|annual|2022-09-24|FY2022|394328000000|<null>|yahoo|<null>",
+                           "AAPL|annual|2023-09-28|FY2023|383000000000|96995000000|edgar|A23",
+                           "AAPL|annual|2024-09-28|FY2024|391035000000|93736000000|yahoo|<null>",
+                           "AAPL|quarterly|2023-12-30|Q4 2023|119575000000|<null>|yahoo|<null>",
+                           "AAPL|quarterly|2024-06-29|Q2 2024|85777000000|<null>|yahoo|<null>",
+                           "AAPL|quarterly|2024-09-28|Q3 2024|94930000000|<null>|yahoo|<null>",
+                       }));
+  // A row the answer did not touch keeps the time it was fetched.
+  EXPECT_EQ(lines("SELECT period_end FROM fundamental_periods WHERE fetched_at = '2020-01-01T00:00:00+00:00' "
+                  "ORDER BY freq, period_end"),
+            (std::vector<std::string>{"2017-09-30", "2019-09-28", "2023-12-30"}));
+}
+
+TEST_F(FundamentalsRefresh, AnAnswerWithoutThemKeepsStoredPeriodsAndFilings) {
   exec(
       "INSERT INTO filings (symbol, accession, cik, form, filing_date, primary_document) "
       "VALUES ('AAPL', 'old-1', 320193, '10-K', '2019-11-01', 'a.htm')");
   exec(
+      "INSERT INTO filings (symbol, accession, cik, form, filing_date, primary_document) "
+      "VALUES ('AAPL', '0000320193-24-000120', 320193, '10-Q', '2024-01-01', 'wrong.htm')");
+  exec(
       "INSERT INTO fundamental_periods (symbol, freq, period_end, fiscal_label, source, fetched_at) "
       "VALUES ('AAPL', 'annual', '2019-09-28', 'FY2019', 'edgar', '2020-01-01T00:00:00+00:00')");
-  // Nothing from anyone: the periods go, the filings stay, the marker says none.
+  const std::vector<std::string> kept_period{"AAPL|annual|2019-09-28|FY2019|<null>|<null>|edgar|<null>"};
+  // Nothing from anyone: everything stays, the marker says none.
   serve_aapl(answer_text(timeseries("")), status(404), status(404));
   auto got = refresh_symbol(*repo, services.sources(), "AAPL");
   ASSERT_TRUE(got.ok()) << got.error().fmt();
   EXPECT_EQ(*got, FundamentalsCoverage::None);
-  EXPECT_TRUE(periods().empty());
-  EXPECT_EQ(filings(), (std::vector<std::string>{"AAPL|old-1|320193|<null>|<null>"}));
+  EXPECT_EQ(periods(), kept_period);
+  EXPECT_EQ(filings().size(), 2u);
   EXPECT_EQ(meta().size(), 1u);
 
-  // EDGAR periods but no recent filings: the stored filings are cleared.
+  // EDGAR periods and recent filings: the answer's filing replaces the stored one of its
+  // accession, and the older filing it no longer lists stays.
   FakeServices again;
   again.server.on(std::string(kSeriesPath) + "AAPL", answer_text(timeseries("")));
   again.server.on(kAaplFacts, answer_text(fixture("companyfacts-CIK0001640147.json")));
-  again.server.on(kAaplSubmissions, answer_text(R"({"filings":{"recent":{}}})"));
+  again.server.on(kAaplSubmissions, answer_text(fixture("submissions.json")));
   ASSERT_TRUE(refresh_symbol(*repo, again.sources(), "AAPL").ok());
-  EXPECT_FALSE(periods().empty());
-  EXPECT_TRUE(filings().empty());
+  const auto stored = periods();
+  EXPECT_GT(stored.size(), 1u);
+  EXPECT_NE(std::find(stored.begin(), stored.end(), kept_period.front()), stored.end());
+  EXPECT_EQ(lines("SELECT form, primary_document FROM filings WHERE accession = '0000320193-24-000120'"),
+            (std::vector<std::string>{"10-K|acme-20240928.htm"}));
+  EXPECT_EQ(lines("SELECT form FROM filings WHERE accession = 'old-1'"), (std::vector<std::string>{"10-K"}));
+
+  // EDGAR periods but no recent filings: the stored filings stay.
+  const auto filed = filings();
+  FakeServices third;
+  third.server.on(std::string(kSeriesPath) + "AAPL", answer_text(timeseries("")));
+  third.server.on(kAaplFacts, answer_text(fixture("companyfacts-CIK0001640147.json")));
+  third.server.on(kAaplSubmissions, answer_text(R"({"filings":{"recent":{}}})"));
+  ASSERT_TRUE(refresh_symbol(*repo, third.sources(), "AAPL").ok());
+  EXPECT_EQ(periods(), stored);
+  EXPECT_EQ(filings(), filed);
 }
 
 TEST_F(FundamentalsRefresh, AFailingFilingsTransactionKeepsTheNewPeriodsAndWritesNoMarker) {

@@ -106,6 +106,24 @@ TEST_F(Profiles, SecuritiesYahooCannotBeAskedAboutGetThePlaceholder) {
       << "the unquoted one is not counted";
 }
 
+TEST_F(Profiles, AnAnswerThatPlacesNothingKeepsTheProfileStored) {
+  const core::Instant t = now();
+  held("VTI", "VTI");
+  add_active("GONE", "GONE");  // held, but not quoted this cycle
+  for (const char* id : {"VTI", "GONE"}) {
+    cached(id, "full", t - 8 * 24h);
+    exec("UPDATE sector_profiles SET payload_json = '{\"kept\":1}' WHERE security_id = ?", {id});
+  }
+  yahoo.profile("VTI", {testing::status_answer(404)});
+  refresh_sector_profiles(loop(), cycle);
+  ASSERT_EQ(yahoo.asked(testing::kProfilePrefix), std::vector<std::string>{"VTI"});
+  // Asked and answered: not due again for a week, the profile as it was.
+  const std::string at = core::format_rfc3339_offset(t);
+  EXPECT_EQ(lines("SELECT security_id, coverage, payload_json, fetched_at FROM sector_profiles ORDER BY "
+                  "security_id"),
+            (std::vector<std::string>{"GONE|full|{\"kept\":1}|" + at, "VTI|full|{\"kept\":1}|" + at}));
+}
+
 TEST_F(Profiles, ARefusedSessionIsRenewedOnce) {
   held("VTI", "VTI");
   held("QQQ", "QQQ");

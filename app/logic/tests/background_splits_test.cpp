@@ -101,6 +101,23 @@ TEST_F(Splits, ASplitAfterTheFirstBuyIsRecordedOnceAcrossRuns) {
   EXPECT_EQ(split_rows("AAPL"), want) << "the next run rewrites the same row";
 }
 
+TEST_F(Splits, ACorrectedRatioReplacesTheRowItCorrectsAndASplitNoLongerSentStays) {
+  quoted("AAPL");
+  hold("ACC1", "AAPL");
+  trade("ACC1", "AAPL", core::TransactionKind::Buy, day(2013, 5, 1));
+  market->set_splits("AAPL", {split(day(2014, 6, 9), "7", "1"), split(day(2020, 8, 31), "2", "1")});
+  sync_splits(loop(), cycle);
+  ASSERT_EQ(lines("SELECT quantity FROM transactions WHERE kind = 'split' ORDER BY trade_date"),
+            (std::vector<std::string>{"7", "2"}));
+
+  // The next run's answer reaches back less far and has the 2020 ratio put right.
+  forget_run();
+  market->set_splits("AAPL", {split(day(2020, 8, 31), "4", "1")});
+  sync_splits(loop(), cycle);
+  EXPECT_EQ(lines("SELECT trade_date, quantity FROM transactions WHERE kind = 'split' ORDER BY trade_date"),
+            (std::vector<std::string>{"2014-06-09|7", "2020-08-31|4"}));
+}
+
 TEST_F(Splits, WhichSplitsAnAccountGets) {
   using K = core::TransactionKind;
   struct Trade {

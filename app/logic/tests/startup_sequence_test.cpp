@@ -4,11 +4,14 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <thread>
 
+#include "app/logic/flows/brokerage/bookkeeping.h"
+#include "app/logic/pages/settings/accounts.h"
 #include "app/logic/services/jobs/kept_writes.h"
 #include "app/logic/services/vault/vault_tasks.h"
 #include "app/logic/startup/tasks/sequence.h"
@@ -340,6 +343,51 @@ TEST_F(SequenceTest, TypedWorkTheLastQuitKeptIsStoredBeforeTheFirstSnapshotAndTo
             std::vector<std::string>{"New name"});
   EXPECT_FALSE(fs::exists(folders.path() / jobs::kKeptWritesFile));
   EXPECT_TRUE(jobs::KeptWrites(folders.path()).left_over().empty());
+}
+
+// The notice names each account as Settings and the Accounts page title it, where the work
+// was typed: alike accounts told apart, a long brokerage name in its short form.
+TEST_F(SequenceTest, TheKeptWritesNoticeNamesAccountsAsSettingsTitlesThem) {
+  portfolio();
+  exec(
+      "INSERT INTO accounts (id, institution, account_type, linked_via, created_at, tracking, display_name, "
+      "nickname) VALUES "
+      "('first', 'Bank', 'brokerage', 'manual', '2026-01-01T00:00:00Z', 'snapshot', 'Dated', NULL), "
+      "('second', 'Bank', 'brokerage', 'manual', '2026-02-01T00:00:00Z', 'snapshot', 'Dated', NULL), "
+      "('long', 'Alpha Securities', 'brokerage', 'manual', '2026-03-01T00:00:00Z', 'snapshot', NULL, "
+      "'Alpha Securities Roth IRA - ****5678')");
+  {
+    jobs::KeptWrites kept(folders.path());
+    for (const char* id : {"second", "long"}) {
+      jobs::KeptWrite typed;
+      typed.kind = jobs::KeptKind::Positions;
+      typed.account_id = core::AccountId(id);
+      data::repo::HoldingSnapshot row;
+      row.account_id = typed.account_id;
+      row.security_id = core::SecurityId("HELD");
+      row.as_of = std::chrono::year{2026} / 3 / 2;
+      row.quantity = core::Decimal(3);
+      row.cost_basis = core::Decimal(300);
+      row.source = "manual";
+      typed.rows = {row};
+      typed.before = jobs::kept_over(*shared, jobs::KeptKind::Positions, typed.account_id).value();
+      kept.keep(typed);
+    }
+  }
+  StartupInputs in = inputs();
+  in.kept_writes = std::make_shared<jobs::KeptWrites>(folders.path());
+  run(std::move(in));
+  const auto shown = window_work_toasts();
+  ASSERT_EQ(shown.size(), 1u);
+  std::map<std::string, std::string> titled;
+  for (const auto& row : snaptrade_flow::load_connections_state(*repo))
+    titled[row.id] = settings::account_title(row);
+  EXPECT_EQ(titled["second"], "Dated (2)");
+  EXPECT_EQ(shown[0].body, std::optional<std::string>(
+                               "The positions typed for \u201c" + titled["second"] +
+                               "\u201d (HELD 3 as of Mar 2, 2026) are stored now. The positions typed "
+                               "for \u201c" +
+                               titled["long"] + "\u201d (HELD 3 as of Mar 2, 2026) are stored now."));
 }
 
 // A kept file this run cannot read (another key, damaged, a newer layout, an entry of a

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "app/logic/support/config/config.h"
+#include "app/logic/window/accounts/account_list.h"
 #include "app/logic/window/display/account_labels.h"
 #include "app/logic/window/display/display_text.h"
 #include "core/unicode.h"
@@ -94,16 +95,8 @@ std::vector<state::AccountListRow> load_connections_state(const data::SqliteRepo
   std::vector<state::AccountListRow> rows;
   rows.reserve(accounts->size());
   for (const core::Account& a : *accounts) {
-    state::AccountListRow row;
-    row.id = a.id.str();
-    row.type_label = window::account_kind_label(a.account_type);
-    row.institution = a.institution;
+    state::AccountListRow row = accounts::named_row(a, listed);
     row.last_synced = label;
-    row.nickname = a.nickname;
-    row.display_name = a.display_name;
-    if (auto it = listed.find(a.id.str());
-        it != listed.end() && it->second != window::account_display_name(a))
-      row.alike_name = it->second;
     row.color = a.color;
     auto count = data::repo::count_account_transactions(repo, a.id);
     row.transaction_count = count ? *count : 0;

@@ -5,7 +5,7 @@
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/accounts/dated_positions.h"
-#include "app/logic/window/display/account_names.h"
+#include "app/logic/window/accounts/account_list.h"
 #include "core/money_fmt.h"
 #include "core/num_fmt.h"
 #include "core/unicode.h"
@@ -166,12 +166,9 @@ std::string removal_refused_text(core::Date as_of, std::string_view why) {
 std::string_view save_positions_label(bool saving) { return saving ? "Saving\u2026" : "Save positions"; }
 
 std::string editor_account_label(std::string_view account_id, const std::vector<core::Account>& accounts) {
-  for (const core::Account& a : accounts) {
-    if (a.id.str() != account_id) continue;
-    if (a.display_name) return *a.display_name;
-    return short_account_name(a.nickname ? *a.nickname : a.institution);
-  }
-  return std::string(account_id);
+  const std::map<std::string, std::string> names = shown_account_names(accounts);
+  const auto it = names.find(std::string(account_id));
+  return it == names.end() ? std::string(account_id) : it->second;
 }
 
 bool as_of_valid(std::string_view text) { return core::parse_date(core::unicode::trim(text)).ok(); }

@@ -220,8 +220,8 @@ std::optional<std::string> held_line(const DatedPositionsState& state);
 // A removal's refusal as the form says it.
 std::string removal_refused_text(core::Date as_of, std::string_view why);
 
-// The editor's title: the account's display name, else the short form of its nickname or
-// institution; the id itself for an unknown account.
+// The editor's title: the account's shown name (its row's on the Accounts page); the id
+// itself for an unknown account.
 std::string editor_account_label(std::string_view account_id, const std::vector<core::Account>& accounts);
 
 // Whether the as-of text, trimmed, reads as a date.

@@ -63,7 +63,7 @@ void refresh_sector_profiles(LoopState& loop, Cycle& cycle) {
     auto mapped = ticker_of.find(id);
     if (mapped == ticker_of.end()) {
       // Not quoted this cycle (no holdings left, the benchmark's row): an unknown profile
-      // keeps it from being due again for six hours.
+      // keeps it from being due again for six hours, and a stored one stays as it is.
       (void)data::repo::upsert_sector_profile(*loop.repo, id, placeholder().profile, wall_now(loop));
       continue;
     }

@@ -7,8 +7,10 @@
 
 #include "app/logic/services/background/log_target.h"
 #include "data/repo/holdings.h"
+#include "data/repo/ledger_positions.h"
 #include "data/repo/transactions.h"
 #include "data/sha256.h"
+#include "data/stored/audit.h"
 #include "log/log.h"
 
 namespace vek::app::background {
@@ -23,6 +25,33 @@ std::optional<core::Date> first_owned(const std::vector<core::Transaction>& trad
     if (!first || t.trade_date < *first) first = t.trade_date;
   }
   return first;
+}
+
+// A ratio the service corrects signs a new row, under a new id: the row it corrects, made by
+// this sync for the same account, security and day, goes in the same transaction, or the
+// position would split twice. Splits the service stopped sending are left alone.
+data::repo::RepoResult<vek::Unit> store_split(const data::SqliteRepository& repo,
+                                              const core::Transaction& row) {
+  return repo.with_transaction([&](data::sql::Connection& conn) -> data::repo::RepoResult<vek::Unit> {
+    VEK_TRY(auto corrected,
+            conn.query("SELECT id FROM transactions WHERE source = ? AND kind = ? AND account_id = ? AND "
+                       "security_id = ? AND trade_date = ? AND id <> ?",
+                       {std::string(kSplitSource), std::string(core::key(core::TransactionKind::Split)),
+                        row.account_id.str(), row.security_id.str(), core::format_date(row.trade_date),
+                        row.id.str()}));
+    for (const data::sql::Row& r : corrected) {
+      VEK_TRY(std::string id, r.get<std::string>("id"));
+      VEK_TRY(conn.execute("DELETE FROM transactions WHERE id = ?", {id}));
+      VEK_TRY(
+          data::stored::insert_audit_on(conn, data::stored::AuditAction::Kind::Sync,
+                                        "replaced split " + id + " with its corrected ratio " + row.id.str(),
+                                        data::stored::AuditActor::Sync));
+    }
+    VEK_TRY(data::repo::upsert_transactions_on(conn, {&row, 1}));
+    const core::AccountId accounts[] = {row.account_id};
+    VEK_TRY(data::repo::follow_ledger_positions_on(conn, accounts));
+    return vek::Unit{};
+  });
 }
 
 // The number of rows written for the security's accounts, or the text that stopped it.
@@ -45,7 +74,7 @@ Result<uint64_t, SyncStepError> sync_security(LoopState& loop, const std::string
       if (day < *first) continue;
       auto row = split_transaction(account, security, day, split.numerator, split.denominator);
       if (!row) continue;
-      if (auto stored = data::repo::upsert_transactions(*loop.repo, {&*row, 1}); !stored)
+      if (auto stored = store_split(*loop.repo, *row); !stored)
         return Err(SyncStepError{SyncStepErrorKind::Storage, stored.error().fmt()});
       ++written;
     }

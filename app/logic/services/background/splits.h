@@ -3,7 +3,8 @@
 // transactions of kind Split in every account that held the security before the split.
 // Hand-entered and imported ledgers rarely carry splits, yet lots and returns are wrong
 // without them. A synthesized row's id derives from its signature, so a later run
-// rewrites the same row instead of adding one.
+// rewrites the same row instead of adding one; a ratio the service corrected replaces the
+// row it synthesized for that day, and a split it no longer sends stays in the ledger.
 
 #include <chrono>
 #include <optional>

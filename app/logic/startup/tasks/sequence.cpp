@@ -15,8 +15,8 @@
 #include "app/logic/startup/tasks/backfill.h"
 #include "app/logic/startup/tasks/ledger_mend.h"
 #include "app/logic/support/config/config.h"
+#include "app/logic/window/accounts/account_list.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"
-#include "core/account_labels.h"
 #include "core/datetime.h"
 #include "data/repo/accounts.h"
 #include "data/repo/securities.h"
@@ -131,11 +131,11 @@ void store_kept_writes(jobs::KeptWrites& kept, const data::SqliteRepository& rep
   const std::vector<jobs::KeptWrite> left = kept.left_over();
   const std::optional<jobs::SetAsideKeptWrites> aside = kept.take_set_aside();
   if (left.empty() && !aside) return;
-  // Named as they were when typed: a display name stored below would name its own account.
+  // Named as Settings titled them when the work was typed: a display name stored below
+  // would name its own account.
   std::map<std::string, std::string> names;
   if (!left.empty())
-    if (auto accounts = data::repo::list_accounts(repo))
-      for (const core::Account& a : *accounts) names[a.id.str()] = core::account_display_name(a);
+    if (auto listed = data::repo::list_accounts(repo)) names = accounts::shown_account_names(*listed);
   const std::vector<jobs::AppliedKeptWrite> applied = jobs::apply_kept_writes(repo, left);
   // Once stored the entries go; a run killed before this finds each stored and stores none twice.
   // One another program's hold kept out again waits for the next start.

@@ -8,6 +8,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/window/display/account_labels.h"
 #include "app/logic/window/display/account_names.h"
 #include "core/datetime.h"
 
@@ -61,6 +62,26 @@ std::string row_shown_name(const AccountListRow& row) {
   constexpr std::string_view kInstitution = " \u00b7 ";
   if (rest.starts_with(kInstitution)) return std::string(rest.substr(kInstitution.size()));
   return own + std::string(rest);
+}
+
+AccountListRow named_row(const core::Account& account, const std::map<std::string, std::string>& listed) {
+  AccountListRow row;
+  row.id = account.id.str();
+  row.type_label = window::account_kind_label(account.account_type);
+  row.institution = account.institution;
+  row.nickname = account.nickname;
+  row.display_name = account.display_name;
+  if (auto it = listed.find(account.id.str());
+      it != listed.end() && it->second != window::account_display_name(account))
+    row.alike_name = it->second;
+  return row;
+}
+
+std::map<std::string, std::string> shown_account_names(std::span<const core::Account> accounts) {
+  const std::map<std::string, std::string> listed = window::distinct_account_names(accounts);
+  std::map<std::string, std::string> out;
+  for (const core::Account& a : accounts) out.emplace(a.id.str(), row_shown_name(named_row(a, listed)));
+  return out;
 }
 
 namespace {

@@ -4,7 +4,9 @@
 // actions set, the "No accounts yet" empty state, and the looks of the row's pieces. The
 // views in app/ui/pages/accounts/ lay these out; nothing here touches storage.
 
+#include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +70,13 @@ std::string_view linked_via_label(core::LinkedVia via);
 // "Brokerage · Broker 1 (2)", "Fidelity ··1234" for "Brokerage ··1234"), its kind left to
 // the kind's column.
 std::string row_shown_name(const AccountListRow& row);
+// The fields of the account's row that its shown name reads (id, kind, institution,
+// nickname, display name and the name that tells it from alike accounts); `listed` is the
+// distinct names of every account.
+AccountListRow named_row(const core::Account& account, const std::map<std::string, std::string>& listed);
+// Every account's shown name by account id: the one this page, Settings and the notices
+// about an account's typed work call it by.
+std::map<std::string, std::string> shown_account_names(std::span<const core::Account> accounts);
 
 // Snapshot tracking: "Snapshot · as of " and the newest snapshot's date ("Jan 5"), or
 // "Snapshot · no positions yet"; ledger tracking: the last brokerage sync, or the empty
