@@ -62,11 +62,13 @@ std::vector<Shot> recomputing(testing::Running& app) {
 }  // namespace
 
 QImage window_least_size_shot(QSize size, const std::string& theme) {
-  return real_window_states(app::state::View::Overview, size, theme, narrow_and_recomputing_shots::least_size, 8);
+  return real_window_states(app::state::View::Overview, size, theme, narrow_and_recomputing_shots::least_size,
+                            8);
 }
 
 QImage base_recomputing_shot(QSize size, const std::string& theme) {
-  return real_window_states(app::state::View::Overview, size, theme, narrow_and_recomputing_shots::recomputing, 2);
+  return real_window_states(app::state::View::Overview, size, theme,
+                            narrow_and_recomputing_shots::recomputing, 2);
 }
 
 }  // namespace vek::app::ui::gallery

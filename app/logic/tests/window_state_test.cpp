@@ -45,7 +45,7 @@ TEST(WindowConfig, TheFirstWindowFitsWhatTheScreenLeavesFree) {
     const char* what;
     std::optional<ScreenSize> screen;
     int width, height;
-    int least_width = 640, least_height = 440;
+    int least_width = 660, least_height = 440;
   };
   const Case cases[] = {
       {"large screen", ScreenSize{1920, 1050}, 1280, 820},

@@ -126,7 +126,7 @@ TEST(SidebarShownNarrowEndToEnd, EachPageFitsBesideTheSidebarShownByItsKey) {
 // The window goes no smaller than its least size, and there every page fits beside the
 // hidden sidebar (it hides itself below 900): nothing runs past the window's edge, and the
 // page does not widen the window. The top bar's search field reads.
-TEST(SidebarShownNarrowEndToEnd, AtTheLeastSizeEveryPageFitsWithOrWithoutTheSidebar) {
+TEST(SidebarShownNarrowEndToEnd, AtTheLeastSizeEveryPageFitsBesideTheHiddenSidebar) {
   Harness harness(HarnessOptions{.seed = Seed::M});
   const Ended end = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
@@ -136,7 +136,7 @@ TEST(SidebarShownNarrowEndToEnd, AtTheLeastSizeEveryPageFitsWithOrWithoutTheSide
     window->resize(300, 200);
     ASSERT_TRUE(app.wait_until([&] { return !s.nav.sidebar_visible.get_untracked(); }));
     const QSize least = window->size();
-    EXPECT_EQ(least, QSize(640, 440)) << "no smaller than its least size";
+    EXPECT_EQ(least, QSize(660, 440)) << "no smaller than its least size";
     // The search field gives way to the bar's buttons, and stays wide enough to read.
     QWidget* trigger = window->findChild<QWidget*>(QStringLiteral("palette-trigger"));
     QWidget* refresh = window->findChild<QWidget*>(QStringLiteral("refresh-prices"));

@@ -18,10 +18,11 @@ namespace vek::app::window {
 struct WindowConfig {
   int width = 1280;
   int height = 820;
-  // The least size: the sidebar (220) beside a page as wide as a dialog card (420), and a page
-  // taller than the bars above and below it. Below 900 the sidebar hides itself, so there the
-  // page has the whole width.
-  int min_width = 640;
+  // The least size: what the widest page header needs (the allocation page's, 640 with its
+  // padding) beside its scroll bar, which is also the sidebar (220) beside a page as wide as a
+  // dialog card (420) with room over; and a page taller than the bars above and below it.
+  // Below 900 the sidebar hides itself, so there the page has the whole width.
+  int min_width = 660;
   int min_height = 440;
   std::string title = "Vek";
   std::string app_id = "vek";  // groups the application's windows on the desktop
