@@ -1,4 +1,4 @@
-// The window at its least size, the pages with the sidebar hidden and shown; and the pages of
+// The window at its least size, the pages beside the hidden sidebar; and the pages of
 // figures while a new base currency is worked out, with the Settings row that chose it.
 #include <QCoreApplication>
 #include <QTest>
@@ -23,21 +23,16 @@ void settle(testing::Running& app) {
 
 using app::state::View;
 
+// The sidebar hidden, as it hides itself below 900.
 std::vector<Shot> least_size(testing::Running& app) {
   const app::state::AppState& s = app.state();
-  const bool sidebar_was = s.nav.sidebar_visible.get_untracked();
   std::vector<Shot> shots;
-  for (const bool sidebar : {false, true}) {
-    s.nav.sidebar_visible.set(sidebar);
-    for (const View view : {View::Overview, View::Holdings, View::Transactions, View::Settings}) {
-      s.nav.current_view.set(view);
-      settle(app);
-      shots.push_back({QString::fromUtf8(app::state::view_label(view)) +
-                           (sidebar ? QStringLiteral(", sidebar shown") : QStringLiteral(", sidebar hidden")),
-                       app.grab()});
-    }
+  for (const View view : {View::Overview, View::Holdings, View::Allocation, View::Transactions,
+                          View::Accounts, View::Settings}) {
+    s.nav.current_view.set(view);
+    settle(app);
+    shots.push_back({QString::fromUtf8(app::state::view_label(view)), app.grab()});
   }
-  s.nav.sidebar_visible.set(sidebar_was);
   return shots;
 }
 
@@ -63,7 +58,7 @@ std::vector<Shot> recomputing(testing::Running& app) {
 
 QImage window_least_size_shot(QSize size, const std::string& theme) {
   return real_window_states(app::state::View::Overview, size, theme, narrow_and_recomputing_shots::least_size,
-                            8);
+                            6);
 }
 
 QImage base_recomputing_shot(QSize size, const std::string& theme) {
