@@ -1,7 +1,7 @@
 // The command palette in the real window on the seeded M portfolio, from one start: the
 // trigger in the command bar, the empty query, a typed query, a security's context, a flow
 // picking a tag, a text step, no matches while offline, the list loading before the panel
-// settles, a 600 px window and amounts hidden.
+// settles, a 660 px window (the least width) and amounts hidden.
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -131,10 +131,10 @@ std::vector<Shot> take(testing::Running& app) {
   palette.settled().set(true);
   close(app);
 
-  app.window().resize(600, 820);
+  app.window().resize(660, 820);
   rest(app);
   open_with(app, QStringLiteral("perf"));
-  shoot("narrow-600: \"perf\" with its matched characters");
+  shoot("narrow-660: \"perf\" with its matched characters");
   close(app);
   app.window().resize(1280, 820);
   rest(app);

@@ -50,6 +50,8 @@ const std::vector<Sheet>& sheets() {
        Place::Last},
       {"overview-narrow", QSize(880, 820), nullptr, overview_narrow_shot, Start::Shared},
       {"sidebar-shown-800", QSize(800, 820), nullptr, sidebar_shown_800_shot, Start::Shared},
+      {"window-least-size", QSize(660, 440), nullptr, window_least_size_shot, Start::Shared},
+      {"base-recomputing", QSize(1280, 820), nullptr, base_recomputing_shot, Start::Shared},
       {"overview-hidden-amounts", QSize(1280, 820), nullptr, overview_hidden_amounts_shot, Start::Shared},
       {"overview-focus", QSize(1280, 820), nullptr, overview_focus_shot, Start::Shared, &kSeededMPresets},
       {"overview-research", QSize(1280, 820), nullptr, overview_research_shot, Start::Shared,

@@ -270,7 +270,7 @@ void install_window_effects(StartupContext& ctx, const Platform& p) {
         services::apply_base_currency(links, c);
       };
       in.followers.rebuild_snapshot = services::base_currency_snapshot_launcher(
-          ctx.runtime_handle, job_env(ctx, p), snapshot_rebuild(ctx));
+          ctx.runtime_handle, job_env(ctx, p), snapshot_rebuild(ctx), s.portfolio.recomputing_in);
       in.followers.sync_loop = w.sync_cells;
       w.daily_sync = std::make_shared<std::atomic<bool>>(true);
       in.followers.daily_resync = w.daily_sync;

@@ -126,12 +126,45 @@ TEST_F(FollowerFixture, TheBaseCurrencyFollowsOnlyARealChange) {
   EXPECT_EQ(rebuilt.size(), 2u);
 }
 
+// From the switch until the snapshot built in the new base lands, the window waits for it
+// (the pages say so); switching back to the base shown ends the wait, a snapshot in another
+// base does not, and with no rebuild there is nothing to wait for.
+TEST_F(FollowerFixture, TheWindowWaitsForFiguresInTheNewBaseUntilTheyLand) {
+  ConfigFollowers f;
+  f.base_currency = std::make_shared<BaseCurrencyCell>();
+  f.rebuild_snapshot = [](core::Currency) {};
+  scope.run([&] { install_config_followers(s, f); });
+  const auto waiting = [&] { return s.portfolio.recomputing_in.get_untracked(); };
+  const auto land = [&](core::Currency base) {
+    state::PortfolioSnapshot built;
+    built.base_currency = base;
+    (void)window::apply_portfolio_snapshot(s, std::move(built));
+  };
+  EXPECT_EQ(waiting(), std::nullopt);
+
+  s.prefs.config.set(layers_of("general.base_currency = \"EUR\""));
+  EXPECT_EQ(waiting(), core::Currency::EUR);
+  land(core::Currency::USD);  // a sync's build in the base shown
+  EXPECT_EQ(waiting(), core::Currency::EUR);
+  land(core::Currency::EUR);
+  EXPECT_EQ(waiting(), std::nullopt);
+  EXPECT_EQ(s.portfolio.base_currency.get_untracked(), core::Currency::EUR);
+
+  s.prefs.config.set(layers_of("general.base_currency = \"GBP\""));
+  EXPECT_EQ(waiting(), core::Currency::GBP);
+  s.prefs.config.set(layers_of("general.base_currency = \"CHF\""));
+  EXPECT_EQ(waiting(), core::Currency::CHF) << "the last asked for";
+  s.prefs.config.set(layers_of("general.base_currency = \"EUR\""));
+  EXPECT_EQ(waiting(), std::nullopt) << "back to the base the figures are in";
+}
+
 // With no snapshot to rebuild, nothing is shown in the old base: the shown base follows at once.
 TEST_F(FollowerFixture, WithoutARebuildTheShownBaseFollowsAtOnce) {
   ConfigFollowers f;
   scope.run([&] { install_config_followers(s, f); });
   s.prefs.config.set(layers_of("general.base_currency = \"GBP\""));
   EXPECT_EQ(s.portfolio.base_currency.get_untracked(), core::Currency::GBP);
+  EXPECT_EQ(s.portfolio.recomputing_in.get_untracked(), std::nullopt);
 }
 
 // The realized gain is the lot method's: choosing another rebuilds the snapshot in the base

@@ -6,7 +6,10 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/logic/services/jobs/preference_jobs.h"
 #include "app/logic/services/jobs/setting_jobs.h"
@@ -15,6 +18,7 @@
 #include "app/logic/window/effects/service_effects.h"
 #include "data/repo/settings.h"
 #include "data/tests/short_busy_wait.h"
+#include "reactive/reactive.h"
 
 namespace vek::app::jobs {
 namespace {
@@ -100,6 +104,27 @@ TEST_F(SettingJobs, ANewBaseCurrencyRebuildsOverTheConfiguredBenchmark) {
   ASSERT_TRUE(posted.has_value());
   EXPECT_EQ(posted->benchmark_symbol, "QQQ");
   EXPECT_EQ(waker->wakes.load(), 1);
+}
+
+// A failed rebuild ends the window's wait for figures in its base (the build's own notice
+// says why); a wait for another base is left alone.
+TEST_F(SettingJobs, AFailedRebuildEndsTheWindowsWaitForItsBase) {
+  reactive::Scope scope = reactive::Scope::root().child();
+  auto waiting =
+      scope.run([] { return reactive::create_signal(std::optional<core::Currency>(core::Currency::CHF)); });
+  services::SnapshotRebuild failing = [](const std::string&, core::Currency) {
+    return std::optional<state::PortfolioSnapshot>();
+  };
+  base_currency_snapshot_job(env, failing, core::Currency::EUR, waiting);
+  base_currency_snapshot_job(env, failing, core::Currency::CHF, waiting);
+  std::vector<std::function<void()>> work = std::exchange(box().finished_work, {});
+  ASSERT_EQ(work.size(), 2u);
+  work[0]();
+  EXPECT_EQ(waiting.get_untracked(), core::Currency::CHF) << "the build failed was another base's";
+  work[1]();
+  EXPECT_EQ(waiting.get_untracked(), std::nullopt);
+  EXPECT_FALSE(box().snapshot.pending());
+  scope.dispose();
 }
 
 TEST_F(SettingJobs, TheEncryptionSwitchIsStoredAndAuditedOnlyWhenStored) {

@@ -45,11 +45,13 @@ TEST(WindowConfig, TheFirstWindowFitsWhatTheScreenLeavesFree) {
     const char* what;
     std::optional<ScreenSize> screen;
     int width, height;
+    int least_width = 660, least_height = 440;
   };
   const Case cases[] = {
       {"large screen", ScreenSize{1920, 1050}, 1280, 820},
       {"1024 by 768", ScreenSize{1024, 768}, 1024, 768},
       {"wide but short", ScreenSize{2560, 700}, 1280, 700},
+      {"smaller than the least size", ScreenSize{600, 400}, 600, 400, 600, 400},
       {"screen not known", std::nullopt, 1280, 820},
       {"screen without a size", ScreenSize{0, 0}, 1280, 820},
   };
@@ -58,6 +60,8 @@ TEST(WindowConfig, TheFirstWindowFitsWhatTheScreenLeavesFree) {
     WindowConfig fitted = fit_to_screen(WindowConfig{}, c.screen);
     EXPECT_EQ(fitted.width, c.width);
     EXPECT_EQ(fitted.height, c.height);
+    EXPECT_EQ(fitted.min_width, c.least_width);
+    EXPECT_EQ(fitted.min_height, c.least_height);
     EXPECT_EQ(fitted.title, "Vek");
   }
 }

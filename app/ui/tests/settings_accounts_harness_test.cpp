@@ -21,6 +21,7 @@
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/settings/settings_page_view.h"
+#include "app/ui/tests/held_gate.h"
 #include "app/ui/window/main_window.h"
 #include "core/datetime.h"
 #include "core/note.h"
@@ -110,6 +111,52 @@ TEST(SettingsAccountsEndToEnd, ACurrencySeenAppliedIsNeverDroppedByLeavingOrQuit
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_NE(text.str().find("base_currency = \"EUR\""), std::string::npos) << text.str();
+}
+
+// A base currency picked while the workers are held, so its rebuild waits: the row and the
+// pages of figures say the figures are being worked out in it, and none shows the dollar
+// figures meanwhile; once the rebuild runs, the pages show the figures in euros.
+TEST(SettingsAccountsEndToEnd, UntilTheFiguresInANewBaseLandThePagesSayTheyAreRecomputed) {
+  constexpr size_t kWorkers = 2;
+  HarnessOptions options;
+  options.seed = Seed::S;
+  options.platform = [](startup::Platform& p) { p.runtime_workers = kWorkers; };
+  Harness harness(options);
+  HeldGate gate;
+  const Ended run = harness.run([&](Running& app) {
+    GateOpenAtEnd open_at_end{gate};
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.warmup_done.get_untracked(); }));
+    QWidget& window = app.window();
+    window.resize(1280, 820);
+    s.nav.settings_section.set(std::string("Accounts"));
+    app.open(state::View::Settings);
+    ASSERT_TRUE(
+        app.wait_until([&] { return accounts_shown(window, "settings-base-currency-picker") != nullptr; }));
+    const QString waiting = QString::fromUtf8("Recomputing in EUR\u2026");
+    for (size_t i = 0; i < kWorkers; ++i) app.context().runtime_handle.spawn([&gate] { gate.wait(); });
+
+    pick_base_currency(app, QStringLiteral("EUR"));
+    EXPECT_TRUE(app.wait_until([&] { return app.find_text(waiting) != nullptr; })) << "beside the picker";
+    EXPECT_EQ(s.portfolio.base_currency.get_untracked(), core::Currency::USD);
+    for (const state::View page : {state::View::Overview, state::View::Holdings}) {
+      SCOPED_TRACE(std::string(state::view_label(page)));
+      app.open(page);
+      EXPECT_TRUE(app.wait_until([&] { return app.find_text(waiting) != nullptr; }))
+          << "in the figures' place";
+      EXPECT_EQ(accounts_shown(window, "page-body"), nullptr) << "the dollar figures are not shown";
+    }
+
+    gate.release();
+    ASSERT_TRUE(
+        app.wait_until([&] { return s.portfolio.base_currency.get_untracked() == core::Currency::EUR; }));
+    EXPECT_TRUE(app.wait_until([&] { return app.find_text(waiting) == nullptr; }));
+    EXPECT_NE(accounts_shown(window, "page-body"), nullptr);
+    EXPECT_EQ(s.portfolio.total_value_text.get_untracked().rfind("\u20ac", 0), 0u)
+        << s.portfolio.total_value_text.get_untracked();
+  });
+  EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
 }
 
 TEST(SettingsAccountsEndToEnd, ARenameIsStoredAPickedCurrencyConvertsAndTheNotesMove) {

@@ -54,6 +54,8 @@ std::vector<std::string> past_their_room(QWidget* root) {
                     std::to_string(at.room));
       continue;
     }
+    // A table's header row moves with its body's sideways scroll: only the header must fit.
+    if (at.w->objectName() == QStringLiteral("table-header")) continue;
     if (auto* area = qobject_cast<QAbstractScrollArea*>(at.w)) {
       if (area->horizontalScrollBar()->isVisible()) continue;
       QWidget* viewport = area->viewport();
@@ -116,6 +118,44 @@ TEST(SidebarShownNarrowEndToEnd, EachPageFitsBesideTheSidebarShownByItsKey) {
         for (const std::string& past : past_their_room(window)) ADD_FAILURE() << past;
         window->resize(width, 820);
       }
+    }
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+// The window goes no smaller than its least size, and there every page fits beside the
+// hidden sidebar (it hides itself below 900): nothing runs past the window's edge, and the
+// page does not widen the window. The top bar's search field reads.
+TEST(SidebarShownNarrowEndToEnd, AtTheLeastSizeEveryPageFitsBesideTheHiddenSidebar) {
+  Harness harness(HarnessOptions{.seed = Seed::M});
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.warmup_done.get_untracked(); }));
+    QWidget* window = app.window().window();
+    window->resize(300, 200);
+    ASSERT_TRUE(app.wait_until([&] { return !s.nav.sidebar_visible.get_untracked(); }));
+    const QSize least = window->size();
+    EXPECT_EQ(least, QSize(660, 440)) << "no smaller than its least size";
+    // The search field gives way to the bar's buttons, and stays wide enough to read.
+    QWidget* trigger = window->findChild<QWidget*>(QStringLiteral("palette-trigger"));
+    QWidget* refresh = window->findChild<QWidget*>(QStringLiteral("refresh-prices"));
+    ASSERT_TRUE(trigger && refresh);
+    EXPECT_LE(trigger->width(), 420);
+    EXPECT_GE(trigger->width(), 160);
+    EXPECT_LE(trigger->mapTo(window, QPoint(trigger->width(), 0)).x(),
+              refresh->mapTo(window, QPoint(0, 0)).x());
+
+    for (const state::View page :
+         {state::View::Overview, state::View::Holdings, state::View::Allocation, state::View::Performance,
+          state::View::Chart, state::View::Transactions, state::View::Accounts, state::View::Settings,
+          state::View::Tags, state::View::Notes}) {
+      SCOPED_TRACE(std::string(state::view_label(page)));
+      app.open(page);
+      settle(app);
+      EXPECT_EQ(window->size(), least) << "the page widened the window";
+      for (const std::string& past : past_their_room(window)) ADD_FAILURE() << past;
+      window->resize(least);
     }
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;

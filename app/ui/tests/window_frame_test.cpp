@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/palette/view_view.h"
 #include "app/ui/startup/frame_pages.h"
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/window/frame/dialog_host.h"
@@ -400,6 +402,99 @@ TEST_F(WindowFrame, TheSidebarFollowsTheWindowWidthAcross900) {
     EXPECT_EQ(s.nav.sidebar_visible.get_untracked(), shown) << width;
     EXPECT_EQ(sidebar_shown(), shown) << width;
   }
+}
+
+// The top bar's search field is its full width while there is room and gives way in a
+// narrow bar down to a width it still reads at: the prompt cut with an ellipsis, the
+// shortcut whole, the bar's buttons kept, nothing past the bar's end.
+TEST_F(WindowFrame, TheSearchFieldGivesWayInANarrowBarAndStillReads) {
+  frame::FrameInputs in;
+  in.command_bar.centre = scope.run([&] { return palette::search_trigger(s); });
+  build(std::move(in));
+  auto* trigger = find<toolkit::View>("palette-trigger");
+  auto* keys_chip = find<toolkit::TextLabel>("palette-trigger-keys");
+  ASSERT_TRUE(trigger && keys_chip);
+  toolkit::TextLabel* prompt = nullptr;
+  for (auto* l : trigger->findChildren<toolkit::TextLabel*>())
+    if (l->text().startsWith(QStringLiteral("Search"))) prompt = l;
+  ASSERT_TRUE(prompt);
+  QWidget* bar = find("command-bar");
+  const auto right_in_bar = [&](const QWidget* w) { return w->mapTo(bar, QPoint(w->width(), 0)).x(); };
+  for (const auto& [width, whole] : {std::pair{1280, true}, {640, true}, {520, false}, {440, false}}) {
+    SCOPED_TRACE(width);
+    window->resize(width, 820);
+    settle();
+    if (whole) {
+      EXPECT_EQ(trigger->width(), 420);
+      EXPECT_EQ(prompt->shown_text(), prompt->text());
+    } else {
+      EXPECT_LT(trigger->width(), 420);
+      EXPECT_GE(trigger->width(), 160);
+      EXPECT_TRUE(prompt->shown_text().endsWith(QChar(0x2026))) << prompt->shown_text().toStdString();
+    }
+    EXPECT_LE(right_in_bar(prompt), keys_chip->mapTo(bar, QPoint(0, 0)).x())
+        << "the prompt runs under the keys";
+    EXPECT_LE(right_in_bar(keys_chip), right_in_bar(trigger)) << "the keys are cut";
+    for (const char* button : {"toggle-sidebar", "back", "forward", "refresh-prices", "hide-amounts"}) {
+      QWidget* b = find(button);
+      ASSERT_TRUE(b) << button;
+      EXPECT_GT(b->width(), 0) << button;
+      EXPECT_LE(right_in_bar(b), bar->width()) << button;
+    }
+    EXPECT_LE(right_in_bar(trigger), find("refresh-prices")->mapTo(bar, QPoint(0, 0)).x());
+  }
+}
+
+// While the figures are worked out in a new base, the pages of figures say so in their place
+// (the page stays built beneath, for when they land); the others go on as they were.
+TEST_F(WindowFrame, WhileANewBaseIsWorkedOutThePagesOfFiguresSaySoInTheirPlace) {
+  std::map<View, int> builds;
+  frame::PageBuilders pages;
+  for (View v : {View::Holdings, View::Notes, View::Settings}) {
+    pages.set(v, [&builds, v] {
+      ++builds[v];
+      auto* page = new toolkit::View;
+      page->setObjectName(QStringLiteral("built-page"));
+      return page;
+    });
+  }
+  frame::FrameInputs in;
+  in.pages = pages;
+  build(std::move(in));
+  const auto shown_in = [&](View v, const char* name) -> QWidget* {
+    const std::string host = "page-" + std::string(state::view_name(v));
+    for (QWidget* w : find(host.c_str())->findChildren<QWidget*>(QString::fromUtf8(name)))
+      if (w->isVisible()) return w;
+    return nullptr;
+  };
+  for (View v : {View::Holdings, View::Notes, View::Settings}) {
+    s.nav.current_view.set(v);
+    settle();
+  }
+  s.portfolio.recomputing_in.set(core::Currency::EUR);
+  for (View v : {View::Holdings, View::Notes, View::Settings}) {
+    SCOPED_TRACE(std::string(state::view_name(v)));
+    s.nav.current_view.set(v);
+    settle();
+    const bool figures = v == View::Holdings;
+    QWidget* panel = shown_in(v, "page-recomputing");
+    EXPECT_EQ(panel != nullptr, figures);
+    EXPECT_EQ(shown_in(v, "built-page") == nullptr, figures);
+    if (panel) {
+      std::vector<QString> texts;
+      for (auto* l : panel->findChildren<toolkit::TextLabel*>()) texts.push_back(l->text());
+      EXPECT_EQ(texts,
+                (std::vector<QString>{QString::fromUtf8("Recomputing in EUR\u2026"),
+                                      QStringLiteral("Working out every figure in the new base currency")}));
+    }
+  }
+  s.portfolio.recomputing_in.set(std::nullopt);
+  s.nav.current_view.set(View::Holdings);
+  settle();
+  EXPECT_EQ(shown_in(View::Holdings, "page-recomputing"), nullptr);
+  EXPECT_NE(shown_in(View::Holdings, "built-page"), nullptr);
+  EXPECT_EQ(builds, (std::map<View, int>{{View::Holdings, 1}, {View::Notes, 1}, {View::Settings, 1}}))
+      << "shown and hidden, never built again";
 }
 
 TEST_F(WindowFrame, TheHotkeyDialogTakesFocusAndEveryKeyWhileOpen) {

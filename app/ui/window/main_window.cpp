@@ -75,6 +75,7 @@ MainWindow::MainWindow(const window::WindowConfig& config, std::optional<window:
       opener_(std::make_shared<platform::DesktopOpener>()),
       state_(config_, [this](const window::AppMenu& model) { show_menu_bar(model); }) {
   setWindowTitle(QString::fromStdString(config_.title));
+  setMinimumSize(config_.min_width, config_.min_height);
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("window-content"));
   setCentralWidget(content);

@@ -823,8 +823,11 @@ theme::StyleRecord hint_label_style() {
 
 theme::StyleRecord trigger_style() {
   StyleRecord s;
-  s.width = Length::px(420);
-  s.min_width = Length::px(0);
+  // 420 while the bar has room; a narrow window takes it down to where the magnifier, a few
+  // letters of the prompt and the shortcut still read.
+  s.width = Length::px(kTriggerWidth);
+  s.min_width = Length::px(kTriggerLeastWidth);
+  s.flex_shrink = 1;
   s.height = Length::px(30);
   s.padding.left = 10;
   s.padding.right = 6;

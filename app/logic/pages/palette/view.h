@@ -187,6 +187,8 @@ theme::StyleRecord trigger_label_style();
 theme::StyleRecord trigger_icon_style();
 
 inline constexpr std::string_view kTriggerLabel = "Search or type a command\u2026";
+inline constexpr double kTriggerWidth = 420;
+inline constexpr double kTriggerLeastWidth = 160;
 inline constexpr std::string_view kClearTooltip = "Clear";
 inline constexpr uint32_t kTriggerTourAnchor = 1;
 inline constexpr double kResultsMaxHeight = 420;

@@ -14,6 +14,7 @@
 #include "app/logic/window/accounts/account_form.h"
 #include "app/logic/window/accounts/account_list.h"
 #include "app/logic/window/display/account_names.h"
+#include "app/logic/window/frame/page_host.h"
 #include "core/ascii.h"
 #include "core/currency.h"
 #include "core/datetime.h"
@@ -490,6 +491,10 @@ theme::StyleRecord empty_list_style() {
   StyleRecord s = theme::scaled_text(t, t.fonts.size_body, T::TextSecondary);
   s.padding = theme::Edges{20, 16, 20, 16};
   return s;
+}
+
+std::string base_currency_progress(const std::optional<core::Currency>& recomputing_in) {
+  return recomputing_in ? window::recomputing_title(*recomputing_in) : std::string();
 }
 
 theme::StyleRecord caption_note_bottom_style() {

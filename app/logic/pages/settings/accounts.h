@@ -19,6 +19,7 @@
 #include "app/logic/window/state/flow_state.h"
 #include "app/logic/window/state/shared_handles.h"
 #include "core/config/config.h"
+#include "core/currency.h"
 #include "core/records.h"
 #include "core/theme/token.h"
 #include "reactive/reactive.h"
@@ -56,6 +57,8 @@ struct AccountsInputs {
   reactive::Signal<std::optional<state::AccountFormRequest>> account_form_request;
   reactive::Signal<std::optional<std::string>> positions_request;  // the positions drawer's account
   reactive::Signal<std::optional<state::TrackingDialogRequest>> tracking_request;
+  // The base the window's figures are being worked out in (none: they are current).
+  reactive::Signal<std::optional<core::Currency>> recomputing_in;
 };
 // The run's handles; the display edit goes to the account display job.
 AccountsInputs run_accounts_inputs(const state::FlowState& flows, const state::SharedHandles* shared);
@@ -255,6 +258,8 @@ theme::StyleRecord small_chip_button_style();
 // Caption TextNegative (the link error) and the empty list's line.
 theme::StyleRecord error_caption_style();
 theme::StyleRecord empty_list_style();
+// Beside the picker while the figures are worked out in the base chosen: the pages' words.
+std::string base_currency_progress(const std::optional<core::Currency>& recomputing_in);
 // The base currency note: caption, TextSecondary, 8 px below.
 theme::StyleRecord caption_note_bottom_style();
 // A column chip: selected on BgSelected with a TextAccent border.

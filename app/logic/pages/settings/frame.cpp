@@ -70,6 +70,7 @@ SettingsContext run_context(const state::AppState& s, const SettingsFrameSignals
   ctx.data_dir = search_data_dir();
   ctx.prefs = s.prefs;
   ctx.accounts = run_accounts_inputs(s.flows, s.shared.get());
+  ctx.accounts.recomputing_in = s.portfolio.recomputing_in;
   ctx.notes = run_notes_inputs(s.shared.get());
   ctx.tags = run_tags_inputs(s.nav, s.keys, s.subject, s.shared.get());
   ctx.privacy = run_privacy_inputs(s.status, s.flows, s.shared.get());

@@ -30,10 +30,20 @@ void forget_column_mappings_job(const JobEnv& env) {
 }
 
 void base_currency_snapshot_job(const JobEnv& env, const services::SnapshotRebuild& rebuild,
-                                core::Currency base) {
+                                core::Currency base, std::optional<RecomputingSignal> recomputing) {
   auto snapshot = rebuild(config::load_benchmark_symbol(), base);
-  if (!snapshot) return;
-  env.mailbox.post_snapshot(std::move(*snapshot));
+  if (snapshot) {
+    env.mailbox.post_snapshot(std::move(*snapshot));
+    return;
+  }
+  // The pages stop waiting and show the figures there are, in the base they name; the
+  // build's own notice says why no others came.
+  if (!recomputing) return;
+  env.mailbox.write([waiting = *recomputing, base](window::UiMailbox& m) {
+    m.finished_work.push_back([waiting, base] {
+      if (waiting.is_alive() && waiting.get_untracked() == base) waiting.set(std::nullopt);
+    });
+  });
 }
 
 }  // namespace vek::app::jobs

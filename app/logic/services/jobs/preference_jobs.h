@@ -3,11 +3,13 @@
 // (a failure is only logged, the window keeps what it shows), forgetting the remembered
 // import column maps, and the snapshot rebuilt for a new base currency.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/logic/services/jobs/job_env.h"
 #include "app/logic/services/workers/ui_bridge.h"
+#include "app/logic/window/state/signals.h"
 #include "core/currency.h"
 #include "log/log.h"
 
@@ -40,9 +42,15 @@ void ui_pref_save_job(const JobEnv& env, const SettingWrite& write);
 // Deletes every remembered column map and says how many in a "Column mappings" toast.
 void forget_column_mappings_job(const JobEnv& env);
 
+// What the window shows while figures are worked out in a new base (the window's
+// `recomputing_in`); only the window's thread reads or writes it.
+using RecomputingSignal = state::Signal<std::optional<core::Currency>>;
+
 // Rebuilds the snapshot over the configured benchmark and the new base currency and posts
-// it; a failed rebuild (it logs why) posts nothing.
+// it; a failed rebuild (it logs and tells why) posts no snapshot, and ends the window's wait
+// for one in that base when given the signal of the wait.
 void base_currency_snapshot_job(const JobEnv& env, const services::SnapshotRebuild& rebuild,
-                                core::Currency base);
+                                core::Currency base,
+                                std::optional<RecomputingSignal> recomputing = std::nullopt);
 
 }  // namespace vek::app::jobs

@@ -174,13 +174,15 @@ void install_job_launchers(const state::AppState& s, const JobLauncherInputs& in
   install_record_launchers(c, in.runtime, in.env, s.notes);
 }
 
-std::function<void(core::Currency)> base_currency_snapshot_launcher(data::RuntimeHandle runtime,
-                                                                    jobs::JobEnv env,
-                                                                    SnapshotRebuild rebuild) {
-  return [runtime = std::move(runtime), env = std::move(env),
-          rebuild = std::move(rebuild)](core::Currency base) {
+std::function<void(core::Currency)> base_currency_snapshot_launcher(
+    data::RuntimeHandle runtime, jobs::JobEnv env, SnapshotRebuild rebuild,
+    std::optional<jobs::RecomputingSignal> recomputing) {
+  return [runtime = std::move(runtime), env = std::move(env), rebuild = std::move(rebuild),
+          recomputing](core::Currency base) {
     env.mailbox.follow_base(base);
-    runtime.spawn(env.write([env, rebuild, base] { jobs::base_currency_snapshot_job(env, rebuild, base); }));
+    runtime.spawn(env.write([env, rebuild, base, recomputing] {
+      jobs::base_currency_snapshot_job(env, rebuild, base, recomputing);
+    }));
   };
 }
 

@@ -6,8 +6,10 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include "app/logic/services/jobs/job_env.h"
+#include "app/logic/services/jobs/preference_jobs.h"
 #include "app/logic/services/workers/pending_writes.h"
 #include "app/logic/services/workers/ui_bridge.h"
 #include "app/logic/services/workers/usage.h"
@@ -36,8 +38,9 @@ struct JobLauncherInputs {
 void install_job_launchers(const state::AppState& s, const JobLauncherInputs& in);
 
 // What the base-currency follower calls with a new base currency: starts the rebuild job.
-std::function<void(core::Currency)> base_currency_snapshot_launcher(data::RuntimeHandle runtime,
-                                                                    jobs::JobEnv env,
-                                                                    SnapshotRebuild rebuild);
+// `recomputing`: the window's wait for figures in the new base, ended by a failed rebuild.
+std::function<void(core::Currency)> base_currency_snapshot_launcher(
+    data::RuntimeHandle runtime, jobs::JobEnv env, SnapshotRebuild rebuild,
+    std::optional<jobs::RecomputingSignal> recomputing = std::nullopt);
 
 }  // namespace vek::app::services

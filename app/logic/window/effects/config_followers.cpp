@@ -9,6 +9,7 @@
 #include "core/config/sections.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"
+#include "reactive/set_if_changed.h"
 
 namespace vek::app::window {
 
@@ -57,13 +58,18 @@ void install_config_followers(const state::AppState& s, const ConfigFollowers& f
   // The base asked for last. The shown base follows the snapshot built in it; with no
   // rebuild to wait for, it follows at once.
   auto asked = std::make_shared<core::Currency>(base.get_untracked());
-  reactive::create_effect([config, base, asked, cell = f.base_currency, listener = f.base_currency_listener,
+  reactive::create_effect([config, base, asked, recomputing = s.portfolio.recomputing_in,
+                           cell = f.base_currency, listener = f.base_currency_listener,
                            rebuild = f.rebuild_snapshot] {
     core::Currency next =
         config.with([](const core::config::LayeredConfig& layers) { return config::base_currency(layers); });
     if (*asked == next) return;
     *asked = next;
     if (!rebuild) base.set(next);
+    // Until the rebuild lands the pages say the figures are being worked out, rather than
+    // show the old base's figures as if current; back to the shown base, nothing is awaited.
+    const bool awaited = rebuild && base.get_untracked() != next;
+    reactive::set_if_changed(recomputing, awaited ? std::optional(next) : std::nullopt);
     if (cell) {
       std::lock_guard lock(cell->mu);
       cell->value = next;

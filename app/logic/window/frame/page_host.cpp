@@ -26,6 +26,7 @@ PageHostInputs page_host_inputs(const state::AppState& s) {
           s.nav.prebuild,
           s.portfolio.portfolio_not_ready,
           s.portfolio.portfolio_load_error,
+          s.portfolio.recomputing_in,
           s.shared->callbacks.startup_tasks.retry_portfolio_load,
           process_perf_log()};
 }
@@ -51,6 +52,19 @@ void install_built_flag_effect(state::Signal<bool> built, state::Signal<state::V
 
 bool page_pending(state::View page, bool portfolio_not_ready) {
   return state::view_needs_portfolio(page) && portfolio_not_ready;
+}
+
+bool page_shows_base_figures(state::View page) {
+  // The notes need the portfolio for their links, not for figures.
+  return state::view_needs_portfolio(page) && page != state::View::Notes;
+}
+
+bool page_recomputing(state::View page, const std::optional<core::Currency>& recomputing_in) {
+  return recomputing_in.has_value() && page_shows_base_figures(page);
+}
+
+std::string recomputing_title(core::Currency base) {
+  return "Recomputing in " + std::string(core::code(base)) + "…";
 }
 
 PageContent page_content(bool built, bool pending, bool load_failed) {

@@ -15,6 +15,7 @@
 #include "app/logic/kit/state/view.h"
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/window/state/signals.h"
+#include "core/currency.h"
 
 namespace vek::app::state {
 struct AppState;
@@ -35,6 +36,8 @@ struct PageHostInputs {
   std::map<state::View, state::Signal<bool>> prebuild;
   state::Signal<bool> portfolio_not_ready;
   state::Signal<std::optional<std::string>> portfolio_load_error;
+  // The base the figures are being worked out in after a switch (none: they are current).
+  state::Signal<std::optional<core::Currency>> recomputing_in;
   state::Slot<void()> retry;  // what "Try again" runs; no button without it
   PerfLog log;                // the process's
 };
@@ -52,6 +55,12 @@ void install_built_flag_effect(state::Signal<bool> built, state::Signal<state::V
 
 // Only pages that need the portfolio wait for it.
 bool page_pending(state::View page, bool portfolio_not_ready);
+
+// The pages whose figures are in the base currency: while they are worked out in a new one
+// these show that in place of the old base's figures.
+bool page_shows_base_figures(state::View page);
+// Whether the page says so now: a page of base figures while a new base is awaited.
+bool page_recomputing(state::View page, const std::optional<core::Currency>& recomputing_in);
 
 enum class PageContent : uint8_t { Empty, Loading, Failed, Page };
 PageContent page_content(bool built, bool pending, bool load_failed);
@@ -87,6 +96,9 @@ inline constexpr std::string_view kLoadingTitle = "Loading portfolio…";
 inline constexpr std::string_view kLoadingDetail = "Reading local data";
 inline constexpr std::string_view kFailureTitle = "Could not load portfolio data";
 inline constexpr std::string_view kRetryLabel = "Try again";
+inline constexpr std::string_view kRecomputingDetail = "Working out every figure in the new base currency";
+// "Recomputing in EUR…"
+std::string recomputing_title(core::Currency base);
 theme::StyleRecord page_panel_style();
 theme::StyleRecord page_panel_title_style();
 theme::StyleRecord page_panel_detail_style();

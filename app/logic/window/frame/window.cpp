@@ -29,6 +29,8 @@ WindowConfig fit_to_screen(WindowConfig config, std::optional<ScreenSize> availa
   if (available && available->width > 0 && available->height > 0) {
     config.width = std::min(config.width, available->width);
     config.height = std::min(config.height, available->height);
+    config.min_width = std::min(config.min_width, available->width);
+    config.min_height = std::min(config.min_height, available->height);
   }
   return config;
 }

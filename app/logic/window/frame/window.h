@@ -18,6 +18,12 @@ namespace vek::app::window {
 struct WindowConfig {
   int width = 1280;
   int height = 820;
+  // The least size: what the widest page header needs (the allocation page's, 640 with its
+  // padding) beside its scroll bar, which is also the sidebar (220) beside a page as wide as a
+  // dialog card (420) with room over; and a page taller than the bars above and below it.
+  // Below 900 the sidebar hides itself, so there the page has the whole width.
+  int min_width = 660;
+  int min_height = 440;
   std::string title = "Vek";
   std::string app_id = "vek";  // groups the application's windows on the desktop
 };
@@ -27,8 +33,9 @@ struct ScreenSize {
   int height = 0;
 };
 
-// The configuration with its size shrunk to what the screen leaves free, so the whole first
-// window is visible on a small screen; unchanged when the screen is not known.
+// The configuration with its size (and its least size) shrunk to what the screen leaves
+// free, so the whole first window is visible on a small screen; unchanged when the screen is
+// not known.
 WindowConfig fit_to_screen(WindowConfig config, std::optional<ScreenSize> available);
 
 // A rectangle in screen pixels.

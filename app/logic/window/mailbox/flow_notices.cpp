@@ -94,6 +94,7 @@ void clear_portfolio(const state::AppState& s) {
   s.overlays.security_drawer_target.set(std::nullopt);
   s.overlays.drawer_selection.set(std::nullopt);
   reactive::set_if_changed(s.portfolio.base_currency, base);
+  reactive::set_if_changed(s.portfolio.recomputing_in, std::nullopt);
   s.portfolio.total_value_text.set(state::empty_total_text(base));
   s.portfolio.change_text.set(state::empty_change_text(base));
   s.portfolio.change_non_negative.set(true);

@@ -292,6 +292,7 @@ state::PortfolioSnapshot apply_portfolio_snapshot(const state::AppState& s,
     // What names the figures' currency follows the figures, which a switch of the configured
     // base leads until this snapshot, built in the new base, lands.
     reactive::set_if_changed(s.portfolio.base_currency, base);
+    if (s.portfolio.recomputing_in.get_untracked() == base) s.portfolio.recomputing_in.set(std::nullopt);
     s.portfolio.snapshot_row_count.set(snapshot.positions.size());
     if (s.portfolio.portfolio_load_error.get_untracked()) s.portfolio.portfolio_load_error.set(std::nullopt);
     if (s.portfolio.portfolio_not_ready.get_untracked()) s.portfolio.portfolio_not_ready.set(false);

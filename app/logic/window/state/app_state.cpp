@@ -76,6 +76,7 @@ PortfolioState portfolio_state(Builder& b, StartupData& start, const core::confi
   portfolio.accounts = b.signal("accounts", std::vector<core::Account>());
   portfolio.securities = b.signal("securities", std::vector<core::Security>());
   portfolio.base_currency = b.signal("base_currency", config::base_currency(layers));
+  portfolio.recomputing_in = b.signal("recomputing_in", std::optional<core::Currency>());
   portfolio.portfolio_snapshot = b.signal("portfolio_snapshot", std::move(first_snapshot));
   portfolio.allocation_pairs = b.signal("allocation_pairs", std::move(start.allocation_pairs));
   portfolio.portfolio_not_ready = b.signal("portfolio_not_ready", false);

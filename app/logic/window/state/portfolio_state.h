@@ -24,7 +24,10 @@ struct PortfolioState {
   Signal<TransactionRows> transaction_rows;
   Signal<std::vector<core::Account>> accounts;
   Signal<std::vector<core::Security>> securities;
-  Signal<core::Currency> base_currency;
+  Signal<core::Currency> base_currency;  // the figures' currency: follows the snapshot shown
+  // The base the figures are being worked out in after a switch, until a snapshot built in it
+  // lands; none while the figures are in the configured base.
+  Signal<std::optional<core::Currency>> recomputing_in;
   Signal<PortfolioSnapshot> portfolio_snapshot;
   Signal<std::vector<std::pair<std::string, std::string>>> allocation_pairs;
   Signal<bool> portfolio_not_ready;

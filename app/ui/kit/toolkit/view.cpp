@@ -32,6 +32,14 @@ class ScopeOwner final : public QObject {
 
 int px(double v) { return static_cast<int>(std::lround(v)); }
 
+// A length in pixels that may shrink down to a smaller least width, as a flex item's width
+// with flex-shrink: asked for while there is room, given up down to the least one.
+bool shrinks_below_width(const app::theme::StyleRecord& s) {
+  using Unit = app::theme::Length::Unit;
+  return s.width && s.width->unit == Unit::Px && s.min_width && s.min_width->unit == Unit::Px &&
+         s.flex_shrink.value_or(0) > 0 && px(s.min_width->value) < px(s.width->value);
+}
+
 // A box whose own alignment centres (or ends) its content places that content by the height
 // its wrapped texts take at the given width, not by their one-line hints: otherwise a row of a
 // wrapping text beside a button is cut to the button's height.
@@ -248,7 +256,8 @@ void View::apply_geometry(const app::theme::StyleRecord& s) {
     return std::nullopt;
   };
   const auto w = fixed(s.width), h = fixed(s.height);
-  setMinimumWidth(w ? *w : fixed(s.min_width).value_or(0));
+  const bool gives_way = shrinks_below_width(s);
+  setMinimumWidth(gives_way ? *fixed(s.min_width) : w ? *w : fixed(s.min_width).value_or(0));
   setMaximumWidth(w ? *w : fixed(s.max_width).value_or(QWIDGETSIZE_MAX));
   setMinimumHeight(h ? *h : fixed(s.min_height).value_or(0));
   setMaximumHeight(h ? *h : fixed(s.max_height).value_or(QWIDGETSIZE_MAX));
@@ -261,8 +270,8 @@ void View::apply_geometry(const app::theme::StyleRecord& s) {
     if (fixed_length) return QSizePolicy::Fixed;
     return grow ? QSizePolicy::Expanding : QSizePolicy::Preferred;
   };
-  setSizePolicy(
-      held_policy_.value_or(QSizePolicy(policy(w.has_value(), grow_w), policy(h.has_value(), grow_h))));
+  setSizePolicy(held_policy_.value_or(
+      QSizePolicy(policy(w.has_value() && !gives_way, grow_w), policy(h.has_value(), grow_h))));
 
   const auto& pad = s.padding;
   const auto& bt = s.border_top;
@@ -408,6 +417,8 @@ QSize View::sizeHint() const {
   QSize hint = QSize(inner.width() + m.left() + m.right(), inner.height() + m.top() + m.bottom())
                    .expandedTo(minimumSize())
                    .boundedTo(maximumSize());
+  // A width that gives way is still the width asked for while there is room.
+  if (shrinks_below_width(base_)) hint.setWidth(maximumWidth());
   // Wrapped text asks for the lines it takes at the width it is hinted (a fixed or maximum
   // width narrower than its one line), not for one line: a box placed by its hint, such as
   // a layer's card, is then as tall as its wrapped texts.
@@ -419,6 +430,7 @@ QSize View::sizeHint() const {
 }
 
 QSize View::minimumSizeHint() const {
+  if (shrinks_below_width(base_)) return {minimumWidth(), sizeHint().height()};
   if (base_.width && base_.width->unit == app::theme::Length::Unit::Px) return sizeHint();
   if (layout_) return QWidget::minimumSizeHint();
   // A text cut with an ellipsis, or wrapped, may shrink to its own minimum width, as it

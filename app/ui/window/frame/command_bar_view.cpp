@@ -49,7 +49,8 @@ toolkit::View* placeholder_search_box() {
   toolkit::bind(box, [] {
     StyleRecord s;
     s.width = app::theme::Length::px(420);
-    s.min_width = app::theme::Length::px(0);
+    s.min_width = app::theme::Length::px(160);
+    s.flex_shrink = 1;
     s.height = app::theme::Length::px(28);
     s.set_padding(10, 0);
     s.align_items = app::theme::AlignItems::Center;
@@ -60,9 +61,12 @@ toolkit::View* placeholder_search_box() {
     return s;
   });
   auto* prompt = new toolkit::TextLabel(QStringLiteral("Search or run a command"));
+  prompt->set_max_lines(1);
   toolkit::bind(prompt, [] {
     StyleRecord s = app::theme::caption_secondary_style();
     s.flex_grow = 1;
+    s.min_width = app::theme::Length::px(0);
+    s.text_overflow = app::theme::TextOverflow::Ellipsis;
     return s;
   });
   box->add(prompt);

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTimer>
 #include <array>
 #include <chrono>
@@ -38,6 +39,21 @@ toolkit::View* loading_panel() {
   p->setObjectName(QStringLiteral("page-loading"));
   p->add(label(window::kLoadingTitle, window::page_panel_title_style));
   p->add(label(window::kLoadingDetail, window::page_panel_detail_style));
+  return p;
+}
+
+// In place of the figures while they are worked out in a new base: the old base's figures
+// are not shown as if they were the new one's, and the page stays built beneath.
+toolkit::View* recomputing_panel(state::Signal<std::optional<core::Currency>> recomputing_in) {
+  auto* p = panel();
+  p->setObjectName(QStringLiteral("page-recomputing"));
+  auto* title = label("", window::page_panel_title_style);
+  toolkit::bind_text(title, [recomputing_in] {
+    const std::optional<core::Currency> base = recomputing_in.get();
+    return base ? window::recomputing_title(*base) : std::string();
+  });
+  p->add(title);
+  p->add(label(window::kRecomputingDetail, window::page_panel_detail_style));
   return p;
 }
 
@@ -178,7 +194,20 @@ toolkit::View* page_host(const window::PageHostInputs& in, state::View page, Pag
   // height never reaches the window's.
   auto* body = host->scope().run([] { return new toolkit::View(toolkit::Axis::Column); });
   body->setObjectName(QStringLiteral("page-body"));
-  host->add(toolkit::page_scroll_area(body));
+  QScrollArea* scroll = toolkit::page_scroll_area(body);
+  host->add(scroll);
+  if (window::page_shows_base_figures(page)) {
+    // Hidden and shown, never rebuilt: a switch of base at the largest portfolio must not
+    // build every page again, and the page keeps its place for when the figures land.
+    auto* recomputing = host->scope().run([&] { return recomputing_panel(in.recomputing_in); });
+    host->add(recomputing);
+    host->scope().run([&] {
+      toolkit::show_when(recomputing,
+                         [r = in.recomputing_in, page] { return window::page_recomputing(page, r.get()); });
+      toolkit::show_when(scroll,
+                         [r = in.recomputing_in, page] { return !window::page_recomputing(page, r.get()); });
+    });
+  }
   toolkit::dyn_child(
       body, [key, in, page, log = in.log, follow_current, builder = std::move(builder)]() -> QWidget* {
         const auto [built, pending] = key.get();
