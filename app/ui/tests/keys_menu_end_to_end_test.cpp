@@ -251,6 +251,19 @@ TEST(KeysMenuEndToEnd, TheMenuKeyOpensTheFocusedItemsMenuAtTheItem) {
       // Down walks to the next row, Right to its first value: the menu then copies that value.
       key(app, Qt::Key_Down);
       ASSERT_EQ(QApplication::focusWidget(), second);
+      // The table's rows are one stop for Tab: from a row Tab goes on past the row's own links
+      // to what follows, never to another row, and Shift+Tab comes back to the row it left.
+      const auto in_second = [&] {
+        const QWidget* f = QApplication::focusWidget();
+        return f && (f == second || second->isAncestorOf(f));
+      };
+      for (int i = 0; i < 8 && in_second(); ++i) key(app, Qt::Key_Tab);
+      ASSERT_FALSE(in_second());
+      EXPECT_NE(QApplication::focusWidget()->parentWidget(), second->parentWidget())
+          << "Tab stopped at another row of the same table";
+      for (int i = 0; i < 8 && QApplication::focusWidget() != second; ++i)
+        key(app, Qt::Key_Backtab, Qt::ShiftModifier);
+      ASSERT_EQ(QApplication::focusWidget(), second);
       const std::vector<QWidget*> parts = parts_of(second);
       ASSERT_GE(parts.size(), 2U);
       QWidget* cell = parts[1];

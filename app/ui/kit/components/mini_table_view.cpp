@@ -283,6 +283,7 @@ toolkit::View* data_row(size_t index, const MiniTableRow& row, const lc::ColumnL
     view->installEventFilter(pointer);
     // The keys reach every row that has the menu: Tab to the table, the arrows over it.
     toolkit::take_tab_focus(view);
+    toolkit::join_tab_group(view, rows.get());
     auto* keys = new RowKeys(view, std::vector<QPointer<QWidget>>(cells.begin(), cells.end()));
     toolkit::set_key_menu(view, [open, keys](QPoint at) { open(at, keys->focused_cell()); });
     toolkit::declare_own_chords(

@@ -52,6 +52,15 @@ ClickKeys click_keys_of(const QWidget* control) {
   return keys.isValid() ? static_cast<ClickKeys>(keys.toInt()) : ClickKeys::SpaceAndEnter;
 }
 
+constexpr const char* kTabGroup = "vek-tab-group";
+constexpr const char* kFocusedAt = "vek-tab-focused-at";
+
+// When a member of a tab group last took the focus, so that Tab comes back to it.
+void note_focused(QWidget* w) {
+  static qulonglong focuses = 0;
+  if (w->property(kTabGroup).isValid()) w->setProperty(kFocusedAt, ++focuses);
+}
+
 class TabFocus final : public QObject {
  public:
   TabFocus(View* view, ClickKeys keys) : QObject(view), view_(view), keys_(keys) {}
@@ -63,6 +72,7 @@ class TabFocus final : public QObject {
     switch (event->type()) {
       case QEvent::FocusIn: {
         const auto reason = static_cast<const QFocusEvent*>(event)->reason();
+        note_focused(view_);
         ringed_ = ring_for(reason, ringed_);
         view_->set_layer(kRingLayer, {});
         if (ringed_) view_->set_layer(kRingLayer, app::theme::focus_ring(view_->base_style()));
@@ -210,6 +220,33 @@ void move_parts_read_after(std::vector<Stop>& stops, QWidget* root) {
   }
 }
 
+quintptr group_of(const QWidget* w) {
+  const QVariant g = w->property(kTabGroup);
+  return g.isValid() ? g.value<quintptr>() : 0;
+}
+
+qulonglong focused_at(const QWidget* w) { return w->property(kFocusedAt).toULongLong(); }
+
+// A group's members are one stop: the member that took the focus last, else the group's first.
+void keep_one_stop_per_group(std::vector<Stop>& stops) {
+  std::vector<std::pair<quintptr, const QWidget*>> kept;  // group, its stop
+  for (const Stop& s : stops) {
+    const quintptr g = group_of(s.widget);
+    if (!g) continue;
+    auto it = std::find_if(kept.begin(), kept.end(), [g](const auto& k) { return k.first == g; });
+    if (it == kept.end())
+      kept.emplace_back(g, s.widget);
+    else if (focused_at(s.widget) > focused_at(it->second))
+      it->second = s.widget;
+  }
+  std::erase_if(stops, [&](const Stop& s) {
+    const quintptr g = group_of(s.widget);
+    if (!g) return false;
+    return std::find(kept.begin(), kept.end(), std::pair(g, static_cast<const QWidget*>(s.widget))) ==
+           kept.end();
+  });
+}
+
 std::vector<Stop> stops_under(QWidget* root) {
   std::vector<Stop> stops;
   for (QWidget* w : root->findChildren<QWidget*>()) {
@@ -219,6 +256,7 @@ std::vector<Stop> stops_under(QWidget* root) {
   std::stable_sort(stops.begin(), stops.end(),
                    [](const Stop& a, const Stop& b) { return path_before(a.path, b.path); });
   move_parts_read_after(stops, root);
+  keep_one_stop_per_group(stops);
   return stops;
 }
 
@@ -287,6 +325,10 @@ std::vector<QWidget*> controls_in_reading_order(QWidget* root) {
 }
 
 void focus_control(QWidget* control, Qt::FocusReason reason) { give_focus(control, reason); }
+
+void join_tab_group(QWidget* member, const void* group) {
+  member->setProperty(kTabGroup, QVariant::fromValue(reinterpret_cast<quintptr>(group)));
+}
 
 void focus_when_opened(QWidget* entry, reactive::Signal<bool> open) {
   QPointer<QWidget> guard(entry);

@@ -59,6 +59,10 @@ std::vector<QWidget*> controls_in_reading_order(QWidget* root);
 // Gives one of them the focus as Tab does (a view the pointing hand marks takes Tab's part).
 void focus_control(QWidget* control, Qt::FocusReason reason);
 
+// Tab stops once in a group of controls (a table's rows, whose own keys move between them):
+// at the member holding the focus, else at the group's first. `group` only names it.
+void join_tab_group(QWidget* member, const void* group);
+
 // An entry that a control opens (a field shown by "+ URL"): each time `open` turns true the
 // entry takes the keyboard focus once it shows, so what is typed next lands in it and not
 // where the focus was. Lives with the current scope.
