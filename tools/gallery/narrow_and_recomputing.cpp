@@ -30,6 +30,11 @@ std::vector<Shot> least_size(testing::Running& app) {
   for (const View view : {View::Overview, View::Holdings, View::Allocation, View::Transactions,
                           View::Accounts, View::Settings}) {
     s.nav.current_view.set(view);
+    // The ledger's rows come by a load of their own, which a busy machine answers late.
+    if (view == View::Transactions)
+      app.wait_until([&] {
+        return s.loaded.transactions_page.get_untracked() && !s.loaded.transactions_loading.get_untracked();
+      });
     settle(app);
     shots.push_back({QString::fromUtf8(app::state::view_label(view)), app.grab()});
   }
