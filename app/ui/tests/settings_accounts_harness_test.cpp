@@ -143,9 +143,11 @@ TEST(SettingsAccountsEndToEnd, UntilTheFiguresInANewBaseLandThePagesSayTheyAreRe
     for (const state::View page : {state::View::Overview, state::View::Holdings}) {
       SCOPED_TRACE(std::string(state::view_label(page)));
       app.open(page);
-      EXPECT_TRUE(app.wait_until([&] { return app.find_text(waiting) != nullptr; }))
-          << "in the figures' place";
-      EXPECT_EQ(accounts_shown(window, "page-body"), nullptr) << "the dollar figures are not shown";
+      EXPECT_TRUE(app.wait_until([&] { return app.find_text(waiting) != nullptr; })) << "above the figures";
+      EXPECT_NE(accounts_shown(window, "page-body"), nullptr) << "the figures stay until the new ones land";
+      EXPECT_EQ(s.portfolio.total_value_text.get_untracked().rfind("$", 0), 0u)
+          << "still written in the base they were worked out in: "
+          << s.portfolio.total_value_text.get_untracked();
     }
 
     gate.release();

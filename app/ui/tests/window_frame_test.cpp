@@ -447,7 +447,7 @@ TEST_F(WindowFrame, TheSearchFieldGivesWayInANarrowBarAndStillReads) {
 
 // While the figures are worked out in a new base, the pages of figures say so in their place
 // (the page stays built beneath, for when they land); the others go on as they were.
-TEST_F(WindowFrame, WhileANewBaseIsWorkedOutThePagesOfFiguresSaySoInTheirPlace) {
+TEST_F(WindowFrame, WhileANewBaseIsWorkedOutThePagesOfFiguresSaySoAboveTheirFigures) {
   std::map<View, int> builds;
   frame::PageBuilders pages;
   for (View v : {View::Holdings, View::Notes, View::Settings}) {
@@ -479,7 +479,7 @@ TEST_F(WindowFrame, WhileANewBaseIsWorkedOutThePagesOfFiguresSaySoInTheirPlace) 
     const bool figures = v == View::Holdings;
     QWidget* panel = shown_in(v, "page-recomputing");
     EXPECT_EQ(panel != nullptr, figures);
-    EXPECT_EQ(shown_in(v, "built-page") == nullptr, figures);
+    EXPECT_NE(shown_in(v, "built-page"), nullptr) << "the page stays, to be rebound in place";
     if (panel) {
       std::vector<QString> texts;
       for (auto* l : panel->findChildren<toolkit::TextLabel*>()) texts.push_back(l->text());
@@ -494,7 +494,7 @@ TEST_F(WindowFrame, WhileANewBaseIsWorkedOutThePagesOfFiguresSaySoInTheirPlace) 
   EXPECT_EQ(shown_in(View::Holdings, "page-recomputing"), nullptr);
   EXPECT_NE(shown_in(View::Holdings, "built-page"), nullptr);
   EXPECT_EQ(builds, (std::map<View, int>{{View::Holdings, 1}, {View::Notes, 1}, {View::Settings, 1}}))
-      << "shown and hidden, never built again";
+      << "never built again";
 }
 
 TEST_F(WindowFrame, TheHotkeyDialogTakesFocusAndEveryKeyWhileOpen) {

@@ -143,6 +143,35 @@ theme::StyleRecord page_panel_detail_style() {
   return s;
 }
 
+theme::StyleRecord page_recomputing_strip_style() {
+  StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.set_padding(16, 8);
+  s.column_gap = 8;
+  s.align_items = theme::AlignItems::Center;
+  s.flex_shrink = 0;
+  s.background = theme::color(T::BgSecondary);
+  return s;
+}
+
+theme::StyleRecord page_recomputing_title_style() {
+  const theme::Theme t = theme::current();
+  StyleRecord s;
+  s.font_size = theme::scaled_size(t, t.fonts.size_body);
+  s.font_weight = t.fonts.weight_emphasis;
+  s.color = theme::color(t, T::TextPrimary);
+  s.flex_shrink = 0;
+  return s;
+}
+
+theme::StyleRecord page_recomputing_detail_style() {
+  theme::StyleRecord s = page_panel_detail_style();
+  s.text_overflow = theme::TextOverflow::Ellipsis;
+  s.flex_shrink = 1;
+  s.min_width = theme::Length::px(0);
+  return s;
+}
+
 theme::StyleRecord page_panel_message_style() {
   theme::StyleRecord s = page_panel_detail_style();
   s.max_width = theme::Length::px(420);

@@ -57,7 +57,7 @@ void install_built_flag_effect(state::Signal<bool> built, state::Signal<state::V
 bool page_pending(state::View page, bool portfolio_not_ready);
 
 // The pages whose figures are in the base currency: while they are worked out in a new one
-// these show that in place of the old base's figures.
+// these say so above the old base's figures, which stay written in their own currency.
 bool page_shows_base_figures(state::View page);
 // Whether the page says so now: a page of base figures while a new base is awaited.
 bool page_recomputing(state::View page, const std::optional<core::Currency>& recomputing_in);
@@ -99,6 +99,9 @@ inline constexpr std::string_view kRetryLabel = "Try again";
 inline constexpr std::string_view kRecomputingDetail = "Working out every figure in the new base currency";
 // "Recomputing in EUR…"
 std::string recomputing_title(core::Currency base);
+theme::StyleRecord page_recomputing_strip_style();
+theme::StyleRecord page_recomputing_title_style();
+theme::StyleRecord page_recomputing_detail_style();
 theme::StyleRecord page_panel_style();
 theme::StyleRecord page_panel_title_style();
 theme::StyleRecord page_panel_detail_style();

@@ -42,18 +42,19 @@ toolkit::View* loading_panel() {
   return p;
 }
 
-// In place of the figures while they are worked out in a new base: the old base's figures
-// are not shown as if they were the new one's, and the page stays built beneath.
-toolkit::View* recomputing_panel(state::Signal<std::optional<core::Currency>> recomputing_in) {
-  auto* p = panel();
+// Above the figures while they are worked out in a new base: the old base's figures stay,
+// each written in its own currency, until the new ones land in place.
+toolkit::View* recomputing_strip(state::Signal<std::optional<core::Currency>> recomputing_in) {
+  auto* p = new toolkit::View(toolkit::Axis::Row);
+  toolkit::bind(p, window::page_recomputing_strip_style);
   p->setObjectName(QStringLiteral("page-recomputing"));
-  auto* title = label("", window::page_panel_title_style);
+  auto* title = label("", window::page_recomputing_title_style);
   toolkit::bind_text(title, [recomputing_in] {
     const std::optional<core::Currency> base = recomputing_in.get();
     return base ? window::recomputing_title(*base) : std::string();
   });
   p->add(title);
-  p->add(label(window::kRecomputingDetail, window::page_panel_detail_style));
+  p->add(label(window::kRecomputingDetail, window::page_recomputing_detail_style));
   return p;
 }
 
@@ -194,20 +195,17 @@ toolkit::View* page_host(const window::PageHostInputs& in, state::View page, Pag
   // height never reaches the window's.
   auto* body = host->scope().run([] { return new toolkit::View(toolkit::Axis::Column); });
   body->setObjectName(QStringLiteral("page-body"));
-  QScrollArea* scroll = toolkit::page_scroll_area(body);
-  host->add(scroll);
   if (window::page_shows_base_figures(page)) {
-    // Hidden and shown, never rebuilt: a switch of base at the largest portfolio must not
-    // build every page again, and the page keeps its place for when the figures land.
-    auto* recomputing = host->scope().run([&] { return recomputing_panel(in.recomputing_in); });
+    // The page stays shown and is rebound in place when the figures land: showing a hidden
+    // page again lays all of it out anew in the same turn.
+    auto* recomputing = host->scope().run([&] { return recomputing_strip(in.recomputing_in); });
     host->add(recomputing);
     host->scope().run([&] {
       toolkit::show_when(recomputing,
                          [r = in.recomputing_in, page] { return window::page_recomputing(page, r.get()); });
-      toolkit::show_when(scroll,
-                         [r = in.recomputing_in, page] { return !window::page_recomputing(page, r.get()); });
     });
   }
+  host->add(toolkit::page_scroll_area(body));
   toolkit::dyn_child(
       body, [key, in, page, log = in.log, follow_current, builder = std::move(builder)]() -> QWidget* {
         const auto [built, pending] = key.get();
