@@ -147,8 +147,8 @@ theme::StyleRecord page_recomputing_strip_style() {
   StyleRecord s;
   s.width = theme::Length::percent(100);
   s.set_padding(16, 8);
-  s.column_gap = 8;
-  s.align_items = theme::AlignItems::Center;
+  s.row_gap = 2;
+  s.align_items = theme::AlignItems::Start;
   s.flex_shrink = 0;
   s.background = theme::color(T::BgSecondary);
   return s;
@@ -165,10 +165,10 @@ theme::StyleRecord page_recomputing_title_style() {
 }
 
 theme::StyleRecord page_recomputing_detail_style() {
+  // Wraps in a narrow page rather than running past it.
   theme::StyleRecord s = page_panel_detail_style();
-  s.text_overflow = theme::TextOverflow::Ellipsis;
-  s.flex_shrink = 1;
-  s.min_width = theme::Length::px(0);
+  s.text_overflow = theme::TextOverflow::Wrap;
+  s.max_width = theme::Length::percent(100);
   return s;
 }
 

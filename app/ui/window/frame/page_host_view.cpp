@@ -45,7 +45,7 @@ toolkit::View* loading_panel() {
 // Above the figures while they are worked out in a new base: the old base's figures stay,
 // each written in its own currency, until the new ones land in place.
 toolkit::View* recomputing_strip(state::Signal<std::optional<core::Currency>> recomputing_in) {
-  auto* p = new toolkit::View(toolkit::Axis::Row);
+  auto* p = new toolkit::View(toolkit::Axis::Column);
   toolkit::bind(p, window::page_recomputing_strip_style);
   p->setObjectName(QStringLiteral("page-recomputing"));
   auto* title = label("", window::page_recomputing_title_style);
