@@ -430,23 +430,27 @@ TEST_F(OverviewMenus, TheGalleryAddsAFourthMetricTileAndHonoursSuppressedToasts)
 }
 
 // The header's tiles (seeded M's four, as the strip measures them) stay beside the total
-// while they pair up there, and go below it where beside it one would sit alone.
-TEST(OverviewHeaderTiles, GoBelowTheTotalOnlyWhereThatSparesATileARowOfItsOwn) {
+// while they pair up there, and go below it where beside it one would sit alone, or where
+// beside it the widest has no room: kept there, it asked for more width than the card had.
+TEST(OverviewHeaderTiles, GoBelowTheTotalWhereThatSparesATileARowOfItsOwnOrGivesItRoom) {
   const std::vector<double> tiles{113, 234, 148, 113};
   struct Case {
     double beside, below;
     bool go_below;
   };
   const Case cases[] = {
-      {900, 1200, false},  // one row beside
-      {384, 723, false},   // two and two beside (1000 px)
-      {283, 622, true},    // beside: the first two alone on their rows (900 px)
-      {100, 240, false},   // alone either way: the header stays low
-      {120, 400, true},
+      {900, 1200, false},                     // one row beside
+      {384, 723, false},                      // two and two beside (1000 px)
+      {283, 622, true},                       // beside: the first two alone on their rows (900 px)
+      {240, 250, false},                      // alone either way: the header stays low
+      {120, 400, true},    {100, 240, true},  // beside, the widest (234) has no room
+      {100, 200, true},                       // nor below, where it takes less width than beside the total
+      {233.6, 260, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(header_tiles_below(tiles, c.beside, c.below), c.go_below) << c.beside << " / " << c.below;
-  EXPECT_FALSE(header_tiles_below({300}, 100, 400)) << "one tile is never alone among others";
+  EXPECT_FALSE(header_tiles_below({300}, 300, 700)) << "one tile is never alone among others";
+  EXPECT_TRUE(header_tiles_below({300}, 100, 400)) << "one without room beside goes below";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QWidget>
@@ -157,6 +158,57 @@ TEST(SidebarShownNarrowEndToEnd, AtTheLeastSizeEveryPageFitsBesideTheHiddenSideb
       for (const std::string& past : past_their_room(window)) ADD_FAILURE() << past;
       window->resize(least);
     }
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+// Counts the resizes a widget takes.
+class ResizeCount final : public QObject {
+ public:
+  int resizes = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) ++resizes;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// Beside the sidebar shown by its key the overview is about 440 px wide, where the header's
+// tiles once went beside the total at widths that had no room for them there: the page then
+// asked for more width than it had, was given it, put the tiles below and gave it back, one
+// resize inside the other until the stack ran out. At each width the page settles, and fits.
+TEST(SidebarShownNarrowEndToEnd, TheOverviewSettlesAtEveryWidthBesideTheSidebar) {
+  Harness harness(HarnessOptions{.seed = Seed::M});
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.warmup_done.get_untracked(); }));
+    QWidget* window = app.window().window();
+    window->resize(700, 820);
+    ASSERT_TRUE(app.wait_until([&] { return !s.nav.sidebar_visible.get_untracked(); }));
+    QTest::keyClick(window->windowHandle(), Qt::Key_B, Qt::ControlModifier);
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.sidebar_visible.get_untracked(); }));
+    app.open(state::View::Overview);
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("TOTAL VALUE")) != nullptr; }));
+    auto* area = window->findChild<QScrollArea*>(QStringLiteral("overview-scroll"));
+    ASSERT_TRUE(area && area->widget());
+    ResizeCount count;
+    area->widget()->installEventFilter(&count);
+    for (const int height : {440, 600, 820}) {
+      for (int width = 700; width >= 660; width -= 4) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        window->resize(width, height);
+        app.wait_until([] { return false; }, std::chrono::milliseconds(150));
+        count.resizes = 0;
+        app.wait_until([] { return false; }, std::chrono::milliseconds(150));
+        EXPECT_EQ(count.resizes, 0) << "still laying itself out";
+        EXPECT_LE(area->widget()->width(), area->viewport()->width()) << "wider than its area";
+      }
+      settle(app);
+      for (const std::string& past : past_their_room(window)) ADD_FAILURE() << past;
+    }
+    area->widget()->removeEventFilter(&count);
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }

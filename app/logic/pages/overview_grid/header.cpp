@@ -129,6 +129,10 @@ StyleRecord header_divider_style(bool tiles_below) {
 }
 
 bool header_tiles_below(const std::vector<double>& tile_widths, double beside, double below) {
+  // Kept beside without room for the widest, the tiles ask for more width than the card has;
+  // below they need less, where the page can give it.
+  const double widest = tile_widths.empty() ? 0.0 : *std::max_element(tile_widths.begin(), tile_widths.end());
+  if (widest > beside + 0.5) return true;
   const auto alone = [&](double width) {
     const std::vector<size_t> rows = sortable::wrapped_row_sizes(tile_widths, width);
     return rows.size() > 1 && std::find(rows.begin(), rows.end(), size_t{1}) != rows.end();

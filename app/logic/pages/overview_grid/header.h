@@ -63,8 +63,8 @@ StyleRecord total_value_style();
 StyleRecord total_change_style(std::string_view change, bool gain);
 // The rule between the total and the tiles, not displayed while the tiles lie below it.
 StyleRecord header_divider_style(bool tiles_below);
-// Whether the header's tiles go below the total: when beside it (a strip `beside` wide) one
-// would sit alone on a row while below it (`below` wide) none would.
+// Whether the header's tiles go below the total: when beside it (a strip `beside` wide) the
+// widest has no room, or one would sit alone on a row while below it (`below` wide) none would.
 bool header_tiles_below(const std::vector<double>& tile_widths, double beside, double below);
 StyleRecord metric_area_style();
 StyleRecord metric_row_style();
