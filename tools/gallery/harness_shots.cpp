@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/window/customize/overview_layout.h"
 #include "app/tests/vek_harness.h"
 #include "app/tests/window_overlays.h"
@@ -351,6 +352,15 @@ QImage real_window_states(app::state::View view, QSize size, const std::string& 
       edit_database ? std::function<void(data::SqliteRepository&)>(edit_database) : nullptr);
   if (last.isNull() || shots.size() != count) return {};
   return shot_grid(shots, size, theme == "Light Vek");
+}
+
+void settle_pointer_in_top_bar(testing::Running& app) {
+  QTest::mouseMove(&app.window(), QPoint(app.window().width() - 40, 60));
+  app.wait_until([] {
+    const auto clock = app::ui_context::frame_clock();
+    return !clock || clock->active == 0;
+  });
+  settle_geometry(app.window());
 }
 
 void settle_geometry(QWidget& root) {

@@ -230,6 +230,9 @@ void settle_settings_window(testing::Running& app);
 // turns and 150 ms (posted layout requests, late rows and cards built over frames landed), at
 // most 400 turns of 5 ms. Real-window pictures are taken after it.
 void settle_geometry(QWidget& root);
+// Rests the pointer in the top bar's right end, where it hovers nothing of the page, then
+// waits until the window's animations end and its geometry is still.
+void settle_pointer_in_top_bar(testing::Running& app);
 // Runs `body` inside one start of the real window made `with` in `theme`: every `real_window`
 // call of the body on the seeded M portfolio with that edit and configuration takes its
 // picture there in turn; any other call gives an empty picture. False when the start failed.

@@ -1,9 +1,7 @@
 // The pages a window narrower than the sidebar's own threshold shows with the sidebar
 // shown again by hand: the overview, a tag and the notes, each in the room beside it.
 #include <QCoreApplication>
-#include <QTest>
 
-#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/window/main_window.h"
 #include "tools/gallery/sheet.h"
@@ -12,14 +10,7 @@ namespace vek::app::ui::gallery {
 namespace {
 namespace sidebar_shown_narrow_shots {
 
-void settle(testing::Running& app) {
-  QTest::mouseMove(&app.window(), QPoint(app.window().width() - 40, 60));
-  app.wait_until([] {
-    const auto clock = app::ui_context::frame_clock();
-    return !clock || clock->active == 0;
-  });
-  settle_geometry(app.window());
-}
+void settle(testing::Running& app) { settle_pointer_in_top_bar(app); }
 
 std::vector<Shot> take(testing::Running& app) {
   const app::state::AppState& s = app.state();
