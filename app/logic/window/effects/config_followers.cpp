@@ -66,8 +66,9 @@ void install_config_followers(const state::AppState& s, const ConfigFollowers& f
     if (*asked == next) return;
     *asked = next;
     if (!rebuild) base.set(next);
-    // Until the rebuild lands the pages say the figures are being worked out, rather than
-    // show the old base's figures as if current; back to the shown base, nothing is awaited.
+    // Until the rebuild lands the pages say the figures are being worked out above the old
+    // base's, which stay written in their own currency; back to the shown base, nothing is
+    // awaited.
     const bool awaited = rebuild && base.get_untracked() != next;
     reactive::set_if_changed(recomputing, awaited ? std::optional(next) : std::nullopt);
     if (cell) {

@@ -108,16 +108,16 @@ class RowKeys final : public QObject {
     const QWidget* focused = QApplication::focusWidget();
     for (size_t i = 0; focused && i < cells_.size(); ++i)
       if (cells_[i] && (cells_[i] == focused || cells_[i]->isAncestorOf(focused))) return i;
-    return *cell_;
+    return cell_;
   }
   void set_cell(std::optional<size_t> cell) {
-    *cell_ = cell && !cells_.empty() ? std::optional(std::min(*cell, cells_.size() - 1)) : std::nullopt;
+    cell_ = cell && !cells_.empty() ? std::optional(std::min(*cell, cells_.size() - 1)) : std::nullopt;
     ring();
   }
   // The row's move to `next` (Up or Down) keeps the column.
   static void move_focus(QWidget* next, const RowKeys* from) {
     auto* keys = next->findChild<RowKeys*>(name(), Qt::FindDirectChildrenOnly);
-    if (keys && from) keys->set_cell(*from->cell_);
+    if (keys && from) keys->set_cell(from->cell_);
     toolkit::focus_control(next, Qt::TabFocusReason);
     for (QWidget* up = next->parentWidget(); up; up = up->parentWidget())
       if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(next, 8, 8);
@@ -132,12 +132,12 @@ class RowKeys final : public QObject {
         if (index + 1 < rows.size() && rows[index + 1]) move_focus(rows[index + 1], this);
         return lc::EventFlow::Stop;
       case Qt::Key_Left: {
-        const std::optional<size_t> now = *cell_;
+        const std::optional<size_t> now = cell_;
         set_cell(!now || *now == 0 ? std::nullopt : std::optional<size_t>(*now - 1));
         return lc::EventFlow::Stop;
       }
       case Qt::Key_Right: {
-        const std::optional<size_t> now = *cell_;
+        const std::optional<size_t> now = cell_;
         set_cell(now ? *now + 1 : 0);
         return lc::EventFlow::Stop;
       }
@@ -161,13 +161,13 @@ class RowKeys final : public QObject {
       auto* c = qobject_cast<toolkit::View*>(cells_[i].data());
       if (!c) continue;
       c->set_layer(kCellRingLayer, {});
-      if (focused && *cell_ == i) c->set_layer(kCellRingLayer, app::theme::focus_ring(c->base_style()));
+      if (focused && cell_ == i) c->set_layer(kCellRingLayer, app::theme::focus_ring(c->base_style()));
     }
   }
 
   QPointer<QWidget> row_;
   std::vector<QPointer<QWidget>> cells_;
-  HoverCell cell_ = std::make_shared<std::optional<size_t>>();
+  std::optional<size_t> cell_;
 };
 
 // A cell of text alone is one view: a table has hundreds of them.

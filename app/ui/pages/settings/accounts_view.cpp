@@ -234,7 +234,7 @@ toolkit::View* base_currency_row(const SettingsContext& ctx) {
   block->add(group_heading(logic::kPortfolioHeading));
   block->add(setting_row(logic::kBaseCurrencyLabel, currency_picker(field), logic::kBaseCurrencyDefault,
                          logic::value_source(disk, logic::kBaseCurrencyKey)));
-  // The pages cover their figures while a new base is worked out; this says so where the
+  // The pages say so above their figures while a new base is worked out; this says so where the
   // base was chosen, so the switch does not look like it did nothing.
   if (const auto recomputing = ctx.accounts.recomputing_in; recomputing.is_alive()) {
     auto* progress = toolkit::label("", logic::caption_note_bottom_style);

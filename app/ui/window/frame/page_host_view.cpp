@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QPointer>
-#include <QScrollArea>
 #include <QTimer>
 #include <array>
 #include <chrono>
