@@ -38,41 +38,42 @@ using lc::RowKind;
 using toolkit::box;
 using toolkit::label;
 
-using HoverCell = std::shared_ptr<std::optional<size_t>>;
 using core::keymap::KeyChord;
 using core::keymap::NamedKey;
 
 KeyChord chord(NamedKey key) { return KeyChord{core::keymap::Key::named(key)}; }
 
-// The row's pointer bookkeeping: which value cell the pointer is over, and the secondary
-// press that opens the copy menu there (in window coordinates). Watches the row and every
-// view inside it.
+// The row's pointer and its first focus: a secondary press opens the copy menu of the value
+// cell under it (in window coordinates); the first focus, the row's own or a link's in it,
+// gives the row its keys. A page builds hundreds of rows and the keys reach few of them, so
+// only the row and its links are watched.
 class RowPointer final : public QObject {
  public:
-  RowPointer(QWidget* row, HoverCell hover, std::function<void(QPoint)> open_menu)
-      : QObject(row), row_(row), hover_(std::move(hover)), open_menu_(std::move(open_menu)) {}
-
-  void watch_cell(QWidget* cell, std::optional<size_t> index) {
-    cells_.emplace_back(cell, index);
-    cell->setMouseTracking(true);
-    watch_tree(cell);
+  RowPointer(QWidget* row, std::function<void(QPoint, std::optional<size_t>)> open_menu,
+             std::function<void()> wire_keys)
+      : QObject(row), row_(row), open_menu_(std::move(open_menu)), wire_keys_(std::move(wire_keys)) {
+    row->installEventFilter(this);
   }
-  void watch_tree(QWidget* w) {
-    w->installEventFilter(this);
-    for (QWidget* child : w->findChildren<QWidget*>()) child->installEventFilter(this);
+
+  void watch_cell(QWidget* cell, std::optional<size_t> index, bool linked) {
+    cells_.emplace_back(cell, index);
+    if (!linked) return;
+    for (QWidget* w : cell->findChildren<QWidget*>())
+      if (w->focusPolicy() & Qt::TabFocus) w->installEventFilter(this);
+  }
+  void wire_keys() {
+    if (auto wire = std::exchange(wire_keys_, nullptr)) wire();
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
-      for (auto& [cell, index] : cells_) {
-        if (cell && (watched == cell || cell->isAncestorOf(static_cast<QWidget*>(watched)))) *hover_ = index;
-      }
-    }
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::FocusIn) wire_keys();
+    // Presses that no view inside took come up to the row.
+    if (event->type() == QEvent::MouseButtonPress && watched == row_) {
       auto* press = static_cast<QMouseEvent*>(event);
-      if (press->button() == Qt::RightButton && row_) {
-        open_menu_(row_->mapTo(row_->window(), row_->mapFromGlobal(press->globalPosition().toPoint())));
+      if (press->button() == Qt::RightButton) {
+        const QPoint at = row_->mapFromGlobal(press->globalPosition().toPoint());
+        open_menu_(row_->mapTo(row_->window(), at), cell_at(at));
         return true;
       }
     }
@@ -80,9 +81,15 @@ class RowPointer final : public QObject {
   }
 
  private:
+  std::optional<size_t> cell_at(QPoint at) const {
+    for (const auto& [cell, index] : cells_)
+      if (cell && cell->geometry().contains(at)) return index;
+    return std::nullopt;
+  }
+
   QPointer<QWidget> row_;
-  HoverCell hover_;
-  std::function<void(QPoint)> open_menu_;
+  std::function<void(QPoint, std::optional<size_t>)> open_menu_;
+  std::function<void()> wire_keys_;
   std::vector<std::pair<QPointer<QWidget>, std::optional<size_t>>> cells_;
 };
 
@@ -114,11 +121,17 @@ class RowKeys final : public QObject {
     cell_ = cell && !cells_.empty() ? std::optional(std::min(*cell, cells_.size() - 1)) : std::nullopt;
     ring();
   }
-  // The row's move to `next` (Up or Down) keeps the column.
+  // Made during the row's focus-in, these keys missed it.
+  void ring_later() {
+    QTimer::singleShot(0, this, [this] { ring(); });
+  }
+  // The row's move to `next` (Up or Down) keeps the column. The focus goes first: a row gets
+  // its keys at its first focus.
   static void move_focus(QWidget* next, const RowKeys* from) {
-    auto* keys = next->findChild<RowKeys*>(name(), Qt::FindDirectChildrenOnly);
-    if (keys && from) keys->set_cell(from->cell_);
+    const std::optional<size_t> column = from ? from->cell_ : std::nullopt;
     toolkit::focus_control(next, Qt::TabFocusReason);
+    auto* keys = next->findChild<RowKeys*>(name(), Qt::FindDirectChildrenOnly);
+    if (keys && from) keys->set_cell(column);
     for (QWidget* up = next->parentWidget(); up; up = up->parentWidget())
       if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(next, 8, 8);
   }
@@ -272,23 +285,26 @@ toolkit::View* data_row(size_t index, const MiniTableRow& row, const lc::ColumnL
     view->add(cells.back());
   }
   if (menu) {
-    auto hover = std::make_shared<std::optional<size_t>>();
     auto open = [index, host = *menu, context](QPoint at, std::optional<size_t> cell) {
       lc::row_context_menu(true, {static_cast<double>(at.x()), static_cast<double>(at.y())}, context.copy,
                            index, cell, host, context.clipboard);
     };
-    auto* pointer = new RowPointer(view, hover, [open, hover](QPoint at) { open(at, *hover); });
-    pointer->watch_cell(label_cell, std::nullopt);
-    for (size_t i = 0; i < cells.size(); ++i) pointer->watch_cell(cells[i], i);
-    view->installEventFilter(pointer);
+    std::vector<QPointer<QWidget>> guarded(cells.begin(), cells.end());
+    auto wire = [view, open, guarded, rows, index] {
+      auto* keys = new RowKeys(view, guarded);
+      toolkit::set_key_menu(view, [open, keys](QPoint at) { open(at, keys->focused_cell()); });
+      toolkit::declare_own_chords(
+          view, {chord(NamedKey::Up), chord(NamedKey::Down), chord(NamedKey::Left), chord(NamedKey::Right)});
+      view->set_on_key([keys, rows, index](const QKeyEvent& e) { return keys->key(e, *rows, index); });
+      keys->ring_later();
+    };
+    auto* pointer = new RowPointer(view, open, std::move(wire));
+    pointer->watch_cell(label_cell, std::nullopt, false);
+    for (size_t i = 0; i < cells.size(); ++i)
+      pointer->watch_cell(cells[i], i, static_cast<bool>(row.cells[i].on_click));
     // The keys reach every row that has the menu: Tab to the table, the arrows over it.
     toolkit::take_tab_focus(view);
     toolkit::join_tab_group(view, rows.get());
-    auto* keys = new RowKeys(view, std::vector<QPointer<QWidget>>(cells.begin(), cells.end()));
-    toolkit::set_key_menu(view, [open, keys](QPoint at) { open(at, keys->focused_cell()); });
-    toolkit::declare_own_chords(
-        view, {chord(NamedKey::Up), chord(NamedKey::Down), chord(NamedKey::Left), chord(NamedKey::Right)});
-    view->set_on_key([keys, rows, index](const QKeyEvent& e) { return keys->key(e, *rows, index); });
     rows->push_back(view);
   }
   if (action) {

@@ -1,10 +1,12 @@
 #include "app/ui/kit/toolkit/turns.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
 #include <QTimer>
 #include <QWindow>
+#include <chrono>
 #include <deque>
 #include <utility>
 
@@ -63,6 +65,73 @@ void take_turn() {
 // The steps waiting for a paint before their turn.
 size_t paint_waits = 0;
 
+using Clock = std::chrono::steady_clock;
+
+// When the window's thread last ended a pass of its loop that delivered anything: a rest is
+// counted from there, so work that came in meanwhile (the answers a page's first screen asked
+// for, a snapshot) does not use it up and the step never runs on from that work in one
+// stretch. A pass starts where the one before ended; events mark a pass as one that worked.
+class QuietWatch final : public QObject {
+ public:
+  explicit QuietWatch(QCoreApplication* app) : QObject(app) {
+    app->installEventFilter(this);
+    if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(app->thread())) {
+      connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, &QuietWatch::pass_starts);
+      connect(loop, &QAbstractEventDispatcher::awake, this, &QuietWatch::pass_starts);
+    }
+  }
+  // How long the thread has been free before the pass now running.
+  std::chrono::milliseconds quiet() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last_work_end_);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent*) override {
+    worked_ = true;
+    return false;
+  }
+
+ private:
+  void pass_starts() {
+    if (!worked_) return;
+    worked_ = false;
+    last_work_end_ = Clock::now();
+  }
+
+  bool worked_ = false;
+  Clock::time_point last_work_end_ = Clock::now();
+};
+
+QuietWatch* quiet_watch() {
+  static QPointer<QuietWatch> watch;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!watch && app) watch = new QuietWatch(app);
+  return watch;
+}
+
+// At most this much longer than asked a rest waits for the thread to be free, so a window
+// busy without end still runs the step.
+constexpr std::chrono::milliseconds kLongestRestDelay{200};
+
+// Runs `step` once `ms` have passed and the thread has been free for the last of them (at
+// most kQuietMs of them) before the pass it runs in; a timer on `context`.
+constexpr std::chrono::milliseconds kQuietMs{8};
+void after_quiet(QObject* context, int ms, std::function<void()> step,
+                 Clock::time_point until = Clock::time_point{}) {
+  if (until == Clock::time_point{}) until = Clock::now() + std::chrono::milliseconds(ms) + kLongestRestDelay;
+  quiet_watch();
+  QTimer::singleShot(ms, context, [context, ms, step = std::move(step), until]() mutable {
+    const QuietWatch* watch = quiet_watch();
+    const auto need = std::min(std::chrono::milliseconds(ms), kQuietMs);
+    const auto had = watch ? watch->quiet() : need;
+    if (had >= need || Clock::now() >= until) {
+      step();
+      return;
+    }
+    after_quiet(context, static_cast<int>((need - had).count()), std::move(step), until);
+  });
+}
+
 // Waits for the window's next update request (its paint follows in the same turn), then hands
 // the step to a later turn.
 class PaintWait final : public QObject {
@@ -106,7 +175,7 @@ class PaintWait final : public QObject {
     // until the step has run.
     resting_ = true;
     on_later_turn(this, [this, step = std::exchange(step_, nullptr)]() mutable {
-      QTimer::singleShot(rest_ms_, this, [this, step = std::move(step)] {
+      after_quiet(this, rest_ms_, [this, step = std::move(step)] {
         resting_ = false;
         --paint_waits;
         if (widget_) step();
@@ -127,7 +196,7 @@ class RestWait final : public QObject {
  public:
   RestWait(QObject* owner, int ms, std::function<void()> step) : QObject(owner), step_(std::move(step)) {
     ++paint_waits;
-    QTimer::singleShot(ms, this, [this] {
+    after_quiet(this, ms, [this] {
       --paint_waits;
       std::function<void()> step = std::exchange(step_, nullptr);
       deleteLater();

@@ -26,14 +26,15 @@ void on_later_turn(QObject* owner, std::function<void()> step);
 // what a harness waits on to see every run ended.
 size_t later_turns_pending();
 
-// Runs `step` once `ms` have passed, the thread free meanwhile, counted among the steps
-// pending until then; dropped when `owner` goes first.
+// Runs `step` once `ms` have passed and the thread has been free for the last of them (work
+// that came meanwhile does not count as rest), counted among the steps pending until then;
+// dropped when `owner` goes first.
 void after_rest(QObject* owner, int ms, std::function<void()> step);
 
 // Runs `step` at a later turn once the window around `widget` has painted next, so what the
 // turn before showed is on screen first: at a later turn at once while that window is not on
 // screen, and after a short wait when no paint comes. With `rest_ms`, that long after the
-// paint instead: the thread is free in between, so input that came during the work before
+// paint instead, the thread free for the last of them: so input that came during the work before
 // and the display server go first, and the next part never runs on in the same stretch.
 // Dropped when `widget` goes first.
 void after_next_paint(QWidget* widget, std::function<void()> step, int rest_ms = 0);
