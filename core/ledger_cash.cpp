@@ -1,8 +1,10 @@
 #include "core/ledger_cash.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "core/lots.h"
+#include "core/position_key.h"
 
 namespace vek::core::ledger_cash {
 
@@ -24,10 +26,9 @@ struct Move {
 
 }  // namespace
 
-bool moves_cash(const Transaction& t, const valuation::SecurityMap& securities) {
-  if (t.kind == TransactionKind::Split || t.amount.amount.is_zero()) return false;
-  const auto s = securities.find(t.security_id);
-  const bool cash_like = s != securities.end() && sweep::is_cash_like_security(s->second);
+namespace {
+
+bool moves_cash_of(const Transaction& t, bool cash_like) {
   switch (t.kind) {
     case TransactionKind::Buy:
     case TransactionKind::Sell: return !cash_like;
@@ -35,6 +36,26 @@ bool moves_cash(const Transaction& t, const valuation::SecurityMap& securities) 
     case TransactionKind::Other: return cash_like || t.quantity.is_zero() || t.security_id.str().empty();
     default: return true;
   }
+}
+
+}  // namespace
+
+bool moves_cash(const Transaction& t, const valuation::SecurityMap& securities) {
+  if (t.kind == TransactionKind::Split || t.amount.amount.is_zero()) return false;
+  const auto s = securities.find(t.security_id);
+  return moves_cash_of(t, s != securities.end() && sweep::is_cash_like_security(s->second));
+}
+
+CashLikeIds cash_like_ids(const valuation::SecurityMap& securities) {
+  CashLikeIds out;
+  for (const auto& [id, s] : securities)
+    if (sweep::is_cash_like_security(s)) out.ids.insert(id.str());
+  return out;
+}
+
+bool moves_cash(const Transaction& t, const CashLikeIds& cash_like) {
+  if (t.kind == TransactionKind::Split || t.amount.amount.is_zero()) return false;
+  return moves_cash_of(t, !cash_like.ids.empty() && cash_like.ids.count(t.security_id.str()) > 0);
 }
 
 bool walks_before(Date a_day, const Decimal& a_amount, Date b_day, const Decimal& b_amount) {
@@ -84,37 +105,43 @@ LedgerCash ledger_cash(std::span<const Account> accounts, std::span<const Holdin
   for (const Holding& h : holdings)
     if (holds_cash_like(h, securities)) out.outside.accounts.erase(h.account_id.str());
 
-  std::map<std::string, Currency> cash_currency;
+  // By candidate: its cash currency, its rows in that currency and whether it has deposit
+  // rows; keyed by views of the accounts' ids, one look-up a row.
+  struct Walked {
+    Currency currency;
+    std::vector<Move> moves;
+    bool deposits = false;
+  };
+  std::unordered_map<std::string_view, Walked> walked;
   for (const Account& a : accounts)
-    if (candidates.count(a.id.str())) cash_currency.emplace(a.id.str(), a.cash_currency);
+    if (candidates.count(a.id.str())) walked.emplace(a.id.str(), Walked{a.cash_currency, {}, false});
   const std::map<std::string, Decimal> in_funds = held_in_funds(accounts, holdings, securities);
-  std::map<std::string, std::vector<Move>> moves;
-  std::set<std::string> with_deposits;
+  const CashLikeIds cash_like = cash_like_ids(securities);
   for (const Transaction& t : transactions) {
-    if (!moves_cash(t, securities)) continue;
+    if (!moves_cash(t, cash_like)) continue;
+    const auto own = walked.find(t.account_id.str());
     if (is_deposit_kind(t.kind)) {
-      out.outside.accounts.erase(t.account_id.str());
-      with_deposits.insert(t.account_id.str());
+      if (!out.outside.accounts.empty()) out.outside.accounts.erase(t.account_id.str());
+      if (own != walked.end()) own->second.deposits = true;
     }
-    const auto own = cash_currency.find(t.account_id.str());
-    if (own == cash_currency.end()) continue;
+    if (own == walked.end()) continue;
     const Decimal amount = transaction::listing_amount(t.kind, t.amount.amount);
-    if (t.amount.currency == own->second)
-      moves[own->first].push_back({&t, amount});
+    if (t.amount.currency == own->second.currency)
+      own->second.moves.push_back({&t, amount});
     else
       out.outside.rows.insert_or_assign(t.id.str(), -amount);
   }
 
   for (Account& a : out.accounts) {
-    auto it = moves.find(a.id.str());
-    if (it == moves.end()) continue;
-    std::vector<Move>& list = it->second;
+    auto it = walked.find(a.id.str());
+    if (it == walked.end() || it->second.moves.empty()) continue;
+    std::vector<Move>& list = it->second.moves;
     std::stable_sort(list.begin(), list.end(), [](const Move& x, const Move& y) {
       return walks_before(x.row->trade_date, x.amount, y.row->trade_date, y.amount);
     });
     Decimal cash;
     bool followed = false;
-    if (with_deposits.count(a.id.str())) {
+    if (it->second.deposits) {
       // Deposits recorded: the rows follow the cash, so a buy before the deposit that paid
       // it (settled a day later) is the account briefly short, not money put in twice. Only
       // rows that spend more than ever came in are walked for what came from elsewhere.
@@ -151,7 +178,7 @@ std::vector<Arrival> arrivals(std::span<const Account> accounts, std::span<const
   for (const Account& a : accounts)
     if (a.tracking == Tracking::Ledger) kept.insert(a.id.str());
   // Views of the holdings' own ids: a ledger has many rows, and none is copied to be looked up.
-  using Key = std::pair<std::string_view, std::string_view>;  // account, security
+  using Key = PositionKey;  // account, security
   std::map<Key, const Holding*> held;
   for (const Holding& h : holdings) {
     if (!kept.count(h.account_id.str()) || !h.quantity.is_positive()) continue;
@@ -161,13 +188,16 @@ std::vector<Arrival> arrivals(std::span<const Account> accounts, std::span<const
   }
   std::vector<Arrival> out;
   if (held.empty()) return out;
-  std::map<Key, std::vector<const Transaction*>> rows;
+  // Each position's rows, gathered through a hashed look-up a row.
+  std::unordered_map<Key, std::vector<const Transaction*>, PositionKeyHash> rows;
+  rows.reserve(held.size());
+  for (const auto& [key, h] : held) rows.emplace(key, std::vector<const Transaction*>{});
   for (const Transaction& t : transactions)
-    if (const auto it = held.find(Key{t.account_id.str(), t.security_id.str()}); it != held.end())
-      rows[it->first].push_back(&t);
+    if (const auto it = rows.find(position_key(t.account_id, t.security_id)); it != rows.end())
+      it->second.push_back(&t);
   for (const auto& [key, h] : held) {
     std::vector<const Transaction*> own;
-    if (auto it = rows.find(key); it != rows.end()) own = lots::transaction_order(it->second);
+    if (auto& found = rows.at(key); !found.empty()) own = lots::transaction_order(found);
     const Date day = calendar_date(h->arrived_at.value_or(h->as_of));
     // What the rows leave, as the holdings the ledger keeps count it (lots::ledger_position),
     // and the splits after the day, which the shares then had not had.

@@ -16,6 +16,8 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/fx_rates.h"
@@ -27,6 +29,15 @@ namespace vek::core::ledger_cash {
 // True when the transaction changes the amount of cash held: not a split, not shares moved
 // in or out, not a trade of a cash-like security (cash changing its form).
 bool moves_cash(const Transaction& t, const valuation::SecurityMap& securities);
+
+// The ids of a map's cash-like securities, as views of its keys (which must outlive them):
+// told once, since telling one reads its name and ticker, too slow for every row of a ledger.
+struct CashLikeIds {
+  std::unordered_set<std::string_view> ids;
+};
+CashLikeIds cash_like_ids(const valuation::SecurityMap& securities);
+// moves_cash over the securities those ids were told from.
+bool moves_cash(const Transaction& t, const CashLikeIds& cash_like);
 
 // The order of the walk: by day, and within a day money in before money out, so a deposit
 // and the buy it pays for on one day need no money from elsewhere. `amount` is money in

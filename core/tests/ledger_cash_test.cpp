@@ -75,6 +75,9 @@ TEST(LedgerCash, OnlyAnAccountWhoseCashNoBalanceStatesTakesItFromItsRows) {
          h.push_back(fund("100", Currency::EUR));
        },
        "115", "0"},
+      {"buying the cash-like fund is the cash changing its form, not spending it",
+       [&](auto&, auto& t, auto&) { t.push_back(row(TransactionKind::Buy, "CASH", "200", Currency::EUR)); },
+       "715", "0"},
       {"a fund in another currency than the account's cash is money of its own",
        [&](auto&, auto&, auto& h) { h.push_back(fund("500", Currency::USD)); }, "715", "0"},
       {"no deposit: a fund holds a part of a later dividend",

@@ -41,11 +41,12 @@ std::optional<AccountCash> account_cash(const core::Account& account,
     add_to(own[h.cost_basis.currency].today, h.cost_basis.amount);
   }
   AccountCash out;
+  const auto cash_like = core::ledger_cash::cash_like_ids(securities);
   for (const core::Transaction* row : rows) {
     const core::Transaction& t = *row;
     if (t.kind != core::TransactionKind::Split && (!out.first || t.trade_date < *out.first))
       out.first = t.trade_date;
-    if (!core::ledger_cash::moves_cash(t, securities)) continue;
+    if (!core::ledger_cash::moves_cash(t, cash_like)) continue;
     core::Decimal amount = core::transaction::listing_amount(t.kind, t.amount.amount);
     if (const auto part = outside.rows.find(t.id.str()); part != outside.rows.end())
       amount = amount.checked_add(part->second).value_or(amount);
