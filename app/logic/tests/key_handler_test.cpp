@@ -1161,11 +1161,11 @@ TEST(KeysOnAFocusedItem, TheRowMenuKeysOpenTheFocusedItemsMenuFirst) {
   EXPECT_EQ(w.calls, (std::vector<std::string>{"nav:menu"})) << "a field's key goes to the list";
 }
 
-// A side drawer over the page keeps the page's keys from it: the go-to sequences, the filter,
-// the row's chart and the workspace wait, and are taken so that no control of the page has
-// them either; the list walks (the drawer follows the row), Enter, "t" (for the drawer's
-// security, though the list's focus is on another row), Escape and what serves the whole
-// window act.
+// A side drawer over the page keeps the page's keys from it: the filter, the row's chart and
+// the workspace wait, and are taken so that no control of the page has them either; the
+// list walks (the drawer follows the row), Enter, "t" (for the drawer's security, though the
+// list's focus is on another row), Escape and what serves the whole window act, and so do
+// the go-to sequences and Ctrl+, which leave the page, as the sidebar's entries do.
 TEST(KeysUnderADrawer, ThePageWaitsAndTheDrawersOwnKeysAct) {
   const auto builtin = core::keymap::builtin_text("default");
   ASSERT_TRUE(builtin);
@@ -1208,8 +1208,6 @@ TEST(KeysUnderADrawer, ThePageWaitsAndTheDrawersOwnKeysAct) {
     } waiting[] = {
         {"/ focuses the page's filter", {kh_char("/")}},
         {"c opens the row's chart", {kh_char("c")}},
-        {"g then h opens another page", {kh_char("g"), kh_char("h")}},
-        {"Ctrl+, opens the settings", {kh_char(",", true)}},
         {"Ctrl+S exports the workspace", {kh_char("s", true)}},
         {"Ctrl+N starts a workspace", {kh_char("n", true)}},
     };
@@ -1247,6 +1245,24 @@ TEST(KeysUnderADrawer, ThePageWaitsAndTheDrawersOwnKeysAct) {
     w.calls.clear();
     w.press(kh_char("/"));
     EXPECT_EQ(w.calls, std::vector<std::string>{"nav:filter"}) << "with it closed the page has its keys";
+
+    // Another page by its keys, the drawer open: the same page a press on its sidebar entry opens.
+    const struct {
+      const char* name;
+      std::vector<KeyPress> keys;
+      View to;
+    } leaving[] = {
+        {"g then x opens Transactions", {kh_char("g"), kh_char("x")}, View::Transactions},
+        {"Ctrl+, opens the settings", {kh_char(",", true)}, View::Settings},
+    };
+    for (const auto& c : leaving) {
+      SCOPED_TRACE(c.name);
+      w.s.nav.current_view.set(d.view);
+      d.open(w.s);
+      for (const KeyPress& k : c.keys) w.press(k);
+      EXPECT_EQ(w.s.nav.current_view.get_untracked(), c.to);
+      EXPECT_TRUE(w.h.sequence.pending.get_untracked().empty());
+    }
   }
 }
 

@@ -1,7 +1,7 @@
 // Keys typed with a side drawer open, the pointer resting on the page beneath, as a keyboard
-// user meets them in the real window: the page's keys wait (the filter, a go-to, the
-// workspace's export), the drawer's own act (Down walks it, Escape closes it), and once it is
-// closed the page has its keys again.
+// user meets them in the real window: the page's keys wait (the filter, the workspace's
+// export), the drawer's own act (Down walks it, Escape closes it), a go-to leaves the page as
+// the sidebar does, and once the drawer is closed the page has its keys again.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -88,19 +88,22 @@ std::vector<QWidget*> ticker_labels(Running& app) {
   return out;
 }
 
-// The page's keys with the drawer open: none of them acts, and the drawer stays.
+// The page's keys with the drawer open: none of them acts, and the drawer stays. With
+// `go_to_waits` (an editor of typed rows) the go-to keys and Ctrl+, wait too.
 void check_the_page_keys_wait(Running& app, const RecordingChooser& chooser, state::View page,
-                              const std::function<bool()>& drawer_open) {
+                              const std::function<bool()>& drawer_open, bool go_to_waits) {
   const state::AppState& s = app.state();
   const uint64_t filter_requests = s.holdings.filter_focus_request.get_untracked();
   key(app, Qt::Key_Slash);
   EXPECT_FALSE(typing()) << "/ focused a field under the drawer";
   EXPECT_EQ(s.holdings.filter_focus_request.get_untracked(), filter_requests);
-  key(app, Qt::Key_G);
-  key(app, Qt::Key_H);
-  key(app, Qt::Key_G);
-  key(app, Qt::Key_X);
-  key(app, Qt::Key_Comma, Qt::ControlModifier);
+  if (go_to_waits) {
+    key(app, Qt::Key_G);
+    key(app, Qt::Key_H);
+    key(app, Qt::Key_G);
+    key(app, Qt::Key_X);
+    key(app, Qt::Key_Comma, Qt::ControlModifier);
+  }
   key(app, Qt::Key_S, Qt::ControlModifier);
   QCoreApplication::processEvents();
   EXPECT_EQ(s.nav.current_view.get_untracked(), page) << "a go-to left the page under the drawer";
@@ -132,7 +135,7 @@ TEST(DrawerKeysEndToEnd, AnOpenDrawerKeepsThePagesKeysAndAnswersItsOwn) {
       ASSERT_GT(rows.size(), 5u);
       rest_pointer_at(window, centre_in_window(rows[5]));
       const auto open = [&] { return s.overlays.holdings_drawer_target.get_untracked().has_value(); };
-      check_the_page_keys_wait(app, *chooser, state::View::Holdings, open);
+      check_the_page_keys_wait(app, *chooser, state::View::Holdings, open, false);
 
       const auto first = s.overlays.holdings_drawer_target.get_untracked();
       key(app, Qt::Key_Down);
@@ -146,6 +149,36 @@ TEST(DrawerKeysEndToEnd, AnOpenDrawerKeepsThePagesKeysAndAnswersItsOwn) {
       key(app, Qt::Key_Slash);
       EXPECT_TRUE(app.wait_until([&] { return typing(); })) << "with the drawer closed / focuses the filter";
       key(app, Qt::Key_Escape);
+    }
+    {
+      // Another page with a position's drawer open, by its go-to keys as by a press on its
+      // sidebar entry: the page changes and the drawer closes with it.
+      const auto open = [&] { return s.overlays.holdings_drawer_target.get_untracked().has_value(); };
+      for (const bool by_keys : {false, true}) {
+        SCOPED_TRACE(by_keys ? "g then a" : "the sidebar's Allocation");
+        app.open(state::View::Holdings);
+        std::vector<QWidget*> rows;
+        ASSERT_TRUE(app.wait_until([&] { return (rows = ticker_labels(app)).size() > 6; }));
+        pointer_click(window, centre_in_window(rows[1]));
+        ASSERT_TRUE(app.wait_until(open));
+        rows = ticker_labels(app);
+        ASSERT_GT(rows.size(), 5u);
+        rest_pointer_at(window, centre_in_window(rows[5]));
+        if (by_keys) {
+          key(app, Qt::Key_G);
+          key(app, Qt::Key_A);
+        } else {
+          QWidget* entry = nullptr;
+          QWidget* group = shown(app, "sidebar-overview");
+          ASSERT_NE(group, nullptr);
+          for (auto* l : group->findChildren<ui::toolkit::TextLabel*>())
+            if (l->isVisible() && l->text() == QStringLiteral("Allocation")) entry = l;
+          ASSERT_NE(entry, nullptr);
+          pointer_click(window, centre_in_window(entry));
+        }
+        EXPECT_TRUE(app.wait_until(
+            [&] { return s.nav.current_view.get_untracked() == state::View::Allocation && !open(); }));
+      }
     }
     {
       SCOPED_TRACE("a member's drawer on a tag's page");
@@ -168,7 +201,7 @@ TEST(DrawerKeysEndToEnd, AnOpenDrawerKeepsThePagesKeysAndAnswersItsOwn) {
       ASSERT_TRUE(app.wait_until([&] { return shown(app, "security-drawer") != nullptr; }));
       rest_pointer_at(window, {window->width() / 4, window->height() / 2});
       const auto open = [&] { return s.overlays.security_drawer_target.get_untracked().has_value(); };
-      check_the_page_keys_wait(app, *chooser, state::View::Tag, open);
+      check_the_page_keys_wait(app, *chooser, state::View::Tag, open, false);
 
       key(app, Qt::Key_Escape);
       ASSERT_TRUE(app.wait_until([&] { return !open(); }));
@@ -226,7 +259,7 @@ TEST(DrawerKeysEndToEnd, EscapeClosesThePositionsEditorAndOnlyIt) {
                drawer->geometry().right() == window->width() - 1;
       }));
       rest_pointer_at(window, {window->width() / 5, window->height() / 2});
-      check_the_page_keys_wait(app, *chooser, state::View::Accounts, open);
+      check_the_page_keys_wait(app, *chooser, state::View::Accounts, open, true);
       if (c.type_into) {
         QWidget* box = shown(app, c.type_into);
         ASSERT_NE(box, nullptr);

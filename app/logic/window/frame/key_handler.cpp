@@ -105,8 +105,9 @@ QuietLayer quiet_layer(const state::AppState& s) {
 
 // What a key does with a drawer open: what serves the whole window, the list walks and
 // Enter (the drawer follows the row, as a click on the row points it there), Escape (closes
-// it) and "t" (tags the drawer's security). The rest (the go-to sequences, the filter, the
-// row's chart, a workspace, another page) would act on the page the drawer covers.
+// it), "t" (tags the drawer's security), and another page by its go-to or by history (the
+// drawer closes with its page, as when a sidebar entry is pressed). The rest (the filter, the
+// row's chart, a workspace) would act on the page the drawer covers.
 // The positions editor answers Escape in a list's binding too (it covers the accounts list,
 // whose rows it does not follow). A card's options and the gallery answer Escape alone,
 // besides what serves the whole window.
@@ -120,7 +121,10 @@ bool acts_over_layer(QuietLayer layer, const KeymapAction& action) {
     case Kind::ListRowOpen:
     case Kind::ListClearFocus:
     case Kind::HoldingsCloseDrawer:
-    case Kind::OpenTagPicker: return true;
+    case Kind::OpenTagPicker:
+    case Kind::OpenView:
+    case Kind::NavigateBack:
+    case Kind::NavigateForward: return true;
     default: return false;
   }
 }
@@ -175,7 +179,8 @@ Resolved resolve(const KeyHandler& h, const Keymap& keymap, const KeyChord& chor
     return {std::move(a)};
   }
   const KeyContext context = context_of(s);
-  if (const QuietLayer layer = quiet_layer(s); layer != QuietLayer::None) {
+  const QuietLayer layer = quiet_layer(s);
+  if (layer != QuietLayer::None && layer != QuietLayer::Drawer) {
     // No sequence starts under such a layer; a key it leaves is taken, so that it reaches no
     // control of the page either.
     clear_pending(seq);
@@ -184,6 +189,13 @@ Resolved resolve(const KeyHandler& h, const Keymap& keymap, const KeyChord& chor
     if (!acts_over_layer(layer, *a)) return {std::nullopt, KeyResult::Consumed};
     return {*a};
   }
+  // Under a drawer the go-to sequences run as anywhere; what they or a key come to is taken
+  // unless it acts over the drawer.
+  auto over_layer = [layer](Resolved r) {
+    if (layer == QuietLayer::Drawer && r.action && !acts_over_layer(layer, *r.action))
+      return Resolved{std::nullopt, KeyResult::Consumed};
+    return r;
+  };
   std::vector<KeyChord> typed = *seq.typed;
   // A late chord starts afresh even when the time-out has not run yet.
   const data::Clock::TimePoint now = h.clock ? h.clock->now() : data::Clock::TimePoint{};
@@ -207,7 +219,7 @@ Resolved resolve(const KeyHandler& h, const Keymap& keymap, const KeyChord& chor
     const Keymap::SequenceMatch match = keymap.match_sequence(longer, context);
     if (match.kind == Keymap::SequenceMatch::Kind::Match) {
       clear_pending(seq);
-      return {*match.action};
+      return over_layer({*match.action});
     }
     if (match.kind == Keymap::SequenceMatch::Kind::Pending) return wait_for_more(std::move(longer));
     // Broken off: the chord counts on its own.
@@ -215,17 +227,17 @@ Resolved resolve(const KeyHandler& h, const Keymap& keymap, const KeyChord& chor
   }
   if (const KeymapAction* a = keymap.lookup(chord, context)) {
     clear_pending(seq);
-    return {*a};
+    return over_layer({*a});
   }
   typed.push_back(chord);
   const Keymap::SequenceMatch match = keymap.match_sequence(typed, context);
   if (match.kind == Keymap::SequenceMatch::Kind::Match) {
     clear_pending(seq);
-    return {*match.action};
+    return over_layer({*match.action});
   }
   if (match.kind == Keymap::SequenceMatch::Kind::Pending) return wait_for_more(std::move(typed));
   clear_pending(seq);
-  if (const KeymapAction* a = keymap.lookup_or_global(chord, context)) return {*a};
+  if (const KeymapAction* a = keymap.lookup_or_global(chord, context)) return over_layer({*a});
   return {};
 }
 
