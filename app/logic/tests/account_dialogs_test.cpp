@@ -347,6 +347,8 @@ TEST(TrackingDialog, TheMessageCountsTransactionsInTheSingularAndPlural) {
   EXPECT_EQ(message(3).text,
             "This account has 3 transactions: only an account without any can switch to Snapshot. Keep "
             "Ledger, or add another account for snapshots.");
+  EXPECT_EQ(message(2133).text.rfind("This account has 2,133 transactions: ", 0), 0u)
+      << "grouped, as every count a person reads";
   EXPECT_EQ(tracking_dialog_title({"a", "House fund", 0, false}), "Tracking for House fund");
 }
 

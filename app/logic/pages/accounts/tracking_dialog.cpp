@@ -3,6 +3,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "core/money_fmt.h"
 
 namespace vek::app::accounts {
 
@@ -36,7 +37,10 @@ std::string tracking_dialog_title(const state::TrackingDialogRequest& request) {
 TrackingMessage tracking_message(const state::TrackingDialogRequest& request) {
   if (request.transaction_count == 0) return {std::string(kTrackingReassurance), false};
   const char* plural = request.transaction_count == 1 ? "" : "s";
-  return {"This account has " + std::to_string(request.transaction_count) + " transaction" + plural +
+  return {"This account has " +
+              core::money_fmt::group_thousands_whole(
+                  core::Decimal(static_cast<int64_t>(request.transaction_count))) +
+              " transaction" + plural +
               ": only an account without any can switch to Snapshot. Keep Ledger, or add another "
               "account for snapshots.",
           true};

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/logic/support/config/config.h"
+#include "core/money_fmt.h"
 #include "core/unicode.h"
 #include "data/repo/accounts.h"
 #include "data/sha256.h"
@@ -74,8 +75,10 @@ state::Outcome<std::string> switch_tracking(const AccountJobEnv& env, const core
     auto count = data::repo::count_account_transactions(repo, id);
     if (!count) return Err(state::FlowError{count.error().fmt()});
     if (*count > 0)
-      return Err(state::FlowError{"account has " + std::to_string(*count) +
-                                  " transactions; only an account without any can switch to Snapshot"});
+      return Err(state::FlowError{
+          "account has " +
+          core::money_fmt::group_thousands_whole(core::Decimal(static_cast<int64_t>(*count))) +
+          " transactions; only an account without any can switch to Snapshot"});
   }
   auto stored = data::repo::set_account_tracking(
       repo, id, **text, snapshot ? core::Tracking::Snapshot : core::Tracking::Ledger);
