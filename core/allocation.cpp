@@ -1,7 +1,6 @@
 #include "core/allocation.h"
 
 #include "core/money_fmt.h"
-#include "core/money_shares.h"
 
 namespace vek::core::allocation {
 
@@ -82,51 +81,8 @@ std::optional<RegionParts> region_parts(AssetClass asset_class, const Decimal& v
   return out;
 }
 
-std::vector<Decimal> written_values(std::span<const Decimal> values, Currency base,
-                                    std::optional<size_t> settled) {
-  const uint32_t places = decimals(base);
-  money_shares::Sharing sharing;
-  sharing.settled = settled;
-  std::optional<std::vector<Decimal>> shared = money_shares::shared_amounts(values, places, sharing);
-  if (!shared && settled) shared = money_shares::shared_amounts(values, places);
-  if (shared) return std::move(*shared);
-  std::vector<Decimal> out;
-  out.reserve(values.size());
-  for (const Decimal& v : values) out.push_back(v.round_dp(places));
-  return out;
-}
-
-std::optional<std::vector<Decimal>> shared_weights(std::span<const Decimal> percents,
-                                                   std::optional<size_t> settled,
-                                                   std::optional<Decimal> whole) {
-  Decimal sum;
-  for (const Decimal& p : percents) {
-    if (p.is_negative()) return std::nullopt;
-    const std::optional<Decimal> next = sum.checked_add(p);
-    if (!next) return std::nullopt;
-    sum = *next;
-  }
-  if (!sum.is_positive()) return std::nullopt;
-  money_shares::Sharing sharing;
-  sharing.settled = settled;
-  if (whole) sharing.total = *whole;
-  return money_shares::shared_amounts(percents, 1, sharing);
-}
-
-WrittenWeights written_weights(std::span<const Decimal> percents, std::optional<size_t> settled) {
-  const auto shared = [&](std::optional<size_t> settle) { return shared_weights(percents, settle); };
-  std::optional<std::vector<Decimal>> whole = shared(settled);
-  if (!whole && settled) whole = shared(std::nullopt);
-  WrittenWeights out;
-  if (whole) {
-    out.shared = true;
-    out.weights.reserve(whole->size());
-    for (const Decimal& w : *whole) out.weights.push_back(w.rescale(1).value_or(w));
-    return out;
-  }
-  out.weights.reserve(percents.size());
-  for (const Decimal& p : percents) out.weights.push_back(money_fmt::shown_percent(p, 1).value_or(p));
-  return out;
+Decimal written_weight(const Decimal& percent) {
+  return money_fmt::shown_percent(percent, 1).value_or(percent);
 }
 
 }  // namespace vek::core::allocation

@@ -66,32 +66,10 @@ using RegionParts = std::vector<std::pair<std::string_view, Decimal>>;
 std::optional<RegionParts> region_parts(AssetClass asset_class, const Decimal& value,
                                         std::span<const RegionWeight> weights);
 
-// The slices' values as a person reads them, at the base currency's places: shared so that
-// they add up to their total as written, the `settled` row (the cash row) keeping its own
-// rounding (money_shares::shared_amounts); each rounded half to even on its own when they
-// cannot be shared. In the order given, which breaks ties as the rows are shown.
-std::vector<Decimal> written_values(std::span<const Decimal> values, Currency base,
-                                    std::optional<size_t> settled = std::nullopt);
-
-// Weights in percent shared at one place so that they add up to `whole` (their own sum
-// rounded when none is given), the `settled` one keeping its own rounding
-// (money_shares::shared_amounts); none when they make no whole (a share below zero, none
-// above it) or cannot be shared.
-std::optional<std::vector<Decimal>> shared_weights(std::span<const Decimal> percents,
-                                                   std::optional<size_t> settled = std::nullopt,
-                                                   std::optional<Decimal> whole = std::nullopt);
-
-// The slices' weights (in percent) as the Allocation page writes them, at one place: shared
-// so that they add up to their whole as written, the `settled` row keeping its own rounding
-// (money_shares::shared_amounts); each rounded once on its own, as every percent is shown
-// (money_fmt::shown_percent: half to even, a zero unsigned), when they make no whole (a share
-// below zero, none above it) or cannot be shared, and then `shared` is false. In the order
-// given, as for written_values.
-struct WrittenWeights {
-  std::vector<Decimal> weights;
-  bool shared = false;
-};
-WrittenWeights written_weights(std::span<const Decimal> percents,
-                               std::optional<size_t> settled = std::nullopt);
+// A slice's weight in percent as every percent a person reads: rounded once from the exact
+// value at one place (money_fmt::shown_percent: half to even, a zero unsigned); the exact
+// value when it cannot be written so. Weights are not shared out to make 100.0%: each reads
+// as itself, as its amount does at the money formatter's places.
+Decimal written_weight(const Decimal& percent);
 
 }  // namespace vek::core::allocation

@@ -126,45 +126,13 @@ AgentResult<std::vector<std::pair<Key, Decimal>>> shares(const std::map<Key, Dec
   return out;
 }
 
-// How the window writes a breakdown's values: shared among its slices in the order it lists
-// them, largest first where it sorts them, its cash row keeping its own rounding where it has
-// one; a security's value rounded on its own, as its holding's row reads.
-enum class Written : uint8_t { OnItsOwn, InOrder, LargestFirst, LargestThenByName };
-
-void write_values(Slices& slices, vek::core::Currency base, Written how, bool cash_settled) {
-  if (how == Written::OnItsOwn) {
-    for (auto& slice : slices) slice.value = vek::core::round_to_minor(slice.value, base);
-    // The weights shared in tenths as every breakdown's are, in the list's order.
-    std::vector<Decimal> percents;
-    percents.reserve(slices.size());
-    for (const auto& slice : slices) percents.push_back(slice.weight_pct);
-    const auto weights = vek::core::allocation::written_weights(percents);
-    for (size_t i = 0; i < slices.size(); ++i) slices[i].weight_pct = weights.weights[i];
-    return;
+// How the window writes a breakdown: each value rounded once at the base currency's places,
+// as the same amount reads on every page, and each weight rounded once from its exact share.
+void write_values(Slices& slices, vek::core::Currency base) {
+  for (auto& slice : slices) {
+    slice.value = vek::core::round_to_minor(slice.value, base);
+    slice.weight_pct = vek::core::allocation::written_weight(slice.weight_pct);
   }
-  std::vector<size_t> order(slices.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  if (how == Written::LargestThenByName)
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return slices[a].label < slices[b].label; });
-  if (how != Written::InOrder)
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return slices[b].value < slices[a].value; });
-  std::vector<Decimal> values;
-  values.reserve(order.size());
-  std::optional<size_t> settled;
-  for (size_t at = 0; at < order.size(); ++at) {
-    values.push_back(slices[order[at]].value);
-    if (cash_settled && slices[order[at]].key == "cash") settled = at;
-  }
-  const std::vector<Decimal> written = vek::core::allocation::written_values(values, base, settled);
-  for (size_t at = 0; at < order.size(); ++at) slices[order[at]].value = written[at];
-  // The weights as the Allocation page writes them: shared in tenths in the same order.
-  std::vector<Decimal> percents;
-  percents.reserve(order.size());
-  for (const size_t i : order) percents.push_back(slices[i].weight_pct);
-  const auto weights = vek::core::allocation::written_weights(percents, settled);
-  for (size_t at = 0; at < order.size(); ++at) slices[order[at]].weight_pct = weights.weights[at];
 }
 
 // Every converted holding, of any sign: a short position is its own slice below zero.
@@ -315,16 +283,16 @@ AgentResult<Slices> slices_of(const PortfolioSource& source, const PortfolioBook
   if (!known_dimension(dimension)) return Err(unknown_dimension(dimension));
   const Rows rows = rows_of(book);
   const vek::core::Currency base = book.fx.base;
-  auto written = [&](AgentResult<Slices> slices, Written how, bool cash_settled) -> AgentResult<Slices> {
-    if (slices) write_values(*slices, base, how, cash_settled);
+  auto written = [&](AgentResult<Slices> slices) -> AgentResult<Slices> {
+    if (slices) write_values(*slices, base);
     return slices;
   };
-  if (dimension == "security") return written(security_slices(book, rows), Written::OnItsOwn, false);
-  if (dimension == "account") return written(account_slices(book, rows), Written::LargestThenByName, false);
-  if (dimension == "asset_class") return written(asset_class_slices(rows), Written::InOrder, true);
-  if (dimension == "sector") return written(sector_slices(source, rows), Written::LargestFirst, true);
-  if (dimension == "currency") return written(currency_slices(rows), Written::LargestFirst, false);
-  return written(region_slices(source, book, rows), Written::LargestFirst, true);
+  if (dimension == "security") return written(security_slices(book, rows));
+  if (dimension == "account") return written(account_slices(book, rows));
+  if (dimension == "asset_class") return written(asset_class_slices(rows));
+  if (dimension == "sector") return written(sector_slices(source, rows));
+  if (dimension == "currency") return written(currency_slices(rows));
+  return written(region_slices(source, book, rows));
 }
 
 }  // namespace allocation_detail

@@ -29,6 +29,8 @@ bool Error::disk_refused() const {
   return kind == Kind::Sql && (p == SQLITE_FULL || p == SQLITE_IOERR);
 }
 
+bool Error::read_only() const { return kind == Kind::Sql && primary() == SQLITE_READONLY; }
+
 std::string disk_refused_cause(const Error& error) {
   return (error.primary() == SQLITE_FULL ? "The disk is full (" : "The disk could not be written (") +
          error.fmt() + ")";
@@ -41,6 +43,18 @@ std::string disk_refused_text(const Error& error) {
 
 std::string_view disk_refused_reason(const Error& error) {
   return error.primary() == SQLITE_FULL ? "the disk is full" : "the disk could not be written";
+}
+
+std::string read_only_text(const Error& error) {
+  return "The database is read-only (" + error.fmt() +
+         "), so nothing changed; let Vek write to its data folder, then try again.";
+}
+
+std::optional<std::string> refused_write_text(const Error& error) {
+  if (error.held_elsewhere()) return held_elsewhere_text(error);
+  if (error.disk_refused()) return disk_refused_text(error);
+  if (error.read_only()) return read_only_text(error);
+  return std::nullopt;
 }
 
 std::string held_elsewhere_text(const Error& error) {

@@ -6,6 +6,7 @@
 // value that does not decode, and a domain error as core gave it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,9 @@ struct Error {
   // The disk refused the write (SQLITE_FULL: no room left; SQLITE_IOERR: a write or sync
   // failed): nothing changed, and the same call may go through once there is room again.
   bool disk_refused() const;
+  // The database took no writes at all (SQLITE_READONLY): a file or folder without write
+  // permission, a read-only mount. Nothing changed, and no retry helps until that changes.
+  bool read_only() const;
   std::string fmt() const { return error.fmt(); }
   explicit operator core::CoreError() const { return error; }
 
@@ -62,6 +66,13 @@ std::string disk_refused_text(const Error& error);
 std::string disk_refused_cause(const Error& error);
 // The few words of it an editor's "Not saved · …" line has room for.
 std::string_view disk_refused_reason(const Error& error);
+// The same for a database that takes no writes: that it is read-only, that nothing changed,
+// and what to do.
+std::string read_only_text(const Error& error);
+// A write refused by something outside the call (another program's hold, the disk, a
+// read-only database) in the words above, where the window and the agent tell it; none for
+// any other failure, which says itself.
+std::optional<std::string> refused_write_text(const Error& error);
 
 template <class T>
 using Result = vek::Result<T, Error>;

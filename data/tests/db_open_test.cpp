@@ -27,8 +27,8 @@ TEST(DbOpen, NewFileIsCreatedMigratedAndRepaired) {
   auto conn = (*pool)->acquire();
   ASSERT_TRUE(conn.ok());
   sql::Connection& c = **conn;
-  EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM schema_migrations WHERE success = 1"), 65);
-  EXPECT_EQ(scalar(c, "SELECT MAX(version) FROM schema_migrations"), 65);
+  EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM schema_migrations WHERE success = 1"), 66);
+  EXPECT_EQ(scalar(c, "SELECT MAX(version) FROM schema_migrations"), 66);
   EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM schema_migrations WHERE execution_time < 0"), 0);
   EXPECT_EQ(setting(c, "post_migrate.dedup_transactions_v4_done"), "collapsed 0 duplicates");
   EXPECT_EQ(setting(c, "post_migrate.signed_transaction_signatures_done"), "rebuilt 0 signatures");
@@ -114,15 +114,15 @@ TEST(DbOpen, NewerSchemaIsRefusedBeforeAnyWrite) {
     sql::Connection c = at_version(path, 35);  // still has the aggregator table
     exec(c,
          "INSERT INTO schema_migrations (version, description, success, checksum, execution_time) "
-         "VALUES (66, 'from the future', 1, x'00', 1)");
+         "VALUES (67, 'from the future', 1, x'00', 1)");
   }
   sql::Connection observer = connect(path);
   const int64_t before = data_version(observer);
   auto r = open(path, sql::OpenMode::ReadWriteCreate);
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error(), DataError::newer_version(66, 65));
+  EXPECT_EQ(r.error(), DataError::newer_version(67, 66));
   EXPECT_EQ(r.error().fmt(),
-            "database schema version 66 is newer than this build of Vek supports (65); update Vek instead of "
+            "database schema version 67 is newer than this build of Vek supports (66); update Vek instead of "
             "opening this database with an older version");
   EXPECT_EQ(data_version(observer), before);
   EXPECT_EQ(setting(observer, "migration.plaid_wiped"), std::nullopt);

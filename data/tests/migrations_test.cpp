@@ -44,7 +44,7 @@ std::string file_name(const migrations::Migration& m) {
 
 TEST(MigrationCatalogue, TwoScriptsPerVersionInOrderWithTheirFilesBytes) {
   const auto all = migrations::all();
-  ASSERT_EQ(all.size(), 130u);
+  ASSERT_EQ(all.size(), 132u);
   for (size_t i = 0; i < all.size(); ++i) {
     EXPECT_EQ(all[i].version, static_cast<int64_t>(i / 2 + 1));
     EXPECT_EQ(all[i].kind, i % 2 == 0 ? Kind::Up : Kind::Down);
@@ -52,7 +52,7 @@ TEST(MigrationCatalogue, TwoScriptsPerVersionInOrderWithTheirFilesBytes) {
     const std::string path = std::string(VEK_TEST_DATA_DIR) + "/../../db/migrations/" + file_name(all[i]);
     EXPECT_EQ(all[i].sql, read_file(path)) << path;  // compiled in byte for byte
   }
-  EXPECT_EQ(migrations::latest_version(), 65);
+  EXPECT_EQ(migrations::latest_version(), 66);
   EXPECT_EQ(migrations::find(1, Kind::Up)->description, "create accounts");
   EXPECT_EQ(migrations::find(21, Kind::Down)->description, "securities is pinned");
   EXPECT_EQ(migrations::find(22, Kind::Up)->description, "quotes live last fetched at");
@@ -74,7 +74,7 @@ TEST(Schema, CurrentDatabaseMatchesTheDocumentedTables) {
   ASSERT_TRUE(conn.ok());
   const Schema actual = schema_of(**conn);
   const Schema expected = golden_schema();
-  ASSERT_EQ(expected.size(), 34u);
+  ASSERT_EQ(expected.size(), 35u);
   for (const auto& [table, shape] : expected) {
     auto it = actual.find(table);
     ASSERT_NE(it, actual.end()) << "missing table " << table;

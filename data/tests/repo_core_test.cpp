@@ -305,6 +305,12 @@ TEST_F(RepoFixture, BusyConstraintAndFullDiskStayApart) {
       stored::disk_refused_text(full.error()),
       "The disk is full (database or disk is full), so nothing changed; free some space, then try again.");
   EXPECT_EQ(stored::disk_refused_reason(full.error()), "the disk is full");
+  // The one wording the window and the agent tell: a refused write in those words, any other
+  // failure none (it says itself).
+  EXPECT_EQ(stored::refused_write_text(full.error()), stored::disk_refused_text(full.error()));
+  EXPECT_EQ(stored::refused_write_text(busy.error()), stored::held_elsewhere_text(busy.error()));
+  EXPECT_EQ(stored::refused_write_text(clash.error()), std::nullopt);
+  EXPECT_FALSE(full.error().read_only());
 
   // A value that does not read is neither.
   auto bad = stored::parse_decimal("x");

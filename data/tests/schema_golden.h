@@ -112,6 +112,14 @@ table transactions
   fk account_id -> accounts(id)
   fk security_id -> securities(id)
 
+table synthesized_splits
+  transaction_id TEXT NN pk1
+  account_id TEXT NN
+  security_id TEXT NN
+  trade_date TEXT NN
+  quantity TEXT NN
+  index auto unique (transaction_id)
+
 table lot_disposals
   sell_txn_id TEXT NN pk1
   lot_txn_id TEXT NN pk2

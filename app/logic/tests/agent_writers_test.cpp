@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -486,6 +487,76 @@ TEST_F(LockedAgentWriters, AWriteAnotherProgramsLockEndsIsBusyAndRetryableAndGoe
             (std::vector<std::vector<std::string>>{{"tag-1", "Deep"}, {"tag-2", "Value"}}));
   EXPECT_EQ(rows("SELECT tag_id, entity_id FROM tag_memberships"),
             (std::vector<std::vector<std::string>>{{"tag-1", "NVDA"}}));
+}
+
+// The writers over a pool of the same database that SQLite itself refuses to grow (no page
+// beyond what the file holds: a full disk's SQLITE_FULL), or over a read-only copy of it.
+class RefusedAgentWriters : public AgentWriters {
+ protected:
+  void over(data::sql::OpenMode mode, const std::filesystem::path& file, std::string set_up) {
+    data::sql::PoolOptions o;
+    o.path = file.string();
+    o.mode = mode;
+    o.on_connect = [set_up](data::sql::Connection& c) { return c.execute_batch(set_up); };
+    auto pool = data::sql::Pool::open(std::move(o));
+    ASSERT_TRUE(pool.ok()) << pool.error().message;
+    repo = std::make_shared<data::SqliteRepository>(*pool);
+  }
+  AgentResult<Unit> save(const std::string& id, std::string body) {
+    auto writer = make_note_writer(host());
+    core::UserEvent n = note(id, "Plan");
+    n.body = std::move(body);
+    return await<Unit>([&](CancelToken c, auto reply) { writer->save_note(n, std::nullopt, c, reply); });
+  }
+};
+
+// A write the disk or the file refuses reaches the agent in the window's own words, as a
+// storage failure that the same call does not get past, where it was SQLite's bare text as
+// invalid input; nothing is written.
+TEST_F(RefusedAgentWriters, AFullDiskOrAReadOnlyDatabaseIsToldInTheWindowsWordsAndChangesNothing) {
+  ASSERT_TRUE(save("n1", "kept").ok());
+  exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  const std::filesystem::path copy = dir / "copy.db";
+  std::filesystem::copy_file(dir / "vek.db", copy);
+
+  over(data::sql::OpenMode::ReadWrite, dir / "vek.db", "PRAGMA busy_timeout=5000; PRAGMA max_page_count=1");
+  auto full = save("n2", std::string(60000, 'x'));
+  ASSERT_FALSE(full.ok());
+  EXPECT_EQ(full.error().code, agent::ErrorCode::UpstreamError);
+  EXPECT_FALSE(full.error().retryable);
+  EXPECT_EQ(
+      full.error().message,
+      "The disk is full (database or disk is full), so nothing changed; free some space, then try again.");
+  EXPECT_EQ(rows("SELECT id FROM user_events"), (std::vector<std::vector<std::string>>{{"n1"}}));
+
+  over(data::sql::OpenMode::ReadOnly, copy, "PRAGMA busy_timeout=5000");
+  const std::string read_only =
+      "The database is read-only (attempt to write a readonly database), so nothing changed; let Vek write "
+      "to its data folder, then try again.";
+  auto tags = make_tag_writer(host());
+  auto notes = make_note_writer(host());
+  core::Tag tag;
+  tag.id = core::TagId("tag-2");
+  tag.name = "Value";
+  tag.created_at = time_point_cast<nanoseconds>(kWall);
+  const struct {
+    const char* what;
+    AgentResult<Unit> done;
+  } calls[] = {
+      {"save note", save("n2", "new")},
+      {"delete note", await<Unit>([&](CancelToken c, auto reply) { notes->delete_note("n1", c, reply); })},
+      {"create tag", await<Unit>([&](CancelToken c, auto reply) { tags->create_tag(tag, c, reply); })},
+      {"rename tag",
+       await<Unit>([&](CancelToken c, auto reply) { tags->rename_tag("tag-1", "Deep", c, reply); })},
+  };
+  for (const auto& call : calls) {
+    ASSERT_FALSE(call.done.ok()) << call.what;
+    EXPECT_EQ(call.done.error().code, agent::ErrorCode::UpstreamError) << call.what;
+    EXPECT_FALSE(call.done.error().retryable) << call.what;
+    EXPECT_EQ(call.done.error().message, read_only) << call.what;
+  }
+  EXPECT_EQ(rows("SELECT id FROM user_events"), (std::vector<std::vector<std::string>>{{"n1"}}));
+  EXPECT_EQ(rows("SELECT id, name FROM tags"), (std::vector<std::vector<std::string>>{{"tag-1", "Growth"}}));
 }
 
 TEST_F(AgentWriters, AnAuditHookWritesACustomRowWithItsActorAndTheTimeOfTheCall) {

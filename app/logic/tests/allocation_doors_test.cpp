@@ -98,17 +98,18 @@ TEST_F(AllocationDoors, EverySliceValueAndWeightIsTheFigureTheWindowWrites) {
       for (const std::string& n : numbers) EXPECT_EQ(n.size() - n.find('.'), 3u) << n;
     }
   }
-  // The anchor: a1's 100.606 reads 100.60, so that the accounts add up to 200.82.
+  // The anchor: a1's 100.606 reads 100.61, as the Accounts page writes it, though the three
+  // then read a cent over their total of 200.82; shared out it gave up that cent and read 100.60.
   auto got = agent::tools::compute_allocation(agent_source(Currency::USD), "account");
   ASSERT_TRUE(got) << got.error().message;
   std::vector<std::string> values;
   for (const auto& slice : got->slices) values.push_back(agent::record::decimal_text(slice.value));
-  EXPECT_EQ(values, (std::vector<std::string>{"100.60", "50.21", "50.01"}));
+  EXPECT_EQ(values, (std::vector<std::string>{"100.61", "50.21", "50.01"}));
 }
 
 // The Allocation page narrowed to one account reads the account's own value: the figure the
-// Accounts page and the comparison card show, and the agent's account slice where the shares
-// of the whole leave it its own cent (a1's 100.606 gives up a cent to make the whole add up).
+// Accounts page and the comparison card show, and the agent's account slice: each its own
+// amount rounded once (a1's 100.606 reads 100.61 at every door).
 TEST_F(AllocationDoors, ANarrowedPageTotalIsTheAccountsValue) {
   const state::PortfolioSnapshot s = window(Currency::USD);
   auto got = agent::tools::compute_allocation(agent_source(Currency::USD), "account");
@@ -125,7 +126,7 @@ TEST_F(AllocationDoors, ANarrowedPageTotalIsTheAccountsValue) {
   // The agent names accounts its own way: its values, largest first, beside a1, a2 and a4.
   std::vector<std::string> agent_values;
   for (const auto& slice : got->slices) agent_values.push_back(core::Money{slice.value, Currency::USD}.fmt());
-  EXPECT_EQ(agent_values, (std::vector<std::string>{"$100.60", shown["a2"], shown["a4"]}));
+  EXPECT_EQ(agent_values, (std::vector<std::string>{shown["a1"], shown["a2"], shown["a4"]}));
 }
 
 // Cash and holdings in dollars, euro and pounds whose values land between cents, and a franc

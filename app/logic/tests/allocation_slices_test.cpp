@@ -6,6 +6,7 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
+#include "app/logic/pages/allocation/accounts_filter.h"
 #include "app/logic/pages/allocation/memos.h"
 #include "app/logic/pages/allocation/page_state.h"
 #include "app/logic/pages/allocation/table.h"
@@ -179,9 +180,8 @@ TEST_F(AllocationSlices, SectorLookThroughCountsTheShareNoProfileCoversAsUnclass
   // portfolio's 1800, as every other scheme's. Energy gets its bucket with 0.
   EXPECT_EQ(labels(slices),
             (std::vector<std::string>{"Technology", "Unclassified", "Healthcare", "Cash", "Energy"}));
-  // Cash (5.56 %) settles first; the rest share the 94.4 it leaves. Technology's and
-  // Unclassified's .67 round alike: the larger gives the tenth back, as amounts do.
-  EXPECT_EQ(weights(slices), (std::vector<std::string>{"66.6%", "16.7%", "11.1%", "5.6%", "0.0%"}));
+  // Each its own share rounded once: 66.67, 16.67, 11.11, 5.56 and 0 (reading 100.1% together).
+  EXPECT_EQ(weights(slices), (std::vector<std::string>{"66.7%", "16.7%", "11.1%", "5.6%", "0.0%"}));
   EXPECT_EQ(slices[0].value_text, "$1,200.00");
   EXPECT_EQ(slices[1].value_text, "$300.00");
   core::Decimal sum;
@@ -234,60 +234,43 @@ TEST_F(AllocationSlices, RegionsSpreadRowsOverTheCoarseBuckets) {
   EXPECT_EQ(slices[1].color, theme::color(ThemeToken::ChartCategoryOther));
 }
 
-// Shares of one whole read as 100.0% together, shared as amounts are: each rounded, the
-// tenths over or under moved by the rows the rounding moved furthest the other way, equal
-// shares alike, the earlier share when no tie can take them all.
-TEST_F(AllocationSlices, WeightsOfOneWholeAddUpToAHundred) {
+// Every weight reads as itself: rounded once from its exact share, as the agent writes it,
+// whatever the other rows are, so a list may read a tenth off 100.0%. Shared out by largest
+// remainder, one of three thirds read 33.4%.
+TEST_F(AllocationSlices, EveryWeightIsItsOwnShareRoundedOnce) {
   struct Case {
     const char* what;
     std::vector<const char*> percents;
     std::vector<std::string> texts;
   };
   const std::vector<Case> cases = {
-      {"thirds tie: the first takes the tenth",
-       {"33.3333", "33.3333", "33.3333"},
-       {"33.4%", "33.3%", "33.3%"}},
-      {"the largest remainder takes it", {"33.3333", "33.3333", "33.3334"}, {"33.3%", "33.3%", "33.4%"}},
-      {"cut weights would read 99.7%",
-       {"40.09", "30.08", "20.07", "9.76"},
-       {"40.1%", "30.1%", "20.1%", "9.7%"}},
-      {"the largest remainders, wherever they stand",
-       {"50.04", "25.08", "24.88"},
-       {"50.0%", "25.1%", "24.9%"}},
-      {"equal values read alike: the tenth their tie cannot share goes on",
+      {"thirds read alike", {"33.3333", "33.3333", "33.3333"}, {"33.3%", "33.3%", "33.3%"}},
+      {"no remainder moves a tenth", {"33.3333", "33.3333", "33.3334"}, {"33.3%", "33.3%", "33.3%"}},
+      {"each rounded, half to even",
+       {"40.05", "30.15", "20.07", "9.73"},
+       {"40.0%", "30.2%", "20.1%", "9.7%"}},
+      {"equal values read alike",
        {"2.5568", "2.5568", "2.3244", "92.562"},
-       {"2.6%", "2.6%", "2.3%", "92.5%"}},
+       {"2.6%", "2.6%", "2.3%", "92.6%"}},
       {"one slice", {"100"}, {"100.0%"}},
-      {"many small slices",
+      {"small slices say they are there",
        {"0.04", "0.04", "0.04", "0.04", "0.04", "99.8"},
-       {"0.1%", "0.1%", "<0.1%", "<0.1%", "<0.1%", "99.8%"}},
-      {"exact tenths stay", {"12.5", "87.5"}, {"12.5%", "87.5%"}},
-      {"zero total: nothing to share", {"0", "0"}, {"0.0%", "0.0%"}},
-      {"a negative share: each rounded on its own", {"104.06", "-4.06"}, {"104.1%", "-4.1%"}},
+       {"<0.1%", "<0.1%", "<0.1%", "<0.1%", "<0.1%", "99.8%"}},
+      {"zero", {"0", "0"}, {"0.0%", "0.0%"}},
+      {"a negative share", {"104.06", "-4.06"}, {"104.1%", "-4.1%"}},
       {"a short row below a tenth says so", {"100.04", "-0.04"}, {"100.0%", ">-0.1%"}},
-      {"none", {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<core::Decimal> percents;
-    for (const char* p : c.percents) percents.push_back(dec(p));
-    const std::vector<std::string> texts = whole_weight_texts(percents);
+    std::vector<std::string> texts, agent;
+    for (const char* p : c.percents) {
+      texts.push_back(weight_text(dec(p)).value_or(""));
+      agent.push_back(core::money_fmt::written_weight_text(core::allocation::written_weight(dec(p)), dec(p)));
+    }
     EXPECT_EQ(texts, c.texts);
-    // The agent's weights, shared or not, are the page's.
-    const core::allocation::WrittenWeights agent = core::allocation::written_weights(percents);
-    ASSERT_EQ(agent.weights.size(), texts.size());
-    for (size_t i = 0; i < texts.size(); ++i)
-      EXPECT_EQ(core::money_fmt::written_weight_text(agent.weights[i], percents[i]), texts[i]) << i;
-    core::Decimal sum, shares;
-    for (size_t i = 0; i < texts.size(); ++i) {
-      sum += agent.weights[i];
-      shares += percents[i];
-    }
-    if (shares == dec("100")) {
-      EXPECT_EQ(sum, dec("100")) << "a whole reads 100.0%";
-    }
+    EXPECT_EQ(agent, c.texts) << "the agent's weights are the page's";
   }
-  // Every builder shares its slices so: five equal buckets of a seventh each and one more.
+  // Every builder writes its slices so: seven equal buckets of a seventh each.
   std::vector<AllocationHolding> rows;
   for (const char* s : {"A", "B", "C", "D", "E", "F", "G"}) {
     AllocationHolding h = row(s, "1");
@@ -295,22 +278,13 @@ TEST_F(AllocationSlices, WeightsOfOneWholeAddUpToAHundred) {
     h.account_type_label = s;
     rows.push_back(h);
   }
-  core::Decimal sum;
   for (const auto& s : grouped_slices(rows, {}, false, kSchemeAccountType, Currency::USD))
-    sum += dec(s.weight_text.substr(0, s.weight_text.size() - 1));
-  EXPECT_EQ(sum, dec("100"));
+    EXPECT_EQ(s.weight_text, "14.3%") << s.label;
 }
 
-// "<0.1%" and ">-0.1%" are a share written as zero tenths.
-core::Decimal read_percent(const std::string& text) {
-  if (text.starts_with('<') || text.starts_with('>')) return {};
-  return dec(text.substr(0, text.size() - 1));
-}
-
-// The page's tables all hold the cash row as one exact share of one total; it reads the same
-// in each of them, and each table still reads 100.0%. Plain largest remainder gave the
-// tenth to cash in one table (5.6%) and to larger remainders in the next (5.5%).
-TEST_F(AllocationSlices, CashReadsAlikeInEveryTableAndEachTableAddsUpToAHundred) {
+// The page's tables all hold the cash row as one exact share of one total, each weight its
+// own rounding: cash reads the same in each of them.
+TEST_F(AllocationSlices, CashReadsAlikeInEveryTable) {
   SectorProfiles profiles;
   profiles["sec-AAPL"].entries = {{core::Sector::Technology, std::nullopt, dec("1")}};
   profiles["sec-XOM"].entries = {{core::Sector::Energy, std::nullopt, dec("1")}};
@@ -324,12 +298,10 @@ TEST_F(AllocationSlices, CashReadsAlikeInEveryTableAndEachTableAddsUpToAHundred)
     const char* cash_text;
   };
   const Case cases[] = {
-      {"55.5", "600.7", "343.8", "0", "5.6%"},  // a tie, half to even: 55.5 tenths read 5.6
+      {"55.5", "600.7", "343.8", "0", "5.6%"},  // a tie, half to even: 5.55 reads 5.6
       {"54.5", "600.7", "344.8", "0", "5.4%"},  // the other way
-      {"55.56", "412.44", "21.3", "510.7", "5.6%"},
-      {"0.4", "333.2", "333.2", "333.2", "<0.1%"},
-      {"999.5", "0.25", "0.25", "0", "100.0%"},  // cash near the whole leaves the rest nothing
-      {"1", "0", "0", "0", "100.0%"},
+      {"55.56", "412.44", "21.3", "510.7", "5.6%"}, {"0.4", "333.2", "333.2", "333.2", "<0.1%"},
+      {"999.5", "0.25", "0.25", "0", "100.0%"},     {"1", "0", "0", "0", "100.0%"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cash);
@@ -341,38 +313,35 @@ TEST_F(AllocationSlices, CashReadsAlikeInEveryTableAndEachTableAddsUpToAHundred)
         {"sector", sector_slices(rows, profiles, {}, false, Currency::USD)},
         {"region", region_slices(rows, {}, false, Currency::USD)}};
     for (const auto& [scheme, slices] : tables) {
-      core::Decimal sum;
       std::string cash_text;
       for (const AllocationSlice& s : slices) {
-        sum += read_percent(s.weight_text);
         if (s.label == "Cash") cash_text = s.weight_text;
-        // No row strays a tenth or more from its exact share.
-        EXPECT_LT((read_percent(s.weight_text) - s.weight).abs(), dec("0.1")) << scheme << " " << s.label;
+        EXPECT_EQ(s.weight_text, weight_text(s.weight)) << scheme << " " << s.label;
       }
       EXPECT_EQ(cash_text, c.cash_text) << scheme;
-      EXPECT_EQ(sum, dec("100")) << scheme;
     }
   }
 }
 
-// Every table's values add up to their total as written, at every base currency: the units
-// of the currency spread as the weights' tenths are, the cash row settled on its own first so
-// it reads alike in every table. Rounded one by one, x.115 three times reads two cents over
-// the total of x.345; and cash of .3151 beside .1151 reads a cent over a total of .4302.
-TEST_F(AllocationSlices, EveryTablesValuesAddUpToTheirTotalAtEachBase) {
+// Every slice's value reads as the same amount reads elsewhere (an account's cash on the
+// Accounts page, a holding on Holdings, the agent): the money formatter's rounding of the
+// exact amount, at every base currency; a table's total is its exact sum rounded once, so
+// it may read a cent off its rows. Shared out by largest remainder, cash of 1.115 beside
+// 2.115 and 3.115 read $1.12, $2.11 and $3.11, two cents under what those rows are.
+TEST_F(AllocationSlices, EverySlicesValueReadsAsItsOwnAmountAtEachBase) {
   struct Case {
     Currency base;
     const char* cash;
     const char* aapl;
     const char* vt;
-    const char* total;  // as written
-    const char* shown;  // cash, AAPL and VT as the asset classes write them
+    const char* shown;  // cash, AAPL and VT as every table writes them
+    const char* total;  // the total of the three as written once
   };
   const Case cases[] = {
-      {Currency::USD, "1.115", "2.115", "3.115", "6.34", "1.12|2.11|3.11"},
-      {Currency::EUR, "1.115", "2.115", "3.115", "6.34", "1.12|2.11|3.11"},
-      {Currency::CAD, "770805.3151", "47925144.1151", "1000", "48696949.43", "770805.32|47925144.11|1000"},
-      {Currency::JPY, "111.5", "211.5", "311.5", "634", "112|211|311"},
+      {Currency::USD, "1.115", "2.115", "3.115", "1.12|2.12|3.12", "6.34"},
+      {Currency::EUR, "1.115", "2.115", "3.115", "1.12|2.12|3.12", "6.34"},
+      {Currency::CAD, "770805.3151", "47925144.1151", "1000", "770805.32|47925144.12|1000", "48696949.43"},
+      {Currency::JPY, "111.5", "211.5", "311.5", "112|212|312", "634"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(core::code(c.base)));
@@ -386,41 +355,41 @@ TEST_F(AllocationSlices, EveryTablesValuesAddUpToTheirTotalAtEachBase) {
         {"region", region_slices(rows, {}, false, c.base)},
         {"account type", grouped_slices(rows, {}, false, kSchemeAccountType, c.base)},
         {"currency", grouped_slices(rows, {}, false, kSchemeCurrency, c.base)}};
-    const std::string total = core::Money{dec(c.total), c.base}.fmt();
-    const std::string cash_text =
-        core::Money{dec(std::string(c.shown).substr(0, std::string(c.shown).find('|'))), c.base}.fmt();
     for (const auto& [scheme, slices] : tables) {
       SCOPED_TRACE(scheme);
-      core::Decimal values, weights;
-      for (const AllocationSlice& s : slices) {
-        values += core::money_fmt::parse_number_text(s.value_text);
-        weights += read_percent(s.weight_text);
-        if (s.label == "Cash") {
-          EXPECT_EQ(s.value_text, cash_text);
-        }
-      }
-      EXPECT_EQ((core::Money{values, c.base}.fmt()), total);
-      EXPECT_EQ(weights, dec("100.0"));
+      for (const AllocationSlice& s : slices) EXPECT_EQ(s.value_text, (core::Money{s.value, c.base}.fmt()));
     }
     std::vector<std::string> texts;
     for (const std::string& by_label : {std::string("Cash"), std::string("Equity"), std::string("ETF")})
       for (const AllocationSlice& s : tables[0].second)
-        if (s.label == by_label) texts.push_back(std::to_string(texts.size()) + s.value_text);
+        if (s.label == by_label) texts.push_back(s.value_text);
     std::vector<std::string> expected;
     std::string rest = c.shown;
     for (size_t i = 0; i < 3; ++i) {
       const size_t bar = rest.find('|');
-      expected.push_back(std::to_string(i) + core::Money{dec(rest.substr(0, bar)), c.base}.fmt());
+      expected.push_back(core::Money{dec(rest.substr(0, bar)), c.base}.fmt());
       rest = bar == std::string::npos ? std::string() : rest.substr(bar + 1);
     }
     EXPECT_EQ(texts, expected);
+    EXPECT_EQ((core::Money{dec(c.cash) + dec(c.aapl) + dec(c.vt), c.base}.fmt()),
+              (core::Money{dec(c.total), c.base}.fmt()));
   }
+  // The comparison of accounts: each account's classes read as their own amounts beside the
+  // account's total, its exact sum rounded once.
+  const std::vector<AllocationHolding> one{cash("0.004", "a1"), row("AAPL", "10.333", 1, "a1"),
+                                           row("VT", "10.333", 2, "a1"), row("BND", "10.334", 3, "a1")};
+  const auto entries = comparison_entries(one, {{"a1", "Taxable"}}, false, Currency::USD);
+  ASSERT_EQ(entries.size(), 1u);
+  std::vector<std::string> values;
+  for (const AllocationSlice& s : entries[0].slices) values.push_back(s.label + " " + s.value_text);
+  EXPECT_EQ(values,
+            (std::vector<std::string>{"Cash $0.00", "Equity $10.33", "ETF $10.33", "Fixed Income $10.33"}));
+  EXPECT_EQ(entries[0].total_text, "$31.00");
 }
 
 // The members listed under a bucket (its expanded rows, the donut's and the treemap's
-// children) are shares of the same whole: they add up to the weight the bucket shows.
-// Cut one by one, three sevenths read 14.2% each under a bucket of 42.9%.
-TEST_F(AllocationSlices, TheMembersOfABucketAddUpToItsWeight) {
+// children) read each as its own share of the whole, rounded once, as the bucket does.
+TEST_F(AllocationSlices, EachMemberOfABucketReadsItsOwnShare) {
   SectorProfiles profiles;
   profiles["sec-F"].entries = {{core::Sector::Technology, std::nullopt, dec("0.6")},
                                {core::Sector::Energy, std::nullopt, dec("0.3")}};
@@ -440,11 +409,13 @@ TEST_F(AllocationSlices, TheMembersOfABucketAddUpToItsWeight) {
       {"region", region_slices(rows, {}, false, Currency::USD)},
       {"account type", grouped_slices(rows, {}, false, kSchemeAccountType, Currency::USD)}};
   for (const auto& [scheme, slices] : tables) {
-    for (const AllocationSlice& s : slices) {
-      core::Decimal sum;
-      for (const AllocationSliceHolding& h : s.holdings) sum += read_percent(h.weight);
-      EXPECT_EQ(sum, read_percent(s.weight_text)) << scheme << " " << s.label;
-    }
+    core::Decimal grand;
+    for (const AllocationSlice& s : slices) grand += s.value;
+    for (const AllocationSlice& s : slices)
+      for (const AllocationSliceHolding& h : s.holdings) {
+        const core::Decimal exact = h.value / grand * dec("100");
+        EXPECT_EQ(h.weight, weight_text(exact)) << scheme << " " << s.label << " " << h.lead;
+      }
     // The charts show the same texts as the table.
     const auto items = chart_items_from_slices(slices);
     for (size_t i = 0; i < slices.size(); ++i)
@@ -452,7 +423,7 @@ TEST_F(AllocationSlices, TheMembersOfABucketAddUpToItsWeight) {
         EXPECT_EQ(items[i].children[j].share_text, slices[i].holdings[j].weight);
   }
 
-  // Short cash makes no whole: the members are each cut, as the buckets are.
+  // Short cash: the members are each their own share, as the buckets are.
   const auto short_cash =
       asset_class_slices({row("A", "104"), cash("-3"), cash("-1", "a2")}, {}, false, {}, Currency::USD);
   ASSERT_EQ(labels(short_cash), (std::vector<std::string>{"Cash", "Equity"}));
@@ -468,8 +439,7 @@ TEST_F(AllocationSlices, TiesKeepTheSchemesOwnOrder) {
   EXPECT_EQ(labels(sector_slices(sectors, profiles, {}, false, Currency::USD)),
             (std::vector<std::string>{"Technology", "Utilities"}));
 
-  // Three equal buckets in label order (region) and key order (grouped); the first takes the
-  // tenth that makes 100.0%.
+  // Three equal buckets in label order (region) and key order (grouped), reading alike.
   auto region = [](std::string sym, std::string name) {
     AllocationHolding h = row(std::move(sym), "100");
     h.region_weights = std::vector<core::RegionWeight>{{std::move(name), dec("1")}};
@@ -479,7 +449,7 @@ TEST_F(AllocationSlices, TiesKeepTheSchemesOwnOrder) {
                                Currency::USD);
   EXPECT_EQ(labels(regions),
             (std::vector<std::string>{"Developed ex-US", "Emerging Markets", "United States"}));
-  EXPECT_EQ(weights(regions), (std::vector<std::string>{"33.4%", "33.3%", "33.3%"}));
+  EXPECT_EQ(weights(regions), (std::vector<std::string>{"33.3%", "33.3%", "33.3%"}));
 
   // Holdings of equal contribution keep first-seen order, so reruns compare equal.
   auto first = sector_slices({row("Q", "10"), row("P", "10")}, {}, {}, false, Currency::USD);

@@ -118,6 +118,43 @@ TEST_F(Splits, ACorrectedRatioReplacesTheRowItCorrectsAndASplitNoLongerSentStays
             (std::vector<std::string>{"2014-06-09|7", "2020-08-31|4"}));
 }
 
+// The person puts a synthesized split right (another ratio, another day) or deletes it, here
+// through another program on the file: the next runs leave that as it is, where they wrote
+// the market data's row over it again; a split the data adds later is still recorded.
+TEST_F(Splits, APersonsEditOrDeletionOfASynthesizedSplitStandsAcrossRuns) {
+  quoted("AAPL");
+  quoted("TSLA");
+  hold("ACC1", "AAPL");
+  hold("ACC1", "TSLA");
+  trade("ACC1", "AAPL", core::TransactionKind::Buy, day(2013, 5, 1));
+  trade("ACC1", "TSLA", core::TransactionKind::Buy, day(2019, 5, 1));
+  market->set_splits("AAPL", {split(day(2014, 6, 9), "7", "1"), split(day(2020, 8, 31), "4", "1")});
+  market->set_splits("TSLA", {split(day(2020, 8, 31), "5", "1")});
+  sync_splits(loop(), cycle);
+  ASSERT_EQ(lines("SELECT security_id, trade_date, quantity FROM transactions WHERE kind = 'split' ORDER BY "
+                  "security_id, trade_date"),
+            (std::vector<std::string>{"AAPL|2014-06-09|7", "AAPL|2020-08-31|4", "TSLA|2020-08-31|5"}));
+
+  exec("UPDATE transactions SET quantity = '8' WHERE kind = 'split' AND trade_date = '2014-06-09'");
+  exec("UPDATE transactions SET trade_date = '2020-09-01' WHERE kind = 'split' AND security_id = 'TSLA'");
+  exec("DELETE FROM transactions WHERE kind = 'split' AND trade_date = '2020-08-31'");
+  forget_run();
+  // The data also corrects the ratio of a split the person deleted, and adds one.
+  market->set_splits("AAPL", {split(day(2014, 6, 9), "7", "1"), split(day(2020, 8, 31), "2", "1"),
+                              split(day(2024, 6, 10), "3", "1")});
+  sync_splits(loop(), cycle);
+  EXPECT_EQ(lines("SELECT security_id, trade_date, quantity FROM transactions WHERE kind = 'split' ORDER BY "
+                  "security_id, trade_date"),
+            (std::vector<std::string>{"AAPL|2014-06-09|8", "AAPL|2024-06-10|3", "TSLA|2020-09-01|5"}));
+  EXPECT_EQ(activity(), (std::vector<std::string>{"Synthesized 3 split transaction(s) from Yahoo",
+                                                  "Synthesized 1 split transaction(s) from Yahoo"}));
+  forget_run();
+  sync_splits(loop(), cycle);
+  EXPECT_EQ(lines("SELECT security_id, trade_date, quantity FROM transactions WHERE kind = 'split' ORDER BY "
+                  "security_id, trade_date"),
+            (std::vector<std::string>{"AAPL|2014-06-09|8", "AAPL|2024-06-10|3", "TSLA|2020-09-01|5"}));
+}
+
 TEST_F(Splits, WhichSplitsAnAccountGets) {
   using K = core::TransactionKind;
   struct Trade {

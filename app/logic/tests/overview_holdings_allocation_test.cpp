@@ -267,7 +267,7 @@ TEST_F(HoldingsAllocationCards, AccountSlicesGroupByAccountAndWriteMoney) {
   const AllocationSources sources{inputs, accounts, nullptr, core::Currency::USD};
   EXPECT_EQ(
       slice_texts(account_slices(sources, {}, false)),
-      "Brokerage=$600.00/40.0% Cash=$400.00/26.6% IRA=$250.50/16.7% IRA=$149.50/10.0% gone=$100.00/6.7% ")
+      "Brokerage=$600.00/40.0% Cash=$400.00/26.7% IRA=$250.50/16.7% IRA=$149.50/10.0% gone=$100.00/6.7% ")
       << "two accounts of one name stay two slices, a missing account under its id";
   EXPECT_EQ(slice_texts(account_slices(sources, {}, true)),
             "Brokerage=$600.00/54.5% IRA=$250.50/22.8% IRA=$149.50/13.6% gone=$100.00/9.1% ");

@@ -1,11 +1,12 @@
 // The allocation schemes over the real window's inputs: Vek started on the seeded S
 // portfolio, and after the first snapshot every scheme built from the allocation inputs it
-// delivered adds up: weight texts to exactly 100.0%, values to one total in every scheme
-// (the funds' unprofiled shares counted as unclassified), and no Cash bucket anywhere with
-// cash excluded; the members under each bucket add up to its weight, and cash reads alike
-// in every scheme.
+// delivered adds up: values to one total in every scheme (the funds' unprofiled shares
+// counted as unclassified), and no Cash bucket anywhere with cash excluded; every weight, a
+// bucket's and each member's, is its own exact share rounded once, every value its own amount
+// as the money formatter writes it, and cash reads alike in every scheme.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app/logic/pages/allocation/table.h"
 #include "app/logic/window/allocation/slices.h"
 #include "app/tests/vek_harness.h"
+#include "core/money.h"
 
 namespace vek::app::testing {
 namespace {
@@ -76,13 +78,18 @@ TEST(AllocationSlicesEndToEnd, EverySchemeOfTheSeededPortfolioAddsUp) {
       for (const Scheme& scheme : schemes) {
         SCOPED_TRACE(scheme.name);
         ASSERT_FALSE(scheme.slices.empty());
-        EXPECT_EQ(weight_tenths(scheme.slices), 1000) << "the weights read 100.0% together";
+        // Each rounded on its own, the weights read 100.0% give or take half a tenth a row.
+        EXPECT_LE(std::abs(weight_tenths(scheme.slices) - 1000), static_cast<int64_t>(scheme.slices.size()))
+            << "the weights read about 100.0% together";
         for (const auto& slice : scheme.slices) {
-          // The members listed under a bucket read its weight together; cash reads alike in
+          EXPECT_EQ(slice.weight_text, lc::weight_text(slice.weight)) << slice.label;
+          EXPECT_EQ(slice.value_text, (core::Money{slice.value, base}.fmt())) << slice.label;
+          // The members listed under a bucket each read their own share; cash reads alike in
           // every table that has it.
-          int64_t members = 0;
-          for (const auto& m : slice.holdings) members += tenths(m.weight);
-          EXPECT_EQ(members, tenths(slice.weight_text)) << slice.label;
+          const core::Decimal grand = value_sum(scheme.slices);
+          for (const auto& m : slice.holdings)
+            EXPECT_EQ(m.weight, lc::weight_text(m.value / grand * core::Decimal(100)))
+                << slice.label << " " << m.lead;
           if (slice.label != "Cash") continue;
           if (!cash_weight) cash_weight = slice.weight_text;
           EXPECT_EQ(slice.weight_text, *cash_weight);

@@ -6,18 +6,19 @@
 
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "app/logic/window/allocation/slices.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/sparkline_view.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/window/main_window.h"
 #include "core/money.h"
-#include "core/money_fmt.h"
 #include "data/repo/ledger_positions.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"
@@ -240,24 +241,44 @@ std::string summary_text(Running& app) {
   return {};
 }
 
-// What every table's rows add up to, written as the total is.
-std::vector<std::string> table_sums(Running& app) {
+// The one table's row texts shown, in order of their texts; none while another or none shows.
+std::optional<std::vector<std::string>> shown_rows(Running& app) {
+  const auto tables = allocation_tables(app);
+  if (tables.size() != 1) return std::nullopt;
+  std::vector<std::string> rows = tables.begin()->second;
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+// The rows of a scheme as each reads on its own: the money formatter's text of its amount.
+std::vector<std::string> own_amounts(const std::vector<app::allocation::AllocationSlice>& slices) {
   std::vector<std::string> out;
-  for (const auto& [table, texts] : allocation_tables(app)) {
-    core::Decimal sum;
-    for (const std::string& t : texts) sum += core::money_fmt::parse_amount(t).value_or(core::Decimal());
-    out.push_back(core::Money{sum, core::Currency::EUR}.fmt());
-  }
+  for (const auto& slice : slices) out.push_back(core::Money{slice.value, core::Currency::EUR}.fmt());
+  std::sort(out.begin(), out.end());
   return out;
 }
 
-// Each row rounded on its own, the currency table read a cent more than the total above it.
-// Every scheme's table, chosen as a person does, adds up to the page's total as written.
-TEST(BaseCurrencyEndToEnd, EveryAllocationTableAddsUpToTheCentToTheTotalItStandsUnder) {
+// Every scheme's table, chosen as a person does, stands under the page's total, and each row
+// reads its own amount rounded once, as that amount reads on every other page; rows shared
+// out to add up to the total moved a cent onto rows whose amounts did not have it.
+TEST(BaseCurrencyEndToEnd, EveryAllocationRowReadsItsOwnAmountUnderThePagesTotal) {
   Harness harness(HarnessOptions{.seed = Seed::M, .user_toml = "[general]\nbase_currency = \"EUR\"\n"});
   const Ended run = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
     app.open(state::View::Allocation);
+    namespace lc = app::allocation;
+    const auto expected = [&](std::string_view tab) {
+      const state::PortfolioSnapshot snap = app.state().portfolio.portfolio_snapshot.get_untracked();
+      const auto& rows = snap.allocation;
+      const core::Currency base = snap.base_currency;
+      if (tab == "Sector") return own_amounts(lc::sector_slices(rows, snap.sector_profiles, {}, false, base));
+      if (tab == "Region") return own_amounts(lc::region_slices(rows, {}, false, base));
+      if (tab == "Account Type")
+        return own_amounts(lc::grouped_slices(rows, {}, false, lc::kSchemeAccountType, base));
+      if (tab == "Currency")
+        return own_amounts(lc::grouped_slices(rows, {}, false, lc::kSchemeCurrency, base));
+      return own_amounts(lc::asset_class_slices(rows, {}, false, {}, base));
+    };
     const std::pair<const char*, const char*> schemes[] = {{"Sector", "Sector Allocation"},
                                                            {"Region", "Region Allocation"},
                                                            {"Account Type", "Account Type Allocation"},
@@ -268,16 +289,13 @@ TEST(BaseCurrencyEndToEnd, EveryAllocationTableAddsUpToTheCentToTheTotalItStands
       ASSERT_TRUE(app.click_text(QString::fromUtf8(tab)));
       // The table fills in once its panel shows and its inputs are in (the sector profiles last).
       const auto agree = [&] {
-        const std::string total = summary_text(app);
-        const std::vector<std::string> sums = table_sums(app);
-        return app.find_text(QString::fromUtf8(title)) && total.rfind("\u20ac", 0) == 0 && sums.size() == 1 &&
-               sums[0] == total;
+        return app.find_text(QString::fromUtf8(title)) && summary_text(app).rfind("\u20ac", 0) == 0 &&
+               shown_rows(app) == expected(tab);
       };
       app.wait_until(agree);
-      const std::string total = summary_text(app);
-      EXPECT_EQ(total, app.state().portfolio.total_value_text.get_untracked());
+      EXPECT_EQ(summary_text(app), app.state().portfolio.total_value_text.get_untracked());
       EXPECT_TRUE(app.find_text(QString::fromUtf8(title)));
-      EXPECT_EQ(table_sums(app), std::vector<std::string>{total});
+      EXPECT_EQ(shown_rows(app), expected(tab));
     }
   });
   ASSERT_TRUE(run.clean()) << run.error << " status " << run.status;

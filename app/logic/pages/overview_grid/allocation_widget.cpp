@@ -123,7 +123,6 @@ std::vector<AllocationSlice> account_slices(const AllocationSources& sources,
                                     sum,
                                     percent});
     }
-    allocation::share_one_whole(out, sources.base);
     return out;
   } catch (const core::checked::Overflow&) {
     log::warn(kAllocationLogTarget,

@@ -79,7 +79,7 @@ struct AllocationItem {
   std::string value_text;
   double value = 0;
   double percent = 0;
-  std::string weight_text;  // the slice's, so the legend's weights add up to 100.0%
+  std::string weight_text;  // the slice's, so the legend reads as the table does
   core::theme::Color colour;
   friend bool operator==(const AllocationItem&, const AllocationItem&) = default;
 };

@@ -27,20 +27,44 @@ std::optional<core::Date> first_owned(const std::vector<core::Transaction>& trad
   return first;
 }
 
-// A ratio the service corrects signs a new row, under a new id: the row it corrects, made by
-// this sync for the same account, security and day, goes in the same transaction, or the
-// position would split twice. Splits the service stopped sending are left alone.
-data::repo::RepoResult<vek::Unit> store_split(const data::SqliteRepository& repo,
-                                              const core::Transaction& row) {
-  return repo.with_transaction([&](data::sql::Connection& conn) -> data::repo::RepoResult<vek::Unit> {
-    VEK_TRY(auto corrected,
-            conn.query("SELECT id FROM transactions WHERE source = ? AND kind = ? AND account_id = ? AND "
-                       "security_id = ? AND trade_date = ? AND id <> ?",
-                       {std::string(kSplitSource), std::string(core::key(core::TransactionKind::Split)),
-                        row.account_id.str(), row.security_id.str(), core::format_date(row.trade_date),
-                        row.id.str()}));
+// Whether the split the sync recorded under `id` still reads as it wrote it: none when it
+// recorded nothing under that id; false once the person edited the row or deleted it.
+data::repo::RepoResult<std::optional<bool>> as_synthesized(data::sql::Connection& conn,
+                                                           const std::string& id) {
+  VEK_TRY(auto recorded,
+          conn.query("SELECT s.transaction_id, t.id AS stored FROM synthesized_splits s LEFT JOIN "
+                     "transactions t ON t.id = s.transaction_id AND t.source = ? AND t.kind = ? "
+                     "AND t.account_id = s.account_id AND t.security_id = s.security_id AND "
+                     "t.trade_date = s.trade_date AND t.quantity = s.quantity "
+                     "WHERE s.transaction_id = ?",
+                     {std::string(kSplitSource), std::string(core::key(core::TransactionKind::Split)), id}));
+  if (recorded.empty()) return std::optional<bool>();
+  return std::optional<bool>(recorded[0].at(1).text() != nullptr);
+}
+
+// Writes the split unless the person has the say over it: a split written once is never
+// written again, since its row as it reads now (edited, or deleted) is the person's. A ratio
+// the service corrects signs a new row, under a new id: the row it corrects, synthesized for
+// the same account, security and day, goes in the same transaction (or the position would
+// split twice), unless the person edited or deleted it, whose word on that day stands.
+// Splits the service stopped sending are left alone. True when the row was written.
+data::repo::RepoResult<bool> store_split(const data::SqliteRepository& repo, const core::Transaction& row) {
+  return repo.with_transaction([&](data::sql::Connection& conn) -> data::repo::RepoResult<bool> {
+    VEK_TRY(std::optional<bool> written, as_synthesized(conn, row.id.str()));
+    if (written) return false;
+    VEK_TRY(
+        auto corrected,
+        conn.query("SELECT transaction_id FROM synthesized_splits WHERE account_id = ? AND security_id = ? "
+                   "AND trade_date = ?",
+                   {row.account_id.str(), row.security_id.str(), core::format_date(row.trade_date)}));
+    std::vector<std::string> replaced;
     for (const data::sql::Row& r : corrected) {
-      VEK_TRY(std::string id, r.get<std::string>("id"));
+      VEK_TRY(std::string id, r.get<std::string>("transaction_id"));
+      VEK_TRY(std::optional<bool> untouched, as_synthesized(conn, id));
+      if (!untouched || !*untouched) return false;
+      replaced.push_back(std::move(id));
+    }
+    for (const std::string& id : replaced) {
       VEK_TRY(conn.execute("DELETE FROM transactions WHERE id = ?", {id}));
       VEK_TRY(
           data::stored::insert_audit_on(conn, data::stored::AuditAction::Kind::Sync,
@@ -48,9 +72,14 @@ data::repo::RepoResult<vek::Unit> store_split(const data::SqliteRepository& repo
                                         data::stored::AuditActor::Sync));
     }
     VEK_TRY(data::repo::upsert_transactions_on(conn, {&row, 1}));
+    VEK_TRY(
+        conn.execute("INSERT INTO synthesized_splits (transaction_id, account_id, security_id, trade_date, "
+                     "quantity) VALUES (?, ?, ?, ?, ?)",
+                     {row.id.str(), row.account_id.str(), row.security_id.str(),
+                      core::format_date(row.trade_date), row.quantity.to_string()}));
     const core::AccountId accounts[] = {row.account_id};
     VEK_TRY(data::repo::follow_ledger_positions_on(conn, accounts));
-    return vek::Unit{};
+    return true;
   });
 }
 
@@ -74,9 +103,9 @@ Result<uint64_t, SyncStepError> sync_security(LoopState& loop, const std::string
       if (day < *first) continue;
       auto row = split_transaction(account, security, day, split.numerator, split.denominator);
       if (!row) continue;
-      if (auto stored = store_split(*loop.repo, *row); !stored)
-        return Err(SyncStepError{SyncStepErrorKind::Storage, stored.error().fmt()});
-      ++written;
+      auto stored = store_split(*loop.repo, *row);
+      if (!stored) return Err(SyncStepError{SyncStepErrorKind::Storage, stored.error().fmt()});
+      if (*stored) ++written;
     }
   }
   return written;

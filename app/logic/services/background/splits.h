@@ -2,9 +2,10 @@
 // The split sync: once per security and run, the splits of the last ten years become
 // transactions of kind Split in every account that held the security before the split.
 // Hand-entered and imported ledgers rarely carry splits, yet lots and returns are wrong
-// without them. A synthesized row's id derives from its signature, so a later run
-// rewrites the same row instead of adding one; a ratio the service corrected replaces the
-// row it synthesized for that day, and a split it no longer sends stays in the ledger.
+// without them. A synthesized row's id derives from its signature and each is recorded as
+// written, so a later run adds no second row and never writes over the person's edit or
+// deletion of one; a ratio the service corrected replaces the row it synthesized for that
+// day (unless the person changed that one), and a split it no longer sends stays.
 
 #include <chrono>
 #include <optional>

@@ -10,9 +10,7 @@ std::string error_text(const data::DataError& error) {
 }
 
 std::string write_failure(const data::stored::Error& error) {
-  if (error.held_elsewhere()) return data::stored::held_elsewhere_text(error);
-  if (error.disk_refused()) return data::stored::disk_refused_text(error);
-  return error.fmt();
+  return data::stored::refused_write_text(error).value_or(error.fmt());
 }
 
 void JobEnv::toast(toast::ToastKind kind, std::string_view title,

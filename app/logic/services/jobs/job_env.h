@@ -30,7 +30,8 @@ std::string error_text(const data::DataError& error);
 // A write's failure as the window tells it: one another program's hold on the database ended
 // (a script, a second tool on the file) says so as data::stored::held_elsewhere_text, so the
 // person tries again once it lets go; one the disk refused (full, or failing) says so as
-// data::stored::disk_refused_text; any other its own text.
+// data::stored::disk_refused_text; a read-only database as data::stored::read_only_text;
+// any other its own text (data::stored::refused_write_text).
 std::string write_failure(const data::stored::Error& error);
 
 // How long a setting another program's hold on the database refused is tried again: with the

@@ -13,7 +13,6 @@
 #include "core/config/sections.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
-#include "core/money_shares.h"
 #include "core/num_fmt.h"
 #include "core/region.h"
 #include "log/log.h"
@@ -137,23 +136,11 @@ void sort_largest_first(std::vector<std::pair<Decimal, AllocationSlice>>& made) 
   std::stable_sort(made.begin(), made.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
 }
 
-// The cash row: every scheme but the grouped ones has it, as the same share of one total.
-constexpr std::string_view kCashLabel = "Cash";
-
-std::optional<size_t> cash_row(const std::vector<AllocationSlice>& slices) {
-  for (size_t i = 0; i < slices.size(); ++i)
-    if (slices[i].label == kCashLabel) return i;
-  return std::nullopt;
-}
-
-// The slices in order, their weights and values shared as one whole; `cash` settles the
-// cash row's first.
-std::vector<AllocationSlice> unwrap(std::vector<std::pair<Decimal, AllocationSlice>> made, bool cash,
-                                    core::Currency base) {
+// The slices in order.
+std::vector<AllocationSlice> unwrap(std::vector<std::pair<Decimal, AllocationSlice>> made) {
   std::vector<AllocationSlice> out;
   out.reserve(made.size());
   for (auto& [total, slice] : made) out.push_back(std::move(slice));
-  share_one_whole(out, base, cash ? cash_row(out) : std::nullopt);
   return out;
 }
 
@@ -225,73 +212,11 @@ std::pair<std::string, std::string> group_of(const AllocationHolding& row, Alloc
   return {"unknown", "Unknown"};
 }
 
-// A weight written at one fraction digit as `written` of the exact `percent`, as every
-// weight reads (core::money_fmt::written_weight_text: a share there but written as zero reads
-// "<0.1%"); none when it cannot be written at one digit.
-std::optional<std::string> written_text(const Decimal& written, const Decimal& percent) {
-  if (!core::money_fmt::shown_percent(written, 1)) return std::nullopt;
-  return core::money_fmt::written_weight_text(written, percent);
-}
-
-// One fraction digit, rounded once as every percent is shown (half to even, a zero unsigned).
-std::optional<std::string> rounded_text(const Decimal& percent) { return written_text(percent, percent); }
-
-std::vector<std::string> texts_of(const std::vector<int64_t>& tenths, const std::vector<Decimal>& percents) {
-  std::vector<std::string> out;
-  out.reserve(tenths.size());
-  for (size_t i = 0; i < tenths.size(); ++i)
-    out.push_back(written_text(Decimal(tenths[i]) / 10, percents[i]).value_or(""));
-  return out;
-}
-
-// Shares of one whole in tenths of a percent that add up to `whole` tenths (the shares' own
-// sum rounded when none is given), by largest remainder (`money_shares::shared_amounts`):
-// the `settled` share keeps its own rounding. None when the shares make no whole (a negative
-// one, none above zero) or cannot be shared.
-std::optional<std::vector<int64_t>> shared_tenths(const std::vector<Decimal>& percents,
-                                                  std::optional<size_t> settled,
-                                                  std::optional<int64_t> whole) {
-  const std::optional<std::vector<Decimal>> shared = core::allocation::shared_weights(
-      percents, settled, whole ? std::optional<Decimal>(Decimal(*whole) / 10) : std::nullopt);
-  if (!shared) return std::nullopt;
-  std::vector<int64_t> tenths;
-  tenths.reserve(shared->size());
-  for (const Decimal& share : *shared) {
-    const std::optional<int64_t> n = (share * Decimal(10)).round_dp(0).to_i64();
-    if (!n) return std::nullopt;
-    tenths.push_back(*n);
-  }
-  return tenths;
-}
-
-// The members' weights of a slice shown at `shown` tenths: their shares of the whole,
-// rounded together so they add up to the slice's own weight text; each rounded on its own when
-// they cannot (a negative member, as short cash).
-void share_members(AllocationSlice& slice, int64_t shown) {
-  if (slice.holdings.empty()) return;
-  std::vector<Decimal> percents;
-  percents.reserve(slice.holdings.size());
-  for (const AllocationSliceHolding& h : slice.holdings) {
-    const std::optional<Decimal> part =
-        slice.value.is_positive() ? h.value.checked_div(slice.value) : std::nullopt;
-    const std::optional<Decimal> pct = part ? part->checked_mul(slice.weight) : std::nullopt;
-    if (!pct) return;
-    percents.push_back(*pct);
-  }
-  const std::optional<std::vector<int64_t>> tenths = shared_tenths(percents, std::nullopt, shown);
-  if (!tenths) return;
-  for (size_t i = 0; i < slice.holdings.size(); ++i)
-    if (std::optional<std::string> text = written_text(Decimal((*tenths)[i]) / 10, percents[i]))
-      slice.holdings[i].weight = std::move(*text);
-}
-// The slices' values written as core::allocation::written_values shares them, the agent's
-// allocation values too.
-void share_values(std::vector<AllocationSlice>& slices, core::Currency base, std::optional<size_t> settled) {
-  std::vector<Decimal> values;
-  values.reserve(slices.size());
-  for (const AllocationSlice& s : slices) values.push_back(s.value);
-  const std::vector<Decimal> written = core::allocation::written_values(values, base, settled);
-  for (size_t i = 0; i < slices.size(); ++i) slices[i].value_text = core::Money{written[i], base}.fmt();
+// One fraction digit, rounded once as every percent is shown (half to even, a zero unsigned;
+// a share there but under the last place said so: core::money_fmt::written_weight_text).
+std::optional<std::string> rounded_text(const Decimal& percent) {
+  if (!core::money_fmt::shown_percent(percent, 1)) return std::nullopt;
+  return core::money_fmt::written_weight_text(percent, percent);
 }
 }  // namespace
 
@@ -328,53 +253,6 @@ std::optional<std::string> drift_text(const core::Decimal& percent) {
   const core::money_fmt::SignedPercent text = core::money_fmt::signed_percent(percent, 1);
   if (text.text == "\u2014") return std::nullopt;
   return text.text;
-}
-
-namespace {
-// The weights as core::allocation::written_weights writes them, the agent's too, in tenths,
-// and whether they were shared; none when a weight cannot be written in tenths.
-struct WrittenTenths {
-  std::vector<int64_t> tenths;
-  bool shared = false;
-};
-std::optional<WrittenTenths> written_tenths(const std::vector<Decimal>& percents,
-                                            std::optional<size_t> settled) {
-  const core::allocation::WrittenWeights written = core::allocation::written_weights(percents, settled);
-  WrittenTenths out;
-  out.shared = written.shared;
-  out.tenths.reserve(written.weights.size());
-  for (const Decimal& w : written.weights) {
-    const std::optional<int64_t> n = (w * Decimal(10)).round_dp(0).to_i64();
-    if (!n) return std::nullopt;
-    out.tenths.push_back(*n);
-  }
-  return out;
-}
-}  // namespace
-
-std::vector<std::string> whole_weight_texts(const std::vector<core::Decimal>& percents,
-                                            std::optional<size_t> settled) {
-  const std::optional<WrittenTenths> written = written_tenths(percents, settled);
-  if (written) return texts_of(written->tenths, percents);
-  std::vector<std::string> out;
-  out.reserve(percents.size());
-  for (const Decimal& p : percents) out.push_back(rounded_text(p).value_or(""));
-  return out;
-}
-
-void share_one_whole(std::vector<AllocationSlice>& slices, core::Currency base,
-                     std::optional<size_t> settled) {
-  share_values(slices, base, settled);
-  std::vector<core::Decimal> percents;
-  percents.reserve(slices.size());
-  for (const AllocationSlice& s : slices) percents.push_back(s.weight);
-  const std::vector<std::string> texts = whole_weight_texts(percents, settled);
-  for (size_t i = 0; i < slices.size(); ++i)
-    if (!texts[i].empty()) slices[i].weight_text = texts[i];
-  // The members share their slice's weight only where the slices shared the whole.
-  const std::optional<WrittenTenths> written = written_tenths(percents, settled);
-  if (!written || !written->shared) return;
-  for (size_t i = 0; i < slices.size(); ++i) share_members(slices[i], written->tenths[i]);
 }
 
 std::vector<AllocationSlice> asset_class_slices(const std::vector<AllocationHolding>& holdings,
@@ -414,7 +292,6 @@ std::vector<AllocationSlice> asset_class_slices(const std::vector<AllocationHold
     }
     out.push_back(std::move(*slice));
   }
-  share_one_whole(out, base, cash_row(out));
   return out;
 }
 
@@ -452,7 +329,7 @@ std::vector<AllocationSlice> sector_slices(const std::vector<AllocationHolding>&
     made.emplace_back(buckets[i]->total, std::move(*slice));
   }
   sort_largest_first(made);
-  return unwrap(std::move(made), true, base);
+  return unwrap(std::move(made));
 }
 
 std::vector<AllocationSlice> region_slices(const std::vector<AllocationHolding>& holdings,
@@ -482,7 +359,7 @@ std::vector<AllocationSlice> region_slices(const std::vector<AllocationHolding>&
     made.emplace_back(bucket.total, std::move(*slice));
   }
   sort_largest_first(made);
-  return unwrap(std::move(made), true, base);
+  return unwrap(std::move(made));
 }
 
 std::vector<AllocationSlice> grouped_slices(const std::vector<AllocationHolding>& holdings,
@@ -514,7 +391,7 @@ std::vector<AllocationSlice> grouped_slices(const std::vector<AllocationHolding>
     made.emplace_back(g.bucket.total, std::move(*slice));
   }
   sort_largest_first(made);
-  return unwrap(std::move(made), false, base);
+  return unwrap(std::move(made));
 }
 
 AssetClassTargets asset_class_targets(const core::config::LayeredConfig& config) {

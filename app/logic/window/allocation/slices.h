@@ -5,14 +5,13 @@
 // widget show them without further arithmetic. The builders are pure: they read the
 // active theme's colours and nothing else, and keep nothing between calls.
 //
-// Weights and drifts are shown as texts at one fraction digit, then "%". The slices of one
-// list are shares of one whole: their weights are rounded so that they add up to 100.0%
-// (largest remainder), and their values so that they add up to the total as written, the
-// cash row first on its own so it reads alike in every scheme; the members of a slice add
-// up to the slice's weight. A drift is rounded once and adds an explicit
-// sign; "—" stands for no target. A fund's share that its sector or region profile leaves out counts as
-// "Unclassified" or "Unknown", so every scheme adds up to the same total. A slice's value,
-// weight and drift also travel as numbers, which sums and sizes read.
+// Weights and drifts are shown as texts at one fraction digit, then "%". Every weight is
+// rounded once from its exact share and every value written by the money formatter from its
+// exact amount, so a slice reads as the same amount does on every page (and to the agent);
+// a list may read a tenth or a cent off its total, which is its own sum rounded. A drift is
+// rounded once and adds an explicit sign; "—" stands for no target. A fund's share that its sector or region
+// profile leaves out counts as "Unclassified" or "Unknown", so every scheme adds up to the same total. A
+// slice's value, weight and drift also travel as numbers, which sums and sizes read.
 
 #include <cstdint>
 #include <map>
@@ -138,25 +137,5 @@ std::string_view sector_filter_key(core::Sector sector);
 // ("+2.5%", "0.0%"); none when the value cannot be written at one digit.
 std::optional<std::string> weight_text(const core::Decimal& percent);
 std::optional<std::string> drift_text(const core::Decimal& percent);
-
-// Texts of shares of one whole at one fraction digit that add up to exactly what the
-// shares add up to (100.0% for a whole): each share is cut to a tenth, then the tenths
-// still missing go one each to the largest remainders cut off. Equal shares take a tenth
-// together or leave it to the next remainder, so equal values read alike; the earlier share
-// takes what no whole tie could. A `settled` share is rounded half to even on its own first and the others
-// share what it leaves, so a row every table of a page has (cash) reads the same in each of them whatever the
-// other rows are; where that cannot make the whole, it is shared as the rest. Shares that make no whole (a
-// negative one, or none above zero) are each rounded once on its own, as the agent writes them
-// (core::allocation::written_weights); a share that cannot be written at one digit is "".
-std::vector<std::string> whole_weight_texts(const std::vector<core::Decimal>& percents,
-                                            std::optional<size_t> settled = std::nullopt);
-// The slices' weight texts from their weights, as whole_weight_texts writes them; then each
-// slice's members, as shares of the same whole, rounded together so that they add up to
-// their slice's weight text (each rounded on its own when they cannot: a negative member). The
-// value texts likewise add up to the slices' total as the money formatter writes it
-// (core::money_shares::shared_amounts in the currency's smallest units), the settled share
-// keeping its own rounding.
-void share_one_whole(std::vector<AllocationSlice>& slices, core::Currency base,
-                     std::optional<size_t> settled = std::nullopt);
 
 }  // namespace vek::app::allocation

@@ -1,0 +1,1 @@
+DROP TABLE synthesized_splits;
