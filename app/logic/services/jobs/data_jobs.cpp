@@ -204,9 +204,9 @@ std::string duration_text(std::chrono::nanoseconds d) {
 
 Result<uint64_t, data::DataError> rebuild_search_index(const data::SqliteRepository& repo,
                                                        data::search::Index& index) {
-  const auto lists = data::search::read_seed_lists(repo);
   const auto start = std::chrono::steady_clock::now();
-  if (auto r = data::search::refill(index, lists); !r) return Err(std::move(r).error());
+  if (auto r = data::search::refill_reading(index, data::search::reading(repo)); !r)
+    return Err(std::move(r).error());
   uint64_t count = index.document_count();
   if (count > 0) --count;  // the marker
   data::stored::AuditEntry entry;
