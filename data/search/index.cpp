@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/unicode.h"
+#include "data/held_folder.h"
 #include "data/search/document.h"
 #include "data/search/log_target.h"
 #include "data/search/query.h"
@@ -80,7 +81,8 @@ DataError note_failure(Index::Impl& impl, DataError error) {
   }
   // A full disk fails every write of a burst: the first says it.
   if (fell)
-    log::warn(kLogTarget, "symbol index fell behind the database: " + error.fmt());
+    log::warn(kLogTarget,
+              "symbol index fell behind the database: " + held_folder::text_as_shown(error.fmt()));
   else
     log::debug(kLogTarget, "symbol index write failed while behind: " + error.fmt());
   return error;
@@ -160,7 +162,8 @@ vek::Result<vek::Unit, DataError> move_aside(const std::filesystem::path& folder
   if (ec) return Err(DataError::io("cannot remove " + aside.string() + ": " + ec.message()));
   std::filesystem::rename(folder, aside, ec);
   if (ec) return Err(DataError::io("cannot move " + folder.string() + " aside: " + ec.message()));
-  log::warn(kLogTarget, "symbol index was damaged; kept it as " + aside.string() + " and made a new one");
+  log::warn(kLogTarget,
+            "symbol index was damaged; kept it as " + held_folder::shown(aside) + " and made a new one");
   return make_folder(folder);
 }
 
@@ -591,7 +594,9 @@ void upkeep_tick(Index& index, UpkeepState& s, Clock::TimePoint now) {
   const std::chrono::seconds wait = refill_retry_wait(s.misses + 1);
   s.next_refill = now + wait;
   behind = index.behind();
-  const std::string why = !refilled ? refilled.error().fmt() : behind ? behind->fmt() : "";
+  const std::string why = held_folder::text_as_shown(!refilled ? refilled.error().fmt()
+                                                     : behind  ? behind->fmt()
+                                                               : "");
   log::warn(kLogTarget,
             "symbol index refill failed, trying again in " + std::to_string(wait.count()) + " s: " + why);
 }

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "data/held_folder.h"
 #include "data/repo/accounts.h"
 #include "data/repo/securities.h"
 #include "data/repo/tags.h"
@@ -80,7 +81,7 @@ void seed_reading(const ReadLists& read, Index& index) {
     tags = lists.tags.size();
     return lists;
   });
-  if (!r) log::warn(kLogTarget, "symbol index commit failed: " + r.error().fmt());
+  if (!r) log::warn(kLogTarget, "symbol index commit failed: " + held_folder::text_as_shown(r.error().fmt()));
   log::info(kLogTarget, "symbol index seeded (" + std::to_string(securities) + " securities, " +
                             std::to_string(accounts) + " accounts, " + std::to_string(tags) + " tags)");
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "data/held_folder.h"
 #include "data/repo/accounts.h"
 #include "data/repo/active_set.h"
 #include "data/repo/audit.h"
@@ -220,7 +221,7 @@ Result<uint64_t, data::DataError> rebuild_search_index(const data::SqliteReposit
 }
 
 std::string index_behind_body(const data::DataError& error) {
-  std::string why = error.fmt();
+  std::string why = data::held_folder::text_as_shown(error.fmt());
   if (!why.empty() && why.back() == '.') why.pop_back();
   return why +
          ". Your changes are saved, but search may not find the newest of them until the index is "
