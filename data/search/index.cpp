@@ -156,7 +156,7 @@ struct Engine {
 // tool that wrote into it) is worth a look: the folder goes aside whole, replacing an
 // earlier damaged copy so that copies do not pile up, and a new one takes its place.
 vek::Result<vek::Unit, DataError> move_aside(const std::filesystem::path& folder) {
-  const std::filesystem::path aside = folder.parent_path() / (folder.filename().string() + ".damaged");
+  const std::filesystem::path aside = Index::damaged_folder(folder.parent_path());
   std::error_code ec;
   std::filesystem::remove_all(aside, ec);
   if (ec) return Err(DataError::io("cannot remove " + aside.string() + ": " + ec.message()));
