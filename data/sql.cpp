@@ -461,7 +461,10 @@ SqlResult<Connection> Connection::open(const std::string& path, OpenMode mode) {
 }
 
 Connection::Connection(Connection&& o) noexcept
-    : db_(o.db_), cache_(std::move(o.cache_)), commits_(std::move(o.commits_)) {
+    : db_(o.db_),
+      cache_(std::move(o.cache_)),
+      commits_(std::move(o.commits_)),
+      after_commit_(std::move(o.after_commit_)) {
   o.db_ = nullptr;
 }
 
@@ -471,6 +474,7 @@ Connection& Connection::operator=(Connection&& o) noexcept {
     db_ = o.db_;
     cache_ = std::move(o.cache_);
     commits_ = std::move(o.commits_);
+    after_commit_ = std::move(o.after_commit_);
     o.db_ = nullptr;
   }
   return *this;
@@ -609,17 +613,31 @@ Transaction::~Transaction() {
   if (open_) (void)rollback();
 }
 
+void Connection::after_commit(std::function<void()> work) {
+  if (!in_transaction()) {
+    work();
+    return;
+  }
+  after_commit_.push_back(std::move(work));
+}
+
 SqlResult<vek::Unit> Transaction::commit() {
   if (!open_) return Err(Error{SQLITE_MISUSE, "transaction is no longer open"});
   auto r = conn_->execute_batch("COMMIT");
   // A failed COMMIT (busy) leaves the transaction open; the destructor rolls it back.
   if (r || !conn_->in_transaction()) open_ = false;
+  auto waiting = std::exchange(conn_->after_commit_, {});
+  if (r)
+    for (auto& work : waiting) work();
+  else if (open_)
+    conn_->after_commit_ = std::move(waiting);
   return r;
 }
 
 SqlResult<vek::Unit> Transaction::rollback() {
   if (!open_) return vek::Unit{};
   open_ = false;
+  conn_->after_commit_.clear();
   if (!conn_->in_transaction()) return vek::Unit{};  // SQLite already rolled it back
   return conn_->execute_batch("ROLLBACK");
 }

@@ -293,6 +293,12 @@ class Connection {
   // included) over the main database of `target`.
   SqlResult<vek::Unit> copy_into(Connection& target);
 
+  // Runs `work` once what this connection wrote is committed: at once outside a
+  // transaction, else after the commit of the open one; its rollback drops it. For work
+  // outside the database that must not run ahead of what it follows (an index entry that
+  // a reader of the database could not see yet, or that a rollback would leave behind).
+  void after_commit(std::function<void()> work);
+
   // The file of the main database; empty for a temporary or in-memory one.
   std::string path() const;
   int64_t last_insert_rowid() const;
@@ -301,6 +307,7 @@ class Connection {
   sqlite3* handle() const { return db_; }
 
  private:
+  friend class Transaction;
   struct Cache;
   SqlResult<Statement> prepare_with(std::string_view sql, unsigned int flags);
   SqlResult<Transaction> begin_with(const char* sql);
@@ -308,6 +315,7 @@ class Connection {
   sqlite3* db_ = nullptr;
   std::unique_ptr<Cache> cache_;
   std::unique_ptr<CommitWatch> commits_;  // a read-write connection's
+  std::vector<std::function<void()>> after_commit_;
 };
 
 // How many commits this process's own connections made to the file `path` names (as

@@ -56,7 +56,7 @@ RepoResult<vek::Unit> insert_account(const SqliteRepository& repo, sql::Connecti
                              std::string(core::key(account.tracking)) + ")";
   VEK_TRY(stored::insert_audit_on(conn, stored::AuditAction::Kind::AccountCreated, detail,
                                   actor_for_source(account.source)));
-  refresh_account_document(repo, account);
+  refresh_account_document(repo, conn, account);
   return vek::Unit{};
 }
 
@@ -64,7 +64,7 @@ RepoResult<vek::Unit> upsert_account(const SqliteRepository& repo, sql::Connecti
                                      const core::Account& account) {
   const std::string sql = std::string(kInsertSql) + std::string(kUpsertClause);
   VEK_TRY(conn.execute(sql, account_params(account)));
-  refresh_account_document(repo, account);
+  refresh_account_document(repo, conn, account);
   return vek::Unit{};
 }
 

@@ -29,4 +29,23 @@ void refresh_tag_document(const SqliteRepository& repo, const core::TagId& id, s
   if (!r) log::debug(kLogTarget, "search index upsert_tag failed: " + r.error().fmt());
 }
 
+void refresh_account_document(const SqliteRepository& repo, sql::Connection& conn,
+                              const core::Account& account) {
+  if (!repo.search_index()) return;
+  conn.after_commit([&repo, account] { refresh_account_document(repo, account); });
+}
+
+void refresh_security_document(const SqliteRepository& repo, sql::Connection& conn,
+                               const core::Security& security) {
+  if (!repo.search_index()) return;
+  conn.after_commit([&repo, security] { refresh_security_document(repo, security); });
+}
+
+void refresh_tag_document(const SqliteRepository& repo, sql::Connection& conn, const core::TagId& id,
+                          std::string_view name, const std::vector<std::string>& tickers) {
+  if (!repo.search_index()) return;
+  conn.after_commit(
+      [&repo, id, name = std::string(name), tickers] { refresh_tag_document(repo, id, name, tickers); });
+}
+
 }  // namespace vek::data::repo

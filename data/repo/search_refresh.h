@@ -9,6 +9,7 @@
 #include "core/ids.h"
 #include "core/records.h"
 #include "data/repo/repository.h"
+#include "data/sql.h"
 
 namespace vek::data::repo {
 
@@ -18,5 +19,14 @@ void refresh_security_document(const SqliteRepository& repo, const core::Securit
 // The tag's member tickers (or ids), sorted; a new tag has none.
 void refresh_tag_document(const SqliteRepository& repo, const core::TagId& id, std::string_view name,
                           const std::vector<std::string>& tickers);
+
+// The same for a write made on `conn`: once it is committed, so that a refill reading the
+// database in the meantime cannot undo it and a rollback leaves no document behind.
+void refresh_account_document(const SqliteRepository& repo, sql::Connection& conn,
+                              const core::Account& account);
+void refresh_security_document(const SqliteRepository& repo, sql::Connection& conn,
+                               const core::Security& security);
+void refresh_tag_document(const SqliteRepository& repo, sql::Connection& conn, const core::TagId& id,
+                          std::string_view name, const std::vector<std::string>& tickers);
 
 }  // namespace vek::data::repo

@@ -45,7 +45,7 @@ RepoResult<vek::Unit> upsert_security_on(const SqliteRepository& repo, sql::Conn
                            std::string(core::key(s.kind)),
                            s.region};
   VEK_TRY(conn.execute(kUpsertSql, params));
-  refresh_security_document(repo, s);
+  refresh_security_document(repo, conn, s);
   return vek::Unit{};
 }
 

@@ -216,7 +216,7 @@ RepoResult<vek::Unit> create_tag_on(const SqliteRepository& repo, sql::Connectio
                    {tag.id.str(), name, color, tag.description, tag.pinned ? 1 : 0, order,
                     stored::timestamp_text(tag.created_at)}));
   VEK_TRY(stored::insert_audit_on(conn, tag_action("tag.create"), "created tag '#" + name + "'", actor));
-  refresh_tag_document(repo, tag.id, name, {});
+  refresh_tag_document(repo, conn, tag.id, name, {});
   return vek::Unit{};
 }
 
@@ -411,7 +411,7 @@ void reindex_tag_on(const SqliteRepository& repo, sql::Connection& conn, const c
   auto name = name_on(conn, id);
   if (!name || !*name) return;
   auto tickers = tag_member_tickers_on(conn, id);
-  refresh_tag_document(repo, id, **name, tickers ? *tickers : std::vector<std::string>{});
+  refresh_tag_document(repo, conn, id, **name, tickers ? *tickers : std::vector<std::string>{});
 }
 
 void reindex_tag(const SqliteRepository& repo, const core::TagId& id) {

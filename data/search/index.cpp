@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <utility>
 
 #include "core/unicode.h"
+#include "data/held_folder.h"
 #include "data/search/document.h"
 #include "data/search/log_target.h"
 #include "data/search/query.h"
@@ -42,6 +44,12 @@ struct Index::Impl {
   mutable ReadEpochs epochs;
   std::mutex writer_mu;  // the writer lock: every change, commit and reader reload
   Xapian::WritableDatabase writer;
+  bool engine_open = false;  // false: the folder could not be opened yet; writes are lost
+  // The repository's writes since a refill began, by document key (none: a delete), so
+  // its commit can write them again over documents it read before they landed. Under the
+  // writer lock.
+  std::optional<std::map<std::string, std::optional<document::Fields>>> journal;
+  std::mutex refill_mu;            // one refill at a time, from its read of the database to its commit
   mutable std::mutex snapshot_mu;  // guards the pointer only
   std::shared_ptr<Snapshot> snapshot;
 
@@ -73,7 +81,8 @@ DataError note_failure(Index::Impl& impl, DataError error) {
   }
   // A full disk fails every write of a burst: the first says it.
   if (fell)
-    log::warn(kLogTarget, "symbol index fell behind the database: " + error.fmt());
+    log::warn(kLogTarget,
+              "symbol index fell behind the database: " + held_folder::text_as_shown(error.fmt()));
   else
     log::debug(kLogTarget, "symbol index write failed while behind: " + error.fmt());
   return error;
@@ -138,6 +147,66 @@ bool marker_is_current(const Xapian::Database& db) {
   }
 }
 
+struct Engine {
+  Xapian::WritableDatabase writer;
+  bool created = false;
+};
+
+// A damaged index is a cache that can be rebuilt, but what made it so (a failing disk, a
+// tool that wrote into it) is worth a look: the folder goes aside whole, replacing an
+// earlier damaged copy so that copies do not pile up, and a new one takes its place.
+vek::Result<vek::Unit, DataError> move_aside(const std::filesystem::path& folder) {
+  const std::filesystem::path aside = Index::damaged_folder(folder.parent_path());
+  std::error_code ec;
+  std::filesystem::remove_all(aside, ec);
+  if (ec) return Err(DataError::io("cannot remove " + aside.string() + ": " + ec.message()));
+  std::filesystem::rename(folder, aside, ec);
+  if (ec) return Err(DataError::io("cannot move " + folder.string() + " aside: " + ec.message()));
+  log::warn(kLogTarget,
+            "symbol index was damaged; kept it as " + held_folder::shown(aside) + " and made a new one");
+  return make_folder(folder);
+}
+
+// Opens the index in the folder, or makes a new one: where there is none (other files are
+// kept beside it), where it is damaged or of an engine version this one cannot read (moved
+// aside), and where its marker names another schema (emptied: it is ours and stale).
+// Another writer holding the folder is an error: replacing its index is not ours to do.
+vek::Result<Engine, DataError> open_engine(const std::filesystem::path& dir) {
+  VEK_TRY(make_folder(dir));
+  VEK_TRY(check_folder(dir));
+  Engine out;
+  try {
+    out.writer = Xapian::WritableDatabase(dir.string(), Xapian::DB_OPEN);
+  } catch (const Xapian::DatabaseLockError& e) {
+    return Err(DataError::search("another program is writing the index (a second Vek, or a script): " +
+                                 e.get_description()));
+  } catch (const Xapian::DatabaseCorruptError& e) {
+    log::warn(kLogTarget, "symbol index cannot be read: " + e.get_description());
+    VEK_TRY(move_aside(dir));
+    out.created = true;
+  } catch (const Xapian::DatabaseVersionError& e) {
+    log::warn(kLogTarget, "symbol index has another engine version: " + e.get_description());
+    VEK_TRY(move_aside(dir));
+    out.created = true;
+  } catch (const Xapian::Error&) {
+    out.created = true;
+  }
+  if (!out.created && !marker_is_current(out.writer)) {
+    try {
+      out.writer.close();
+    } catch (const Xapian::Error& e) {
+      log::debug(kLogTarget, "stale symbol index close failed: " + e.get_description());
+    }
+    out.writer = Xapian::WritableDatabase();
+    VEK_TRY(empty_folder(dir));
+    out.created = true;
+  }
+  if (out.created) {
+    VEK_TRY(out.writer, create_database(dir));
+  }
+  return out;
+}
+
 document::Fields security_fields(std::string_view id, std::string_view ticker, std::string_view name,
                                  std::string_view kind) {
   return document::entry_fields(std::string(ticker), std::string(name), std::string(kind), "ticker",
@@ -149,6 +218,16 @@ document::Fields account_fields(const core::AccountId& id, std::string_view labe
 }
 
 std::string tag_key(const core::TagId& id) { return document::ref_key("tag", id.str()); }
+
+document::Fields tag_fields(const core::TagId& id, std::string_view name,
+                            const std::vector<std::string>& tickers) {
+  std::string joined;
+  for (const std::string& t : tickers) {
+    if (!joined.empty()) joined += ' ';
+    joined += t;
+  }
+  return document::entry_fields(std::move(joined), std::string(name), "tag", "tag", id.str());
+}
 
 // Opens the committed state as the next snapshot; the caller holds the writer lock.
 vek::Result<vek::Unit, DataError> reload_locked(Index::Impl& impl) {
@@ -164,11 +243,29 @@ vek::Result<vek::Unit, DataError> reload_locked(Index::Impl& impl) {
   return vek::Unit{};
 }
 
-// One add (or replace, by the document's unique term) under the writer lock.
+// Writes to an index whose folder could not be opened are lost like those a failing engine
+// refuses; the caller holds the writer lock.
+vek::Result<vek::Unit, DataError> require_engine_locked(Index::Impl& impl) {
+  if (impl.engine_open) return vek::Unit{};
+  std::lock_guard lock(impl.status_mu);
+  impl.clean_since_clear = false;
+  if (!impl.lost) impl.lost = DataError::search("the index is not open");
+  return Err(*impl.lost);
+}
+
+// What the repository wrote while a refill runs; the caller holds the writer lock.
+void journal_locked(Index::Impl& impl, const std::string& key, std::optional<document::Fields> fields) {
+  if (impl.journal) (*impl.journal)[key] = std::move(fields);
+}
+
+// One add (or replace, by the document's unique term) under the writer lock. A
+// replacement is the repository's write: a refill under way writes it again at its commit.
 vek::Result<vek::Unit, DataError> write_document(Index::Impl& impl, std::atomic<bool>& dirty,
                                                  const document::Fields& fields, bool replace) {
   const Xapian::Document doc = document::build(fields);
   std::lock_guard lock(impl.writer_mu);
+  if (replace) journal_locked(impl, fields.ref_key, fields);
+  VEK_TRY(require_engine_locked(impl));
   try {
     if (replace)
       impl.writer.replace_document(document::unique_term(fields.ref_key), doc);
@@ -192,6 +289,7 @@ void retire_old_readers_locked(Index::Impl& impl) {
 // Commits the writer and reloads the reader; the caller holds the writer lock. A reader
 // that cannot open what was committed (the folder gone) counts as a failed commit too.
 vek::Result<vek::Unit, DataError> commit_locked(Index::Impl& impl) {
+  VEK_TRY(require_engine_locked(impl));
   try {
     impl.writer.commit();
   } catch (const Xapian::Error& e) {
@@ -232,68 +330,59 @@ Index::~Index() = default;
 
 std::filesystem::path Index::folder(const std::filesystem::path& data_dir) { return data_dir / "index"; }
 
+std::filesystem::path Index::damaged_folder(const std::filesystem::path& data_dir) {
+  return data_dir / "index.damaged";
+}
+
 vek::Result<Index::Opened, DataError> Index::open(const std::filesystem::path& data_dir, ReaderMode mode) {
-  const std::filesystem::path dir = folder(data_dir);
-  VEK_TRY(make_folder(dir));
-  VEK_TRY(check_folder(dir));
-
-  bool created = false;
-  Xapian::WritableDatabase writer;
-  try {
-    writer = Xapian::WritableDatabase(dir.string(), Xapian::DB_OPEN);
-  } catch (const Xapian::DatabaseLockError& e) {
-    // Another writer holds the folder: replacing its index is not ours to do.
-    return Err(engine_error(e));
-  } catch (const Xapian::Error&) {
-    // No index there, or one that cannot be read: a new one takes its place.
-    VEK_TRY(writer, create_database(dir));
-    created = true;
-  }
-  if (!created && !marker_is_current(writer)) {
-    writer.close();
-    writer = Xapian::WritableDatabase();
-    VEK_TRY(empty_folder(dir));
-    VEK_TRY(writer, create_database(dir));
-    created = true;
-  }
-
+  VEK_TRY(auto engine, open_engine(folder(data_dir)));
   auto impl = std::make_unique<Impl>();
-  impl->folder = dir;
+  impl->folder = folder(data_dir);
   impl->mode = mode;
-  impl->writer = std::move(writer);
+  impl->writer = std::move(engine.writer);
+  impl->engine_open = true;
   std::shared_ptr<Index> index(new Index(std::move(impl)));
-  if (created) {
+  if (engine.created) {
     VEK_TRY(index->write_schema_version());
     VEK_TRY(index->commit());
   } else if (mode == ReaderMode::Shared) {
     std::lock_guard lock(index->impl_->writer_mu);
     VEK_TRY(reload_locked(*index->impl_));
   }
-  return Opened{std::move(index), created};
+  return Opened{std::move(index), engine.created};
+}
+
+std::shared_ptr<Index> Index::unopened(const std::filesystem::path& data_dir, DataError why,
+                                       ReaderMode mode) {
+  auto impl = std::make_unique<Impl>();
+  impl->folder = folder(data_dir);
+  impl->mode = mode;
+  impl->lost = why;
+  impl->clean_since_clear = false;
+  std::shared_ptr<Index> index(new Index(std::move(impl)));
+  // A folder another writer holds can still be read: searches find what it committed.
+  std::lock_guard lock(index->impl_->writer_mu);
+  if (auto r = reload_locked(*index->impl_); !r)
+    log::debug(kLogTarget, "symbol index cannot be read either: " + r.error().fmt());
+  return index;
 }
 
 vek::Result<vek::Unit, DataError> Index::reopen() {
   std::lock_guard lock(impl_->writer_mu);
-  try {
-    impl_->writer.close();
-  } catch (const Xapian::Error& e) {
-    // A writer the failure closed, or one whose last changes cannot be written: either way
-    // they are lost, and the refill writes them again.
-    log::debug(kLogTarget, "symbol index close before reopening failed: " + e.get_description());
+  if (impl_->engine_open) {
+    try {
+      impl_->writer.close();
+    } catch (const Xapian::Error& e) {
+      // A writer the failure closed, or one whose last changes cannot be written: either
+      // way they are lost, and the refill writes them again.
+      log::debug(kLogTarget, "symbol index close before reopening failed: " + e.get_description());
+    }
   }
   impl_->writer = Xapian::WritableDatabase();
-  const std::filesystem::path& dir = impl_->folder;
-  VEK_TRY(make_folder(dir));
-  VEK_TRY(check_folder(dir));
-  try {
-    impl_->writer = Xapian::WritableDatabase(dir.string(), Xapian::DB_OPEN);
-  } catch (const Xapian::DatabaseLockError& e) {
-    return Err(engine_error(e));
-  } catch (const Xapian::Error&) {
-    // Gone or half written: a new one takes its place, filled by the refill that follows.
-    VEK_TRY(empty_folder(dir));
-    VEK_TRY(impl_->writer, create_database(dir));
-  }
+  impl_->engine_open = false;
+  VEK_TRY(auto engine, open_engine(impl_->folder));
+  impl_->writer = std::move(engine.writer);
+  impl_->engine_open = true;
   return vek::Unit{};
 }
 
@@ -305,6 +394,7 @@ std::optional<DataError> Index::behind() const {
 vek::Result<vek::Unit, DataError> Index::write_schema_version() {
   const Xapian::Document doc = document::build(document::marker_fields());
   std::lock_guard lock(impl_->writer_mu);
+  VEK_TRY(require_engine_locked(*impl_));
   try {
     impl_->writer.replace_document(document::unique_term(document::marker_key()), doc);
   } catch (const Xapian::Error& e) {
@@ -315,6 +405,7 @@ vek::Result<vek::Unit, DataError> Index::write_schema_version() {
 
 void Index::clear() {
   std::lock_guard lock(impl_->writer_mu);
+  if (!require_engine_locked(*impl_)) return;
   try {
     impl_->writer.delete_document(std::string(document::kAllTerm));
   } catch (const Xapian::Error& e) {
@@ -333,6 +424,11 @@ vek::Result<vek::Unit, DataError> Index::add_account_doc(const core::AccountId& 
   return write_document(*impl_, dirty_, account_fields(id, label), false);
 }
 
+vek::Result<vek::Unit, DataError> Index::add_tag_doc(const core::TagId& id, std::string_view name,
+                                                     const std::vector<std::string>& tickers) {
+  return write_document(*impl_, dirty_, tag_fields(id, name, tickers), false);
+}
+
 vek::Result<vek::Unit, DataError> Index::commit() {
   std::lock_guard lock(impl_->writer_mu);
   VEK_TRY(commit_locked(*impl_));
@@ -340,10 +436,44 @@ vek::Result<vek::Unit, DataError> Index::commit() {
   return vek::Unit{};
 }
 
+std::unique_lock<std::mutex> Index::begin_refill() {
+  std::unique_lock refilling(impl_->refill_mu);
+  std::lock_guard lock(impl_->writer_mu);
+  impl_->journal.emplace();
+  return refilling;
+}
+
+vek::Result<vek::Unit, DataError> Index::commit_refill() {
+  std::lock_guard lock(impl_->writer_mu);
+  auto journal = std::exchange(impl_->journal, std::nullopt);
+  VEK_TRY(require_engine_locked(*impl_));
+  if (journal) {
+    try {
+      for (const auto& [key, fields] : *journal) {
+        if (fields)
+          impl_->writer.replace_document(document::unique_term(key), document::build(*fields));
+        else
+          impl_->writer.delete_document(document::unique_term(key));
+      }
+    } catch (const Xapian::Error& e) {
+      return Err(note_failure(*impl_, engine_error(e)));
+    }
+  }
+  VEK_TRY(commit_locked(*impl_));
+  dirty_.store(false, std::memory_order_release);
+  return vek::Unit{};
+}
+
+void Index::end_refill() {
+  std::lock_guard lock(impl_->writer_mu);
+  impl_->journal.reset();
+}
+
 void Index::commit_if_dirty() {
   // Cleared before the commit: a change made during it is committed on a later tick.
   if (!dirty_.exchange(false, std::memory_order_acq_rel)) return;
   std::lock_guard lock(impl_->writer_mu);
+  if (!impl_->engine_open) return;
   if (auto r = commit_locked(*impl_); !r)
     log::debug(kLogTarget, "symbol index debounced commit failed: " + r.error().fmt());
 }
@@ -360,18 +490,13 @@ vek::Result<vek::Unit, DataError> Index::upsert_security(std::string_view securi
 
 vek::Result<vek::Unit, DataError> Index::upsert_tag(const core::TagId& id, std::string_view name,
                                                     const std::vector<std::string>& tickers) {
-  std::string joined;
-  for (const std::string& t : tickers) {
-    if (!joined.empty()) joined += ' ';
-    joined += t;
-  }
-  return write_document(*impl_, dirty_,
-                        document::entry_fields(std::move(joined), std::string(name), "tag", "tag", id.str()),
-                        true);
+  return write_document(*impl_, dirty_, tag_fields(id, name, tickers), true);
 }
 
 void Index::delete_tag(const core::TagId& id) {
   std::lock_guard lock(impl_->writer_mu);
+  journal_locked(*impl_, tag_key(id), std::nullopt);
+  if (!require_engine_locked(*impl_)) return;
   try {
     impl_->writer.delete_document(document::unique_term(tag_key(id)));
   } catch (const Xapian::Error& e) {
@@ -469,7 +594,9 @@ void upkeep_tick(Index& index, UpkeepState& s, Clock::TimePoint now) {
   const std::chrono::seconds wait = refill_retry_wait(s.misses + 1);
   s.next_refill = now + wait;
   behind = index.behind();
-  const std::string why = !refilled ? refilled.error().fmt() : behind ? behind->fmt() : "";
+  const std::string why = held_folder::text_as_shown(!refilled ? refilled.error().fmt()
+                                                     : behind  ? behind->fmt()
+                                                               : "");
   log::warn(kLogTarget,
             "symbol index refill failed, trying again in " + std::to_string(wait.count()) + " s: " + why);
 }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,12 +44,20 @@ class Index final : public SearchIndex {
   };
 
   // Opens <data dir>/index, creating it, or emptying and recreating it when its marker is
-  // missing or names another schema version. Io when the folder cannot be made or
-  // emptied, SearchDir when it cannot be read as a folder, Search when the engine fails
-  // (also when another writer holds the folder).
+  // missing or names another schema version. An index the engine finds damaged or of
+  // another engine version is moved aside to damaged_folder (replacing an older copy) and
+  // a new one made. Io when the folder cannot be made, emptied or moved, SearchDir when it
+  // cannot be read as a folder, Search when the engine fails (also when another writer
+  // holds the folder).
   static vek::Result<Opened, DataError> open(const std::filesystem::path& data_dir,
                                              ReaderMode mode = ReaderMode::Shared);
+  // The index when open failed with `why`: behind from the start, so the commit loop tells
+  // the person and its refill opens the folder again. Until then writes are lost (the
+  // database keeps them) and searches read what the folder holds, if it can be read.
+  static std::shared_ptr<Index> unopened(const std::filesystem::path& data_dir, DataError why,
+                                         ReaderMode mode = ReaderMode::Shared);
   static std::filesystem::path folder(const std::filesystem::path& data_dir);
+  static std::filesystem::path damaged_folder(const std::filesystem::path& data_dir);
 
   ~Index() override;
   Index(const Index&) = delete;
@@ -63,6 +72,8 @@ class Index final : public SearchIndex {
   vek::Result<vek::Unit, DataError> add_security_doc(const core::SecurityId& id, std::string_view ticker,
                                                      std::string_view name, core::SecurityKind kind);
   vek::Result<vek::Unit, DataError> add_account_doc(const core::AccountId& id, std::string_view label);
+  vek::Result<vek::Unit, DataError> add_tag_doc(const core::TagId& id, std::string_view name,
+                                                const std::vector<std::string>& tickers);
   // Makes every change durable and visible to searches, then clears the dirty mark.
   vek::Result<vek::Unit, DataError> commit();
   // The commit loop's step: when the dirty mark was set, clears it and commits. A failure
@@ -75,9 +86,19 @@ class Index final : public SearchIndex {
   // it is in step. The engine drops every pending change when a write fails, so only a
   // refill that runs clean from its clear to its commit puts it back in step.
   std::optional<DataError> behind() const;
-  // Drops the writer and opens the folder again, making a new index where the old one is
-  // gone or cannot be read: a failed write may have left the engine closed.
+  // Drops the writer and opens the folder again as open does: a failed write may have left
+  // the engine closed, and a folder that could not be opened may be back.
   vek::Result<vek::Unit, DataError> reopen();
+
+  // A refill reads the database and then writes what it read; a repository write landing
+  // in between would be lost, or a deleted tag come back. So from begin_refill on, the
+  // repository's writes are also kept aside, and commit_refill writes them again over the
+  // refill's documents before it commits, under one hold of the writer lock. The lock
+  // returned keeps other refills out until it is dropped; end_refill drops the kept writes
+  // of a refill that stops before its commit.
+  [[nodiscard]] std::unique_lock<std::mutex> begin_refill();
+  vek::Result<vek::Unit, DataError> commit_refill();
+  void end_refill();
 
   // At most `limit` hits for a typed query: ticker and name words, the last word as a
   // prefix, held securities first, then chart-only, accounts and tags, each group in

@@ -1,7 +1,9 @@
 #include "data/search/seed.h"
 
+#include <mutex>
 #include <string>
 
+#include "data/held_folder.h"
 #include "data/repo/accounts.h"
 #include "data/repo/securities.h"
 #include "data/repo/tags.h"
@@ -10,13 +12,9 @@
 
 namespace vek::data::search {
 
-vek::Result<vek::Unit, DataError> refill(Index& index, const SeedLists& lists) {
-  // The failure that put it behind may have closed the engine, or taken its folder.
-  if (index.behind()) VEK_TRY(index.reopen());
-  index.clear();
-  // Without the marker the next start would take the index for one of another schema and
-  // make it anew.
-  VEK_TRY(index.write_schema_version());
+namespace {
+
+void add_documents(Index& index, const SeedLists& lists) {
   for (const core::Security& s : lists.securities) {
     const std::string& ticker = s.ticker ? *s.ticker : s.id.str();
     if (auto r = index.add_security_doc(s.id, ticker, s.name, s.kind); !r)
@@ -28,25 +26,68 @@ vek::Result<vek::Unit, DataError> refill(Index& index, const SeedLists& lists) {
       log::debug(kLogTarget, "seed add_account failed for " + a.id.str() + ": " + r.error().fmt());
   }
   for (const TagDocument& t : lists.tags) {
-    if (auto r = index.upsert_tag(t.id, t.name, t.tickers); !r)
+    if (auto r = index.add_tag_doc(t.id, t.name, t.tickers); !r)
       log::debug(kLogTarget, "seed add_tag failed for " + t.id.str() + ": " + r.error().fmt());
   }
-  VEK_TRY(index.commit());
+}
+
+// Drops the writes kept for a refill that stops before its commit.
+struct RefillGuard {
+  Index& index;
+  std::unique_lock<std::mutex> refilling;
+  bool committed = false;
+  ~RefillGuard() {
+    if (!committed) index.end_refill();
+  }
+};
+
+}  // namespace
+
+vek::Result<vek::Unit, DataError> refill_reading(Index& index, const ReadLists& read) {
+  RefillGuard guard{index, index.begin_refill()};
+  const SeedLists lists = read();
+  // The failure that put it behind may have closed the engine, or taken its folder.
+  if (index.behind()) VEK_TRY(index.reopen());
+  index.clear();
+  // Without the marker the next start would take the index for one of another schema and
+  // make it anew.
+  VEK_TRY(index.write_schema_version());
+  add_documents(index, lists);
+  guard.committed = true;
+  VEK_TRY(index.commit_refill());
   // A document that failed took the others since the clear with it.
   if (auto lost = index.behind()) return Err(std::move(*lost));
   return vek::Unit{};
 }
 
+vek::Result<vek::Unit, DataError> refill(Index& index, const SeedLists& lists) {
+  return refill_reading(index, [&] { return lists; });
+}
+
+ReadLists reading(const SqliteRepository& repo) {
+  return [&repo] { return read_seed_lists(repo); };
+}
+
 Refill refill_from(std::shared_ptr<const SqliteRepository> repo) {
-  return [repo = std::move(repo)](Index& index) { return refill(index, read_seed_lists(*repo)); };
+  return [repo = std::move(repo)](Index& index) { return refill_reading(index, reading(*repo)); };
+}
+
+void seed_reading(const ReadLists& read, Index& index) {
+  size_t securities = 0, accounts = 0, tags = 0;
+  auto r = refill_reading(index, [&] {
+    SeedLists lists = read();
+    securities = lists.securities.size();
+    accounts = lists.accounts.size();
+    tags = lists.tags.size();
+    return lists;
+  });
+  if (!r) log::warn(kLogTarget, "symbol index commit failed: " + held_folder::text_as_shown(r.error().fmt()));
+  log::info(kLogTarget, "symbol index seeded (" + std::to_string(securities) + " securities, " +
+                            std::to_string(accounts) + " accounts, " + std::to_string(tags) + " tags)");
 }
 
 void seed_symbol_index(const SeedLists& lists, Index& index) {
-  if (auto r = refill(index, lists); !r)
-    log::warn(kLogTarget, "symbol index commit failed: " + r.error().fmt());
-  log::info(kLogTarget, "symbol index seeded (" + std::to_string(lists.securities.size()) + " securities, " +
-                            std::to_string(lists.accounts.size()) + " accounts, " +
-                            std::to_string(lists.tags.size()) + " tags)");
+  seed_reading([&] { return lists; }, index);
 }
 
 SeedLists read_seed_lists(const SqliteRepository& repo) {
@@ -64,7 +105,7 @@ SeedLists read_seed_lists(const SqliteRepository& repo) {
 }
 
 void seed_from_repository(const SqliteRepository& repo, const RuntimeHandle& runtime, Index& index) {
-  seed_symbol_index(runtime.block_on([&] { return read_seed_lists(repo); }), index);
+  seed_reading([&] { return runtime.block_on([&] { return read_seed_lists(repo); }); }, index);
 }
 
 }  // namespace vek::data::search

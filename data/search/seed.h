@@ -4,6 +4,7 @@
 // then one commit. The marker stays, so the next start keeps the index instead of making a
 // new one. Blocking: run it off the window's thread and off the runtime's workers.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,16 +33,27 @@ struct SeedLists {
   std::vector<TagDocument> tags;
 };
 
-// Empties the index, writes the schema marker and adds every security (its ticker, or its id
-// without one), account (its nickname, or its id) and tag, skipping a document that fails
-// (logged), then commits. An index behind the database is reopened first. The reopening,
-// the marker or the commit failing is the error, and so is an index still behind after it.
+// Reads the lists a refill writes; called once the refill keeps the repository's writes.
+using ReadLists = std::function<SeedLists()>;
+
+// Reads the lists, empties the index, writes the schema marker and adds every security (its
+// ticker, or its id without one), account (its nickname, or its id) and tag, skipping a
+// document that fails (logged), then writes again what the repository wrote since the read
+// began and commits. An index behind the database is reopened first. The reopening, the
+// marker or the commit failing is the error, and so is an index still behind after it.
+// One refill runs at a time.
+vek::Result<vek::Unit, DataError> refill_reading(Index& index, const ReadLists& read);
+// The same with lists read before: only writes from its start are kept.
 vek::Result<vek::Unit, DataError> refill(Index& index, const SeedLists& lists);
+
+// read_seed_lists of the repository, which must outlive the reader.
+ReadLists reading(const SqliteRepository& repo);
 
 // The commit loop's refill: the lists as the repository holds them at the time.
 Refill refill_from(std::shared_ptr<const SqliteRepository> repo);
 
-// refill with a failure logged; logs the counts it was given, also after a failed commit.
+// refill_reading with a failure logged; logs the counts read, also after a failed commit.
+void seed_reading(const ReadLists& read, Index& index);
 void seed_symbol_index(const SeedLists& lists, Index& index);
 
 // The lists as the repository holds them now; a failed read counts as an empty list.

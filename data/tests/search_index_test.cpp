@@ -104,10 +104,27 @@ TEST(SearchIndexOpen, AStaleOrUnreadableIndexIsEmptiedAndRebuilt) {
     ASSERT_TRUE(index);
     EXPECT_EQ(ref_id_of_marker(dir.path()), "__schema_version__:3");
     EXPECT_TRUE(index->search("old", 10).empty());
-    // Emptied, not merely replaced: what else the folder held went too.
-    if (!c.garbage) {
-      EXPECT_FALSE(std::filesystem::exists(stray));
-    }
+    // Emptied, not merely replaced: what else the folder held went too. A damaged one
+    // goes aside whole, for a look at what damaged it.
+    const auto aside = Index::damaged_folder(dir.path());
+    EXPECT_FALSE(std::filesystem::exists(stray));
+    EXPECT_EQ(std::filesystem::exists(aside / "stray.txt"), c.garbage);
+    EXPECT_EQ(std::filesystem::exists(aside / "iamglass"), c.garbage);
+  }
+}
+
+// One damaged copy is kept, the latest: damage that comes back does not fill the disk.
+TEST(SearchIndexOpen, ADamagedIndexAgainReplacesTheCopyKeptAside) {
+  testing::TempDir dir;
+  for (const char* damage : {"first", "second"}) {
+    SCOPED_TRACE(damage);
+    ASSERT_TRUE(open_ok(dir.path(), std::string(damage) == "first"));
+    std::ofstream(Index::folder(dir.path()) / "iamglass", std::ios::trunc) << damage;
+    ASSERT_TRUE(open_ok(dir.path(), true));
+    std::ifstream kept(Index::damaged_folder(dir.path()) / "iamglass");
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, damage);
   }
 }
 

@@ -326,5 +326,147 @@ TEST_F(SearchWithRepository, AWriteTheIndexCannotTakeStaysInTheDatabaseAndTheInd
   EXPECT_FALSE(again->created);
 }
 
+// A write the repository makes after a refill has read the database, before its commit:
+// a sync storing a new security, the person renaming one and deleting a tag.
+TEST_F(SearchWithRepository, AWriteLandingBetweenTheRefillsReadAndItsCommitIsKept) {
+  ASSERT_TRUE(repo::upsert_security(*repo, security("AAPL", "AAPL", "Apple Inc.")));
+  core::Tag tag;
+  tag.id = core::TagId("tag-cloud");
+  tag.name = "Cloud";
+  ASSERT_TRUE(repo::create_tag(*repo, tag, stored::AuditActor::User));
+  ASSERT_TRUE(index->commit());
+
+  auto read_then_write = [&] {
+    SeedLists lists = read_seed_lists(*repo);
+    EXPECT_TRUE(repo::upsert_security(*repo, security("MSFT", "MSFT", "Microsoft Corp")));
+    EXPECT_TRUE(repo::upsert_security(*repo, security("AAPL", "AAPL", "Apple Renamed")));
+    EXPECT_TRUE(repo::delete_tag(*repo, tag.id, stored::AuditActor::User));
+    return lists;
+  };
+  ASSERT_TRUE(refill_reading(*index, read_then_write));
+  EXPECT_EQ(find("msft").size(), 1u);
+  auto apple = find("aapl");
+  ASSERT_EQ(apple.size(), 1u);
+  EXPECT_EQ(apple[0].name, "Apple Renamed");
+  EXPECT_TRUE(find("cloud").empty());
+  // One document each, the marker too: none of the replayed ones doubled.
+  const SeedLists now = read_seed_lists(*repo);
+  const uint64_t stored = 1u + now.securities.size() + now.accounts.size() + now.tags.size();
+  EXPECT_EQ(now.securities.size(), 2u);
+  EXPECT_EQ(index->document_count(), stored);
+
+  // The kept writes end with the refill: the next one starts with none.
+  ASSERT_TRUE(refill_reading(*index, reading(*repo)));
+  EXPECT_EQ(index->document_count(), stored);
+  EXPECT_EQ(find("aapl")[0].name, "Apple Renamed");
+}
+
+// A sync or an import stores its securities in one transaction: their documents follow
+// its commit, so a refill reading the database before that cannot wipe them, and a
+// transaction that fails leaves none behind.
+TEST_F(SearchWithRepository, AWriteInATransactionReachesTheIndexOnceCommittedAndNotAfterARollback) {
+  auto synced = repo->with_transaction([&](sql::Connection& tx) -> repo::RepoResult<vek::Unit> {
+    VEK_TRY(repo::upsert_security_on(*repo, tx, security("MSFT", "MSFT", "Microsoft Corp")));
+    // The commit loop's refill, between this write and its commit.
+    EXPECT_TRUE(refill_reading(*index, reading(*repo)));
+    EXPECT_TRUE(find("msft").empty());
+    return vek::Unit{};
+  });
+  ASSERT_TRUE(synced);
+  ASSERT_TRUE(index->commit());
+  EXPECT_EQ(find("msft").size(), 1u);
+
+  auto failed = repo->with_transaction([&](sql::Connection& tx) -> repo::RepoResult<vek::Unit> {
+    VEK_TRY(repo::upsert_security_on(*repo, tx, security("NVDA", "NVDA", "Nvidia Corp")));
+    return Err(stored::Error(core::CoreError::invalid_input("the sync stopped")));
+  });
+  ASSERT_FALSE(failed);
+  ASSERT_TRUE(index->commit());
+  EXPECT_TRUE(find("nvda").empty());
+  EXPECT_FALSE(index->dirty());
+}
+
+// Another Vek, or a script, holds the index's write lock when this one starts: told, the
+// database keeps every write, searches read what the holder committed, and once it lets go
+// the refill opens the folder and puts the index in step.
+TEST(SearchIndexUnopened, AnIndexAnotherWriterHoldsIsBehindAndTakenOnceItIsFree) {
+  testing::TempDir dir;
+  std::shared_ptr<Index> holder;
+  {
+    auto opened = Index::open(dir.path());
+    ASSERT_TRUE(opened.ok()) << opened.error().fmt();
+    holder = opened->index;
+  }
+  ASSERT_TRUE(
+      holder->add_security_doc(core::SecurityId("AAPL"), "AAPL", "Apple Inc.", core::SecurityKind::Held));
+  ASSERT_TRUE(holder->commit());
+
+  auto opened = Index::open(dir.path());
+  ASSERT_FALSE(opened.ok());
+  std::shared_ptr<Index> index = Index::unopened(dir.path(), opened.error());
+  ASSERT_TRUE(index->behind());
+  EXPECT_EQ(index->behind()->fmt().rfind("search index error: another program is writing the index", 0), 0u)
+      << index->behind()->fmt();
+  EXPECT_EQ(index->search("apple", 5).size(), 1u);
+
+  auto pool = db::open(dir / "vek.db", sql::OpenMode::ReadWriteCreate);
+  ASSERT_TRUE(pool.ok()) << pool.error().fmt();
+  auto repo = std::make_shared<SqliteRepository>(std::move(*pool), index);
+  ASSERT_TRUE(repo::upsert_security(*repo, security("MSFT", "MSFT", "Microsoft Corp")));
+  EXPECT_EQ(repo::list_securities(*repo)->size(), 1u);
+  EXPECT_FALSE(index->commit());
+  index->clear();  // no engine to clear: it stays behind
+  EXPECT_TRUE(index->behind());
+
+  ManualRuntime rt;
+  ASSERT_TRUE(rt.runtime);
+  Told told;
+  run_commit_loop(rt.runtime->handle(), index, {refill_from(repo), told.listener()});
+  ASSERT_TRUE(rt.clock->wait_for_sleepers(1));
+  ASSERT_EQ(told.calls.size(), 1u);
+  EXPECT_EQ(told.calls[0], index->behind()->fmt());
+
+  // Still held at the first retry: not told again.
+  rt.clock->advance(kRefillRetryFirst);
+  EXPECT_TRUE(index->behind());
+  EXPECT_EQ(told.calls.size(), 1u);
+
+  holder.reset();
+  rt.clock->advance(2 * kRefillRetryFirst);
+  EXPECT_FALSE(index->behind());
+  EXPECT_EQ(told.calls, (std::vector<std::string>{told.calls[0], "in step"}));
+  EXPECT_EQ(index->search("msft", 5).size(), 1u);
+  // The refill holds what the database holds, not what the other writer left.
+  EXPECT_TRUE(index->search("apple", 5).empty());
+
+  // From here on writes reach it as usual.
+  ASSERT_TRUE(repo::upsert_security(*repo, security("NVDA", "NVDA", "Nvidia Corp")));
+  rt.clock->advance(std::chrono::milliseconds(200));
+  EXPECT_EQ(index->search("nvda", 5).size(), 1u);
+  repo->set_search_index(nullptr);
+}
+
+// A folder the index cannot be made in (a file in its place) at start: behind and told, and
+// in step once the file is gone.
+TEST(SearchIndexUnopened, AFolderThatCannotBeMadeIsRetriedUntilItCanBe) {
+  testing::TempDir dir;
+  std::ofstream(Index::folder(dir.path())) << "a file where the folder goes";
+  auto opened = Index::open(dir.path());
+  ASSERT_FALSE(opened.ok());
+  std::shared_ptr<Index> index = Index::unopened(dir.path(), opened.error());
+  EXPECT_TRUE(index->search("apple", 5).empty());
+  EXPECT_EQ(index->document_count(), 0u);
+  const SeedLists lists{{security("AAPL", "AAPL", "Apple Inc.")}, {}, {}};
+  auto failed = refill(*index, lists);
+  ASSERT_FALSE(failed);
+  EXPECT_TRUE(failed.error().is<DataError::Io>()) << failed.error().debug();
+  EXPECT_TRUE(index->behind());
+
+  std::filesystem::remove(Index::folder(dir.path()));
+  ASSERT_TRUE(refill(*index, lists));
+  EXPECT_FALSE(index->behind());
+  EXPECT_EQ(index->search("apple", 5).size(), 1u);
+}
+
 }  // namespace
 }  // namespace vek::data::search

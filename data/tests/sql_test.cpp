@@ -206,6 +206,40 @@ TEST(Sql, TransactionRollsBackUnlessCommitted) {
   EXPECT_EQ(c->query("SELECT a FROM t")->size(), 1u);
 }
 
+TEST(Sql, WorkAfterACommitRunsOnceItLandsAndARollbackDropsIt) {
+  DbDir dir;
+  auto c = Connection::open(dir.file("t.db"), OpenMode::ReadWriteCreate);
+  ASSERT_TRUE(c.ok());
+  ASSERT_TRUE(c->execute("CREATE TABLE t (a)").ok());
+  std::vector<std::string> ran;
+  c->after_commit([&] { ran.push_back("outside"); });
+  EXPECT_EQ(ran, std::vector<std::string>{"outside"});
+  {
+    auto tx = c->begin();
+    ASSERT_TRUE(tx.ok());
+    tx->conn().after_commit([&] { ran.push_back("rolled back"); });
+  }
+  {
+    auto tx = c->begin();
+    ASSERT_TRUE(tx.ok());
+    tx->conn().after_commit([&] { ran.push_back("rolled back by hand"); });
+    ASSERT_TRUE(tx->rollback().ok());
+  }
+  EXPECT_EQ(ran.size(), 1u);
+  auto tx = c->begin();
+  ASSERT_TRUE(tx.ok());
+  ASSERT_TRUE(tx->conn().execute("INSERT INTO t VALUES (1)").ok());
+  tx->conn().after_commit([&] {
+    // What it follows is there for every reader.
+    auto other = Connection::open(dir.file("t.db"), OpenMode::ReadOnly);
+    ASSERT_TRUE(other.ok());
+    ran.push_back("committed " + std::to_string(other->query("SELECT a FROM t")->size()));
+  });
+  EXPECT_EQ(ran.size(), 1u);
+  ASSERT_TRUE(tx->commit().ok());
+  EXPECT_EQ(ran, (std::vector<std::string>{"outside", "committed 1"}));
+}
+
 TEST(Sql, ReadOnlyConnectionRefusesWrites) {
   DbDir dir;
   {

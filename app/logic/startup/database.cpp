@@ -36,12 +36,15 @@ data::db::KeychainOutcome delete_item(data::keychain::KeyStore* store, std::stri
 void attach_index_and_vault(OpenDatabase& db, const data::RuntimeHandle& runtime,
                             const std::filesystem::path& data_dir, bool defer_index_seed) {
   auto index = data::search::Index::open(data_dir);
-  if (!index) {
+  if (index) {
+    db.symbol_index = index->index;
+  } else {
     vek::log::warn("vek", "symbol index open failed at " +
                               data::held_folder::shown(data::search::Index::folder(data_dir)) + ": " +
                               data::held_folder::text_as_shown(index.error().fmt()));
+    // Behind from the start: the commit loop tells the person and keeps trying to open it.
+    db.symbol_index = data::search::Index::unopened(data_dir, std::move(index).error());
   }
-  db.symbol_index = index ? index->index : nullptr;
   db.repository = std::make_shared<data::SqliteRepository>(db.pool, db.symbol_index);
 
   const std::filesystem::path vault_dir = services::notes_vault_dir_in(data_dir);

@@ -23,8 +23,9 @@ struct OpenDatabase {
   std::shared_ptr<data::yahoo::YahooClient> market_data;  // null when it could not be built
   // Over the pool, with the index and the notes vault when they opened.
   std::shared_ptr<data::SqliteRepository> repository{};
-  std::shared_ptr<data::search::Index> symbol_index{};  // null when it could not be opened
-  bool index_seed_pending = false;                      // open, and its seeding deferred
+  // Behind from the start when its folder could not be opened: retried by the commit loop.
+  std::shared_ptr<data::search::Index> symbol_index{};
+  bool index_seed_pending = false;  // open, and its seeding deferred
   // Empty; every snapshot rebuild of the run shares it.
   std::shared_ptr<data::history::SparklineCache> sparkline_cache{};
 };
@@ -37,10 +38,10 @@ struct OpenOutcome {
 };
 
 // Opens <data dir>/vek.db on the runtime while the caller waits; the one-time repairs
-// delete legacy keychain items through `keystore`. Then opens the symbol index (without
-// one, searches find nothing) and the notes vault (without one, notes live in the database
-// only), builds the market-data client over `net` (a client that cannot be built leaves the
-// database open and market data off), and seeds the index unless that is deferred.
+// delete legacy keychain items through `keystore`. Then opens the symbol index (one that
+// cannot be opened is behind: told, and tried again) and the notes vault (without one, notes live in the
+// database only), builds the market-data client over `net` (a client that cannot be built leaves the database
+// open and market data off), and seeds the index unless that is deferred.
 OpenOutcome open_database(const data::RuntimeHandle& runtime, const std::filesystem::path& data_dir,
                           bool defer_index_seed, data::keychain::KeyStore* keystore, Alerts& alerts,
                           const data::net::NetEnvironment& net);

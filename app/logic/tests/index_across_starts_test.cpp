@@ -38,5 +38,45 @@ TEST(IndexAcrossStarts, TwoStartsInARowKeepOneIndex) {
   EXPECT_FALSE(opened->created) << "the schema marker is missing";
 }
 
+// A second Vek or a script writing the index when this one starts: the index is there but
+// behind, so the window's notice and the refill's retries follow, instead of a run whose
+// search finds nothing and says nothing.
+TEST(IndexAcrossStarts, AnIndexAnotherWriterHoldsAtTheStartIsBehindNotMissing) {
+  TempHome home;
+  home.env.set("VEK_ENCRYPTION", "off");
+  auto held = data::search::Index::open(home.data_dir());
+  ASSERT_TRUE(held.ok()) << held.error().fmt();
+  vek::log::Capture cap;
+  startup::StartupContext ctx;
+  ASSERT_EQ(startup::run(home.platform(), ctx), 0);
+  EXPECT_EQ(cap.count("symbol index open failed at"), 1u);
+  ASSERT_TRUE(ctx.symbol_index);
+  ASSERT_TRUE(ctx.symbol_index->behind());
+  EXPECT_NE(ctx.symbol_index->behind()->fmt().find("another program is writing the index"), std::string::npos)
+      << ctx.symbol_index->behind()->fmt();
+  ASSERT_TRUE(ctx.repository);
+  EXPECT_EQ(ctx.repository->search_index(), ctx.symbol_index);
+}
+
+// A damaged index (a disk fault, a tool that wrote into the folder): set aside, and the
+// start makes and seeds a new one.
+TEST(IndexAcrossStarts, ADamagedIndexIsSetAsideAndTheStartSeedsANewOne) {
+  TempHome home;
+  home.env.set("VEK_ENCRYPTION", "off");
+  fs::create_directories(home.home() / ".config" / "vek");
+  std::ofstream(home.home() / ".config" / "vek" / "user.toml") << "[startup]\ndefer_index_seed = false\n";
+  ASSERT_TRUE(data::search::Index::open(home.data_dir()).ok());
+  const fs::path folder = data::search::Index::folder(home.data_dir());
+  std::ofstream(folder / "iamglass", std::ios::trunc) << "overwritten";
+  vek::log::Capture cap;
+  startup::StartupContext ctx;
+  ASSERT_EQ(startup::run(home.platform(), ctx), 0);
+  EXPECT_EQ(cap.count("symbol index open failed at"), 0u);
+  EXPECT_GE(cap.count("symbol index seeded"), 1u);
+  ASSERT_TRUE(ctx.symbol_index);
+  EXPECT_FALSE(ctx.symbol_index->behind());
+  EXPECT_TRUE(fs::exists(data::search::Index::damaged_folder(home.data_dir()) / "iamglass"));
+}
+
 }  // namespace
 }  // namespace vek::app::services

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "data/held_folder.h"
 #include "data/repo/accounts.h"
 #include "data/repo/active_set.h"
 #include "data/repo/audit.h"
@@ -204,9 +205,9 @@ std::string duration_text(std::chrono::nanoseconds d) {
 
 Result<uint64_t, data::DataError> rebuild_search_index(const data::SqliteRepository& repo,
                                                        data::search::Index& index) {
-  const auto lists = data::search::read_seed_lists(repo);
   const auto start = std::chrono::steady_clock::now();
-  if (auto r = data::search::refill(index, lists); !r) return Err(std::move(r).error());
+  if (auto r = data::search::refill_reading(index, data::search::reading(repo)); !r)
+    return Err(std::move(r).error());
   uint64_t count = index.document_count();
   if (count > 0) --count;  // the marker
   data::stored::AuditEntry entry;
@@ -220,7 +221,7 @@ Result<uint64_t, data::DataError> rebuild_search_index(const data::SqliteReposit
 }
 
 std::string index_behind_body(const data::DataError& error) {
-  std::string why = error.fmt();
+  std::string why = data::held_folder::text_as_shown(error.fmt());
   if (!why.empty() && why.back() == '.') why.pop_back();
   return why +
          ". Your changes are saved, but search may not find the newest of them until the index is "

@@ -296,9 +296,9 @@ void run(StartupInputs in) {
 
   // 9. The deferred symbol index seed, off the runtime's workers.
   if (in.search_index) {
-    const auto lists = data::search::read_seed_lists(repo);
-    auto seed =
-        std::async(std::launch::async, [&] { data::search::seed_symbol_index(lists, *in.search_index); });
+    auto seed = std::async(std::launch::async, [&] {
+      data::search::seed_reading(data::search::reading(repo), *in.search_index);
+    });
     try {
       seed.get();
     } catch (const std::exception& e) {
