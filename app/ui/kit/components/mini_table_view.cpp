@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -91,15 +92,19 @@ constexpr int kCellRingLayer = 1000;
 
 // The keys of a focused row: Up and Down go to the row above or below, Left and Right walk a
 // cell cursor from the label over the values; the ring marks that cell while the row holds
-// the focus. The copy menu the keys open offers what a secondary press on that cell offers.
-// The pointer plays no part.
+// the focus. Return or Space follows the link of that cell (or the row's one link when the
+// row has no action of its own), so a table is one stop for Tab however many links it holds.
+// The copy menu the keys open offers what a secondary press on that cell offers. The pointer
+// plays no part.
 class RowKeys final : public QObject {
  public:
   // Plain widget guards: the row's events still come while it is taken down, when it is no
-  // view any more.
-  RowKeys(QWidget* row, std::vector<QPointer<QWidget>> cells)
-      : QObject(row), row_(row), cells_(std::move(cells)) {
+  // view any more. `links` holds each cell's link, null where the cell has none.
+  RowKeys(QWidget* row, std::vector<QPointer<QWidget>> cells, std::vector<QPointer<toolkit::View>> links,
+          bool row_action)
+      : QObject(row), row_(row), cells_(std::move(cells)), links_(std::move(links)), row_action_(row_action) {
     setObjectName(name());
+    // After the row's own click keys, so its Return is seen here first.
     row->installEventFilter(this);
   }
   static QString name() { return QStringLiteral("vek-row-keys"); }
@@ -151,10 +156,31 @@ class RowKeys final : public QObject {
       // After the row's own ring is laid or lifted.
       QTimer::singleShot(0, this, [this] { ring(); });
     }
+    if (event->type() == QEvent::KeyPress && watched == row_ &&
+        toolkit::clicks_on_key(row_, *static_cast<QKeyEvent*>(event))) {
+      if (toolkit::View* link = followed_link()) {
+        link->dispatch_click();
+        return true;
+      }
+    }
     return QObject::eventFilter(watched, event);
   }
 
  private:
+  // The link the row's Return follows: the cursor's cell's, else the row's only one when the
+  // row does nothing itself; none leaves the key to the row.
+  toolkit::View* followed_link() const {
+    if (cell_ && *cell_ < links_.size()) return links_[*cell_].data();
+    if (row_action_) return nullptr;
+    toolkit::View* only = nullptr;
+    for (const QPointer<toolkit::View>& link : links_) {
+      if (!link) continue;
+      if (only) return nullptr;
+      only = link.data();
+    }
+    return only;
+  }
+
   void ring() {
     const bool focused = row_ && row_->hasFocus();
     for (size_t i = 0; i < cells_.size(); ++i) {
@@ -167,6 +193,8 @@ class RowKeys final : public QObject {
 
   QPointer<QWidget> row_;
   std::vector<QPointer<QWidget>> cells_;
+  std::vector<QPointer<toolkit::View>> links_;
+  bool row_action_ = false;
   std::optional<size_t> cell_;
 };
 
@@ -181,7 +209,8 @@ toolkit::TextLabel* text_cell(std::string_view text, float width, float grow, bo
   return cell;
 }
 
-toolkit::View* cell_view(const MiniTableCell& cell, const lc::CellPlace& place) {
+// The cell's box; its link, when it has one, goes to `link_out`.
+toolkit::View* cell_view(const MiniTableCell& cell, const lc::CellPlace& place, toolkit::View** link_out) {
   const bool linked = static_cast<bool>(cell.on_click);
   if (!linked && !cell.sparkline && !cell.subtext && !cell.derivation && !cell.tooltip)
     return text_cell(cell.text, place.width, place.weight, place.left,
@@ -229,7 +258,8 @@ toolkit::View* cell_view(const MiniTableCell& cell, const lc::CellPlace& place) 
       (*action)();
       return lc::EventFlow::Stop;
     });
-    toolkit::take_tab_focus(link);
+    // Reached from its row (the row's cell cursor and Return), not as a stop of its own.
+    *link_out = link;
     content = link;
   }
   auto* container = box(toolkit::Axis::Row, [place] {
@@ -267,13 +297,19 @@ toolkit::View* data_row(size_t index, const MiniTableRow& row, const lc::ColumnL
   view->add(label_cell);
 
   std::vector<toolkit::View*> cells;
+  std::vector<QPointer<toolkit::View>> links;
+  bool linked = false;
   for (size_t i = 0; i < row.cells.size(); ++i) {
-    cells.push_back(cell_view(row.cells[i], lc::cell_place(layout, i)));
+    toolkit::View* link = nullptr;
+    cells.push_back(cell_view(row.cells[i], lc::cell_place(layout, i), &link));
+    links.emplace_back(link);
+    linked = linked || link;
     view->add(cells.back());
   }
+  std::function<void(QPoint, std::optional<size_t>)> open;
   if (menu) {
     auto hover = std::make_shared<std::optional<size_t>>();
-    auto open = [index, host = *menu, context](QPoint at, std::optional<size_t> cell) {
+    open = [index, host = *menu, context](QPoint at, std::optional<size_t> cell) {
       lc::row_context_menu(true, {static_cast<double>(at.x()), static_cast<double>(at.y())}, context.copy,
                            index, cell, host, context.clipboard);
     };
@@ -281,14 +317,19 @@ toolkit::View* data_row(size_t index, const MiniTableRow& row, const lc::ColumnL
     pointer->watch_cell(label_cell, std::nullopt);
     for (size_t i = 0; i < cells.size(); ++i) pointer->watch_cell(cells[i], i);
     view->installEventFilter(pointer);
-    // The keys reach every row that has the menu: Tab to the table, the arrows over it.
+  }
+  // The keys reach every row the pointer does something on: Tab to the table, the arrows
+  // over it, Return on a row or its links.
+  if (menu || action || linked) {
     toolkit::take_tab_focus(view);
     toolkit::join_tab_group(view, rows.get());
-    auto* keys = new RowKeys(view, std::vector<QPointer<QWidget>>(cells.begin(), cells.end()));
-    toolkit::set_key_menu(view, [open, keys](QPoint at) { open(at, keys->focused_cell()); });
+    auto* keys = new RowKeys(view, std::vector<QPointer<QWidget>>(cells.begin(), cells.end()),
+                             std::move(links), action);
+    if (open) toolkit::set_key_menu(view, [open, keys](QPoint at) { open(at, keys->focused_cell()); });
     toolkit::declare_own_chords(
         view, {chord(NamedKey::Up), chord(NamedKey::Down), chord(NamedKey::Left), chord(NamedKey::Right)});
-    view->set_on_key([keys, rows, index](const QKeyEvent& e) { return keys->key(e, *rows, index); });
+    // Its place among the rows the keys reach, which a row that does nothing leaves out.
+    view->set_on_key([keys, rows, at = rows->size()](const QKeyEvent& e) { return keys->key(e, *rows, at); });
     rows->push_back(view);
   }
   if (action) {
