@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/focus_ring.h"
+#include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/overlay_focus.h"
 #include "app/ui/kit/toolkit/view.h"
 
@@ -328,6 +329,62 @@ void focus_control(QWidget* control, Qt::FocusReason reason) { give_focus(contro
 
 void join_tab_group(QWidget* member, const void* group) {
   member->setProperty(kTabGroup, QVariant::fromValue(reinterpret_cast<quintptr>(group)));
+}
+
+namespace {
+// The arrows of a group's member.
+class GroupArrows final : public QObject {
+ public:
+  explicit GroupArrows(QWidget* member) : QObject(member), member_(member) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != member_ || event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    switch (key->key()) {
+      case Qt::Key_Left:
+      case Qt::Key_Up: step(false); return true;
+      case Qt::Key_Right:
+      case Qt::Key_Down: step(true); return true;
+      case Qt::Key_Escape: member_->clearFocus(); return true;
+      default: return false;
+    }
+  }
+
+ private:
+  void step(bool forward) {
+    const quintptr group = group_of(member_);
+    QWidget* root = member_->window();
+    std::vector<Stop> members;
+    for (QWidget* w : root->findChildren<QWidget*>())
+      if (group_of(w) == group && reached_by_tab(w)) members.push_back({w, path_to(root, w)});
+    std::stable_sort(members.begin(), members.end(),
+                     [](const Stop& a, const Stop& b) { return path_before(a.path, b.path); });
+    const auto self =
+        std::find_if(members.begin(), members.end(), [&](const Stop& s) { return s.widget == member_; });
+    if (self == members.end()) return;
+    QWidget* next = nullptr;
+    if (forward && std::next(self) != members.end()) next = std::next(self)->widget;
+    if (!forward && self != members.begin()) next = std::prev(self)->widget;
+    if (!next) return;
+    give_focus(next, forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    for (QWidget* up = next->parentWidget(); up; up = up->parentWidget())
+      if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(next, 8, 8);
+  }
+
+  QWidget* member_;
+};
+}  // namespace
+
+void walk_group_by_arrows(QWidget* member, const void* group) {
+  using core::keymap::KeyChord;
+  using core::keymap::NamedKey;
+  join_tab_group(member, group);
+  const auto chord = [](NamedKey key) { return KeyChord{core::keymap::Key::named(key)}; };
+  declare_own_chords(member, {chord(NamedKey::Up), chord(NamedKey::Down), chord(NamedKey::Left),
+                              chord(NamedKey::Right), chord(NamedKey::Escape)});
+  member->installEventFilter(new GroupArrows(member));
 }
 
 void focus_when_opened(QWidget* entry, reactive::Signal<bool> open) {
