@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 #include <QWidget>
@@ -424,10 +425,20 @@ TEST(KeysMenuEndToEnd, TheKeysReachTheMetricCardsAndTheRingsSlices) {
       key(app, Qt::Key_Escape);
       ASSERT_TRUE(app.wait_until([&] { return !menu_shows(s); }));
       const std::string label = donut->state().slices[0].label;
+      const QPointer<QWidget> before(donut);
       key(app, Qt::Key_Return);
       ASSERT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("All")) != nullptr; }))
           << "Return drilled into no slice";
       EXPECT_NE(app.find_text(QString::fromStdString(label)), nullptr);
+      // The ring drilled into is built anew, and the keys stay on it: Right walks its holdings.
+      ASSERT_TRUE(app.wait_until([&] {
+        const QWidget* f = QApplication::focusWidget();
+        return f && f != before.data() && f->objectName() == QStringLiteral("allocation-donut");
+      })) << "the keys lost the ring";
+      auto* drilled = qobject_cast<ui::charts::DonutChartView*>(QApplication::focusWidget());
+      ASSERT_NE(drilled, nullptr);
+      key(app, Qt::Key_Right);
+      EXPECT_EQ(drilled->state().hovered_slice, 0U);
     }
   });
   EXPECT_TRUE(end.clean()) << end.error;
