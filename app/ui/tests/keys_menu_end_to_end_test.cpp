@@ -427,8 +427,12 @@ TEST(KeysMenuEndToEnd, TheKeysReachTheMetricCardsAndTheRingsSlices) {
       const std::string label = donut->state().slices[0].label;
       const QPointer<QWidget> before(donut);
       key(app, Qt::Key_Return);
-      ASSERT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("All")) != nullptr; }))
-          << "Return drilled into no slice";
+      // The drill's trail: "All", then the slice.
+      ASSERT_TRUE(app.wait_until([&] {
+        for (QWidget* all : window->findChildren<QWidget*>(QStringLiteral("allocation-trail-all")))
+          if (all->isVisible()) return true;
+        return false;
+      })) << "Return drilled into no slice";
       EXPECT_NE(app.find_text(QString::fromStdString(label)), nullptr);
       // The ring drilled into is built anew, and the keys stay on it: Right walks its holdings.
       ASSERT_TRUE(app.wait_until([&] {

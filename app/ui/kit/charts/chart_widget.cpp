@@ -148,15 +148,26 @@ void ChartWidget::focusInEvent(QFocusEvent* event) {
     case Qt::PopupFocusReason: break;
     default: ringed_ = true;
   }
+  // Back from the item's menu (or from elsewhere), the keys' cursor hovers its item again.
+  if (ringed_ && key_at_) {
+    const std::vector<app::charts::Point> points = key_points();
+    if (*key_at_ < points.size()) {
+      on_pointer_move(points[*key_at_]);
+      refresh();
+    } else {
+      key_at_.reset();
+    }
+  }
   update();
   QWidget::focusInEvent(event);
 }
 
 void ChartWidget::focusOutEvent(QFocusEvent* event) {
-  // The window going inactive keeps the cursor where it was.
+  // The window going inactive keeps the hover where it was; the focus going elsewhere (the
+  // item's menu) takes the hover away but keeps the cursor for the focus's return.
   if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
     ringed_ = false;
-    drop_key_cursor();
+    if (key_at_ && on_pointer_leave()) refresh();
   }
   update();
   QWidget::focusOutEvent(event);

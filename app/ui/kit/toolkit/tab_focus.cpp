@@ -11,9 +11,11 @@
 #include <QVariant>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/components/arrow_walk.h"
 #include "app/logic/kit/theme/focus_ring.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/overlay_focus.h"
@@ -342,33 +344,38 @@ class GroupArrows final : public QObject {
     if (watched != member_ || event->type() != QEvent::KeyPress) return false;
     const auto* key = static_cast<const QKeyEvent*>(event);
     if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    using app::components::ArrowStep;
     switch (key->key()) {
-      case Qt::Key_Left:
-      case Qt::Key_Up: step(false); return true;
-      case Qt::Key_Right:
-      case Qt::Key_Down: step(true); return true;
+      case Qt::Key_Left: step(ArrowStep::Left); return true;
+      case Qt::Key_Up: step(ArrowStep::Up); return true;
+      case Qt::Key_Right: step(ArrowStep::Right); return true;
+      case Qt::Key_Down: step(ArrowStep::Down); return true;
       case Qt::Key_Escape: member_->clearFocus(); return true;
       default: return false;
     }
   }
 
  private:
-  void step(bool forward) {
+  void step(app::components::ArrowStep arrow) {
     const quintptr group = group_of(member_);
     QWidget* root = member_->window();
-    std::vector<Stop> members;
-    for (QWidget* w : root->findChildren<QWidget*>())
-      if (group_of(w) == group && reached_by_tab(w)) members.push_back({w, path_to(root, w)});
-    std::stable_sort(members.begin(), members.end(),
-                     [](const Stop& a, const Stop& b) { return path_before(a.path, b.path); });
-    const auto self =
-        std::find_if(members.begin(), members.end(), [&](const Stop& s) { return s.widget == member_; });
-    if (self == members.end()) return;
-    QWidget* next = nullptr;
-    if (forward && std::next(self) != members.end()) next = std::next(self)->widget;
-    if (!forward && self != members.begin()) next = std::prev(self)->widget;
-    if (!next) return;
-    give_focus(next, forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    std::vector<QWidget*> members;
+    std::vector<app::Rect> places;
+    std::optional<size_t> self;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+      if (group_of(w) != group || !reached_by_tab(w)) continue;
+      if (w == member_) self = members.size();
+      const QPoint at = w->mapTo(root, QPoint(0, 0));
+      members.push_back(w);
+      places.push_back(
+          {double(at.x()), double(at.y()), double(at.x() + w->width()), double(at.y() + w->height())});
+    }
+    if (!self) return;
+    const std::optional<size_t> target = app::components::arrow_target(places, *self, arrow);
+    if (!target) return;
+    QWidget* next = members[*target];
+    const bool back = arrow == app::components::ArrowStep::Left || arrow == app::components::ArrowStep::Up;
+    give_focus(next, back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
     for (QWidget* up = next->parentWidget(); up; up = up->parentWidget())
       if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(next, 8, 8);
   }
