@@ -93,7 +93,8 @@ std::vector<Shot> take(testing::Running& app) {
   s.nav.current_view.set(View::Allocation);
   const auto ring = [&] {
     const auto rings = shown(window, [](QWidget& w) {
-      return w.objectName() == QStringLiteral("allocation-donut") && qobject_cast<charts::DonutChartView*>(&w);
+      return w.objectName() == QStringLiteral("allocation-donut") &&
+             qobject_cast<charts::DonutChartView*>(&w);
     });
     return rings.empty() ? nullptr : rings.front();
   };
@@ -106,8 +107,9 @@ std::vector<Shot> take(testing::Running& app) {
 
   const std::string facts = ::vek::bench::generate(::vek::bench::Size::M).research.facts_symbol;
   const app::palette::PaletteState pal = app::palette::make_palette_state();
-  app::palette::dispatch(app::palette::DispatchContext{s, pal, std::nullopt, data::SystemClock::shared(), nullptr},
-                         app::palette::command::OpenSecurity{facts, facts, facts});
+  app::palette::dispatch(
+      app::palette::DispatchContext{s, pal, std::nullopt, data::SystemClock::shared(), nullptr},
+      app::palette::command::OpenSecurity{facts, facts, facts});
   const auto linked_rows = [&] {
     return shown(window, [](QWidget& w) {
       return w.objectName() == QStringLiteral("mini-table-row") && w.focusPolicy() != Qt::NoFocus &&
