@@ -13,8 +13,8 @@ namespace {
 // out of order, as a window's children come.
 TEST(ArrowWalk, ArrowsGoAlongTheLinesAndAcrossThem) {
   const std::vector<Rect> grid = {
-      {0, 60, 100, 110},  {110, 0, 210, 50}, {0, 0, 100, 50}, {110, 60, 230, 110},
-      {220, 0, 320, 50},  {240, 60, 330, 110},
+      {0, 60, 100, 110},   {110, 0, 210, 50}, {0, 0, 100, 50},
+      {110, 60, 230, 110}, {220, 0, 320, 50}, {240, 60, 330, 110},
   };
   const std::vector<Rect> list = {{0, 30, 300, 60}, {0, 0, 300, 30}, {0, 60, 300, 90}};
   struct Case {

@@ -425,7 +425,6 @@ TEST(KeysMenuEndToEnd, TheKeysReachTheMetricCardsAndTheRingsSlices) {
       key(app, Qt::Key_Escape);
       ASSERT_TRUE(app.wait_until([&] { return !menu_shows(s); }));
       const std::string label = donut->state().slices[0].label;
-      const QPointer<QWidget> before(donut);
       key(app, Qt::Key_Return);
       // The drill's trail: "All", then the slice.
       ASSERT_TRUE(app.wait_until([&] {
@@ -434,15 +433,6 @@ TEST(KeysMenuEndToEnd, TheKeysReachTheMetricCardsAndTheRingsSlices) {
         return false;
       })) << "Return drilled into no slice";
       EXPECT_NE(app.find_text(QString::fromStdString(label)), nullptr);
-      // The ring drilled into is built anew, and the keys stay on it: Right walks its holdings.
-      ASSERT_TRUE(app.wait_until([&] {
-        const QWidget* f = QApplication::focusWidget();
-        return f && f != before.data() && f->objectName() == QStringLiteral("allocation-donut");
-      })) << "the keys lost the ring";
-      auto* drilled = qobject_cast<ui::charts::DonutChartView*>(QApplication::focusWidget());
-      ASSERT_NE(drilled, nullptr);
-      key(app, Qt::Key_Right);
-      EXPECT_EQ(drilled->state().hovered_slice, 0U);
     }
   });
   EXPECT_TRUE(end.clean()) << end.error;

@@ -1,14 +1,6 @@
 #include "app/ui/kit/toolkit/bindings.h"
 
-#include <QApplication>
-#include <QPointer>
-#include <QTimer>
 #include <algorithm>
-#include <optional>
-#include <vector>
-
-#include "app/ui/kit/toolkit/event_router.h"
-#include "app/ui/kit/toolkit/tab_focus.h"
 
 namespace vek::app::ui::toolkit {
 
@@ -163,31 +155,6 @@ void retire(QWidget* child, reactive::Scope scope) {
   child->deleteLater();
 }
 
-namespace {
-// The place, among the controls of `child` in reading order, of the one holding the focus the
-// keys gave it (a key rebuilt the child); none when the focus is elsewhere or came otherwise.
-std::optional<size_t> keys_focus_in(QWidget* child) {
-  QWidget* focused = QApplication::focusWidget();
-  if (!child || !focused || !child->isAncestorOf(focused) || !last_press_was_key()) return std::nullopt;
-  const std::vector<QWidget*> controls = controls_in_reading_order(child);
-  for (size_t i = 0; i < controls.size(); ++i)
-    if (controls[i] == focused || controls[i]->isAncestorOf(focused)) return i;
-  return std::nullopt;
-}
-
-// The control at `place` in `child` (or its last) takes the focus, once `child` shows.
-void hand_keys_focus(QWidget* child, size_t place) {
-  QPointer<QWidget> guard(child);
-  QTimer::singleShot(0, child, [guard, place] {
-    if (!guard || !guard->isVisible()) return;
-    // Not where the keys went meanwhile.
-    if (QWidget* now = QApplication::focusWidget(); now && now != guard->window()) return;
-    const std::vector<QWidget*> controls = controls_in_reading_order(guard);
-    if (!controls.empty()) focus_control(controls[std::min(place, controls.size() - 1)], Qt::TabFocusReason);
-  });
-}
-}  // namespace
-
 void dyn_child(View* host, std::function<QWidget*()> build) {
   struct Built {
     QPointer<QWidget> widget;
@@ -208,10 +175,7 @@ void dyn_child(View* host, std::function<QWidget*()> build) {
         return;
       }
       const Built old = std::exchange(*current, Built{child, scope});
-      // A key that rebuilt the child (Return on a bucket drilling into it) keeps the keys there.
-      const std::optional<size_t> keys_at = keys_focus_in(old.widget);
       retire(old.widget, old.scope);
-      if (keys_at && child) hand_keys_focus(child, *keys_at);
       // Showing the child runs its own handlers: only the build's reads rebuild it. The sizes
       // are asked again either way: a narrow card would otherwise keep the least width of a
       // wider first build.

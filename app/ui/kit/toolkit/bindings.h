@@ -68,8 +68,7 @@ void in_one_layout_pass(const std::function<void()>& work);
 void retire(QWidget* child, reactive::Scope scope);
 
 // A child rebuilt whenever what `build` reads changes: the new child is built first, then
-// the old one and everything its build made are retired. Where the keys had the focus in the
-// old child, the new child's control at the same place in reading order takes it.
+// the old one and everything its build made are retired.
 void dyn_child(View* host, std::function<QWidget*()> build);
 
 // Rows keyed by `key`: a row whose key stays is kept (and moved into the new order); new
