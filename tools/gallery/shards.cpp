@@ -36,7 +36,7 @@ constexpr Measured kMeasured[] = {
     {"saved-views", 6.8},
     {"security-page", 5.9},
     {"tags-page-error", 5.6},
-    {"sidebar-shown-800", 5.3},
+    {"sidebar-shown-narrow", 5.3},
     {"chart-page", 5.3},
     {"holdings-cells", 4.3},
     {"chart-window-edges", 4.2},

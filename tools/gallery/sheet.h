@@ -275,7 +275,8 @@ QImage widget_lists_shot(QSize size, const std::string& theme);
 QImage overview_error_shot(QSize size, const std::string& theme);
 QImage customize_overview_shot(QSize size, const std::string& theme);
 QImage overview_narrow_shot(QSize size, const std::string& theme);
-QImage sidebar_shown_800_shot(QSize size, const std::string& theme);
+QImage sidebar_shown_narrow_shot(QSize size, const std::string& theme);
+QImage keys_reach_shot(QSize size, const std::string& theme);
 // The window at its least size; the pages of figures while a new base is worked out.
 QImage window_least_size_shot(QSize size, const std::string& theme);
 QImage base_recomputing_shot(QSize size, const std::string& theme);

@@ -630,6 +630,46 @@ TEST(Donut, HitTestsAtTheRingEdges) {
   EXPECT_FALSE(s.hovered_slice);
 }
 
+// The keys stand where the pointer hovers and presses each slice; a slice without a share has
+// no place, as the pointer finds none.
+TEST(Donut, TheKeysStandOnEachSliceWithAShare) {
+  DonutState s = donut({{"A", {{"a1", "", 1, kRed}}, 3, kRed}, {"None", {}, 0, kBlue}, {"B", {}, 1, kBlue}});
+  s.show_children = true;
+  const std::vector<Point> points = donut_key_points(s);
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(donut_outer_hit(s, points[0]), 0u);
+  EXPECT_EQ(donut_outer_hit(s, points[1]), 2u);
+  EXPECT_TRUE(pointer_move(s, points[1]));
+  EXPECT_EQ(s.hovered_slice, 2u) << "the hover the pointer gives, not a sub-slice's";
+  EXPECT_TRUE(donut_key_points(donut({{"A", {}, 0, kRed}})).empty());
+  EXPECT_TRUE(donut_key_points(donut({{"A", {}, 1, kRed}}, 0)).empty());
+}
+
+TEST(ChartKeys, TheCursorWrapsAtBothEnds) {
+  struct Case {
+    std::optional<size_t> at;
+    size_t count;
+    bool forward;
+    std::optional<size_t> next;
+  };
+  const Case cases[] = {
+      {std::nullopt, 3, true, 0},
+      {std::nullopt, 3, false, 2},
+      {0, 3, true, 1},
+      {2, 3, true, 0},
+      {0, 3, false, 2},
+      {1, 3, false, 0},
+      {5, 3, true, 0},
+      {0, 1, true, 0},
+      {std::nullopt, 0, true, std::nullopt},
+      {1, 0, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.at) + " of " + std::to_string(c.count));
+    EXPECT_EQ(step_key_cursor(c.at, c.count, c.forward), c.next);
+  }
+}
+
 TEST(Donut, NoInnerRingWhenTooThinAndNothingForANonPositiveTotal) {
   DonutState s = donut({{"A", {{"a1", "", 1, kRed}}, 1, kRed}}, 26);  // R = 9
   s.show_children = true;
@@ -775,6 +815,24 @@ TEST(Treemap, NestedTilesHitTestsAndLabels) {
   const Scene flat = treemap_scene(s, test_look(), fake_measure());
   EXPECT_TRUE(has_text(flat, "Cash  25%"));
   EXPECT_EQ(treemap_hit(s, Point{10, 10}), (TreemapHover{TreemapHover::Kind::Item, 0, 0}));
+}
+
+// The keys hover each tile itself, beside its children while they show, and its children
+// while it is zoomed into.
+TEST(Treemap, TheKeysStandOnEachTileItself) {
+  TreemapState s = state(nested_items());
+  std::vector<Point> points = treemap_key_points(s);
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(treemap_hit(s, points[0]), (TreemapHover{TreemapHover::Kind::Item, 0, 0}));
+  EXPECT_EQ(treemap_hit(s, points[1]), (TreemapHover{TreemapHover::Kind::Item, 1, 0}));
+  set_show_children(s, false);
+  points = treemap_key_points(s);
+  EXPECT_EQ(treemap_hit(s, points[0]), (TreemapHover{TreemapHover::Kind::Item, 0, 0}));
+  set_zoom_key(s, "Equity");
+  points = treemap_key_points(s);
+  ASSERT_EQ(points.size(), 2u);
+  for (size_t k = 0; k < points.size(); ++k)
+    EXPECT_EQ(treemap_hit(s, points[k]), (TreemapHover{TreemapHover::Kind::Child, 0, s.tiles[k].index}));
 }
 
 TEST(Treemap, LabelSizeAndThreshold) {

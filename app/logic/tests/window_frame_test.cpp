@@ -422,6 +422,20 @@ TEST_F(FrameFixture, AWindowOpenedNarrowStartsWithTheSidebarHidden) {
   EXPECT_EQ(relayouts, 1);
 }
 
+// The sidebar keeps room beside the page only where it shows below 900, shown there by hand;
+// from 900 up a narrowing crosses 900 and hides it before the page is squeezed.
+TEST(SidebarRoom, OnlyWhereTheSidebarShowsInANarrowWindow) {
+  struct Case {
+    bool shown;
+    double width;
+    double room;
+  };
+  for (const Case& c : {Case{true, 700, 221}, Case{true, 899.5, 221}, Case{true, 900, 0}, Case{true, 1280, 0},
+                        Case{false, 700, 0}, Case{false, 1280, 0}}) {
+    EXPECT_EQ(sidebar_room(c.shown, c.width, 221), c.room) << c.shown << " at " << c.width;
+  }
+}
+
 state::HoldingRow holding_row(std::string ticker) {
   return {"sec-" + ticker, "acct-1", "Brokerage", std::move(ticker), {}};
 }

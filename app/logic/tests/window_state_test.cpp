@@ -66,6 +66,27 @@ TEST(WindowConfig, TheFirstWindowFitsWhatTheScreenLeavesFree) {
   }
 }
 
+TEST(WindowConfig, TheSidebarBesideThePageAddsItsWidthToTheLeastWidthWithinTheScreen) {
+  struct Case {
+    const char* what;
+    int beside;
+    std::optional<ScreenSize> screen;
+    int least;
+  };
+  const Case cases[] = {
+      {"sidebar hidden", 0, ScreenSize{1920, 1050}, 660},
+      {"sidebar shown", 220, ScreenSize{1920, 1050}, 880},
+      {"sidebar shown, screen not known", 220, std::nullopt, 880},
+      {"sidebar shown on a screen narrower than both", 220, ScreenSize{800, 600}, 800},
+      {"sidebar shown on a screen narrower than the page", 220, ScreenSize{600, 400}, 600},
+      {"nothing negative beside", -50, ScreenSize{1920, 1050}, 660},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(least_width(fit_to_screen(WindowConfig{}, c.screen), c.beside, c.screen), c.least);
+  }
+}
+
 TEST(WindowConfig, TheFramedWindowMovesAndShrinksUntilItsFrameFitsTheFreeArea) {
   struct Case {
     const char* what;

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSocketNotifier>
@@ -23,15 +24,18 @@
 
 #include "app/logic/kit/animation/reduce_motion.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/toast/keychain_toast.h"
 #include "app/logic/kit/toast/stack.h"
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/pages/settings/about.h"
+#include "app/logic/pages/sidebar/main_sidebar.h"
 #include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/startup/page_actions.h"
 #include "app/logic/startup/quit_signals.h"
 #include "app/logic/startup/test_hooks.h"
 #include "app/logic/support/panic_hook.h"
+#include "app/logic/window/effects/root_view_effects.h"
 #include "app/logic/window/frame/app_menu.h"
 #include "app/logic/window/frame/window.h"
 #include "app/logic/window/state/app_state.h"
@@ -303,6 +307,18 @@ void QtHost::run(app::startup::StartupContext& ctx, const std::function<void()>&
     root = startup::build_root(window.content(), s, std::move(in));
   });
   wiring->in_scope([&] { theme::follow_native_look(window); });
+  // Shown by hand in a narrow window, the sidebar (and the rule at its right) widens the window
+  // rather than squeeze the page under its least width.
+  wiring->in_scope([&] {
+    const double sidebar = app::sidebar::kSidebarWidth + app::theme::vertical_divider_style().width->value;
+    reactive::create_effect([guard = QPointer<MainWindow>(&window),
+                             shown = wiring->state->nav.sidebar_visible, width = window.state().width(),
+                             sidebar] {
+      const double room =
+          window::sidebar_room(shown.try_get().value_or(false), width.try_get().value_or(0), sidebar);
+      if (guard) guard->keep_room_beside_page(static_cast<int>(room));
+    });
+  });
   window.set_app_state(*wiring->state);
   if (ctx.window) window.set_config_folder(data::config::config_folder());
   wiring->in_scope([&] { window::install_menu_follower(*wiring->state, window.state().menu_model()); });

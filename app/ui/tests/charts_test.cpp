@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
+#include <QTest>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "app/ui/kit/charts/column_chart_view.h"
 #include "app/ui/kit/charts/donut_view.h"
 #include "app/ui/kit/charts/treemap_view.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/tests/paint_counter.h"
 #include "app/ui/tests/widget_suite.h"
 #include "core/theme/theme.h"
@@ -107,6 +109,94 @@ TEST_F(ChartViews, TreemapFillsTilesAndZoomsByPath) {
   path.set({"Equity"});
   EXPECT_EQ(view->state().zoom, 0u);
   EXPECT_EQ(view->state().tiles.size(), 2u);
+}
+
+// The keys reach a chart's buckets as the pointer does: Tab stops once at the chart, the
+// arrows walk its slices with the pointer's hover, Return presses the slice as the primary
+// button, the menu key as the secondary one at the slice, and Escape lets the chart go.
+TEST_F(ChartViews, TheKeysWalkADonutsSlicesAndPressThemAsThePointerDoes) {
+  auto slices =
+      reactive::create_signal(std::vector<app::charts::DonutSlice>{{"A", {}, 1, Color{200, 40, 40, 255}},
+                                                                   {"None", {}, 0, Color{}},
+                                                                   {"B", {}, 1, Color{40, 80, 200, 255}}});
+  auto* window = new QWidget;
+  widgets_.emplace_back(window);
+  auto* view = new charts::DonutChartView(slices, reactive::create_signal(std::string()),
+                                          reactive::create_signal(std::string()),
+                                          reactive::create_signal(false), window);
+  view->setGeometry(0, 0, 200, 200);
+  std::vector<std::pair<size_t, bool>> clicks;
+  std::vector<std::pair<size_t, QPoint>> menus;
+  view->on_click = [&](size_t slice, bool command) { clicks.emplace_back(slice, command); };
+  view->on_context_click = [&](size_t slice, bool, size_t, double x, double y) {
+    menus.emplace_back(slice, QPoint(static_cast<int>(x), static_cast<int>(y)));
+  };
+  window->resize(200, 200);
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  EXPECT_EQ(ui::toolkit::controls_in_reading_order(window), std::vector<QWidget*>{view});
+  view->clearFocus();  // the window's activation may have handed it the focus, unringed
+  const QImage before = grab(view);
+  ui::toolkit::focus_control(view, Qt::TabFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), view);
+
+  QTest::keyClick(view, Qt::Key_Right);
+  EXPECT_EQ(view->state().hovered_slice, 0u);
+  QTest::keyClick(view, Qt::Key_Right);
+  EXPECT_EQ(view->state().hovered_slice, 2u) << "past the slice without a share";
+  QTest::keyClick(view, Qt::Key_Return);
+  QTest::keyClick(view, Qt::Key_Down);
+  EXPECT_EQ(view->state().hovered_slice, 0u) << "round from the last";
+  QTest::keyClick(view, Qt::Key_Space);
+  EXPECT_EQ(clicks, (std::vector<std::pair<size_t, bool>>{{2, false}, {0, false}}));
+  ASSERT_TRUE(ui::toolkit::open_focused_key_menu(window));
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(menus[0].first, 0u);
+  EXPECT_LT(std::abs(menus[0].second.x() - 183), 2) << "at the slice, where the pointer would be";
+  EXPECT_LT(std::abs(menus[0].second.y() - 100), 2);
+
+  // The chart wears the focus ring while the keys are on it.
+  const QImage ringed = grab(view);
+  EXPECT_NE(ringed.pixel(100, 0), before.pixel(100, 0));
+  QTest::keyClick(view, Qt::Key_Escape);
+  EXPECT_FALSE(view->hasFocus());
+  EXPECT_FALSE(view->state().hovered_slice);
+}
+
+TEST_F(ChartViews, TheKeysPressATreemapsTilesAsThePointerDoes) {
+  auto items = reactive::create_signal(std::vector<app::charts::TreemapItem>{
+      {"Equity", "75%", "$300", "", {{"$200", "US", "50%", 200}, {"$100", "EU", "25%", 100}}, Color{}, 300},
+      {"Cash", "25%", "$100", "", {}, Color{200, 40, 40, 255}, 100}});
+  auto path = reactive::create_signal(std::vector<std::string>{});
+  auto* window = new QWidget;
+  widgets_.emplace_back(window);
+  auto* view = new charts::TreemapView(items, reactive::create_signal(true), path, window);
+  view->setGeometry(0, 0, 400, 200);
+  std::vector<size_t> clicks;
+  view->on_click = [&](size_t item, bool) { clicks.push_back(item); };
+  window->resize(400, 200);
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  ui::toolkit::focus_control(view, Qt::TabFocusReason);
+  using Kind = app::charts::TreemapHover::Kind;
+  QTest::keyClick(view, Qt::Key_Left);
+  EXPECT_EQ(view->state().hover, (app::charts::TreemapHover{Kind::Item, 1, 0})) << "from the last";
+  QTest::keyClick(view, Qt::Key_Up);
+  EXPECT_EQ(view->state().hover, (app::charts::TreemapHover{Kind::Item, 0, 0})) << "the tile, not a child";
+  QTest::keyClick(view, Qt::Key_Return);
+  EXPECT_EQ(clicks, std::vector<size_t>{0});
+  // The pointer takes over: its hover, and the keys start again from the first.
+  QTest::mouseMove(view, QPoint(390, 100));
+  EXPECT_EQ(view->state().hover, (app::charts::TreemapHover{Kind::Item, 1, 0}));
+  QTest::keyClick(view, Qt::Key_Right);
+  EXPECT_EQ(view->state().hover, (app::charts::TreemapHover{Kind::Item, 0, 0}));
+  // Zoomed in, a press does nothing, for the keys as for the pointer.
+  path.set({"Equity"});
+  QTest::keyClick(view, Qt::Key_Right);
+  QTest::keyClick(view, Qt::Key_Return);
+  EXPECT_EQ(clicks, std::vector<size_t>{0});
 }
 
 TEST_F(ChartViews, ThemeAndHideAmountsRepaintWithoutRebuilding) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 #include <QWidget>
@@ -15,10 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/charts/donut.h"
 #include "app/logic/kit/components/table/nav.h"
 #include "app/logic/pages/palette/dispatch.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/charts/donut_view.h"
 #include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/real_pointer.h"
@@ -341,6 +344,95 @@ TEST(KeysMenuEndToEnd, TheMenuKeyOpensTheFocusedItemsMenuAtTheItem) {
       EXPECT_NEAR(at->y, corner.y(), 1.0) << "not at the chosen card";
       key(app, Qt::Key_Escape);
       ASSERT_TRUE(app.wait_until([&] { return !menu_shows(s); }));
+    }
+  });
+  EXPECT_TRUE(end.clean()) << end.error;
+}
+
+// The Performance page's metric cards and the Allocation page's ring take the keys as the
+// pointer does: Tab stops once at the cards, the arrows walk them and the menu key opens the
+// card's menu, the one a right press opens; on the ring the arrows walk the slices with the
+// pointer's hover, the menu key opens the slice's menu and Return drills into the slice.
+TEST(KeysMenuEndToEnd, TheKeysReachTheMetricCardsAndTheRingsSlices) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    QWidget* window = app.window().window();
+    window->resize(1440, 900);
+
+    {
+      SCOPED_TRACE("the metric cards");
+      app.open(state::View::Performance);
+      std::vector<QWidget*> cards;
+      ASSERT_TRUE(app.wait_until([&] {
+        cards.clear();
+        for (QWidget* w : window->findChildren<QWidget*>())
+          if (w->isVisible() && w->objectName().startsWith(QStringLiteral("performance-metric-")))
+            cards.push_back(w);
+        return cards.size() >= 2;
+      })) << "no metric cards show";
+      std::sort(cards.begin(), cards.end(), [&](const QWidget* a, const QWidget* b) {
+        const QPoint pa = a->mapTo(window, QPoint());
+        const QPoint pb = b->mapTo(window, QPoint());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+      });
+      const auto second = pointers_menu(app, window, centre_in_window(cards[1]));
+      const auto first = pointers_menu(app, window, centre_in_window(cards[0]));
+      ASSERT_NO_FATAL_FAILURE(expect_keys_menu_at(app, window, cards[0], first));
+      key(app, Qt::Key_Right);
+      ASSERT_EQ(QApplication::focusWidget(), cards[1]) << "the arrow walks to the next card";
+      key(app, Qt::Key_Menu);
+      ASSERT_TRUE(app.wait_until([&] { return !menu_labels(*window).empty(); }));
+      EXPECT_EQ(menu_labels(*window), second);
+      key(app, Qt::Key_Escape);
+      ASSERT_TRUE(app.wait_until([&] { return !menu_shows(s); }));
+      // One stop: Tab goes on past the other cards.
+      key(app, Qt::Key_Tab);
+      const QWidget* after = QApplication::focusWidget();
+      ASSERT_NE(after, nullptr);
+      EXPECT_FALSE(after->objectName().startsWith(QStringLiteral("performance-metric-")))
+          << "Tab stopped at another card";
+    }
+
+    {
+      SCOPED_TRACE("the ring's slices");
+      app.open(state::View::Allocation);
+      ui::charts::DonutChartView* donut = nullptr;
+      ASSERT_TRUE(app.wait_until([&] {
+        for (auto* d : window->findChildren<ui::charts::DonutChartView*>(QStringLiteral("allocation-donut")))
+          if (d->isVisible() && !d->visibleRegion().isEmpty() && d->state().slices.size() >= 2) donut = d;
+        return donut != nullptr;
+      })) << "no ring shows";
+      scroll_to(donut);
+      const std::vector<app::charts::Point> points = app::charts::donut_key_points(donut->state());
+      ASSERT_GE(points.size(), 2U);
+      const QPoint slice =
+          donut->mapTo(window, QPoint(static_cast<int>(points[0].x), static_cast<int>(points[0].y)));
+      const auto pointers = pointers_menu(app, window, slice);
+      ASSERT_FALSE(pointers.empty());
+      pointer_move(window, QPoint(4, window->height() - 4));
+      ASSERT_TRUE(tab_to(app, donut)) << "Tab does not reach the ring";
+      key(app, Qt::Key_Right);
+      EXPECT_EQ(donut->state().hovered_slice, 0U);
+      key(app, Qt::Key_Menu);
+      ASSERT_TRUE(app.wait_until([&] { return !menu_labels(*window).empty(); }));
+      EXPECT_EQ(menu_labels(*window), pointers);
+      const auto at = s.overlays.context_menu_position.get_untracked();
+      ASSERT_TRUE(at);
+      EXPECT_NEAR(at->x, slice.x(), 1.5) << "at the slice";
+      EXPECT_NEAR(at->y, slice.y(), 1.5) << "at the slice";
+      key(app, Qt::Key_Escape);
+      ASSERT_TRUE(app.wait_until([&] { return !menu_shows(s); }));
+      const std::string label = donut->state().slices[0].label;
+      key(app, Qt::Key_Return);
+      // The drill's trail: "All", then the slice.
+      ASSERT_TRUE(app.wait_until([&] {
+        for (QWidget* all : window->findChildren<QWidget*>(QStringLiteral("allocation-trail-all")))
+          if (all->isVisible()) return true;
+        return false;
+      })) << "Return drilled into no slice";
+      EXPECT_NE(app.find_text(QString::fromStdString(label)), nullptr);
     }
   });
   EXPECT_TRUE(end.clean()) << end.error;

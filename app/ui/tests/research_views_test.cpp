@@ -23,6 +23,7 @@
 #include "app/ui/kit/components/sparkline_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/security/research/estimates_card_view.h"
 #include "app/ui/tests/widget_suite.h"
@@ -153,6 +154,72 @@ TEST_F(ResearchViews, MiniTableIsBuiltAtItsFirstWidthRebuildsOnlyPastA24PixelSte
   link->dispatch_click();
   EXPECT_EQ(cell_clicks, 1);
   EXPECT_EQ(row_clicks, 0) << "the cell's action runs instead of the row's";
+}
+
+// A table is one stop for Tab, links and all: the links are reached from their row (its cell
+// cursor, then Return or Space), and Return does what a click on the same place does.
+TEST_F(ResearchViews, MiniTableLinksAreReachedFromTheirRowNotAsStopsOfTheirOwn) {
+  int row_clicks = 0, first_link = 0, second_link = 0, lone_link = 0;
+  const auto action = [](int& count) {
+    return std::make_shared<const std::function<void()>>([&count] { ++count; });
+  };
+  toolkit::View* table = scope.run([&] {
+    lc::MiniTable t;
+    t.label_header = "Period";
+    t.columns = {"Filing", "Report", "Growth"};
+    t.label_width = 100;
+    lc::MiniTableRow with_action;
+    with_action.label = "FY2024";
+    with_action.cells = {cell("10-K"), cell("PDF"), cell("20%")};
+    with_action.cells[0].on_click = action(first_link);
+    with_action.cells[1].on_click = action(second_link);
+    with_action.on_click = action(row_clicks);
+    lc::MiniTableRow links_only;
+    links_only.label = "FY2023";
+    links_only.cells = {cell("10-K"), cell(""), cell("18%")};
+    links_only.cells[0].on_click = action(lone_link);
+    lc::MiniTableRow plain;
+    plain.label = "FY2022";
+    plain.cells = {cell(""), cell(""), cell("12%")};
+    t.rows = {with_action, links_only, plain};
+    return components::mini_table(std::move(t));
+  });
+  show(table, {500, 200});
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+
+  const std::vector<QWidget*> stops = toolkit::controls_in_reading_order(window_);
+  ASSERT_EQ(stops.size(), 1U) << "the rows are one stop and the links none of their own";
+  QWidget* first = stops[0];
+  EXPECT_EQ(first->objectName(), QStringLiteral("mini-table-row"));
+  toolkit::focus_control(first, Qt::TabFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), first);
+  const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+
+  struct Step {
+    const char* what;
+    std::vector<Qt::Key> keys;
+    int rows, first, second, lone;
+  };
+  const Step steps[] = {
+      {"Return on the row: the row's action", {Qt::Key_Return}, 1, 0, 0, 0},
+      {"Right to the first link, Return", {Qt::Key_Right, Qt::Key_Return}, 1, 1, 0, 0},
+      {"Right to the second link, Space", {Qt::Key_Right, Qt::Key_Space}, 1, 1, 1, 0},
+      {"Right to a figure: the row's action again", {Qt::Key_Right, Qt::Key_Return}, 2, 1, 1, 0},
+      {"Down keeps the column: a figure", {Qt::Key_Down, Qt::Key_Return}, 2, 1, 1, 0},
+      {"Left to the row's one link", {Qt::Key_Left, Qt::Key_Left, Qt::Key_Return}, 2, 1, 1, 1},
+      {"Left to the label: its one link all the same", {Qt::Key_Left, Qt::Key_Return}, 2, 1, 1, 2},
+      {"Down stops at the last row that does something", {Qt::Key_Down, Qt::Key_Return}, 2, 1, 1, 3},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    for (Qt::Key key : step.keys) press(key);
+    settle();
+    EXPECT_EQ(row_clicks, step.rows);
+    EXPECT_EQ(first_link, step.first);
+    EXPECT_EQ(second_link, step.second);
+    EXPECT_EQ(lone_link, step.lone);
+  }
 }
 
 // A module's period table in a narrow card: every figure is whole, inside the card or, where

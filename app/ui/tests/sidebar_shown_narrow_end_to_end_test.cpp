@@ -1,7 +1,9 @@
 // A window narrower than the width where the sidebar hides itself, with the sidebar shown
 // again by its key: each page fits the room beside it. The overview's cards and the notes'
 // columns once kept the width they needed without the sidebar, so they ran past the window's
-// edge (amounts cut there) or pushed the window wider than the person had made it.
+// edge (amounts cut there) or pushed the window wider than the person had made it. The page
+// once kept only 440 px beside the sidebar, which cut its toolbars; the window now widens to
+// the page's least width beside the sidebar instead.
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
@@ -10,6 +12,7 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -85,7 +88,7 @@ TEST(SidebarShownNarrowEndToEnd, EachPageFitsBesideTheSidebarShownByItsKey) {
     // The pages built ahead follow the first snapshot: measured once they are all built.
     ASSERT_TRUE(app.wait_until([&] { return s.nav.warmup_done.get_untracked(); }));
     QWidget* window = app.window().window();
-    for (const int width : {800, 880}) {
+    for (const int width : {800, 890}) {
       SCOPED_TRACE(width);
       window->resize(width, 820);
       if (width == 800) {
@@ -97,6 +100,9 @@ TEST(SidebarShownNarrowEndToEnd, EachPageFitsBesideTheSidebarShownByItsKey) {
       }
       ASSERT_TRUE(app.wait_until([&] { return s.nav.sidebar_visible.get_untracked(); }))
           << "its key shows it";
+      // The page's least width (660) beside the sidebar's 220 and its rule.
+      const int shown_width = std::max(width, 881);
+      ASSERT_TRUE(app.wait_until([&] { return window->width() == shown_width; })) << window->width();
 
       struct Page {
         const char* name;
@@ -115,7 +121,7 @@ TEST(SidebarShownNarrowEndToEnd, EachPageFitsBesideTheSidebarShownByItsKey) {
         app.open(page.view);
         ASSERT_TRUE(app.wait_until([&] { return app.find_text(page.shows) != nullptr; }));
         settle(app);
-        EXPECT_EQ(window->width(), width) << "the page widened the window";
+        EXPECT_EQ(window->width(), shown_width) << "the page widened the window";
         for (const std::string& past : past_their_room(window)) ADD_FAILURE() << past;
         window->resize(width, 820);
       }
@@ -174,7 +180,43 @@ class ResizeCount final : public QObject {
   }
 };
 
-// Beside the sidebar shown by its key the overview is about 440 px wide, where the header's
+// The sidebar shown by its key in a window narrower than the page's least width beside it
+// widens the window to that width, and the window goes no narrower while it shows; hidden
+// again, the window may be made as narrow as the page alone allows.
+TEST(SidebarShownNarrowEndToEnd, TheSidebarShownByItsKeyKeepsThePageAtItsLeastWidth) {
+  Harness harness(HarnessOptions{.seed = Seed::M});
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.warmup_done.get_untracked(); }));
+    QWidget* window = app.window().window();
+    window->resize(700, 820);
+    ASSERT_TRUE(app.wait_until([&] { return !s.nav.sidebar_visible.get_untracked(); }));
+    EXPECT_EQ(window->width(), 700);
+    QTest::keyClick(window->windowHandle(), Qt::Key_B, Qt::ControlModifier);
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.sidebar_visible.get_untracked(); }));
+    // The page's least width (660) beside the sidebar's 220 and its rule.
+    ASSERT_TRUE(app.wait_until([&] { return window->width() == 881; })) << window->width();
+    EXPECT_EQ(window->minimumWidth(), 881);
+    window->resize(700, 820);
+    app.wait_until([] { return false; }, std::chrono::milliseconds(150));
+    EXPECT_EQ(window->width(), 881) << "no narrower while the sidebar shows";
+    EXPECT_TRUE(s.nav.sidebar_visible.get_untracked()) << "its own width crossed no threshold";
+    QWidget* sidebar = window->findChild<QWidget*>(QStringLiteral("sidebar"));
+    ASSERT_TRUE(sidebar);
+    EXPECT_GE(window->width() - sidebar->mapTo(window, QPoint(sidebar->width(), 0)).x(), 660)
+        << "the page beside it keeps its least width";
+
+    QTest::keyClick(window->windowHandle(), Qt::Key_B, Qt::ControlModifier);
+    ASSERT_TRUE(app.wait_until([&] { return !s.nav.sidebar_visible.get_untracked(); }));
+    EXPECT_EQ(window->minimumWidth(), 660);
+    window->resize(660, 820);
+    ASSERT_TRUE(app.wait_until([&] { return window->width() == 660; })) << window->width();
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+// Beside the sidebar shown by its key the overview is at its narrowest, where the header's
 // tiles once went beside the total at widths that had no room for them there: the page then
 // asked for more width than it had, was given it, put the tiles below and gave it back, one
 // resize inside the other until the stack ran out. At each width the page settles, and fits.
@@ -196,7 +238,8 @@ TEST(SidebarShownNarrowEndToEnd, TheOverviewSettlesAtEveryWidthBesideTheSidebar)
     ResizeCount count;
     area->widget()->installEventFilter(&count);
     for (const int height : {440, 600, 820}) {
-      for (int width = 700; width >= 660; width -= 4) {
+      // Below 900 the sidebar stays as the key left it; from 881 up the page has its least width.
+      for (int width = 899; width >= 881; width -= 2) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         window->resize(width, height);
         app.wait_until([] { return false; }, std::chrono::milliseconds(150));

@@ -92,6 +92,10 @@ constexpr size_t kMostControls = 2000;
 // One round of Tab from wherever the focus is: the controls in the order reached, each
 // once; every one of them wears the ring while it holds the focus. A control a rebuild
 // replaced since reads null.
+// A list or a table is one stop for Tab, its items walked by the arrows from there: the
+// round goes down such a group with Down before it tabs on.
+bool in_tab_group(const QWidget* w) { return w->property("vek-tab-group").isValid(); }
+
 std::vector<QPointer<QWidget>> tab_round(QWidget* window, size_t most) {
   std::vector<QPointer<QWidget>> walk;
   std::set<QWidget*> seen;
@@ -100,6 +104,13 @@ std::vector<QPointer<QWidget>> tab_round(QWidget* window, size_t most) {
     if (!at || !seen.insert(at).second) break;
     walk.emplace_back(at);
     EXPECT_TRUE(wears_ring(at)) << at->metaObject()->className() << " " << at->objectName().toStdString();
+    for (size_t j = 0; j < most && in_tab_group(at); ++j) {
+      QWidget* next = press(window, Qt::Key_Down);
+      if (!next || next == at || !seen.insert(next).second) break;
+      at = next;
+      walk.emplace_back(at);
+      EXPECT_TRUE(wears_ring(at)) << at->metaObject()->className() << " " << at->objectName().toStdString();
+    }
   }
   return walk;
 }

@@ -90,6 +90,10 @@ MainWindow::MainWindow(const window::WindowConfig& config, std::optional<window:
   normal_ = normal_before_ = geometry();
 }
 
+void MainWindow::keep_room_beside_page(int width) {
+  setMinimumWidth(window::least_width(config_, width, available_screen()));
+}
+
 void MainWindow::show_placed() {
   // Shown at its normal place first and maximized once framed, so the window manager knows
   // where the window goes back to; without one there is nothing to wait for.

@@ -29,6 +29,10 @@ class MainWindow : public QMainWindow, public window::WindowCommands {
   // Where the window is now: its size and place before it was maximized, when it is.
   window::WindowPlace place() const;
 
+  // The page keeps its least width with `width` pixels beside it (the sidebar while it
+  // shows): a window narrower than that widens, within the screen.
+  void keep_room_beside_page(int width);
+
   window::WindowState& state() { return state_; }
   // The widget the root view and its layers fill, below the menu bar.
   QWidget* content() const { return centralWidget(); }

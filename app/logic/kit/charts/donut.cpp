@@ -152,6 +152,24 @@ std::optional<size_t> donut_outer_hit(const DonutState& s, Point p) {
       s.slices, [](const DonutSlice& x) { return x.value; }, total, 0, kTurn, pointer_angle(g, p));
 }
 
+std::vector<Point> donut_key_points(const DonutState& s) {
+  const DonutGeometry g = donut_geometry(s.width, s.height);
+  const double total = total_of(s.slices);
+  std::vector<Point> out;
+  if (!(total > 0) || !(g.outer > 0)) return out;
+  const double radius = (g.inner + g.outer) / 2;
+  double start = 0;
+  for (const DonutSlice& slice : s.slices) {
+    const double sweep = slice.value / total * kTurn;
+    if (sweep > 0) {
+      const double mid = start + sweep / 2;
+      out.push_back({g.cx + radius * std::sin(mid), g.cy - radius * std::cos(mid)});
+    }
+    start += sweep;
+  }
+  return out;
+}
+
 bool pointer_move(DonutState& s, Point p) {
   s.pointer_inside = true;
   s.pointer = p;

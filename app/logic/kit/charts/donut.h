@@ -81,6 +81,11 @@ std::optional<DonutHit> donut_hit(const DonutState& state, Point p);
 // The outer slice only, as a primary click sees it.
 std::optional<size_t> donut_outer_hit(const DonutState& state, Point p);
 
+// Where the keys stand on the slices, in order: the middle of the outer ring at the middle of
+// each slice's angle, where the pointer hovers and presses it. A slice without a share has no
+// angle the pointer could reach, and no point.
+std::vector<Point> donut_key_points(const DonutState& state);
+
 // Each returns whether the view needs a repaint.
 bool pointer_move(DonutState& state, Point p);
 bool pointer_leave(DonutState& state);

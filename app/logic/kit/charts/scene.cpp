@@ -100,6 +100,18 @@ Color direct_color(const ChartLook& look, ThemeToken token) {
   return core::theme::token_color(look.theme, token).value_or(app::theme::kFallbackGrey);
 }
 
+StrokeRoundedRect key_focus_ring(const ChartLook& look, double width, double height) {
+  return StrokeRoundedRect{Rect{0, 0, std::max(width, 1.0), std::max(height, 1.0)}, 6,
+                           direct_color(look, ThemeToken::BorderFocus), 1};
+}
+
+std::optional<size_t> step_key_cursor(std::optional<size_t> at, size_t count, bool forward) {
+  if (count == 0) return std::nullopt;
+  if (!at || *at >= count) return forward ? 0 : count - 1;
+  if (forward) return *at + 1 == count ? 0 : *at + 1;
+  return *at == 0 ? count - 1 : *at - 1;
+}
+
 Color brighten(Color c, float factor) {
   return Color{channel(static_cast<float>(c.r) * factor), channel(static_cast<float>(c.g) * factor),
                channel(static_cast<float>(c.b) * factor), c.a};

@@ -125,6 +125,12 @@ struct ChartLook {
   std::string mono_family;
 };
 
+// The ring a chart reached by the keyboard wears: one pixel of BorderFocus inside its edge.
+StrokeRoundedRect key_focus_ring(const ChartLook& look, double width, double height);
+// The keys' cursor over `count` items moved one step forward or back, wrapping at the ends;
+// from none it lands on the first (forward) or the last. None when there are no items.
+std::optional<size_t> step_key_cursor(std::optional<size_t> at, size_t count, bool forward);
+
 // The active look, read so the running effect repaints when the theme or the font changes.
 ChartLook current_look();
 // The look of a given theme with the families as the theme names them (tests, gallery).

@@ -255,6 +255,16 @@ TreemapHover treemap_hit(const TreemapState& s, Point p) {
   return {};
 }
 
+std::vector<Point> treemap_key_points(const TreemapState& s) {
+  std::vector<Point> out;
+  for (size_t k = 0; k < s.tiles.size(); ++k) {
+    const TreemapTile& t = s.tiles[k];
+    const bool children = s.show_children && k < s.child_tiles.size() && !s.child_tiles[k].empty();
+    out.push_back({children ? t.x0 + 1.5 : (t.x0 + t.x1) / 2, (t.y0 + t.y1) / 2});
+  }
+  return out;
+}
+
 bool pointer_move(TreemapState& s, Point p) {
   s.pointer_inside = true;
   s.pointer = p;

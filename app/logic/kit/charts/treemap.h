@@ -91,6 +91,9 @@ void set_zoom_key(TreemapState& state, std::optional<std::string> key);
 bool set_size(TreemapState& state, double width, double height);
 
 TreemapHover treemap_hit(const TreemapState& state, Point p);
+// Where the keys stand on the tiles drawn, in order, so the pointer there hovers and presses
+// the tile itself: its middle, or beside its children on the rim they leave while they show.
+std::vector<Point> treemap_key_points(const TreemapState& state);
 // Each returns whether the view needs a repaint.
 bool pointer_move(TreemapState& state, Point p);
 bool pointer_leave(TreemapState& state);

@@ -36,6 +36,10 @@ void install_sidebar_width_effect(state::Signal<double> root_width, state::Signa
   });
 }
 
+double sidebar_room(bool shown, double window_width, double sidebar_width) {
+  return shown && window_width < kSidebarWidthThreshold ? sidebar_width : 0;
+}
+
 namespace {
 std::atomic<uint64_t> symbol_lists{0};
 }  // namespace

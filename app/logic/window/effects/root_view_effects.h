@@ -36,6 +36,12 @@ inline constexpr double kSidebarWidthThreshold = 900;
 // crossing. The first run only hides, and only below 900.
 void install_sidebar_width_effect(state::Signal<double> root_width, state::Signal<bool> sidebar_visible);
 
+// The room the window keeps for the sidebar beside the page's least width: the sidebar's own
+// width while it shows in a window narrower than 900 (shown there by hand), so the window
+// widens rather than squeeze the page; none otherwise, where a narrowing crosses 900 and
+// hides the sidebar first.
+double sidebar_room(bool shown, double window_width, double sidebar_width);
+
 // The held symbols: upper-cased (ASCII), empty ones skipped, sorted by byte, each once.
 std::vector<std::string> holding_symbols(const std::vector<state::HoldingRow>& rows);
 // How many symbol lists `holding_symbols` made in this process.

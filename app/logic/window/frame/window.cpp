@@ -35,6 +35,12 @@ WindowConfig fit_to_screen(WindowConfig config, std::optional<ScreenSize> availa
   return config;
 }
 
+int least_width(const WindowConfig& config, int beside, std::optional<ScreenSize> available) {
+  const int least = config.min_width + std::max(beside, 0);
+  if (available && available->width > 0) return std::min(least, available->width);
+  return least;
+}
+
 std::optional<ScreenRect> fit_frame_inside(ScreenRect client, FrameMargins frame, ScreenRect available) {
   if (available.width <= 0 || available.height <= 0) return std::nullopt;
   ScreenRect fitted = client;

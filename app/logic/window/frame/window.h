@@ -18,10 +18,9 @@ namespace vek::app::window {
 struct WindowConfig {
   int width = 1280;
   int height = 820;
-  // The least size: what the widest page header needs (the allocation page's, 640 with its
-  // padding) beside its scroll bar, which is also the sidebar (220) beside a page as wide as a
-  // dialog card (420) with room over; and a page taller than the bars above and below it.
-  // Below 900 the sidebar hides itself, so there the page has the whole width.
+  // The page's least size: what the widest page header needs (the allocation page's, 640
+  // with its padding) beside its scroll bar; and a page taller than the bars above and below
+  // it. Below 900 the sidebar hides itself; shown by hand it adds its own width (least_width).
   int min_width = 660;
   int min_height = 440;
   std::string title = "Vek";
@@ -37,6 +36,10 @@ struct ScreenSize {
 // free, so the whole first window is visible on a small screen; unchanged when the screen is
 // not known.
 WindowConfig fit_to_screen(WindowConfig config, std::optional<ScreenSize> available);
+
+// The window's least width with `beside` pixels (the sidebar, while it shows) next to the
+// page, so the page keeps its own least width; no more than the screen leaves free.
+int least_width(const WindowConfig& config, int beside, std::optional<ScreenSize> available);
 
 // A rectangle in screen pixels.
 struct ScreenRect {

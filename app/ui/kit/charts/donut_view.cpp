@@ -12,6 +12,7 @@ DonutChartView::DonutChartView(reactive::Signal<std::vector<app::charts::DonutSl
                                reactive::Signal<bool> show_children, QWidget* parent)
     : ChartWidget(parent) {
   setObjectName(QStringLiteral("vek::views::charts::donut::DonutChartView"));
+  take_keys();
   QPointer<DonutChartView> guard(this);
   toolkit::scope_of(this).run([&] {
     reactive::create_effect([guard, slices, title, subtitle] {
@@ -63,23 +64,29 @@ bool DonutChartView::on_pointer_leave() { return app::charts::pointer_leave(stat
 
 void DonutChartView::on_resize(double width, double height) { app::charts::set_size(state_, width, height); }
 
-void DonutChartView::mousePressEvent(QMouseEvent* event) {
-  const app::charts::Point p{event->position().x(), event->position().y()};
-  const QPointF window = mapTo(this->window(), event->position());
-  if (event->button() == Qt::LeftButton && on_click) {
+std::vector<app::charts::Point> DonutChartView::key_points() { return app::charts::donut_key_points(state_); }
+
+bool DonutChartView::press_at(app::charts::Point p, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+  const QPointF window = mapTo(this->window(), QPointF(p.x, p.y));
+  if (button == Qt::LeftButton && on_click) {
     if (auto slice = app::charts::donut_outer_hit(state_, p)) {
-      on_click(*slice, (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0);
-      event->accept();
-      return;
+      on_click(*slice, (mods & (Qt::ControlModifier | Qt::MetaModifier)) != 0);
+      return true;
     }
-  } else if (event->button() == Qt::RightButton && on_context_click) {
+  } else if (button == Qt::RightButton && on_context_click) {
     if (auto hit = app::charts::donut_hit(state_, p)) {
       on_context_click(hit->slice, hit->child.has_value(), hit->child.value_or(0), window.x(), window.y());
-      event->accept();
-      return;
+      return true;
     }
   }
-  event->ignore();
+  return false;
+}
+
+void DonutChartView::mousePressEvent(QMouseEvent* event) {
+  if (press_at({event->position().x(), event->position().y()}, event->button(), event->modifiers()))
+    event->accept();
+  else
+    event->ignore();
 }
 
 }  // namespace vek::app::ui::charts

@@ -40,6 +40,8 @@ class DonutChartView final : public ChartWidget {
   bool on_pointer_move(app::charts::Point p) override;
   bool on_pointer_leave() override;
   void on_resize(double width, double height) override;
+  std::vector<app::charts::Point> key_points() override;
+  bool press_at(app::charts::Point p, Qt::MouseButton button, Qt::KeyboardModifiers mods) override;
   void mousePressEvent(QMouseEvent* event) override;
 
  private:

@@ -12,6 +12,7 @@ TreemapView::TreemapView(reactive::Signal<std::vector<app::charts::TreemapItem>>
                          reactive::Signal<std::vector<std::string>> path, QWidget* parent)
     : ChartWidget(parent) {
   setObjectName(QStringLiteral("vek::views::charts::treemap::TreemapView"));
+  take_keys();
   QPointer<TreemapView> guard(this);
   toolkit::scope_of(this).run([&] {
     reactive::create_effect([guard, items] {
@@ -60,25 +61,30 @@ bool TreemapView::on_pointer_leave() { return app::charts::pointer_leave(state_)
 
 void TreemapView::on_resize(double width, double height) { app::charts::set_size(state_, width, height); }
 
-void TreemapView::mousePressEvent(QMouseEvent* event) {
+std::vector<app::charts::Point> TreemapView::key_points() { return app::charts::treemap_key_points(state_); }
+
+bool TreemapView::press_at(app::charts::Point p, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
   using Kind = app::charts::TreemapHover::Kind;
-  const app::charts::TreemapHover hit =
-      app::charts::treemap_hit(state_, {event->position().x(), event->position().y()});
-  const QPointF window = mapTo(this->window(), event->position());
-  if (hit.kind != Kind::None) {
-    if (event->button() == Qt::RightButton && on_context_click) {
-      const bool child = hit.kind == Kind::Child;
-      on_context_click(hit.item, child ? 1 : 0, child ? hit.child : 0, window.x(), window.y());
-      event->accept();
-      return;
-    }
-    if (event->button() == Qt::LeftButton && !state_.zoom && on_click) {
-      on_click(hit.item, (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0);
-      event->accept();
-      return;
-    }
+  const app::charts::TreemapHover hit = app::charts::treemap_hit(state_, p);
+  const QPointF window = mapTo(this->window(), QPointF(p.x, p.y));
+  if (hit.kind == Kind::None) return false;
+  if (button == Qt::RightButton && on_context_click) {
+    const bool child = hit.kind == Kind::Child;
+    on_context_click(hit.item, child ? 1 : 0, child ? hit.child : 0, window.x(), window.y());
+    return true;
   }
-  event->ignore();
+  if (button == Qt::LeftButton && !state_.zoom && on_click) {
+    on_click(hit.item, (mods & (Qt::ControlModifier | Qt::MetaModifier)) != 0);
+    return true;
+  }
+  return false;
+}
+
+void TreemapView::mousePressEvent(QMouseEvent* event) {
+  if (press_at({event->position().x(), event->position().y()}, event->button(), event->modifiers()))
+    event->accept();
+  else
+    event->ignore();
 }
 
 }  // namespace vek::app::ui::charts

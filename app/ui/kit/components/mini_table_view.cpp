@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -44,34 +45,27 @@ using core::keymap::NamedKey;
 KeyChord chord(NamedKey key) { return KeyChord{core::keymap::Key::named(key)}; }
 
 // The row's pointer and its first focus: a secondary press opens the copy menu of the value
-// cell under it (in window coordinates); the first focus, the row's own or a link's in it,
-// gives the row its keys. A page builds hundreds of rows and the keys reach few of them, so
-// only the row and its links are watched.
+// cell under it (in window coordinates); the first focus gives the row its keys. A page
+// builds hundreds of rows and the keys reach few of them, so only the row is watched.
 class RowPointer final : public QObject {
  public:
+  // `open_menu` may be empty: a row without the copy menu.
   RowPointer(QWidget* row, std::function<void(QPoint, std::optional<size_t>)> open_menu,
              std::function<void()> wire_keys)
       : QObject(row), row_(row), open_menu_(std::move(open_menu)), wire_keys_(std::move(wire_keys)) {
     row->installEventFilter(this);
   }
 
-  void watch_cell(QWidget* cell, std::optional<size_t> index, bool linked) {
-    cells_.emplace_back(cell, index);
-    if (!linked) return;
-    for (QWidget* w : cell->findChildren<QWidget*>())
-      if (w->focusPolicy() & Qt::TabFocus) w->installEventFilter(this);
-  }
-  void wire_keys() {
-    if (auto wire = std::exchange(wire_keys_, nullptr)) wire();
-  }
+  void watch_cell(QWidget* cell, std::optional<size_t> index) { cells_.emplace_back(cell, index); }
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::FocusIn) wire_keys();
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn)
+      if (auto wire = std::exchange(wire_keys_, nullptr)) wire();
     // Presses that no view inside took come up to the row.
-    if (event->type() == QEvent::MouseButtonPress && watched == row_) {
+    if (event->type() == QEvent::MouseButtonPress && open_menu_) {
       auto* press = static_cast<QMouseEvent*>(event);
-      if (press->button() == Qt::RightButton) {
+      if (press->button() == Qt::RightButton && row_) {
         const QPoint at = row_->mapFromGlobal(press->globalPosition().toPoint());
         open_menu_(row_->mapTo(row_->window(), at), cell_at(at));
         return true;
@@ -98,15 +92,19 @@ constexpr int kCellRingLayer = 1000;
 
 // The keys of a focused row: Up and Down go to the row above or below, Left and Right walk a
 // cell cursor from the label over the values; the ring marks that cell while the row holds
-// the focus. The copy menu the keys open offers what a secondary press on that cell offers.
-// The pointer plays no part.
+// the focus. Return or Space follows the link of that cell (or the row's one link when the
+// row has no action of its own), so a table is one stop for Tab however many links it holds.
+// The copy menu the keys open offers what a secondary press on that cell offers. The pointer
+// plays no part.
 class RowKeys final : public QObject {
  public:
   // Plain widget guards: the row's events still come while it is taken down, when it is no
-  // view any more.
-  RowKeys(QWidget* row, std::vector<QPointer<QWidget>> cells)
-      : QObject(row), row_(row), cells_(std::move(cells)) {
+  // view any more. `links` holds each cell's link, null where the cell has none.
+  RowKeys(QWidget* row, std::vector<QPointer<QWidget>> cells, std::vector<QPointer<toolkit::View>> links,
+          bool row_action)
+      : QObject(row), row_(row), cells_(std::move(cells)), links_(std::move(links)), row_action_(row_action) {
     setObjectName(name());
+    // After the row's own click keys, so its Return is seen here first.
     row->installEventFilter(this);
   }
   static QString name() { return QStringLiteral("vek-row-keys"); }
@@ -125,7 +123,7 @@ class RowKeys final : public QObject {
   void ring_later() {
     QTimer::singleShot(0, this, [this] { ring(); });
   }
-  // The row's move to `next` (Up or Down) keeps the column. The focus goes first: a row gets
+  // The row's move to `next` (Up or Down) keeps the column. The focus goes first: a row takes
   // its keys at its first focus.
   static void move_focus(QWidget* next, const RowKeys* from) {
     const std::optional<size_t> column = from ? from->cell_ : std::nullopt;
@@ -164,10 +162,31 @@ class RowKeys final : public QObject {
       // After the row's own ring is laid or lifted.
       QTimer::singleShot(0, this, [this] { ring(); });
     }
+    if (event->type() == QEvent::KeyPress && watched == row_ &&
+        toolkit::clicks_on_key(row_, *static_cast<QKeyEvent*>(event))) {
+      if (toolkit::View* link = followed_link()) {
+        link->dispatch_click();
+        return true;
+      }
+    }
     return QObject::eventFilter(watched, event);
   }
 
  private:
+  // The link the row's Return follows: the cursor's cell's, else the row's only one when the
+  // row does nothing itself; none leaves the key to the row.
+  toolkit::View* followed_link() const {
+    if (cell_ && *cell_ < links_.size()) return links_[*cell_].data();
+    if (row_action_) return nullptr;
+    toolkit::View* only = nullptr;
+    for (const QPointer<toolkit::View>& link : links_) {
+      if (!link) continue;
+      if (only) return nullptr;
+      only = link.data();
+    }
+    return only;
+  }
+
   void ring() {
     const bool focused = row_ && row_->hasFocus();
     for (size_t i = 0; i < cells_.size(); ++i) {
@@ -180,6 +199,8 @@ class RowKeys final : public QObject {
 
   QPointer<QWidget> row_;
   std::vector<QPointer<QWidget>> cells_;
+  std::vector<QPointer<toolkit::View>> links_;
+  bool row_action_ = false;
   std::optional<size_t> cell_;
 };
 
@@ -194,7 +215,8 @@ toolkit::TextLabel* text_cell(std::string_view text, float width, float grow, bo
   return cell;
 }
 
-toolkit::View* cell_view(const MiniTableCell& cell, const lc::CellPlace& place) {
+// The cell's box; its link, when it has one, goes to `link_out`.
+toolkit::View* cell_view(const MiniTableCell& cell, const lc::CellPlace& place, toolkit::View** link_out) {
   const bool linked = static_cast<bool>(cell.on_click);
   if (!linked && !cell.sparkline && !cell.subtext && !cell.derivation && !cell.tooltip)
     return text_cell(cell.text, place.width, place.weight, place.left,
@@ -242,7 +264,8 @@ toolkit::View* cell_view(const MiniTableCell& cell, const lc::CellPlace& place) 
       (*action)();
       return lc::EventFlow::Stop;
     });
-    toolkit::take_tab_focus(link);
+    // Reached from its row (the row's cell cursor and Return), not as a stop of its own.
+    *link_out = link;
     content = link;
   }
   auto* container = box(toolkit::Axis::Row, [place] {
@@ -280,31 +303,40 @@ toolkit::View* data_row(size_t index, const MiniTableRow& row, const lc::ColumnL
   view->add(label_cell);
 
   std::vector<toolkit::View*> cells;
+  std::vector<QPointer<toolkit::View>> links;
+  bool linked = false;
   for (size_t i = 0; i < row.cells.size(); ++i) {
-    cells.push_back(cell_view(row.cells[i], lc::cell_place(layout, i)));
+    toolkit::View* link = nullptr;
+    cells.push_back(cell_view(row.cells[i], lc::cell_place(layout, i), &link));
+    links.emplace_back(link);
+    linked = linked || link;
     view->add(cells.back());
   }
+  std::function<void(QPoint, std::optional<size_t>)> open;
   if (menu) {
-    auto open = [index, host = *menu, context](QPoint at, std::optional<size_t> cell) {
+    open = [index, host = *menu, context](QPoint at, std::optional<size_t> cell) {
       lc::row_context_menu(true, {static_cast<double>(at.x()), static_cast<double>(at.y())}, context.copy,
                            index, cell, host, context.clipboard);
     };
-    std::vector<QPointer<QWidget>> guarded(cells.begin(), cells.end());
-    auto wire = [view, open, guarded, rows, index] {
-      auto* keys = new RowKeys(view, guarded);
-      toolkit::set_key_menu(view, [open, keys](QPoint at) { open(at, keys->focused_cell()); });
+  }
+  // The keys reach every row the pointer does something on: Tab to the table, the arrows
+  // over it, Return on a row or its links.
+  if (menu || action || linked) {
+    toolkit::take_tab_focus(view);
+    toolkit::join_tab_group(view, rows.get());
+    // Its place among the rows the keys reach, which a row that does nothing leaves out.
+    auto wire = [view, open, cells = std::vector<QPointer<QWidget>>(cells.begin(), cells.end()),
+                 links = std::move(links), action, rows, at = rows->size()] {
+      auto* keys = new RowKeys(view, cells, links, action);
+      if (open) toolkit::set_key_menu(view, [open, keys](QPoint p) { open(p, keys->focused_cell()); });
       toolkit::declare_own_chords(
           view, {chord(NamedKey::Up), chord(NamedKey::Down), chord(NamedKey::Left), chord(NamedKey::Right)});
-      view->set_on_key([keys, rows, index](const QKeyEvent& e) { return keys->key(e, *rows, index); });
+      view->set_on_key([keys, rows, at](const QKeyEvent& e) { return keys->key(e, *rows, at); });
       keys->ring_later();
     };
     auto* pointer = new RowPointer(view, open, std::move(wire));
-    pointer->watch_cell(label_cell, std::nullopt, false);
-    for (size_t i = 0; i < cells.size(); ++i)
-      pointer->watch_cell(cells[i], i, static_cast<bool>(row.cells[i].on_click));
-    // The keys reach every row that has the menu: Tab to the table, the arrows over it.
-    toolkit::take_tab_focus(view);
-    toolkit::join_tab_group(view, rows.get());
+    pointer->watch_cell(label_cell, std::nullopt);
+    for (size_t i = 0; i < cells.size(); ++i) pointer->watch_cell(cells[i], i);
     rows->push_back(view);
   }
   if (action) {

@@ -11,10 +11,13 @@
 #include <QVariant>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/components/arrow_walk.h"
 #include "app/logic/kit/theme/focus_ring.h"
+#include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/overlay_focus.h"
 #include "app/ui/kit/toolkit/view.h"
 
@@ -328,6 +331,67 @@ void focus_control(QWidget* control, Qt::FocusReason reason) { give_focus(contro
 
 void join_tab_group(QWidget* member, const void* group) {
   member->setProperty(kTabGroup, QVariant::fromValue(reinterpret_cast<quintptr>(group)));
+}
+
+namespace {
+// The arrows of a group's member.
+class GroupArrows final : public QObject {
+ public:
+  explicit GroupArrows(QWidget* member) : QObject(member), member_(member) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != member_ || event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    using app::components::ArrowStep;
+    switch (key->key()) {
+      case Qt::Key_Left: step(ArrowStep::Left); return true;
+      case Qt::Key_Up: step(ArrowStep::Up); return true;
+      case Qt::Key_Right: step(ArrowStep::Right); return true;
+      case Qt::Key_Down: step(ArrowStep::Down); return true;
+      case Qt::Key_Escape: member_->clearFocus(); return true;
+      default: return false;
+    }
+  }
+
+ private:
+  void step(app::components::ArrowStep arrow) {
+    const quintptr group = group_of(member_);
+    QWidget* root = member_->window();
+    std::vector<QWidget*> members;
+    std::vector<app::Rect> places;
+    std::optional<size_t> self;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+      if (group_of(w) != group || !reached_by_tab(w)) continue;
+      if (w == member_) self = members.size();
+      const QPoint at = w->mapTo(root, QPoint(0, 0));
+      members.push_back(w);
+      places.push_back(
+          {double(at.x()), double(at.y()), double(at.x() + w->width()), double(at.y() + w->height())});
+    }
+    if (!self) return;
+    const std::optional<size_t> target = app::components::arrow_target(places, *self, arrow);
+    if (!target) return;
+    QWidget* next = members[*target];
+    const bool back = arrow == app::components::ArrowStep::Left || arrow == app::components::ArrowStep::Up;
+    give_focus(next, back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    for (QWidget* up = next->parentWidget(); up; up = up->parentWidget())
+      if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(next, 8, 8);
+  }
+
+  QWidget* member_;
+};
+}  // namespace
+
+void walk_group_by_arrows(QWidget* member, const void* group) {
+  using core::keymap::KeyChord;
+  using core::keymap::NamedKey;
+  join_tab_group(member, group);
+  const auto chord = [](NamedKey key) { return KeyChord{core::keymap::Key::named(key)}; };
+  declare_own_chords(member, {chord(NamedKey::Up), chord(NamedKey::Down), chord(NamedKey::Left),
+                              chord(NamedKey::Right), chord(NamedKey::Escape)});
+  member->installEventFilter(new GroupArrows(member));
 }
 
 void focus_when_opened(QWidget* entry, reactive::Signal<bool> open) {

@@ -62,6 +62,11 @@ void focus_control(QWidget* control, Qt::FocusReason reason);
 // Tab stops once in a group of controls (a table's rows, whose own keys move between them):
 // at the member holding the focus, else at the group's first. `group` only names it.
 void join_tab_group(QWidget* member, const void* group);
+// A member of a group whose own keys are the arrows, as its members stand in the window
+// (components::arrow_target): Left and Right give the focus to the member before or after it
+// in reading order, Up and Down to the nearest on the line above or below; Escape lets the
+// focus go from the group.
+void walk_group_by_arrows(QWidget* member, const void* group);
 
 // An entry that a control opens (a field shown by "+ URL"): each time `open` turns true the
 // entry takes the keyboard focus once it shows, so what is typed next lands in it and not

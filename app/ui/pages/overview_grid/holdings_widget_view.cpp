@@ -21,6 +21,7 @@
 #include "app/ui/kit/components/table/virtual_rows.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/pages/overview_grid/paged_list_view.h"
 #include "app/ui/pages/overview_grid/widgets_view.h"
 
@@ -122,7 +123,10 @@ toolkit::View* holdings_page(const state::AppState& s, const std::vector<logic::
       st.flex_shrink = 0;
       return st;
     });
-    cell->add(mover_row(s, rows[i]));
+    toolkit::View* row = mover_row(s, rows[i]);
+    // One stop for Tab, its rows walked by the arrows.
+    toolkit::walk_group_by_arrows(row, page);
+    cell->add(row);
     page->add(cell);
   }
   return page;

@@ -3,6 +3,7 @@
 #include <QEvent>
 
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 
 namespace vek::app::ui::overview_grid {
 
@@ -44,6 +45,8 @@ toolkit::TextLabel* pager_button(std::string_view text, std::function<bool()> en
 QWidget* stacked_rows(const std::vector<QWidget*>& rows, uint32_t row_height) {
   auto* column = toolkit::box(toolkit::Axis::Column, logic::paged_list_page_style);
   for (QWidget* row : rows) {
+    // A list is one stop for Tab, its rows walked by the arrows.
+    toolkit::walk_group_by_arrows(row, column);
     auto* cell = toolkit::box(toolkit::Axis::Column,
                               [row_height] { return logic::paged_list_row_box_style(row_height); });
     cell->add(row);

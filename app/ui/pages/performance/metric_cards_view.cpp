@@ -7,6 +7,7 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/press_box.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::ui::performance {
@@ -32,6 +33,15 @@ std::function<bool(QWidget&, QMouseEvent*)> menu_press(const logic::MetricsConte
     });
   };
 }
+
+// The menu key on a card: the menu its right press opens, at the card.
+void key_menu(toolkit::View* card, const logic::MetricsContext& ctx, std::string id) {
+  toolkit::set_key_menu(card, [grid = ctx.grid, id = std::move(id)](QPoint at) {
+    const app::components::CardPointerEvent event{app::components::PointerPhase::Down,
+                                                  app::components::PointerButton::Secondary, 0, 0};
+    reactive::untrack([&] { logic::metric_context_menu(grid, id, event, {double(at.x()), double(at.y())}); });
+  });
+}
 }  // namespace
 
 toolkit::View* metric_card(const logic::MetricsContext& ctx, const CardStripState& strip,
@@ -39,6 +49,11 @@ toolkit::View* metric_card(const logic::MetricsContext& ctx, const CardStripStat
   const std::string id(entry.id);
   auto* card = new PressBox(toolkit::Axis::Column, menu_press(ctx, id));
   card->setObjectName(QString::fromStdString("performance-metric-" + id));
+  // The strip is one stop for Tab, its cards walked by the arrows; the menu key opens a card's
+  // menu (where it moves, hides or resets), as a right press does.
+  toolkit::take_tab_focus(card);
+  toolkit::walk_group_by_arrows(card, strip.state.get());
+  key_menu(card, ctx, id);
   toolkit::bind(card, [strip, id] {
     if (!strip.ready.get() || !*strip.state) return logic::tile_card_style();
     return logic::metric_card_style(**strip.state, id);
