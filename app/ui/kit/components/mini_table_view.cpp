@@ -1,6 +1,5 @@
 #include "app/ui/kit/components/mini_table_view.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -108,13 +107,8 @@ class RowKeys final : public QObject {
     row->installEventFilter(this);
   }
   static QString name() { return QStringLiteral("vek-row-keys"); }
-  // The cell the keys are on: the value whose link holds the focus, else the row's cursor.
-  std::optional<size_t> focused_cell() const {
-    const QWidget* focused = QApplication::focusWidget();
-    for (size_t i = 0; focused && i < cells_.size(); ++i)
-      if (cells_[i] && (cells_[i] == focused || cells_[i]->isAncestorOf(focused))) return i;
-    return cell_;
-  }
+  // The cell the keys are on: nothing inside a row takes the focus, so the row's cursor.
+  std::optional<size_t> focused_cell() const { return cell_; }
   void set_cell(std::optional<size_t> cell) {
     cell_ = cell && !cells_.empty() ? std::optional(std::min(*cell, cells_.size() - 1)) : std::nullopt;
     ring();
@@ -335,7 +329,6 @@ toolkit::View* data_row(size_t index, const MiniTableRow& row, const lc::ColumnL
       keys->ring_later();
     };
     auto* pointer = new RowPointer(view, open, std::move(wire));
-    pointer->watch_cell(label_cell, std::nullopt);
     for (size_t i = 0; i < cells.size(); ++i) pointer->watch_cell(cells[i], i);
     rows->push_back(view);
   }
