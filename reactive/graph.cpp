@@ -9,6 +9,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace vek::reactive::detail {
@@ -301,18 +302,31 @@ class Graph {
       ~Done() { g.flushing_ = false; }
     } done{*this};
     try {
-      while (!pending_.empty()) {
-        auto [order, id] = *pending_.begin();
-        pending_.erase(pending_.begin());
-        Node* e = get(id);
-        if (!e || e->order != order) continue;
-        if (held_count_ > 0) {
-          if (Node* holder = holder_of(*e); holder && !read_outside(*e, holder)) {
-            holder->waiting.push_back(id);
-            continue;
+      for (;;) {
+        while (!pending_.empty()) {
+          auto [order, id] = *pending_.begin();
+          pending_.erase(pending_.begin());
+          Node* e = get(id);
+          if (!e || e->order != order) continue;
+          if (held_count_ > 0) {
+            if (Node* holder = holder_of(*e); holder && !read_outside(*e, holder)) {
+              holder->waiting.push_back(id);
+              continue;
+            }
           }
+          run_effect(id);
         }
-        run_effect(id);
+        if (round_end_.empty()) break;
+        // What they change starts a further pass of the same round.
+        auto steps = std::move(round_end_);
+        round_end_.clear();
+        const NodeId observer = std::exchange(observer_, NodeId{});
+        struct Back {
+          Graph& g;
+          NodeId observer;
+          ~Back() { g.observer_ = observer; }
+        } back{*this, observer};
+        for (auto& step : steps) step();
       }
       apply_due_holds();
     } catch (...) {
@@ -321,6 +335,7 @@ class Graph {
         if (Node* e = get(id)) e->queued = false;
       }
       pending_.clear();
+      round_end_.clear();
       throw;
     }
   }
@@ -336,6 +351,7 @@ class Graph {
   bool flushing_ = false;
   int held_count_ = 0;
   std::vector<NodeId> holds_due_;
+  std::vector<std::function<void()>> round_end_;
   std::vector<std::pair<NodeId, uint64_t*>> counters_;
 };
 
@@ -493,6 +509,17 @@ void add_cleanup(std::function<void()> fn) {
 }
 
 void hold_scope(NodeId scope, bool held) { graph().set_held(scope, held); }
+
+void at_round_end(std::function<void()> step) {
+  Graph& g = graph();
+  if (!g.flushing_ && g.batch_depth_ == 0) {
+    const NodeId observer = swap_observer({});
+    step();
+    swap_observer(observer);
+    return;
+  }
+  g.round_end_.push_back(std::move(step));
+}
 
 void begin_batch() { ++graph().batch_depth_; }
 

@@ -77,6 +77,7 @@ void add_cleanup(std::function<void()> fn);
 
 void begin_batch();
 void end_batch();
+void at_round_end(std::function<void()> step);
 
 // Sets the running observer (invalid for none) and returns the previous one.
 NodeId swap_observer(NodeId observer);

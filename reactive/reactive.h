@@ -220,6 +220,12 @@ decltype(auto) batch(F&& f) {
   return f();
 }
 
+// Runs `step` once every effect the current round made due has run, and those their runs
+// made due: a step that must see all of a change's effects through, wherever they were made.
+// Outside a round or a batch it runs at once. It runs untracked; what it changes runs in the
+// same round.
+inline void at_round_end(std::function<void()> step) { detail::at_round_end(std::move(step)); }
+
 // Runs `f` without subscribing the running effect to what `f` reads.
 template <class F>
 decltype(auto) untrack(F&& f) {

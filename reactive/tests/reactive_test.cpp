@@ -382,6 +382,44 @@ TEST_F(Reactive, AHeldScopesMemosReadFromOutsideAreAsNewAsTheirInputs) {
   });
 }
 
+// A step asked for at the round's end runs after every effect the change made due, those made
+// later than the asker and those a release let go included, untracked; what it changes runs
+// in the same round. Outside a round it runs at once.
+TEST_F(Reactive, ARoundEndStepRunsAfterEveryDueEffectOfTheRound) {
+  in_scope([&] {
+    auto view = create_signal(std::string("holdings"));
+    auto shown = create_signal(std::string("holdings"));
+    auto subject = create_signal(1);
+    const Scope page = Scope::current().child();
+    create_effect([view, page] { hold(page, view.get() != "security"); });
+    create_effect([&, view, shown] {
+      const std::string now = view.get();
+      at_round_end([&, shown, now] {
+        log.push_back("show " + now);
+        shown.set(now);
+      });
+    });
+    create_effect([&, shown] { log.push_back("painted " + shown.get()); });
+    // Made after the asker: a body built late, as a page's lower parts are.
+    page.run(
+        [&] { create_effect([&, subject] { log.push_back("bound " + std::to_string(subject.get())); }); });
+    log.clear();
+    batch([&] {
+      subject.set(2);
+      view.set("security");
+    });
+    EXPECT_EQ(log, (std::vector<std::string>{"bound 2", "show security", "painted security"}));
+    log.clear();
+    create_effect([&, subject] {
+      at_round_end([&, subject] { log.push_back("step " + std::to_string(subject.get())); });
+    });
+    EXPECT_EQ(log, (std::vector<std::string>{"step 2"})) << "outside a round: at once";
+    log.clear();
+    subject.set(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"bound 3"})) << "the step's read subscribed nothing";
+  });
+}
+
 // A hold asked for by an effect reacting to a change starts once that change's effects ran:
 // the page still sees the switch away; the next change waits. A release in a batch runs at
 // its end; a held scope disposed leaves nothing waiting.

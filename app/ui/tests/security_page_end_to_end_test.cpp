@@ -769,6 +769,55 @@ TEST(SecurityPageEndToEnd, AnOpenSelectListKeepsThePagesKeysFromThePage) {
   EXPECT_TRUE(end.clean()) << end.error;
 }
 
+// Counts the shows of the widgets it watches.
+class ShowCount final : public QObject {
+ public:
+  using QObject::QObject;
+  int shows = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) ++shows;
+    return false;
+  }
+};
+
+// Another holding opened from the palette while Holdings shows: the page comes up with the
+// new holding's modules only. The last holding's module bodies are taken down while the page
+// is still hidden, never shown again on the way.
+TEST(SecurityPageEndToEnd, TheLastHoldingsModulesAreNotShownWhenAnotherOpens) {
+  Harness harness(Seed::M);
+  const Ended run = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const std::vector<Holding> ranked = holdings_by_value(app.state());
+    ASSERT_GE(ranked.size(), 2u);
+    QScrollArea* area = nullptr;
+    open_from_palette(app, ranked[0].symbol, &area);
+    ASSERT_NE(area, nullptr);
+    // Those below the first screen are built once the window rests.
+    std::vector<QPointer<QWidget>> old_bodies;
+    ASSERT_TRUE(app.wait_until([&] {
+      old_bodies.clear();
+      for (QWidget* body : area->widget()->findChildren<QWidget*>(QStringLiteral("module-body")))
+        if (body->isVisible()) old_bodies.emplace_back(body);
+      return old_bodies.size() >= 4;
+    }));
+    auto* count = new ShowCount(&app.window());
+    app.open(state::View::Holdings);
+    for (const QPointer<QWidget>& body : old_bodies) {
+      ASSERT_TRUE(body) << "a body went while the page was only hidden";
+      body->installEventFilter(count);
+    }
+    open_from_palette(app, ranked[1].symbol, &area, {}, false);
+    EXPECT_EQ(count->shows, 0) << "the last holding's modules were shown again";
+    size_t kept = 0;
+    for (const QPointer<QWidget>& body : old_bodies)
+      if (body && body->isVisible()) ++kept;
+    EXPECT_EQ(kept, 0u) << "a body of the last holding is on the page";
+  });
+  EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
+}
+
 TEST(SecurityPageEndToEnd, ABadgeThatReadsTheSameAfterAnotherHoldingOpensIsNotBuiltAgain) {
   Harness harness(Seed::M);
   const Ended run = harness.run([&](Running& app) {

@@ -158,12 +158,16 @@ toolkit::View* page_host(const window::PageHostInputs& in, state::View page, Pag
       up_to_date ? host->scope().run([&] { return reactive::create_signal(in.current_view.get_untracked()); })
                  : in.current_view;
   toolkit::bind(host, [shown, page] { return window::page_style(shown, page); });
-  // Made after the content's effects, so it runs after those a switch releases.
+  // Shown at the round's end: after every effect a switch releases, those of parts built
+  // after the page (a module body built at rest) too, so none of the old content is shown
+  // only to be taken down.
   const auto follow_current = [shown, current = in.current_view, up_to_date] {
     if (!up_to_date) return;
     reactive::create_effect([shown, current] {
       const state::View now = current.get();
-      if (shown.is_alive() && shown.get_untracked() != now) shown.set(now);
+      reactive::at_round_end([shown, now] {
+        if (shown.is_alive() && shown.get_untracked() != now) shown.set(now);
+      });
     });
   };
 
