@@ -15,6 +15,8 @@ namespace {
 
 constexpr std::string_view kLogTarget = "vek_agent::fx";
 
+}  // namespace
+
 vek::core::Currency base_currency(const std::filesystem::path& config_folder) {
   namespace config = vek::core::config;
   auto layers = vek::data::config::read_layers(config_folder);
@@ -27,8 +29,6 @@ vek::core::Currency base_currency(const std::filesystem::path& config_folder) {
   if (!value || !value->as_string()) return vek::core::Currency::USD;
   return vek::core::parse_currency(*value->as_string()).value_or(vek::core::Currency::USD);
 }
-
-}  // namespace
 
 ReadResult<FxContext> load_fx(const ReadOnlyPool& pool, const std::filesystem::path& config_folder) {
   FxContext context;

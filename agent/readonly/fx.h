@@ -27,5 +27,7 @@ ReadResult<FxContext> load_fx(const ReadOnlyPool& pool, const std::filesystem::p
 ReadResult<std::shared_ptr<const vek::core::FxRates>> load_fx_rates(const ReadOnlyPool& pool);
 // The run's configuration folder.
 ReadResult<FxContext> load_fx(const ReadOnlyPool& pool);
+// The base currency alone, as load_fx reads it, with no rate read.
+vek::core::Currency base_currency(const std::filesystem::path& config_folder);
 
 }  // namespace vek::agent::readonly

@@ -38,22 +38,24 @@ bool warm_portfolio_reads(const PortfolioSource& source, std::string_view benchm
                           const CancelToken& cancel) {
   using namespace warm_up_detail;
   const auto& pool = source.pool;
-  const auto fx = readonly::load_fx(pool, source.config_folder);
-  if (!read(fx, "the exchange rates") || cancel.cancelled()) return false;
   const vek::core::Date today = vek::data::local_calendar_date(
       std::chrono::time_point_cast<std::chrono::system_clock::duration>(source.now()));
-  // A history to build takes every bar, the longest read and one that needs no ledger: read
-  // beside the ledger's walks below, so that a first call's history finds them read or under
-  // way. Kept, it reads none, and the calls meanwhile have both cores. A failure is the
-  // history's own.
-  std::jthread bars_read;
-  if (const auto kept = performance_history_kept(pool, fx->base, today); kept && !*kept)
-    // A cancel ends it between securities, so the join below waits for one, not for all.
-    bars_read = std::jthread([&pool, &cancel, today] {
-      try {
-        (void)warm_history_bars(pool, today, [&cancel] { return cancel.cancelled(); });
-      } catch (const vek::core::checked::Overflow&) {}
-    });
+  // A history to build takes every bar, the longest read and one that needs neither the
+  // ledger nor the rates: begun before any other read, beside the ledger's walks below, so
+  // that a first call's history finds them read or under way. Kept, it reads none, and the
+  // calls meanwhile have both cores; whether it is kept is asked on the read's own thread.
+  // A failure is the history's own.
+  const vek::core::Currency base = readonly::base_currency(source.config_folder);
+  // A cancel ends it between securities, so the join at the end waits for one, not for all.
+  std::jthread bars_read([&pool, &cancel, base, today] {
+    try {
+      if (const auto kept = performance_history_kept(pool, base, today); !kept || *kept || cancel.cancelled())
+        return;
+      (void)warm_history_bars(pool, today, [&cancel] { return cancel.cancelled(); });
+    } catch (const vek::core::checked::Overflow&) {}
+  });
+  const auto fx = readonly::load_fx(pool, source.config_folder);
+  if (!read(fx, "the exchange rates") || cancel.cancelled()) return false;
   try {
     // The cost basis first: it needs the ledger alone, the value history every bar too.
     if (!read(kept_lots(pool, fx->base, source.keep), "the cost basis") || cancel.cancelled()) return false;

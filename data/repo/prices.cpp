@@ -235,9 +235,13 @@ void append_piece(Bucket& into, Bucket&& piece, size_t total) {
 }
 
 // Pieces from this many rows on: one pass over a few million rows is the longest read of
-// a start, and pieces read on their own connections end together.
-constexpr int64_t kRowsPerPiece = 250'000;
-constexpr int64_t kMostPieces = 4;
+// a start, and pieces read on their own connections end together. Small enough that a
+// connection freed halfway still finds pieces to take; few enough that joining them costs
+// little beside the pass.
+constexpr int64_t kRowsPerPiece = 60'000;
+constexpr int64_t kMostPieces = 16;
+// This reader and at most three helpers.
+constexpr int64_t kMostReaders = 4;
 struct Pieces {
   std::atomic<int64_t> rows{kRowsPerPiece};
   std::atomic<int64_t> most{kMostPieces};
@@ -270,41 +274,33 @@ RepoResult<std::vector<std::optional<core::valuation::PriceSeries>>> scan_series
     const Pieces& wanted = pieces_wanted();
     const int64_t pieces = std::clamp<int64_t>((end - first) / wanted.rows.load(), 1, wanted.most.load());
     const int64_t step = (end - first + pieces - 1) / pieces;
-    // A piece goes beside the first only on a connection free now: one waited for could be
-    // held by another read waiting for its own pieces. The others follow on this one.
-    const auto piece_rows = [&](int64_t k) {
+    // The pieces are taken in turn by this reader and by helpers on connections that are
+    // free when a piece is next taken: never one waited for, which could be held by another
+    // read waiting for its own pieces. One freed while the scan goes (as the reads beside it
+    // end) takes its share of what is left, where one free only at the start took all.
+    std::vector<std::optional<RepoResult<std::vector<Bucket>>>> read(static_cast<size_t>(pieces));
+    std::atomic<int64_t> next{0};
+    const auto read_piece = [&](sql::Connection& c, int64_t k) {
       const int64_t from = first + k * step;
-      return std::pair{from, std::min(end, from + step)};
+      read[static_cast<size_t>(k)] = scan_piece(c, slot, ids.size(), from, std::min(end, from + step), stop);
     };
-    std::vector<std::optional<std::future<RepoResult<std::vector<Bucket>>>>> later;
-    for (int64_t k = 1; k < pieces; ++k) {
-      const auto [from, to] = piece_rows(k);
-      auto own = repo.pool().try_acquire();
-      if (!own || !*own) {
-        later.emplace_back();
-        continue;
-      }
-      later.emplace_back(std::async(
-          std::launch::async,
-          [c = std::move(**own), &slot, &ids, &stop, from, to]() mutable -> RepoResult<std::vector<Bucket>> {
-            return scan_piece(*c, slot, ids.size(), from, to, stop);
-          }));
+    const auto take = [&](sql::Connection& c) {
+      for (int64_t k; (k = next.fetch_add(1)) < pieces;) read_piece(c, k);
+    };
+    std::vector<std::future<void>> helpers;
+    for (int64_t k; (k = next.fetch_add(1)) < pieces;) {
+      // Another piece is left beside this one: a helper may take it.
+      if (k + 1 < pieces && static_cast<int64_t>(helpers.size()) + 1 < kMostReaders)
+        if (auto own = repo.pool().try_acquire(); own && *own)
+          helpers.push_back(
+              std::async(std::launch::async, [c = std::move(**own), &take]() mutable { take(*c); }));
+      read_piece(conn, k);
     }
-    auto head = scan_piece(conn, slot, ids.size(), piece_rows(0).first, piece_rows(0).second, stop);
-    std::vector<RepoResult<std::vector<Bucket>>> rest;
-    for (int64_t k = 1; k < pieces; ++k) {
-      auto& f = later[static_cast<size_t>(k - 1)];
-      if (f) {
-        rest.push_back(f->get());
-      } else {
-        const auto [from, to] = piece_rows(k);
-        rest.push_back(scan_piece(conn, slot, ids.size(), from, to, stop));
-      }
-    }
-    VEK_TRY(buckets, std::move(head));
+    for (auto& h : helpers) h.get();
+    VEK_TRY(buckets, std::move(*read.front()));
     std::vector<std::vector<Bucket>> pieces_after;
-    for (auto& piece : rest) {
-      VEK_TRY(auto each, std::move(piece));
+    for (size_t k = 1; k < read.size(); ++k) {
+      VEK_TRY(auto each, std::move(*read[k]));
       pieces_after.push_back(std::move(each));
     }
     // Bucket by bucket, each piece's part freed as it is taken.

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include "data/repo/fx_rates.h"
 #include "data/repo/prices.h"
@@ -591,6 +596,34 @@ TEST_F(PriceBars, ManySecuritiesAtOnceGetWhatEachGetsAlone) {
     auto pieces = load_price_series(*repo, ids, 100);
     ASSERT_TRUE(pieces.ok()) << pieces.error().fmt();
     EXPECT_EQ(*pieces, *whole);
+
+    // A connection given back while the pass goes takes its share of the pieces left: the
+    // first piece's question (asked by the reader) gives the others back, and the reader's
+    // later ones wait until a helper asks too.
+    pin_series_pieces(2, 175);
+    std::mutex mu;
+    std::condition_variable helped;
+    std::set<std::thread::id> readers;
+    const auto reader = std::this_thread::get_id();
+    bool waited = false;
+    const StopRead stop = [&] {
+      std::unique_lock lock(mu);
+      readers.insert(std::this_thread::get_id());
+      helped.notify_all();
+      if (!lent.empty()) {
+        lent.clear();
+        return false;
+      }
+      if (std::this_thread::get_id() == reader && !waited) {
+        waited = true;
+        helped.wait_for(lock, std::chrono::seconds(10), [&] { return readers.size() > 1; });
+      }
+      return false;
+    };
+    auto shared = load_price_series(*repo, ids, 100, stop);
+    ASSERT_TRUE(shared.ok()) << shared.error().fmt();
+    EXPECT_EQ(*shared, *whole);
+    EXPECT_GT(readers.size(), 1u) << "no helper took a piece on the connection given back";
   }
   pin_series_pieces(0, 0);
   auto two = load_price_series(*repo, ids, 2);
