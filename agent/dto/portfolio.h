@@ -145,6 +145,7 @@ struct AllocationDto {
   std::vector<AllocationSliceDto> slices;
   std::string base_currency;
   std::vector<std::string> fx_missing;
+  std::vector<std::string> unpriced;
   std::optional<std::string> values_unknown;
   vek::core::Instant as_of{};
 
@@ -159,6 +160,9 @@ struct AllocationDto {
     v.field("fx_missing", s.fx_missing,
             "Held currencies with no stored FX rate against `base_currency`; their\namounts are in no slice "
             "rather than counted as zero.");
+    v.field("unpriced", s.unpriced,
+            "Tickers of held securities with no price yet (a new symbol not yet\nquoted): their value "
+            "is unknown, so they are in no slice rather than\ncounted as zero, as on the Allocation page.");
     v.field(
         "values_unknown", s.values_unknown,
         "Present while nothing held converts into `base_currency`: then there is\nno slice, and this says "

@@ -196,31 +196,6 @@ TEST(Allocation, FailuresBelongToTheDimension) {
   const Case cases[] = {
       {"capital letter", {}, "Sector", ErrorCode::InvalidParams, "unknown allocation dimension 'Sector'"},
       {"blank", {}, " sector", ErrorCode::InvalidParams, "unknown allocation dimension ' sector'"},
-      {"missing quote",
-       {listed_security("NOQ", "stock", "USD"), holding_at_cost("a1", "NOQ", "1", "5")},
-       "security",
-       ErrorCode::NotFound,
-       "unknown security: NOQ"},
-      {"missing quote by class",
-       {listed_security("NOQ", "stock", "USD"), holding_at_cost("a1", "NOQ", "1", "5")},
-       "asset_class",
-       ErrorCode::NotFound,
-       "unknown security: NOQ"},
-      {"missing quote by sector",
-       {listed_security("NOQ", "stock", "USD"), holding_at_cost("a1", "NOQ", "1", "5")},
-       "sector",
-       ErrorCode::NotFound,
-       "unknown security: NOQ"},
-      {"missing quote by region",
-       {listed_security("NOQ", "stock", "USD"), holding_at_cost("a1", "NOQ", "1", "5")},
-       "region",
-       ErrorCode::NotFound,
-       "unknown security: NOQ"},
-      {"missing quote by account",
-       {listed_security("NOQ", "stock", "USD"), holding_at_cost("a1", "NOQ", "1", "5")},
-       "account",
-       ErrorCode::InvalidParams,
-       ""},
       {"beyond the decimal range",
        {listed_security("BIG", "stock", "USD"),
         holding_at_cost("a2", "BIG", "79228162514264337593543950335", "1"), quote_row("BIG", "2")},
@@ -264,6 +239,28 @@ TEST(Allocation, FailuresBelongToTheDimension) {
   EXPECT_EQ(slices_of(*by_class), (std::vector<Slice>{{"cash", "Cash", dec("100"), dec("200")}}));
   ReadOnlyDb none;
   EXPECT_EQ(tools::compute_allocation(portfolio_source(none), "account").error().message, zero);
+}
+
+// A holding with no price yet (a statement's new symbol while offline) has no known value:
+// as on the Allocation page it is in no slice, and every dimension still answers, naming it.
+TEST(Allocation, AHoldingWithoutAPriceIsInNoSlice) {
+  ReadOnlyDb plain;
+  plain.exec_all(small_book());
+  ReadOnlyDb unpriced;
+  unpriced.exec_all(small_book());
+  unpriced.exec_all({listed_security("NOQ", "stock", "USD"), listed_security("NEW", "etf", "EUR"),
+                     holding_at_cost("a1", "NOQ", "1", "5"), holding_at_cost("a2", "NOQ", "3", "9"),
+                     holding_at_cost("a2", "NEW", "2", "7")});
+  for (const std::string_view dimension : dto::kAllocationDimensionWords) {
+    SCOPED_TRACE(dimension);
+    auto want = tools::compute_allocation(portfolio_source(plain), dimension);
+    auto got = tools::compute_allocation(portfolio_source(unpriced), dimension);
+    ASSERT_TRUE(want) << want.error().message;
+    ASSERT_TRUE(got) << got.error().message;
+    EXPECT_EQ(slices_of(*got), slices_of(*want));
+    EXPECT_TRUE(want->unpriced.empty());
+    EXPECT_EQ(got->unpriced, (std::vector<std::string>{"NEW", "NOQ"}));
+  }
 }
 
 // Cash is a class of its own as in the window: each account's balance above zero in the

@@ -36,10 +36,6 @@ using Slices = std::vector<dto::AllocationSliceDto>;
 
 AgentError zero_total() { return AgentError::invalid_params(std::string(vek::core::allocation::kZeroTotal)); }
 
-AgentError unknown_security(const vek::core::SecurityId& id) {
-  return AgentError::from_core(vek::core::CoreError::unknown_security(id.str()));
-}
-
 // The snake-case keys of the sectors, in the sectors' order.
 constexpr std::array<std::string_view, vek::core::Sector::kCount> kSectorKeys = {"technology",
                                                                                  "financial_services",
@@ -89,10 +85,16 @@ struct Row {
 
 struct Rows {
   std::vector<Row> rows;
-  // The first holding in list order that is not cash-like and has no quote: its value is
-  // unknown, so every breakdown but the accounts' fails on it.
-  std::optional<vek::core::SecurityId> unpriced;
+  // The securities held that are not cash-like and have no quote: their value is unknown,
+  // so as on the Allocation page they add nothing to any slice.
+  std::set<vek::core::SecurityId> unpriced;
 };
+
+// Not cash-like and without a quote: its value is unknown.
+bool unpriced(const PortfolioBook& book, const vek::core::Holding& h) {
+  const auto* s = stored(book, h.security_id);
+  return !book.quotes_by_id.contains(h.security_id) && !(s && vek::core::sweep::is_cash_like_security(*s));
+}
 
 Rows rows_of(const PortfolioBook& book) {
   namespace allocation = vek::core::allocation;
@@ -103,7 +105,7 @@ Rows rows_of(const PortfolioBook& book) {
     const auto quote = book.quotes_by_id.find(h.security_id);
     const vek::core::Quote* q = quote == book.quotes_by_id.end() ? nullptr : quote->second;
     const bool cash_like = s && vek::core::sweep::is_cash_like_security(*s);
-    if (!q && !cash_like && !out.unpriced) out.unpriced = h.security_id;
+    if (unpriced(book, h)) out.unpriced.insert(h.security_id);
     // Beyond the decimal range the value is not known: an error, never a zero.
     if (q && !cash_like) (void)checked::mul(h.quantity, q->last);
     out.rows.push_back({&h, nullptr, allocation::holding_value(h, s, q, book.fx.rates, book.fx.base)});
@@ -137,10 +139,10 @@ void write_values(Slices& slices, vek::core::Currency base) {
 
 // Every converted holding, of any sign: a short position is its own slice below zero.
 AgentResult<Slices> security_slices(const PortfolioBook& book, const Rows& rows) {
-  if (rows.unpriced) return Err(unknown_security(*rows.unpriced));
   std::map<std::string, Decimal> sums;
   for (const Row& r : rows.rows) {
-    if (!r.holding || !r.valued.converted) continue;
+    // Without a price its value is unknown: no 0 % slice of its own.
+    if (!r.holding || !r.valued.converted || rows.unpriced.contains(r.holding->security_id)) continue;
     Decimal& sum = sums[r.holding->security_id.str()];
     sum = checked::add(sum, r.valued.value);
   }
@@ -178,7 +180,6 @@ AgentResult<Slices> account_slices(const PortfolioBook& book, const Rows& rows) 
 
 // Every converted position, of any sign, as the window's asset classes count them.
 AgentResult<Slices> asset_class_slices(const Rows& rows) {
-  if (rows.unpriced) return Err(unknown_security(*rows.unpriced));
   std::map<size_t, Decimal> sums;  // by class, in the classes' order
   for (const Row& r : rows.rows) {
     // No rate converts it: its share is unknown, not nothing, and no slice takes it.
@@ -195,7 +196,6 @@ AgentResult<Slices> asset_class_slices(const Rows& rows) {
 }
 
 AgentResult<Slices> sector_slices(const PortfolioSource& source, const Rows& rows) {
-  if (rows.unpriced) return Err(unknown_security(*rows.unpriced));
   VEK_TRY(const auto profiles, readonly::list_sector_profiles(source.pool));
   std::map<size_t, Decimal> sums;  // by sector, in the sectors' order
   for (const Row& r : rows.rows) {
@@ -227,7 +227,6 @@ const vek::data::regions::RegionDataset& region_dataset() {
 // The window's region weights of each security: the user's rules, then the built-in data.
 AgentResult<Slices> region_slices(const PortfolioSource& source, const PortfolioBook& book,
                                   const Rows& rows) {
-  if (rows.unpriced) return Err(unknown_security(*rows.unpriced));
   const auto rules = vek::data::classifications::load_in(source.config_folder);
   std::map<std::string, Decimal> sums;  // by label, in byte order
   for (const Row& r : rows.rows) {
@@ -293,6 +292,17 @@ AgentResult<Slices> slices_of(const PortfolioSource& source, const PortfolioBook
   if (dimension == "sector") return written(sector_slices(source, rows));
   if (dimension == "currency") return written(currency_slices(rows));
   return written(region_slices(source, book, rows));
+}
+
+// The tickers of the securities held without a quote (the id where none), in byte order.
+std::vector<std::string> unpriced_tickers(const PortfolioBook& book) {
+  std::set<std::string> out;
+  for (const auto& h : book.holdings) {
+    if (!unpriced(book, h)) continue;
+    const auto* s = stored(book, h.security_id);
+    out.insert(s && s->ticker ? *s->ticker : h.security_id.str());
+  }
+  return {out.begin(), out.end()};
 }
 
 }  // namespace allocation_detail
@@ -402,6 +412,7 @@ AgentResult<dto::AllocationDto> compute_allocation(const PortfolioSource& source
   out.as_of = source.now();
   const Convertible convert = convertible(book);
   out.fx_missing = currency_codes(convert.left_out);
+  out.unpriced = allocation_detail::unpriced_tickers(book);
   // Nothing held converts: every share is unknown, not a zero total.
   if ((out.values_unknown = vek::core::fx::unknown_reason(convert.left_out, convert.any, book.fx.base))) {
     if (!allocation_detail::known_dimension(dimension))

@@ -84,10 +84,10 @@ std::string region_slug(std::string_view label);
 // cost and the accounts' cash above zero in Cash; the asset classes take every converted
 // position, the other dimensions those above zero; regions follow the user's
 // classification rules, then the built-in data. An unknown dimension (compared exactly), a
-// holding without a quote (except by account), a zero total or a value beyond the decimal
-// range fails this dimension alone. While nothing held converts into the base currency it
-// has no slice and says why in `values_unknown`; amounts that do not convert are in no
-// slice, their currencies named in `fx_missing`.
+// zero total or a value beyond the decimal range fails this dimension alone. While nothing
+// held converts into the base currency it has no slice and says why in `values_unknown`;
+// amounts that do not convert are in no slice, their currencies named in `fx_missing`, and
+// holdings without a quote are in none, their tickers named in `unpriced`.
 AgentResult<dto::AllocationDto> compute_allocation(const PortfolioSource& source, std::string_view dimension);
 
 }  // namespace vek::agent::tools

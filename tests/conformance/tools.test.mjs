@@ -111,8 +111,7 @@ test('get_portfolio assembles the parts asked for and fails a dimension alone', 
     { section: 'tags', status: 'ok' },
     { section: 'allocation:Sector', status: 'error', code: 'invalid_params', message: "unknown allocation dimension 'Sector'" },
     { section: 'allocation:account', status: 'ok' },
-    // VXUS has no quote.
-    { section: 'allocation:security', status: 'error', code: 'not_found', message: 'unknown security: VXUS' },
+    { section: 'allocation:security', status: 'ok' },
   ]);
   assert.ok(p.accounts.every((a) => /^acct-[0-9a-f]{10}$/.test(a.id)), JSON.stringify(p.accounts));
   const ira = p.accounts.find((a) => a.id === alias('acct-ira'));
@@ -122,11 +121,15 @@ test('get_portfolio assembles the parts asked for and fails a dimension alone', 
   assert.equal(p.accounts.find((a) => a.id === alias('acct-pension')).tracking, 'snapshot');
   assert.doesNotMatch(JSON.stringify(p.accounts), /\d{5}/);
   assert.deepEqual(p.tags.map((x) => [x.name, x.members]), [['core', ['AAPL']], ['income', ['VOD.L']], ['Software', ['CRM', 'ADBE', 'SHLL']], ['Watching', []]]);
-  assert.deepEqual(p.allocation.map((a) => a.dimension), ['account']);
+  assert.deepEqual(p.allocation.map((a) => a.dimension), ['account', 'security']);
   // The pension holds Swiss francs, which no stored rate converts, and an unquoted fund: no
-  // slice of a value that is unknown, and the currency named instead.
+  // slice of a value that is unknown, and the currency and the fund named instead.
   assert.deepEqual(p.allocation[0].slices.map((s) => s.key), ['acct-taxable', 'acct-ira'].map(alias));
-  assert.deepEqual(p.allocation[0].fx_missing, ['CHF']);
+  for (const a of p.allocation) {
+    assert.deepEqual(a.fx_missing, ['CHF']);
+    assert.deepEqual(a.unpriced, ['VXUS']);
+  }
+  assert.ok(!p.allocation[1].slices.some((s) => s.label === 'VXUS'), JSON.stringify(p.allocation[1]));
 
   const refused = refusal(await c.callTool({ name: 'get_portfolio', arguments: { include: ['Summary'] } }));
   assert.equal(refused.message, "unknown include value 'Summary'; accepted: summary, accounts, tags");

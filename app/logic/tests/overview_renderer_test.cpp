@@ -377,6 +377,24 @@ TEST_F(OverviewMetricCatalog, TwentySixEntriesMaskedByKind) {
   EXPECT_EQ(text("net_contributions"), "$5,000.00");
 }
 
+// Hidden amounts hide the money, not what a tile says it leaves out: the cost basis keeps
+// its unpriced note as the gain beside it does.
+TEST_F(OverviewMetricCatalog, HiddenAmountsKeepTheNotesBesideThem) {
+  state::AppState s = scope.run([] { return state::AppState::create_empty(); });
+  state::PortfolioSnapshot snap;
+  snap.texts.unrealized_gain = "+$80.00 (+10.00%) \u00b7 2 unpriced";
+  snap.texts.cost = "$800.00 \u00b7 2 unpriced left out";
+  s.portfolio.portfolio_snapshot.set(snap);
+  auto stats = scope.run([] { return reactive::create_signal(performance::PerformanceMetrics{}); });
+  const auto catalog = scope.run([&] { return metric_catalog(s, stats); });
+  const auto text = [&](std::string_view id) { return (*find_metric(catalog, id)->value)(); };
+  hidden.set(true);
+  EXPECT_EQ(text("unrealized"), "\u2022\u2022\u2022\u2022\u2022 (+10.00%) \u00b7 2 unpriced");
+  EXPECT_EQ(text("cost_basis"), "\u2022\u2022\u2022\u2022\u2022 \u00b7 2 unpriced left out");
+  hidden.set(false);
+  EXPECT_EQ(text("cost_basis"), "$800.00 \u00b7 2 unpriced left out");
+}
+
 TEST(PerformanceMetricsPanel, TextsByKind) {
   using performance::percent_text;
   using performance::ratio_text;

@@ -32,7 +32,8 @@ const PortfolioDef kPortfolio[] = {
     {"cash", "Cash Holdings", [](const Snapshot& p) { return p.texts.cash; }, Mask::Whole, nullptr},
     {"unrealized", "Unrealized G/L", [](const Snapshot& p) { return p.texts.unrealized_gain; }, Mask::Amounts,
      [](const Snapshot& p) { return p.totals.gain_non_negative; }},
-    {"cost_basis", "Cost Basis", [](const Snapshot& p) { return p.texts.cost; }, Mask::Whole, nullptr},
+    // Its note of the unpriced positions it leaves out is no amount: hidden amounts keep it.
+    {"cost_basis", "Cost Basis", [](const Snapshot& p) { return p.texts.cost; }, Mask::Amounts, nullptr},
     // Securities, as the Holdings card and the allocation donut count them; the positions
     // (a security in each account) are said in the tooltip.
     {"holdings", "Holdings",
