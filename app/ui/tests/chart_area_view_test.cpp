@@ -13,7 +13,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/ui/kit/charts/chart_area_view.h"
-#include "app/ui/tests/paint_counter.h"
+#include "app/ui/tests/event_counter.h"
 #include "app/ui/tests/widget_suite.h"
 #include "core/theme/theme.h"
 
@@ -22,7 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace chart_logic = app::charts;
-using test_support::PaintCounter;
+using test_support::EventCounter;
 
 std::shared_ptr<const chart_logic::ChartSpec> spec_up_to(double top) {
   chart_logic::ChartSeries s;
@@ -58,17 +58,17 @@ TEST_F(ChartAreaView, RepaintsOnItsWatchedSignalsOnly) {
   signals.shared_hover = reactive::create_signal(std::optional<double>());
   signals.external_crosshair = true;
   auto* view = show(new charts::ChartArea(spec, signals));
-  PaintCounter counter;
+  EventCounter counter(QEvent::Paint);
   view->installEventFilter(&counter);
   QApplication::processEvents();
-  counter.paints = 0;
+  counter.count = 0;
 
   signals.shared_hover->set(50.0);
   QApplication::processEvents();
-  EXPECT_EQ(counter.paints, 0) << "the host draws the crosshair";
+  EXPECT_EQ(counter.count, 0) << "the host draws the crosshair";
   spec.set(spec_up_to(200));
   QApplication::processEvents();
-  EXPECT_GE(counter.paints, 1);
+  EXPECT_GE(counter.count, 1);
 }
 
 TEST_F(ChartAreaView, WritesSizeScaleAndSharedPointer) {

@@ -17,7 +17,7 @@
 #include "app/ui/kit/charts/donut_view.h"
 #include "app/ui/kit/charts/treemap_view.h"
 #include "app/ui/kit/toolkit/tab_focus.h"
-#include "app/ui/tests/paint_counter.h"
+#include "app/ui/tests/event_counter.h"
 #include "app/ui/tests/widget_suite.h"
 #include "core/theme/theme.h"
 
@@ -26,7 +26,7 @@ namespace {
 
 using core::theme::Color;
 using core::theme::ThemeToken;
-using test_support::PaintCounter;
+using test_support::EventCounter;
 
 // Chart views shown off screen, with a theme cell the test can change.
 class ChartViews : public test_support::WidgetSuite {
@@ -205,7 +205,7 @@ TEST_F(ChartViews, ThemeAndHideAmountsRepaintWithoutRebuilding) {
                                  {Color{200, 40, 40, 255}},
                                  app::charts::ChartValueKind::money(core::Currency::USD)};
   auto* view = show(new charts::ColumnChartView(chart), 300, 200);
-  PaintCounter counter;
+  EventCounter counter(QEvent::Paint);
   view->installEventFilter(&counter);
   auto grid_colour = [&] {
     for (const auto& op : view->current_scene()) {
@@ -217,13 +217,13 @@ TEST_F(ChartViews, ThemeAndHideAmountsRepaintWithoutRebuilding) {
   theme.tokens[ThemeToken::ChartGrid] = Color{1, 2, 3, 255};
   theme_signal().set(theme);
   QApplication::processEvents();
-  EXPECT_GT(counter.paints, 0);
+  EXPECT_GT(counter.count, 0);
   EXPECT_EQ(grid_colour(), (Color{1, 2, 3, 255}));
 
-  const int before = counter.paints;
+  const int before = counter.count;
   hidden.set(true);
   QApplication::processEvents();
-  EXPECT_GT(counter.paints, before);
+  EXPECT_GT(counter.count, before);
   bool masked = false;
   for (const auto& op : view->current_scene()) {
     if (const auto* t = std::get_if<app::charts::DrawText>(&op))

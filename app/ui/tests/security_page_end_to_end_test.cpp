@@ -46,6 +46,7 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/pages/palette/view_view.h"
+#include "app/ui/tests/event_counter.h"
 #include "app/ui/tests/palette_keys.h"
 #include "app/ui/tests/real_pointer.h"
 #include "app/ui/tests/window_checks.h"
@@ -769,19 +770,6 @@ TEST(SecurityPageEndToEnd, AnOpenSelectListKeepsThePagesKeysFromThePage) {
   EXPECT_TRUE(end.clean()) << end.error;
 }
 
-// Counts the shows of the widgets it watches.
-class ShowCount final : public QObject {
- public:
-  using QObject::QObject;
-  int shows = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Show) ++shows;
-    return false;
-  }
-};
-
 // Another holding opened from the palette while Holdings shows: the page comes up with the
 // new holding's modules only. The last holding's module bodies are taken down while the page
 // is still hidden, never shown again on the way.
@@ -802,14 +790,14 @@ TEST(SecurityPageEndToEnd, TheLastHoldingsModulesAreNotShownWhenAnotherOpens) {
         if (body->isVisible()) old_bodies.emplace_back(body);
       return old_bodies.size() >= 4;
     }));
-    auto* count = new ShowCount(&app.window());
+    auto* count = new ui::test_support::EventCounter(QEvent::Show, &app.window());
     app.open(state::View::Holdings);
     for (const QPointer<QWidget>& body : old_bodies) {
       ASSERT_TRUE(body) << "a body went while the page was only hidden";
       body->installEventFilter(count);
     }
     open_from_palette(app, ranked[1].symbol, &area, {}, false);
-    EXPECT_EQ(count->shows, 0) << "the last holding's modules were shown again";
+    EXPECT_EQ(count->count, 0) << "the last holding's modules were shown again";
     size_t kept = 0;
     for (const QPointer<QWidget>& body : old_bodies)
       if (body && body->isVisible()) ++kept;

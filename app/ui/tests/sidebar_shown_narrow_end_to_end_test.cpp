@@ -19,6 +19,7 @@
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/tests/event_counter.h"
 #include "app/ui/window/main_window.h"
 
 namespace vek::app::testing {
@@ -168,18 +169,6 @@ TEST(SidebarShownNarrowEndToEnd, AtTheLeastSizeEveryPageFitsBesideTheHiddenSideb
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
 
-// Counts the resizes a widget takes.
-class ResizeCount final : public QObject {
- public:
-  int resizes = 0;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Resize) ++resizes;
-    return QObject::eventFilter(watched, event);
-  }
-};
-
 // The sidebar shown by its key in a window narrower than the page's least width beside it
 // widens the window to that width, and the window goes no narrower while it shows; hidden
 // again, the window may be made as narrow as the page alone allows.
@@ -235,7 +224,7 @@ TEST(SidebarShownNarrowEndToEnd, TheOverviewSettlesAtEveryWidthBesideTheSidebar)
     ASSERT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("TOTAL VALUE")) != nullptr; }));
     auto* area = window->findChild<QScrollArea*>(QStringLiteral("overview-scroll"));
     ASSERT_TRUE(area && area->widget());
-    ResizeCount count;
+    ui::test_support::EventCounter count(QEvent::Resize);
     area->widget()->installEventFilter(&count);
     for (const int height : {440, 600, 820}) {
       // Below 900 the sidebar stays as the key left it; from 881 up the page has its least width.
@@ -243,9 +232,9 @@ TEST(SidebarShownNarrowEndToEnd, TheOverviewSettlesAtEveryWidthBesideTheSidebar)
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         window->resize(width, height);
         app.wait_until([] { return false; }, std::chrono::milliseconds(150));
-        count.resizes = 0;
+        count.count = 0;
         app.wait_until([] { return false; }, std::chrono::milliseconds(150));
-        EXPECT_EQ(count.resizes, 0) << "still laying itself out";
+        EXPECT_EQ(count.count, 0) << "still laying itself out";
         EXPECT_LE(area->widget()->width(), area->viewport()->width()) << "wider than its area";
       }
       settle(app);

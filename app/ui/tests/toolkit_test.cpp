@@ -39,6 +39,7 @@
 #include "app/ui/kit/toolkit/turns.h"
 #include "app/ui/kit/toolkit/ui_waker.h"
 #include "app/ui/kit/toolkit/width_watch.h"
+#include "app/ui/tests/event_counter.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/tests/real_pointer.h"
 #include "core/keymap/keymap.h"
@@ -835,19 +836,6 @@ TEST_F(Toolkit, StepsOfRunsGoingAtOnceTakeTurnsOnePerPass) {
   EXPECT_EQ(b->layout()->count(), 3);
 }
 
-// Counts the resizes a box is sent: each is a layout pass over everything inside it.
-class ResizeCount final : public QObject {
- public:
-  explicit ResizeCount(QWidget* w) { w->installEventFilter(this); }
-  int count = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Resize) ++count;
-    return false;
-  }
-};
-
 // Rows added at a later turn to a shown page lay the page out once for the step, not once
 // a row (a child shown into a shown box lays out every box up to the window), and each row
 // still gets its own place under the one before.
@@ -873,7 +861,9 @@ TEST_F(Toolkit, AStepOfRowsIntoAShownPageLaysThePageOutOnce) {
   QCoreApplication::processEvents();
 
   const int before = page->height();
-  ResizeCount resizes(page);
+  // Each resize is a layout pass over everything inside the page.
+  test_support::EventCounter resizes(QEvent::Resize);
+  page->installEventFilter(&resizes);
   build([&] { add_over_turns(rows, 10, 0, 10, [](size_t i) { return new TextLabel(QString::number(i)); }); });
   ASSERT_TRUE(wait_until([&] { return later_turns_pending() == 0 && page->height() > before; }));
   QCoreApplication::processEvents();

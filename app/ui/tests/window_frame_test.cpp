@@ -26,6 +26,7 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/palette/view_view.h"
 #include "app/ui/startup/frame_pages.h"
+#include "app/ui/tests/event_counter.h"
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/window/frame/dialog_host.h"
 #include "app/ui/window/frame/page_host_view.h"
@@ -250,26 +251,14 @@ TEST_F(WindowFrame, OnlyPagesThatNeedThePortfolioWaitAndTryAgainRetriesOnce) {
   EXPECT_EQ(retries, 1);
 }
 
-// Counts the paints its watched widget receives.
-class PaintCount final : public QObject {
- public:
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-
 // The switch's line waits for the paint that shows the page (the page's own work included),
 // once per switch; a switch away drops the watch.
 TEST_F(WindowFrame, TheNavLineIsWrittenOnceAfterTheSwitchedToPageHasPainted) {
   std::vector<std::pair<std::string, int>> lines;  // "nav ->" lines, with the page's paints then
-  PaintCount counter;
+  test_support::EventCounter counter(QEvent::Paint);
   window::PageHostInputs in = window::page_host_inputs(s);
   in.log = {true, [&](const std::string& line) {
-              if (line.find("nav -> ") != std::string::npos) lines.emplace_back(line, counter.paints);
+              if (line.find("nav -> ") != std::string::npos) lines.emplace_back(line, counter.count);
             }};
   auto* layout = new QVBoxLayout(window);
   QWidget* host = scope.run([&] {
