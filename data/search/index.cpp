@@ -391,6 +391,8 @@ std::optional<DataError> Index::behind() const {
   return impl_->lost;
 }
 
+DataError Index::fall_behind(DataError why) { return note_failure(*impl_, std::move(why)); }
+
 vek::Result<vek::Unit, DataError> Index::write_schema_version() {
   const Xapian::Document doc = document::build(document::marker_fields());
   std::lock_guard lock(impl_->writer_mu);

@@ -86,6 +86,9 @@ class Index final : public SearchIndex {
   // it is in step. The engine drops every pending change when a write fails, so only a
   // refill that runs clean from its clear to its commit puts it back in step.
   std::optional<DataError> behind() const;
+  // Marks the index behind for a failure outside it (a refill that could not read the
+  // database), as a failed write does; gives the error back.
+  DataError fall_behind(DataError why);
   // Drops the writer and opens the folder again as open does: a failed write may have left
   // the engine closed, and a folder that could not be opened may be back.
   vek::Result<vek::Unit, DataError> reopen();
