@@ -177,7 +177,9 @@ WindowFigures window_figures(const WindowInputs& in, const AccountScope& scope, 
   out.range_end = w.range_end;
   PerformanceMetrics& m = out.metrics;
   const DatedSeries& history = whole ? whole->value : own.value;
-  const bool ends_with_history = !out.value.empty() && out.value.back().time == history.back().time;
+  // A stale last point carried to the range's end still ends the history.
+  const bool ends_with_history =
+      !out.value.empty() && (out.value.back().time == history.back().time || m.stale_from.has_value());
   const WindowFlows flows =
       window_flows(in.flow_rows, scope, m.start_time.has_value(), m.end_time.has_value(), base,
                    m.start_time.value_or(0), m.end_time.value_or(0), m.flows_from, ends_with_history);

@@ -70,10 +70,22 @@ double in_minor_units(double value, Currency currency) {
 }
 
 // Whole days from the window's first point to its last, at least one, halves away from
-// zero. A rate runs over the days the points span: stored points that stop half a year into
-// a 1Y range give half a year's return as a yearly rate, not as the year's.
+// zero. A rate runs over the days the points span; a stale last point is carried to the
+// range's last day first, so a 1Y range over prices that stopped half a year ago runs its
+// rate over the year, not over the half that has prices.
 double window_days(const PerformanceMetrics& m) {
   return std::max(std::round((*m.end_time - *m.start_time) / kDay), 1.0);
+}
+
+// Whole days the figures cover: a window that opens at the close standing on its range's
+// first day covers the range to its end, whichever day that close fell on (a weekend's
+// Friday); else from its first point to the range's end, or to its last point under MAX.
+double covered_days(const PerformanceMetrics& m, const WindowBounds& bounds) {
+  const bool whole_range =
+      bounds.start && bounds.opens_before && m.range_end && *m.start_time < *bounds.opens_before;
+  const double from = whole_range ? *bounds.start : *m.start_time;
+  const double to = m.range_end ? std::max(*m.range_end, *m.end_time) : *m.end_time;
+  return std::round((to - from) / kDay);
 }
 
 std::optional<double> annualize(double total, double days) {
@@ -86,7 +98,7 @@ bool usable(std::optional<double> v) { return v && std::isfinite(*v); }
 // The growth figures and those against the benchmark, over the clipped growth list; the
 // value figures are already in.
 void growth_metrics(PerformanceMetrics& m, const DatedSeries& g_points, const DatedSeries& benchmark,
-                    const RiskSettings& risk) {
+                    const RiskSettings& risk, const WindowBounds& bounds) {
   if (g_points.size() < 2) return;
   std::vector<double> g;
   g.reserve(g_points.size());
@@ -94,10 +106,12 @@ void growth_metrics(PerformanceMetrics& m, const DatedSeries& g_points, const Da
   const bool have_window = m.start_time.has_value();
 
   m.total_return = growth_return(g_points);
+  // The yearly rate the ratios take: a day's move is none.
+  std::optional<double> rate;
   if (have_window && m.total_return) {
-    // A day's move is no yearly rate.
     const double days = window_days(m);
-    if (days >= kShortestAnnualDays) m.annualized = annualize(*m.total_return, days);
+    if (days >= kShortestAnnualDays) rate = annualize(*m.total_return, days);
+    if (rate && covered_days(m, bounds) >= kShortestAnnualizedDays) m.annualized = rate;
   }
 
   double peak = -std::numeric_limits<double>::infinity();
@@ -118,9 +132,9 @@ void growth_metrics(PerformanceMetrics& m, const DatedSeries& g_points, const Da
     for (double r : returns) squares += (r - mean) * (r - mean);
     m.volatility = std::sqrt(squares / (n - 1)) * kSqrtYear;
   }
-  if (usable(m.annualized) && usable(m.volatility) && *m.volatility > 0)
-    m.sharpe = (*m.annualized - risk.risk_free_rate) / *m.volatility;
-  if (m.annualized && returns.size() >= 2) {
+  if (usable(rate) && usable(m.volatility) && *m.volatility > 0)
+    m.sharpe = (*rate - risk.risk_free_rate) / *m.volatility;
+  if (rate && returns.size() >= 2) {
     const double daily_target = std::pow(1 + risk.sortino_target, 1.0 / 252) - 1;
     double below = 0;
     for (double r : returns) {
@@ -128,11 +142,10 @@ void growth_metrics(PerformanceMetrics& m, const DatedSeries& g_points, const Da
       below += d * d;
     }
     const double downside = std::sqrt(below / n) * kSqrtYear;
-    if (std::isfinite(*m.annualized) && std::isfinite(downside) && downside > 0)
-      m.sortino = (*m.annualized - risk.sortino_target) / downside;
+    if (std::isfinite(*rate) && std::isfinite(downside) && downside > 0)
+      m.sortino = (*rate - risk.sortino_target) / downside;
   }
-  if (usable(m.annualized) && *m.max_drawdown < 0)
-    m.calmar = *m.annualized / (std::abs(*m.max_drawdown) / 100);
+  if (usable(rate) && *m.max_drawdown < 0) m.calmar = *rate / (std::abs(*m.max_drawdown) / 100);
   m.var_95 = perf_metrics::historical_var(returns, risk.var_confidence);
   if (m.var_95) {
     double sum = 0;
@@ -190,12 +203,12 @@ void growth_metrics(PerformanceMetrics& m, const DatedSeries& g_points, const Da
   cov /= k - 1;
   var /= k - 1;
   if (var > 0) m.beta = cov / var;
-  if (!m.annualized || bench.empty()) return;
+  if (!rate || bench.empty()) return;
   const double tracking_error = std::sqrt(track / (k - 1)) * kSqrtYear;
   const std::optional<double> bench_annualized =
       bench_total ? annualize(*bench_total, window_days(m)) : std::nullopt;
-  if (usable(m.annualized) && usable(bench_annualized) && std::isfinite(tracking_error) && tracking_error > 0)
-    m.info_ratio = (*m.annualized - *bench_annualized) / tracking_error;
+  if (usable(rate) && usable(bench_annualized) && std::isfinite(tracking_error) && tracking_error > 0)
+    m.info_ratio = (*rate - *bench_annualized) / tracking_error;
 }
 
 }  // namespace perf_window_detail
@@ -322,6 +335,24 @@ std::optional<double> metric_start(const AccountScope& scope, SeriesAccounts acc
   return std::nullopt;
 }
 
+std::optional<double> carried_to(const TimeRange& range, Instant now, double last_time) {
+  using K = TimeRange::Kind;
+  if (range.kind == K::All || range.kind == K::Day1 || range.kind == K::Day5) return std::nullopt;
+  const std::optional<double> end = time_range::end_time(range, now);
+  if (!end) return std::nullopt;
+  const double last_day = *end - perf_window_detail::kDay;
+  if (last_day - last_time < static_cast<double>(kStaleAfterDays) * perf_window_detail::kDay)
+    return std::nullopt;
+  return last_day;
+}
+
+DatedSeries carried_forward(DatedSeries points, const TimeRange& range, Instant now) {
+  if (points.empty()) return points;
+  if (const auto to = carried_to(range, now, static_cast<double>(points.back().time)))
+    points.push_back({static_cast<int64_t>(*to), points.back().value});
+  return points;
+}
+
 WindowBounds window_bounds(const TimeRange& range, Instant now) {
   WindowBounds w;
   w.start = time_range::start_time(range, now);
@@ -336,9 +367,15 @@ WindowMetrics window_metrics(const ScopeSeries& whole, std::optional<double> fro
   using namespace perf_window_detail;
   const WindowBounds bounds = window_bounds(range, now);
   WindowMetrics out;
-  out.value = clipped(whole.value, from, bounds);
-  out.growth = clipped(whole.growth, from, bounds);
+  // The prices last known stand until the range's last day: a range that begins after they
+  // stopped still has its figures, as of when they stopped.
+  const DatedSeries value = carried_forward(whole.value, range, now);
+  const DatedSeries growth = carried_forward(whole.growth, range, now);
+  out.value = clipped(value, from, bounds);
+  out.growth = clipped(growth, from, bounds);
   PerformanceMetrics& m = out.metrics;
+  if (value.size() > whole.value.size() && out.value.size() >= 2)
+    m.stale_from = static_cast<double>(whole.value.back().time);
   m.var_confidence = risk.var_confidence;
   m.currency = base;
   const DatedSeries& v = out.value;
@@ -365,7 +402,7 @@ WindowMetrics window_metrics(const ScopeSeries& whole, std::optional<double> fro
   // Where a range of a set length ends, for the chart's span (its rates run over the points).
   if (bounds.start) out.range_end = time_range::end_time(range, now);
   if (m.end_time) m.range_end = out.range_end;
-  growth_metrics(m, out.growth, benchmark, risk);
+  growth_metrics(m, out.growth, benchmark, risk, bounds);
   return out;
 }
 
@@ -378,7 +415,7 @@ std::optional<double> growth_return(const DatedSeries& growth) {
 std::optional<double> range_return(const DatedSeries& growth, std::optional<double> from,
                                    const TimeRange& range, Instant now) {
   using namespace perf_window_detail;
-  return growth_return(clipped(growth, from, window_bounds(range, now)));
+  return growth_return(clipped(carried_forward(growth, range, now), from, window_bounds(range, now)));
 }
 
 std::optional<double> line_change(const PerformanceMetrics& m, Currency base) {

@@ -47,8 +47,15 @@ struct RiskSettings {
 // Account id to the date of its first transaction.
 using FirstActivityDates = std::map<std::string, Date>;
 
-// The shortest window, in days, whose return is also given as a yearly rate.
+// The shortest window, in days, over which the ratios (Sharpe, Sortino, Calmar, the
+// information ratio) take a yearly rate.
 inline constexpr double kShortestAnnualDays = 90;
+// The shortest span, in days, whose return is shown as a yearly rate too: less than a year's
+// return scaled up to a year would read as one the portfolio never made.
+inline constexpr double kShortestAnnualizedDays = 365;
+// A last point this many days or more before the day a range ends at is stale: longer than
+// any weekend and holiday the markets close for.
+inline constexpr int64_t kStaleAfterDays = 7;
 
 // Absent fields could not be computed. Returns are fractions; the maximum drawdown alone
 // is in percent (0 or negative). The four money figures come from the window's flows.
@@ -71,6 +78,9 @@ struct PerformanceMetrics {
   // Where a range of set length ends (today, or a custom range's last day), also when the
   // stored points stop before it: the chart spans to here. None under MAX.
   std::optional<double> range_end;
+  // The last stored point's time when it is stale and the window carries its value forward
+  // to the range's last day: the figures are as of then.
+  std::optional<double> stale_from;
   std::optional<double> total_return;
   std::optional<double> period_change;  // end_value − start_value
   std::optional<double> annualized;
@@ -152,10 +162,18 @@ struct WindowBounds {
 };
 WindowBounds window_bounds(const TimeRange& range, Instant now);
 
+// Where a range of set length carries a stale last point at `last_time` to: 00:00 UTC of
+// the range's last day (today, or a custom range's last day when that is earlier), when that
+// day is kStaleAfterDays or more after it. None under MAX, for 1D and 5D, and for a fresh
+// point: the prices last known stand until then.
+std::optional<double> carried_to(const TimeRange& range, Instant now, double last_time);
+// The list with its last point's value standing again at carried_to, when it is stale.
+DatedSeries carried_forward(DatedSeries points, const TimeRange& range, Instant now);
+
 // The window's figures over a scope's lists, from `from` (the scope's metric start) on.
-// `value` and `growth` are the points they read; `range_end` is where a range of set
-// length ends (none under MAX), whether or not a point lies there. The money figures are
-// left absent.
+// `value` and `growth` are the points they read, a stale last point carried forward to the
+// range's last day (carried_forward); `range_end` is where a range of set length ends (none
+// under MAX), whether or not a point lies there. The money figures are left absent.
 struct WindowMetrics {
   PerformanceMetrics metrics;
   DatedSeries value;

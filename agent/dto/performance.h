@@ -101,6 +101,7 @@ struct ReturnsDto {
   std::string range;
   std::optional<std::string> first_date;
   std::optional<std::string> last_date;
+  std::optional<std::string> prices_as_of;
   vek::core::Instant as_of{};
 
   static constexpr record::RecordInfo kRecord{
@@ -128,6 +129,12 @@ struct ReturnsDto {
     v.field("range", s.range);
     v.field("first_date", s.first_date, "The first day the window's figures cover, YYYY-MM-DD.");
     v.field("last_date", s.last_date, "The last day the window's figures cover, YYYY-MM-DD.");
+    v.field("prices_as_of", s.prices_as_of,
+            "Present when the stored values stop a week or more before the range's last\nday: the day of the "
+            "last one, "
+            "YYYY-MM-DD, whose prices the figures carry forward\nto `last_date`, as the window notes it "
+            "(\"Data to\" the day).",
+            record::Absent::Omit);
     v.field("as_of", s.as_of);
   }
 };
@@ -143,6 +150,7 @@ struct PerfMetricsDto {
   std::optional<std::string> total_gain;
   std::optional<std::string> first_date;
   std::optional<std::string> last_date;
+  std::optional<std::string> prices_as_of;
   std::string base_currency;
   vek::core::Instant as_of{};
 
@@ -159,7 +167,8 @@ struct PerfMetricsDto {
     v.field(
         "annualized_return_pct", s.annualized_return_pct,
         "The time-weighted return as a yearly rate over the days the window's points\nspan (`first_date` to "
-        "`last_date`), the Performance page's Annualized. Null when\nthe points span fewer than 90 days.");
+        "`last_date`), the Performance page's Annualized. Null when\nthe figures cover less than a year: a "
+        "shorter return is not scaled up to one.");
     v.field("annualized_volatility_pct", s.annualized_volatility_pct,
             "The Performance page's Volatility: the daily returns' spread as a yearly figure, in percent.");
     v.field(
@@ -178,6 +187,12 @@ struct PerfMetricsDto {
             "the overview's Total G/L\n(unrealized plus realized gain). Null for a security.");
     v.field("first_date", s.first_date, "The first day the window's figures cover, YYYY-MM-DD.");
     v.field("last_date", s.last_date, "The last day the window's figures cover, YYYY-MM-DD.");
+    v.field("prices_as_of", s.prices_as_of,
+            "Present when the stored values stop a week or more before the range's last\nday: the day of the "
+            "last one, "
+            "YYYY-MM-DD, whose prices the figures carry forward\nto `last_date`, as the window notes it "
+            "(\"Data to\" the day).",
+            record::Absent::Omit);
     v.field("base_currency", s.base_currency,
             "ISO 4217 code the underlying valuation series was reconstructed in, and\nthe currency of "
             "`net_contributions` and `total_gain`.");

@@ -83,6 +83,11 @@ std::optional<std::string> first_date(const DatedSeries& points) {
   return points.empty() ? std::nullopt
                         : std::optional(record::date_text(vek::data::utc_date_of(points.front().time)));
 }
+// The day of a stale last value the window carries forward.
+std::optional<std::string> stale_day(const perf::PerformanceMetrics& m) {
+  if (!m.stale_from) return std::nullopt;
+  return record::date_text(vek::data::utc_date_of(static_cast<int64_t>(*m.stale_from)));
+}
 std::optional<std::string> last_date(const DatedSeries& points) {
   return points.empty() ? std::nullopt
                         : std::optional(record::date_text(vek::data::utc_date_of(points.back().time)));
@@ -167,6 +172,7 @@ AgentResult<dto::ReturnsDto> returns_view(const Call& c, const perf::WindowFigur
   out.range = std::string(range_label(c.range));
   out.first_date = first_date(w.value);
   out.last_date = last_date(w.value);
+  out.prices_as_of = stale_day(w.metrics);
   out.as_of = instant_of_seconds(c.measured.whole.growth.back().time);
   return out;
 }
@@ -190,8 +196,11 @@ AgentResult<dto::PerfMetricsDto> metrics_view(const Call& c, const perf::WindowF
   out.total_gain = amount_text(m.market_gain, c.fx.base);
   out.first_date = first_date(w.value);
   out.last_date = last_date(w.value);
+  out.prices_as_of = stale_day(m);
   out.base_currency = std::string(vek::core::code(c.fx.base));
-  out.as_of = instant_of_seconds(w.growth.back().time);
+  // The last stored value's time, not the day a stale one is carried to.
+  out.as_of = m.stale_from ? instant_of_seconds(static_cast<int64_t>(*m.stale_from))
+                           : instant_of_seconds(w.growth.back().time);
   return out;
 }
 

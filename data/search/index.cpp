@@ -41,6 +41,8 @@ struct Index::Impl {
 
   std::filesystem::path folder;
   ReaderMode mode = ReaderMode::Shared;
+  std::mutex watch_mu;  // the commit watchers; never held while one runs
+  std::vector<std::weak_ptr<std::function<void()>>> watchers;
   mutable ReadEpochs epochs;
   std::mutex writer_mu;  // the writer lock: every change, commit and reader reload
   Xapian::WritableDatabase writer;
@@ -391,6 +393,8 @@ std::optional<DataError> Index::behind() const {
   return impl_->lost;
 }
 
+DataError Index::fall_behind(DataError why) { return note_failure(*impl_, std::move(why)); }
+
 vek::Result<vek::Unit, DataError> Index::write_schema_version() {
   const Xapian::Document doc = document::build(document::marker_fields());
   std::lock_guard lock(impl_->writer_mu);
@@ -429,10 +433,34 @@ vek::Result<vek::Unit, DataError> Index::add_tag_doc(const core::TagId& id, std:
   return write_document(*impl_, dirty_, tag_fields(id, name, tickers), false);
 }
 
+namespace {
+// Outside the writer lock: a watcher may read the index.
+void tell_committed(Index::Impl& impl) {
+  std::vector<std::shared_ptr<std::function<void()>>> live;
+  {
+    std::lock_guard lock(impl.watch_mu);
+    std::erase_if(impl.watchers, [](const auto& w) { return w.expired(); });
+    for (const auto& w : impl.watchers)
+      if (auto told = w.lock()) live.push_back(std::move(told));
+  }
+  for (const auto& told : live) (*told)();
+}
+}  // namespace
+
+std::shared_ptr<void> Index::watch_commits(std::function<void()> told) {
+  auto held = std::make_shared<std::function<void()>>(std::move(told));
+  std::lock_guard lock(impl_->watch_mu);
+  impl_->watchers.push_back(held);
+  return held;
+}
+
 vek::Result<vek::Unit, DataError> Index::commit() {
-  std::lock_guard lock(impl_->writer_mu);
-  VEK_TRY(commit_locked(*impl_));
-  dirty_.store(false, std::memory_order_release);
+  {
+    std::lock_guard lock(impl_->writer_mu);
+    VEK_TRY(commit_locked(*impl_));
+    dirty_.store(false, std::memory_order_release);
+  }
+  tell_committed(*impl_);
   return vek::Unit{};
 }
 
@@ -444,6 +472,12 @@ std::unique_lock<std::mutex> Index::begin_refill() {
 }
 
 vek::Result<vek::Unit, DataError> Index::commit_refill() {
+  VEK_TRY(commit_refill_locked());
+  tell_committed(*impl_);
+  return vek::Unit{};
+}
+
+vek::Result<vek::Unit, DataError> Index::commit_refill_locked() {
   std::lock_guard lock(impl_->writer_mu);
   auto journal = std::exchange(impl_->journal, std::nullopt);
   VEK_TRY(require_engine_locked(*impl_));

@@ -76,6 +76,9 @@ class Index final : public SearchIndex {
                                                 const std::vector<std::string>& tickers);
   // Makes every change durable and visible to searches, then clears the dirty mark.
   vek::Result<vek::Unit, DataError> commit();
+  // `told` runs after each commit that went through (a refill's too), on the committing
+  // thread, for as long as the handle returned is held: what the searches see has changed.
+  [[nodiscard]] std::shared_ptr<void> watch_commits(std::function<void()> told);
   // The commit loop's step: when the dirty mark was set, clears it and commits. A failure
   // is logged and leaves the index behind; the mark stays clear until the next change.
   void commit_if_dirty();
@@ -86,6 +89,9 @@ class Index final : public SearchIndex {
   // it is in step. The engine drops every pending change when a write fails, so only a
   // refill that runs clean from its clear to its commit puts it back in step.
   std::optional<DataError> behind() const;
+  // Marks the index behind for a failure outside it (a refill that could not read the
+  // database), as a failed write does; gives the error back.
+  DataError fall_behind(DataError why);
   // Drops the writer and opens the folder again as open does: a failed write may have left
   // the engine closed, and a folder that could not be opened may be back.
   vek::Result<vek::Unit, DataError> reopen();
@@ -119,6 +125,7 @@ class Index final : public SearchIndex {
 
  private:
   explicit Index(std::unique_ptr<Impl> impl);
+  vek::Result<vek::Unit, DataError> commit_refill_locked();
   std::unique_ptr<Impl> impl_;
   std::atomic<bool> dirty_{false};
 };

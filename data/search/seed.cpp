@@ -45,7 +45,10 @@ struct RefillGuard {
 
 vek::Result<vek::Unit, DataError> refill_reading(Index& index, const ReadLists& read) {
   RefillGuard guard{index, index.begin_refill()};
-  const SeedLists lists = read();
+  auto read_lists = read();
+  // What the index holds stays searchable; its refill is due again.
+  if (!read_lists) return Err(index.fall_behind(std::move(read_lists).error()));
+  const SeedLists& lists = *read_lists;
   // The failure that put it behind may have closed the engine, or taken its folder.
   if (index.behind()) VEK_TRY(index.reopen());
   index.clear();
@@ -61,7 +64,7 @@ vek::Result<vek::Unit, DataError> refill_reading(Index& index, const ReadLists& 
 }
 
 vek::Result<vek::Unit, DataError> refill(Index& index, const SeedLists& lists) {
-  return refill_reading(index, [&] { return lists; });
+  return refill_reading(index, [&]() -> vek::Result<SeedLists, DataError> { return lists; });
 }
 
 ReadLists reading(const SqliteRepository& repo) {
@@ -74,32 +77,45 @@ Refill refill_from(std::shared_ptr<const SqliteRepository> repo) {
 
 void seed_reading(const ReadLists& read, Index& index) {
   size_t securities = 0, accounts = 0, tags = 0;
+  bool read_ok = false;
   auto r = refill_reading(index, [&] {
-    SeedLists lists = read();
-    securities = lists.securities.size();
-    accounts = lists.accounts.size();
-    tags = lists.tags.size();
+    auto lists = read();
+    if (!lists) return lists;
+    read_ok = true;
+    securities = lists->securities.size();
+    accounts = lists->accounts.size();
+    tags = lists->tags.size();
     return lists;
   });
-  if (!r) log::warn(kLogTarget, "symbol index commit failed: " + held_folder::text_as_shown(r.error().fmt()));
+  const std::string why = r ? std::string() : held_folder::text_as_shown(r.error().fmt());
+  if (!read_ok) {
+    log::warn(kLogTarget, "symbol index seed could not read the database: " + why);
+    return;
+  }
+  if (!r) log::warn(kLogTarget, "symbol index commit failed: " + why);
   log::info(kLogTarget, "symbol index seeded (" + std::to_string(securities) + " securities, " +
                             std::to_string(accounts) + " accounts, " + std::to_string(tags) + " tags)");
 }
 
 void seed_symbol_index(const SeedLists& lists, Index& index) {
-  seed_reading([&] { return lists; }, index);
+  seed_reading([&]() -> vek::Result<SeedLists, DataError> { return lists; }, index);
 }
 
-SeedLists read_seed_lists(const SqliteRepository& repo) {
+vek::Result<SeedLists, DataError> read_seed_lists(const SqliteRepository& repo) {
+  const auto failed = [](const stored::Error& e) { return DataError(e); };
   SeedLists lists;
-  if (auto s = repo::list_securities(repo)) lists.securities = std::move(*s);
-  if (auto a = repo::list_accounts(repo)) lists.accounts = std::move(*a);
-  if (auto tags = repo::list_tags(repo)) {
-    for (core::Tag& tag : *tags) {
-      auto tickers = repo::tag_member_tickers(repo, tag.id);
-      lists.tags.push_back(
-          {tag.id, std::move(tag.name), tickers ? std::move(*tickers) : std::vector<std::string>{}});
-    }
+  auto securities = repo::list_securities(repo);
+  if (!securities) return Err(failed(securities.error()));
+  lists.securities = std::move(*securities);
+  auto accounts = repo::list_accounts(repo);
+  if (!accounts) return Err(failed(accounts.error()));
+  lists.accounts = std::move(*accounts);
+  auto tags = repo::list_tags(repo);
+  if (!tags) return Err(failed(tags.error()));
+  for (core::Tag& tag : *tags) {
+    auto tickers = repo::tag_member_tickers(repo, tag.id);
+    if (!tickers) return Err(failed(tickers.error()));
+    lists.tags.push_back({tag.id, std::move(tag.name), std::move(*tickers)});
   }
   return lists;
 }

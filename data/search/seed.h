@@ -34,14 +34,15 @@ struct SeedLists {
 };
 
 // Reads the lists a refill writes; called once the refill keeps the repository's writes.
-using ReadLists = std::function<SeedLists()>;
+using ReadLists = std::function<vek::Result<SeedLists, DataError>()>;
 
 // Reads the lists, empties the index, writes the schema marker and adds every security (its
 // ticker, or its id without one), account (its nickname, or its id) and tag, skipping a
 // document that fails (logged), then writes again what the repository wrote since the read
-// began and commits. An index behind the database is reopened first. The reopening, the
-// marker or the commit failing is the error, and so is an index still behind after it.
-// One refill runs at a time.
+// began and commits. An index behind the database is reopened first. A read that fails
+// leaves the index as it was but behind, so the commit loop tells the person and refills it
+// later; that read, the reopening, the marker or the commit failing is the error, and so is
+// an index still behind after it. One refill runs at a time.
 vek::Result<vek::Unit, DataError> refill_reading(Index& index, const ReadLists& read);
 // The same with lists read before: only writes from its start are kept.
 vek::Result<vek::Unit, DataError> refill(Index& index, const SeedLists& lists);
@@ -53,11 +54,13 @@ ReadLists reading(const SqliteRepository& repo);
 Refill refill_from(std::shared_ptr<const SqliteRepository> repo);
 
 // refill_reading with a failure logged; logs the counts read, also after a failed commit.
+// A failed read logs no counts: nothing was read.
 void seed_reading(const ReadLists& read, Index& index);
 void seed_symbol_index(const SeedLists& lists, Index& index);
 
-// The lists as the repository holds them now; a failed read counts as an empty list.
-SeedLists read_seed_lists(const SqliteRepository& repo);
+// The lists as the repository holds them now, or the first read that failed: a list that
+// could not be read is no empty list.
+vek::Result<SeedLists, DataError> read_seed_lists(const SqliteRepository& repo);
 
 // The seed job: reads the lists on the runtime, then seeds. Never from a worker of `runtime`.
 void seed_from_repository(const SqliteRepository& repo, const RuntimeHandle& runtime, Index& index);

@@ -229,7 +229,7 @@ struct SearchWithRepository : SearchSeed {
   }
 };
 
-TEST_F(SearchWithRepository, TheSeedJobReadsTheRepositoryAndAFailedReadCountsAsEmpty) {
+TEST_F(SearchWithRepository, TheSeedJobReadsTheRepository) {
   ASSERT_TRUE(repo::upsert_security(*repo, security("AAPL", "AAPL", "Apple Inc.")));
   {
     auto c = repo->connection();
@@ -239,21 +239,62 @@ TEST_F(SearchWithRepository, TheSeedJobReadsTheRepositoryAndAFailedReadCountsAsE
   exec("DELETE FROM accounts WHERE id != 'acc-1'");
   index->clear();  // the writes above refreshed it already
   ASSERT_TRUE(index->commit());
+  log::Capture logs;
+  seed_from_repository(*repo, runtime->handle(), *index);
+  EXPECT_EQ(logs.count("symbol index seeded (1 securities, 1 accounts, 1 tags)"), 1u);
+  EXPECT_EQ(find("apple").size(), 1u);
+  EXPECT_EQ(find("main").size(), 1u);
+}
+
+// A list the database will not give (a table another program took, a file it cannot read)
+// is no empty list: the index keeps what it holds, falls behind with the reason, the commit
+// loop tells the person, and its refill puts the index back once the read goes through.
+TEST_F(SearchWithRepository, AFailedReadKeepsTheIndexAndIsToldUntilARefillReadsAgain) {
+  ASSERT_TRUE(repo::upsert_security(*repo, security("AAPL", "AAPL", "Apple Inc.")));
+  {
+    auto c = repo->connection();
+    ASSERT_TRUE(c.ok());
+    ASSERT_TRUE(repo::insert_account(*repo, **c, account("acc-1", "Main")));
+  }
+  seed_from_repository(*repo, runtime->handle(), *index);
+  ASSERT_EQ(find("main").size(), 1u);
+  const uint64_t held = index->document_count();
+
+  const auto read = read_seed_lists(*repo);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read->accounts.size(), 1u);
+  exec("ALTER TABLE accounts RENAME TO accounts_gone");
+  const auto failed = read_seed_lists(*repo);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_NE(failed.error().fmt().find("accounts"), std::string::npos) << failed.error().fmt();
   {
     log::Capture logs;
     seed_from_repository(*repo, runtime->handle(), *index);
-    EXPECT_EQ(logs.count("symbol index seeded (1 securities, 1 accounts, 1 tags)"), 1u);
-    EXPECT_EQ(find("apple").size(), 1u);
-    EXPECT_EQ(find("main").size(), 1u);
+    EXPECT_EQ(logs.count("symbol index seeded (1 securities, 0 accounts, 1 tags)"), 0u);
+    EXPECT_EQ(logs.count("symbol index seed could not read the database: " + failed.error().fmt()), 1u);
   }
-  index->clear();
-  ASSERT_TRUE(index->commit());
-  exec("ALTER TABLE accounts RENAME TO accounts_gone");
-  log::Capture logs;
-  seed_from_repository(*repo, runtime->handle(), *index);
-  EXPECT_EQ(logs.count("symbol index seeded (1 securities, 0 accounts, 1 tags)"), 1u);
+  EXPECT_EQ(find("main").size(), 1u) << "what the index held is still found";
   EXPECT_EQ(find("apple").size(), 1u);
-  EXPECT_TRUE(find("main").empty());
+  EXPECT_EQ(index->document_count(), held);
+  ASSERT_TRUE(index->behind());
+  EXPECT_EQ(index->behind()->fmt(), failed.error().fmt());
+
+  ManualRuntime rt;
+  ASSERT_TRUE(rt.runtime);
+  Told told;
+  run_commit_loop(rt.runtime->handle(), index, {refill_from(repo), told.listener()});
+  ASSERT_TRUE(rt.clock->wait_for_sleepers(1));
+  ASSERT_EQ(told.calls.size(), 1u);
+  EXPECT_EQ(told.calls[0], failed.error().fmt());
+  // Still unreadable at the first retry: the index stays as it was, told once.
+  rt.clock->advance(kRefillRetryFirst);
+  EXPECT_EQ(find("main").size(), 1u);
+  EXPECT_EQ(told.calls.size(), 1u);
+  exec("ALTER TABLE accounts_gone RENAME TO accounts");
+  rt.clock->advance(2 * kRefillRetryFirst);
+  EXPECT_FALSE(index->behind());
+  EXPECT_EQ(told.calls, (std::vector<std::string>{failed.error().fmt(), "in step"}));
+  EXPECT_EQ(find("main").size(), 1u);
 }
 
 TEST_F(SearchWithRepository, RepositoryWritesRefreshTheIndexAtTheNextCommit) {
@@ -337,7 +378,7 @@ TEST_F(SearchWithRepository, AWriteLandingBetweenTheRefillsReadAndItsCommitIsKep
   ASSERT_TRUE(index->commit());
 
   auto read_then_write = [&] {
-    SeedLists lists = read_seed_lists(*repo);
+    auto lists = read_seed_lists(*repo);
     EXPECT_TRUE(repo::upsert_security(*repo, security("MSFT", "MSFT", "Microsoft Corp")));
     EXPECT_TRUE(repo::upsert_security(*repo, security("AAPL", "AAPL", "Apple Renamed")));
     EXPECT_TRUE(repo::delete_tag(*repo, tag.id, stored::AuditActor::User));
@@ -350,7 +391,7 @@ TEST_F(SearchWithRepository, AWriteLandingBetweenTheRefillsReadAndItsCommitIsKep
   EXPECT_EQ(apple[0].name, "Apple Renamed");
   EXPECT_TRUE(find("cloud").empty());
   // One document each, the marker too: none of the replayed ones doubled.
-  const SeedLists now = read_seed_lists(*repo);
+  const SeedLists now = read_seed_lists(*repo).value();
   const uint64_t stored = 1u + now.securities.size() + now.accounts.size() + now.tags.size();
   EXPECT_EQ(now.securities.size(), 2u);
   EXPECT_EQ(index->document_count(), stored);

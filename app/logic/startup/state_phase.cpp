@@ -136,6 +136,9 @@ void runtime_and_keymap(StartupContext& ctx, const Platform&) {
       return index->search(query, limit);
     };
     s.shared->search_document_count = [index = ctx.symbol_index] { return index->document_count(); };
+    s.shared->watch_search_commits = [index = ctx.symbol_index](std::function<void()> told) {
+      return index->watch_commits(std::move(told));
+    };
   }
   if (ctx.yahoo_client) s.shared->remote_symbol_search = data::yahoo::symbol_search_source(ctx.yahoo_client);
   if (!w.background) {

@@ -3,6 +3,7 @@
 // navigation through the window's list slot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -14,8 +15,10 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/pages/accounts/accounts_page.h"
+#include "app/logic/pages/accounts/tracking_dialog.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/window/accounts/account_list.h"
+#include "app/logic/window/display/account_labels.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/theme/theme.h"
 #include "reactive/reactive.h"
@@ -142,6 +145,49 @@ TEST_F(AccountsPage, TheRowActionsOpenTheTrackingDialogAndThePositionsEditor) {
   EXPECT_EQ(s.flows.editing_account.get_untracked(), "acct-7");
   open_manual_account_form(s.flows.account_form_request);
   EXPECT_EQ(s.flows.account_form_request.get_untracked(), state::AccountFormRequest::NewFromAccounts);
+}
+
+// Rows keep the kind in a column of its own, so two rows may both read "Broker 2"; the
+// tracking dialog has no such column and names each as the pickers do.
+TEST_F(AccountsPage, TheTrackingDialogNamesAnAccountApartFromAlikeOnes) {
+  const auto account = [](std::string id, std::string institution, core::AccountType::Kind kind,
+                          std::optional<std::string> number = std::nullopt) {
+    core::Account a;
+    a.id = core::AccountId(std::move(id));
+    a.institution = std::move(institution);
+    a.account_type = core::AccountType(kind);
+    a.account_number = std::move(number);
+    return a;
+  };
+  using K = core::AccountType::Kind;
+  const std::vector<core::Account> accounts = {
+      account("a01", "Broker 1", K::Brokerage),           account("a02", "Broker 2", K::RothIra),
+      account("a06", "Broker 2", K::Brokerage),           account("a07", "Broker 3", K::RothIra),
+      account("a10", "Broker 2", K::Brokerage),           account("a11", "Broker 5", K::Brokerage, "X-4411"),
+      account("a12", "Broker 5", K::Brokerage, "X-9012"), account("solo", "Broker 9", K::TradIra)};
+  const auto listed = window::distinct_account_names(accounts);
+  const struct {
+    const char* id;
+    const char* row;
+    const char* title;
+  } cases[] = {
+      {"a02", "Broker 2", "Tracking for Roth IRA \u00b7 Broker 2"},
+      {"a06", "Broker 2", "Tracking for Brokerage \u00b7 Broker 2"},
+      {"a10", "Broker 2 (2)", "Tracking for Brokerage \u00b7 Broker 2 (2)"},
+      {"a11", "Broker 5 \u00b7\u00b74411", "Tracking for Brokerage \u00b7 Broker 5 \u00b7\u00b74411"},
+      {"solo", "Broker 9", "Tracking for Broker 9"},
+  };
+  for (const auto& c : cases) {
+    const auto it = std::find_if(accounts.begin(), accounts.end(),
+                                 [&](const core::Account& a) { return a.id.str() == c.id; });
+    ASSERT_NE(it, accounts.end());
+    const AccountListRow r = named_row(*it, listed);
+    EXPECT_EQ(row_shown_name(r), c.row) << c.id;
+    request_tracking_change(s.flows.tracking_dialog_request, r);
+    const auto request = s.flows.tracking_dialog_request.get_untracked();
+    ASSERT_TRUE(request) << c.id;
+    EXPECT_EQ(tracking_dialog_title(*request), c.title) << c.id;
+  }
 }
 
 // The narrow layout begins a pixel past the wide rows' least width in the card, so a card

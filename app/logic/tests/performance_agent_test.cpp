@@ -237,11 +237,12 @@ struct BothSides {
   DerivationInputs in;
   data::testing::TempDir config;
   std::optional<agent::tools::PortfolioSource> source;
+  core::Instant now;
 
-  BothSides(const Book& book, core::Currency base) {
+  BothSides(const Book& book, core::Currency base, core::Instant at = kNow) : now(at) {
     data::history::SparklineCache cache;
     services::snapshot::BuildEnvironment env{
-        data::local_calendar_date(std::chrono::time_point_cast<std::chrono::system_clock::duration>(kNow)),
+        data::local_calendar_date(std::chrono::time_point_cast<std::chrono::system_clock::duration>(now)),
         data::Env::process()};
     auto built = services::snapshot::build_portfolio_snapshot(book.db->repo(), cache, "SPY", base, env);
     EXPECT_TRUE(built.ok());
@@ -250,7 +251,7 @@ struct BothSides {
     in = derivation_inputs(*snapshot, snapshot->transaction_rows.rows());
     data::testing::write_bytes(config / "user.toml",
                                "[general]\nbase_currency = \"" + std::string(core::code(base)) + "\"\n");
-    source.emplace(agent::tools::PortfolioSource{book.read_only, config.path(), [] { return kNow; }, {}});
+    source.emplace(agent::tools::PortfolioSource{book.read_only, config.path(), [at] { return at; }, {}});
   }
 
   PerformanceMetrics page(const AccountScope& scope, const core::TimeRange& range,
@@ -259,8 +260,7 @@ struct BothSides {
     options.range = range;
     options.scope = scope;
     EXPECT_EQ(in.series.base_currency, base);
-    return compute_report(in.series, {}, options, in.first, core::theme::Theme{}, kNow, &in.flow_rows)
-        .metrics;
+    return compute_report(in.series, {}, options, in.first, core::theme::Theme{}, now, &in.flow_rows).metrics;
   }
   agent::AgentResult<agent::dto::PerformanceDto> agent(const Scope& scope,
                                                        const agent::tools::RangeParam& range) const {
@@ -336,6 +336,44 @@ TEST(PerformanceAgent, TwoAccountsWithCashReadAsThePageAndTheLedger) {
     EXPECT_EQ(got->returns->last_date, core::format_date(bench::last_price_day()));
     EXPECT_TRUE(got->metrics->annualized_return_pct && got->returns->mwr_pct);
   }
+}
+
+// Prices that stopped half a year before today: every range still has figures, the page's
+// and the agent's alike, carried to today and saying since when; 6M is flat and 1Y is the
+// year's return, not half a year's as a yearly rate.
+TEST(PerformanceAgent, PricesThatStoppedLongAgoReadAsThePageAndSaySince) {
+  const Book book = written(bench::shape_of(bench::Size::S));
+  const core::Instant later = kNow + std::chrono::days(187);
+  const BothSides both(book, core::Currency::USD, later);
+  ASSERT_TRUE(both.source);
+  const std::string last_day = core::format_date(bench::last_price_day());
+  const Scope portfolio{"portfolio", {}, std::nullopt, std::nullopt};
+  using R = core::TimeRange::Kind;
+  const Range ranges[] = {{"6m", {"6m", {}, {}}, {R::Month6}},
+                          {"1y", {"1y", {}, {}}, {R::Year1}},
+                          {"max", {"max", {}, {}}, {R::All}}};
+  for (const Range& range : ranges) {
+    SCOPED_TRACE(range.name);
+    const auto got = both.agent(portfolio, range.param);
+    ASSERT_TRUE(got.ok()) << got.error().message;
+    const PerformanceMetrics m = both.page(portfolio.window, range.range, core::Currency::USD);
+    expect_the_pages_figures(m, *got, core::Currency::USD);
+    ASSERT_TRUE(got->returns && got->metrics);
+    const bool max = range.range.kind == R::All;
+    const std::optional<std::string> since = max ? std::nullopt : std::optional(last_day);
+    EXPECT_EQ(got->returns->prices_as_of, since);
+    EXPECT_EQ(got->metrics->prices_as_of, since);
+    EXPECT_EQ(m.stale_from.has_value(), !max);
+    if (max) continue;
+    EXPECT_EQ(got->returns->last_date, core::format_date(core::calendar_date(later)));
+    EXPECT_EQ(got->metrics->as_of, got->returns->as_of) << "as of the last stored value";
+  }
+  const PerformanceMetrics half = both.page(portfolio.window, {R::Month6}, core::Currency::USD);
+  EXPECT_EQ(signed_percent_text(half.total_return), "0.0%");
+  EXPECT_FALSE(half.annualized);
+  const PerformanceMetrics year = both.page(portfolio.window, {R::Year1}, core::Currency::USD);
+  ASSERT_TRUE(year.total_return && year.annualized);
+  EXPECT_NEAR(*year.annualized, *year.total_return, 0.01);
 }
 
 TEST(PerformanceAgent, TheSmallPortfolioReadsAsThePageInEveryRange) {

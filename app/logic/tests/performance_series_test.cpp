@@ -225,7 +225,9 @@ TEST(PerformanceReport, ComparedAccountsLinkTheirStepsAndKeepTheLevelWithoutABas
   }
 }
 
-TEST(PerformanceReport, AWindowUnderNinetyDaysIsNotAnnualized) {
+// Under 90 days no yearly rate is taken, so no ratio; from 90 days the ratios take one, but
+// the return is shown as a yearly rate only over a year or more.
+TEST(PerformanceReport, AWindowUnderNinetyDaysHasNoRatiosAndUnderAYearNoYearlyRate) {
   for (const int64_t span : {89, 90}) {
     Fixture f;
     f.put("total", series_of({{0, 100}, {span / 2, 90}, {span, 105}}));
@@ -233,7 +235,7 @@ TEST(PerformanceReport, AWindowUnderNinetyDaysIsNotAnnualized) {
     const PerformanceReport r = f.run();
     ASSERT_TRUE(r.metrics.total_return);
     EXPECT_NEAR(*r.metrics.total_return, 0.05, 1e-12);
-    EXPECT_EQ(r.metrics.annualized.has_value(), span == 90) << span;
+    EXPECT_FALSE(r.metrics.annualized) << span;
     EXPECT_EQ(r.metrics.sharpe.has_value(), span == 90);
     EXPECT_EQ(r.metrics.sortino.has_value(), span == 90);
     EXPECT_EQ(r.metrics.calmar.has_value(), span == 90);
@@ -241,9 +243,10 @@ TEST(PerformanceReport, AWindowUnderNinetyDaysIsNotAnnualized) {
   }
 }
 
-// Stored points that stop half a year before today: the yearly rates run over the days the
-// points span, not the range's year, so half a year's return is not given as the year's.
-TEST(PerformanceReport, ARateIsAnnualisedOverTheDaysItsPointsSpan) {
+// Stored points that stop half a year before today: the last value stands to today, so 1Y
+// gives the year's return over the year, not half a year's as a yearly rate, and says
+// since when its prices are stale.
+TEST(PerformanceReport, AStaleLastValueStandsToTodayAndTheRateRunsOverTheYear) {
   const core::time_testing::ZoneForTest utc("UTC");
   std::vector<double> index;
   for (int i = 0; i <= 220; ++i) index.push_back(1 + 0.0005 * i);
@@ -256,11 +259,12 @@ TEST(PerformanceReport, ARateIsAnnualisedOverTheDaysItsPointsSpan) {
   // The chart's year still runs to the end of today.
   ASSERT_TRUE(m.range_end);
   EXPECT_EQ(*m.range_end, double(day(401)));
-  EXPECT_EQ(*m.end_time, double(day(220)));
+  EXPECT_EQ(*m.end_time, double(day(400)));
+  EXPECT_EQ(m.stale_from, double(day(220)));
   const double days = std::round((*m.end_time - *m.start_time) / 86400);
-  EXPECT_LT(days, 200);
+  EXPECT_GE(days, 365);
   EXPECT_NEAR(*m.annualized, std::pow(1 + *m.total_return, 365.25 / days) - 1, 1e-12);
-  EXPECT_GT(*m.annualized, *m.total_return * 1.5) << "a rate, not the period's return";
+  EXPECT_NEAR(*m.annualized, *m.total_return, 0.002) << "the year's return, over the year";
   // Without flows the money-weighted rate is the same rate over the same days.
   const std::optional<core::Decimal> mwr = money_weighted_return(m, WindowFlows{}, core::Currency::USD);
   ASSERT_TRUE(mwr);
@@ -308,7 +312,8 @@ TEST(PerformanceReport, ARangeAsksForItsWholeSpanWhereverTheStoredPointsEnd) {
     EXPECT_EQ(r.time_span, c.span);
     if (c.range.kind == TimeRange::Kind::Month6) {
       ASSERT_FALSE(r.series.empty());
-      EXPECT_LT(r.series[0].points->back().x, now - 150 * kDaySeconds) << "the line ends where the data do";
+      EXPECT_EQ(r.series[0].points->back().x, now) << "the last value stands to today";
+      EXPECT_EQ(r.series[0].data_end, double(day(220))) << "the data end where they do";
     }
   }
 }
@@ -358,9 +363,9 @@ TEST(PerformanceReport, OneFallGivesTheHandCheckedDrawdownAndTailFigures) {
   }
   const double volatility = std::sqrt(squares / 10) * std::sqrt(252.0);
 
-  ASSERT_TRUE(m.total_return && m.annualized && m.max_drawdown && m.calmar && m.var_95 && m.cvar_95);
+  ASSERT_TRUE(m.total_return && m.max_drawdown && m.calmar && m.var_95 && m.cvar_95);
   EXPECT_NEAR(*m.total_return, growth - 1, 1e-12);
-  EXPECT_NEAR(*m.annualized, annualized, 1e-9);
+  EXPECT_FALSE(m.annualized) << "110 days are shown as themselves; the ratios take the rate";
   EXPECT_NEAR(*m.max_drawdown, -20.0, 1e-9) << "121 down to 96.8";
   EXPECT_NEAR(*m.calmar, annualized / 0.2, 1e-8);
   EXPECT_NEAR(*m.volatility, volatility, 1e-9);
@@ -430,7 +435,7 @@ TEST(PerformanceReport, BetaAndTheInformationRatioPairTheBenchmarkByDay) {
     f.snap.benchmark_series.push_back({t + 43200, own[i] * 4});
   }
   const PerformanceMetrics m = f.run().metrics;
-  ASSERT_TRUE(m.beta && m.annualized);
+  ASSERT_TRUE(m.beta && m.sharpe);
   EXPECT_DOUBLE_EQ(*m.beta, 1.0) << "the same daily returns";
   EXPECT_FALSE(m.info_ratio) << "no tracking error";
   EXPECT_EQ(*m.max_drawdown, -50.0);
@@ -488,7 +493,8 @@ TEST(PerformanceReport, HeadlineSignsAndTexts) {
       {{100, 112.34}, true, "+12.3%", 1},
       {{100, 96}, true, "-4.0%", -1},
       {{100}, false, "$0.00", 0},
-      {{}, false, "—", 0},
+      {{}, false, "—", 0, true},
+      {{}, false, "$0.00", 0},  // the value standing from before the range stands through it
       {{0, 5}, true, "—", 0},
       {{100, 87.66}, false, "-$12.34", -1, true},  // a fall from the first value, not 87.66 from nothing
       {{100, 87.66}, true, "-12.3%", -1, true},

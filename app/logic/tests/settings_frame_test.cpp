@@ -7,8 +7,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/logic/kit/platform/ui_waker.h"
 #include "app/logic/kit/toast/notifications.h"
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/pages/settings/frame.h"
@@ -21,6 +23,8 @@
 #include "app/logic/window/state/view_switch.h"
 #include "core/config/readers.h"
 #include "data/clock.h"
+#include "data/search/index.h"
+#include "reactive/reactive.h"
 
 namespace vek::app::settings {
 namespace {
@@ -463,6 +467,56 @@ TEST(SettingsPages, SearchPageTexts) {
   EXPECT_TRUE(notification_switch_on(c, "notifications.export"));
   core::config::set_dotted(c.user, "notifications.export", ConfigValue(false));
   EXPECT_FALSE(notification_switch_on(c, "notifications.export"));
+}
+
+// The count the Search page shows follows the index: an import's securities, once the
+// index commits them, show while the page stays open; a page gone is told nothing more.
+TEST(SettingsPages, TheIndexedDocumentsFollowEachCommitWhileThePageLives) {
+  testing::TempDir dir;
+  auto opened = data::search::Index::open(dir.path());
+  ASSERT_TRUE(opened.ok()) << opened.error().fmt();
+  const std::shared_ptr<data::search::Index> index = opened->index;
+  ASSERT_TRUE(index->write_schema_version());
+  ASSERT_TRUE(index->commit());
+
+  // The window's thread: a wake queues the call until the test runs it.
+  struct Waker final : platform::UiWaker {
+    std::function<void()> on_main;
+    std::vector<std::function<void()>>* queue = nullptr;
+    void wake() override { queue->push_back(on_main); }
+  };
+  std::vector<std::function<void()>> queued;
+  auto shared = std::make_shared<state::SharedHandles>();
+  shared->search_document_count = [index] { return index->document_count(); };
+  shared->watch_search_commits = [index](std::function<void()> told) {
+    return index->watch_commits(std::move(told));
+  };
+  shared->main_thread_waker = [&queued](std::function<void()> on_main) {
+    auto w = std::make_shared<Waker>();
+    w->on_main = std::move(on_main);
+    w->queue = &queued;
+    return std::shared_ptr<platform::UiWaker>(w);
+  };
+  SettingsContext ctx;
+  ctx.shared = shared;
+  reactive::Scope page = reactive::Scope::root().child();
+  const auto count = page.run([&] { return live_document_count(ctx); });
+  EXPECT_EQ(document_count_text(count.get_untracked()), "0");
+
+  ASSERT_TRUE(
+      index->add_security_doc(core::SecurityId("AAPL"), "AAPL", "Apple Inc.", core::SecurityKind::Held));
+  ASSERT_TRUE(
+      index->add_security_doc(core::SecurityId("MSFT"), "MSFT", "Microsoft", core::SecurityKind::Held));
+  ASSERT_TRUE(index->commit());
+  ASSERT_EQ(queued.size(), 1u) << "the commit wakes the window's thread";
+  EXPECT_EQ(document_count_text(count.get_untracked()), "0") << "read there, not on the committing thread";
+  for (auto& run : std::exchange(queued, {})) run();
+  EXPECT_EQ(document_count_text(count.get_untracked()), "2");
+
+  page.dispose();
+  ASSERT_TRUE(index->add_security_doc(core::SecurityId("TSLA"), "TSLA", "Tesla", core::SecurityKind::Held));
+  ASSERT_TRUE(index->commit());
+  EXPECT_TRUE(queued.empty()) << "a page gone is told nothing";
 }
 
 }  // namespace

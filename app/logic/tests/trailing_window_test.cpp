@@ -283,5 +283,106 @@ TEST(TrailingWindow, TheTrailingYearOfIncomeIsTheYearOneYSpans) {
   EXPECT_EQ(income.income, core::Decimal(6));
 }
 
+namespace stale_window {
+
+// Weekday points from `from` to `to`, two days up and one down.
+core::DatedSeries weekdays(Date from, Date to) {
+  core::DatedSeries out;
+  double v = 100;
+  for (auto d = std::chrono::sys_days(from); d <= std::chrono::sys_days(to); d += std::chrono::days(1)) {
+    const std::chrono::weekday wd{d};
+    if (wd == std::chrono::Saturday || wd == std::chrono::Sunday) continue;
+    out.push_back({core::utc_midnight(Date(d)), v});
+    v *= out.size() % 3 == 0 ? 0.998 : 1.0025;
+  }
+  return out;
+}
+
+// Prices that stopped 187 days ago: every range of set length still has its figures, the
+// last value standing to today and the window saying since when; only a year or more of
+// them is given as a yearly rate.
+TEST(TrailingWindow, PricesThatStoppedCarryForwardToTheRangesEndAndSaySince) {
+  const core::DatedSeries stored = weekdays(ymd(2024, 1, 2), ymd(2026, 6, 30));
+  const core::performance::ScopeSeries whole{stored, stored};
+  const core::Instant now{std::chrono::sys_days(ymd(2027, 1, 3)) + std::chrono::hours(12)};
+  const auto today = static_cast<double>(core::utc_midnight(ymd(2027, 1, 3)));
+  const auto last = static_cast<double>(stored.back().time);
+  struct Case {
+    K range;
+    bool carried;
+    bool flat;        // opens at the last stored point: nothing moved since
+    bool annualized;  // a year or more covered
+  };
+  const Case cases[] = {
+      {K::Month1, true, true, false}, {K::Month3, true, true, false}, {K::Month6, true, true, false},
+      {K::Ytd, true, true, false},    {K::Year1, true, false, true},  {K::Year3, true, false, true},
+      {K::All, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(core::time_range::name(c.range)));
+    const auto w = core::performance::window_metrics(whole, std::nullopt, core::TimeRange{c.range}, now,
+                                                     core::Currency::USD, {}, {});
+    const auto& m = w.metrics;
+    ASSERT_GE(w.growth.size(), 2u) << "a range that begins after the prices stopped has figures";
+    ASSERT_TRUE(m.total_return && m.end_time);
+    EXPECT_EQ(m.stale_from.has_value(), c.carried);
+    if (c.carried) {
+      EXPECT_EQ(*m.stale_from, last);
+      EXPECT_EQ(*m.end_time, today);
+      EXPECT_EQ(w.growth.back().value, stored.back().value);
+      EXPECT_EQ(w.value.back().time, w.growth.back().time);
+    } else {
+      EXPECT_EQ(*m.end_time, last) << "MAX ends where the history does";
+    }
+    if (c.flat) {
+      EXPECT_EQ(*m.start_time, last) << "opens at the value standing on the range's first day";
+      EXPECT_EQ(*m.total_return, 0.0);
+      EXPECT_EQ(*m.period_change, 0.0);
+    }
+    EXPECT_EQ(m.annualized.has_value(), c.annualized);
+  }
+  // 1Y: the year's return over the year, not half a year's scaled up to one.
+  const auto year = core::performance::window_metrics(whole, std::nullopt, core::TimeRange{K::Year1}, now,
+                                                      core::Currency::USD, {}, {});
+  ASSERT_TRUE(year.metrics.annualized && year.metrics.total_return);
+  EXPECT_NEAR(*year.metrics.annualized, *year.metrics.total_return, 0.002);
+  EXPECT_EQ(core::performance::range_return(whole.growth, std::nullopt, core::TimeRange{K::Month6}, now), 0.0)
+      << "the range's return the other views read is the window's";
+}
+
+// Fresh prices carry nothing; a window shorter than a year has its rate for the ratios but
+// shows none, and a history younger than the 1Y it is asked for has none either.
+TEST(TrailingWindow, OnlyAYearOrMoreOfFreshPricesIsGivenAsAYearlyRate) {
+  const core::DatedSeries stored = weekdays(ymd(2024, 1, 2), ymd(2026, 12, 31));
+  const core::performance::ScopeSeries whole{stored, stored};
+  const core::Instant now{std::chrono::sys_days(ymd(2027, 1, 3)) + std::chrono::hours(12)};  // a Sunday
+  const core::DatedSeries young(stored.end() - 150, stored.end());
+  struct Case {
+    const char* name;
+    const core::DatedSeries& series;
+    K range;
+    bool annualized;
+  };
+  const Case cases[] = {
+      {"6M", stored, K::Month6, false},
+      {"1Y", stored, K::Year1, true},
+      {"3Y", stored, K::Year3, true},
+      {"MAX", stored, K::All, true},
+      {"1Y of 150 days", young, K::Year1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    core::performance::RiskSettings risk;
+    const auto w = core::performance::window_metrics(
+        {c.series, c.series}, std::nullopt, core::TimeRange{c.range}, now, core::Currency::USD, risk, {});
+    EXPECT_FALSE(w.metrics.stale_from) << "a weekend is no staleness";
+    EXPECT_EQ(*w.metrics.end_time, static_cast<double>(stored.back().time));
+    EXPECT_EQ(w.metrics.annualized.has_value(), c.annualized);
+    EXPECT_TRUE(w.metrics.sortino) << "the ratios keep their yearly rate";
+  }
+}
+
+}  // namespace stale_window
+
 }  // namespace
 }  // namespace vek::app

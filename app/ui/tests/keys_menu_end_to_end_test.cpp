@@ -425,6 +425,7 @@ TEST(KeysMenuEndToEnd, TheKeysReachTheMetricCardsAndTheRingsSlices) {
       key(app, Qt::Key_Escape);
       ASSERT_TRUE(app.wait_until([&] { return !menu_shows(s); }));
       const std::string label = donut->state().slices[0].label;
+      const QPointer<QWidget> before(donut);
       key(app, Qt::Key_Return);
       // The drill's trail: "All", then the slice.
       ASSERT_TRUE(app.wait_until([&] {
@@ -433,6 +434,29 @@ TEST(KeysMenuEndToEnd, TheKeysReachTheMetricCardsAndTheRingsSlices) {
         return false;
       })) << "Return drilled into no slice";
       EXPECT_NE(app.find_text(QString::fromStdString(label)), nullptr);
+      // The ring drilled into is built anew and the keys stay on it, on its first holding,
+      // the pointer resting elsewhere all along.
+      ui::charts::DonutChartView* drilled = nullptr;
+      ASSERT_TRUE(app.wait_until([&] {
+        drilled = qobject_cast<ui::charts::DonutChartView*>(QApplication::focusWidget());
+        return drilled && drilled != before.data() &&
+               drilled->objectName() == QStringLiteral("allocation-donut");
+      })) << "the keys lost the ring";
+      EXPECT_EQ(drilled->state().hovered_slice, 0U);
+      if (drilled->state().slices.size() >= 2) {
+        key(app, Qt::Key_Right);
+        EXPECT_EQ(drilled->state().hovered_slice, 1U);
+      }
+      // Tab goes on from the ring, not from the window's start.
+      const std::vector<QWidget*> order = ui::toolkit::controls_in_reading_order(window);
+      const auto place = [&](const QWidget* w) {
+        return std::find(order.begin(), order.end(), w) - order.begin();
+      };
+      ASSERT_LT(place(drilled), static_cast<std::ptrdiff_t>(order.size()));
+      key(app, Qt::Key_Tab);
+      const QWidget* after = QApplication::focusWidget();
+      ASSERT_NE(after, nullptr);
+      EXPECT_EQ(place(after), place(drilled) + 1) << after->objectName().toStdString();
     }
   });
   EXPECT_TRUE(end.clean()) << end.error;

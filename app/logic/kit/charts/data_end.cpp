@@ -11,7 +11,8 @@ std::string data_end_caption(const ChartSpec& spec, core::Instant now) {
   using namespace std::chrono;
   double last = -std::numeric_limits<double>::infinity();
   for (const ChartSeries& series : spec.series)
-    if (series.points && !series.points->empty()) last = std::max(last, series.points->back().x);
+    if (series.points && !series.points->empty())
+      last = std::max(last, series.data_end ? *series.data_end : series.points->back().x);
   const double now_seconds = duration<double>(now.time_since_epoch()).count();
   constexpr double kGap = 4 * 86400.0;
   if (!std::isfinite(last) || !(now_seconds - last > kGap)) return {};

@@ -10,8 +10,9 @@
 namespace vek::app::charts {
 
 // "Data to Jun 30" (the year added when it is not now's) while the chart's points end more
-// than four days before `now`; empty otherwise (a weekend and a holiday are no gap) and for a
-// chart without points.
+// than four days before `now` (a line carrying its last value on ends its data where its
+// stored points do); empty otherwise (a weekend and a holiday are no gap) and for a chart
+// without points.
 std::string data_end_caption(const ChartSpec& spec, core::Instant now);
 
 }  // namespace vek::app::charts

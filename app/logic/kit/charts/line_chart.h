@@ -46,6 +46,9 @@ struct ChartSeries {
   SharedPoints points;
   Color color;
   SeriesStyle style = SeriesStyle::Solid;
+  // Where the stored points end when the line carries its last value on past them (prices
+  // that stopped before the range's end): the data ends there, not at the line's end.
+  std::optional<double> data_end;
 };
 
 // Stored as one byte; every value from 4 up draws columns.

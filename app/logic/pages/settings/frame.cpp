@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/logic/kit/platform/ui_waker.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/toast/toast.h"
@@ -87,6 +88,26 @@ std::optional<uint64_t> document_count(const SettingsContext& ctx) {
   const auto shared = ctx.shared.lock();
   if (!shared || !shared->search_document_count) return std::nullopt;
   return shared->search_document_count();
+}
+
+reactive::Signal<std::optional<uint64_t>> live_document_count(const SettingsContext& ctx) {
+  auto count = reactive::create_signal(document_count(ctx));
+  const auto shared = ctx.shared.lock();
+  if (!shared || !shared->watch_search_commits || !shared->main_thread_waker) return count;
+  const reactive::Trigger committed = reactive::create_trigger();
+  const std::shared_ptr<platform::UiWaker> waker =
+      shared->main_thread_waker([committed] { committed.try_notify(); });
+  if (!waker) return count;
+  // Held by the effect: the index stops telling once the scope is gone.
+  const std::shared_ptr<void> watch = shared->watch_search_commits([waker] { waker->wake(); });
+  reactive::create_effect([ctx, count, committed, watch] {
+    committed.track();
+    reactive::untrack([&] {
+      const std::optional<uint64_t> now = document_count(ctx);
+      if (count.get_untracked() != now) count.set(now);
+    });
+  });
+  return count;
 }
 
 std::shared_ptr<const std::function<void()>> rebuild_action(const SettingsContext& ctx) {

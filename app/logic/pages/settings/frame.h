@@ -106,6 +106,9 @@ struct SettingsContext {
 SettingsContext run_context(const state::AppState& s, const SettingsFrameSignals& f);
 // The index's committed documents; none without an index.
 std::optional<uint64_t> document_count(const SettingsContext& ctx);
+// The same as a signal of the current scope, read again after each commit of the index
+// while the scope lives.
+reactive::Signal<std::optional<uint64_t>> live_document_count(const SettingsContext& ctx);
 // The rebuild of the index; null when there is none.
 std::shared_ptr<const std::function<void()>> rebuild_action(const SettingsContext& ctx);
 

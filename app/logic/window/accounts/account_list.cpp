@@ -107,7 +107,9 @@ RowActions row_actions(const AccountListRow& row) {
 
 void request_tracking_change(const state::Signal<std::optional<state::TrackingDialogRequest>>& request,
                              const AccountListRow& row) {
-  request.set(state::TrackingDialogRequest{row.id, row_shown_name(row), row.transaction_count, row.tracking});
+  // The dialog has no kind column: an account alike to others goes by the pickers' name.
+  const std::string label = row.alike_name.empty() ? row_shown_name(row) : row.alike_name;
+  request.set(state::TrackingDialogRequest{row.id, label, row.transaction_count, row.tracking});
 }
 
 void request_update_positions(const state::Signal<std::optional<std::string>>& editing_account,

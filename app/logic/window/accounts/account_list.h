@@ -94,7 +94,8 @@ struct RowActions {
 };
 RowActions row_actions(const AccountListRow& row);
 
-// "Change…": opens the change-tracking dialog for the row's account, under its shown name.
+// "Change…": opens the change-tracking dialog for the row's account, under its shown name, or
+// the name that tells it from alike accounts (kind included) where it has one.
 void request_tracking_change(const state::Signal<std::optional<state::TrackingDialogRequest>>& request,
                              const AccountListRow& row);
 // "Update positions": opens the dated positions editor of the row's account.

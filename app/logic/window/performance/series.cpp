@@ -91,11 +91,23 @@ charts::SeriesStyle style_of(int style) {
   }
 }
 
-// Frames the points and adds the line unless the range leaves none of them.
+// Frames the points and adds the line unless the range leaves none of them. The scope's
+// lines carry a stale last value to the range's last day, as the figures do; a benchmark's
+// prices are its own and stop where they stop.
 void push_framed(const LineContext& c, std::vector<charts::ChartSeries>& out, const PointList& points,
                  std::string key, std::string label, std::optional<std::string> account,
-                 core::theme::Color color, int style) {
-  const auto frame = charts::frame::frame_for_range(points, c.range, c.growth, c.budget, c.frame_ids, c.now);
+                 core::theme::Color color, int style, bool own = true) {
+  PointList carried;
+  std::optional<double> data_end;
+  if (own && !points.empty())
+    if (const auto to = core::performance::carried_to(c.range, c.now, points.back().x)) {
+      carried.reserve(points.size() + 1);
+      carried.assign(points.begin(), points.end());
+      carried.push_back({*to, points.back().y});
+      data_end = points.back().x;
+    }
+  const PointList& drawn = carried.empty() ? points : carried;
+  const auto frame = charts::frame::frame_for_range(drawn, c.range, c.growth, c.budget, c.frame_ids, c.now);
   if (!frame.points || frame.points->empty()) return;
   charts::ChartSeries s;
   s.key = std::move(key);
@@ -104,6 +116,7 @@ void push_framed(const LineContext& c, std::vector<charts::ChartSeries>& out, co
   s.points = frame.points;
   s.color = color;
   s.style = style_of(style);
+  s.data_end = data_end;
   out.push_back(std::move(s));
 }
 
@@ -207,7 +220,7 @@ void benchmark_line(const LineContext& c, const AccountScope& scope, std::option
       reference && scope_start ? std::max(*reference, *scope_start) : (reference ? reference : scope_start);
   const PointList points = clip_cached_points_from(entry->points, clip.has_value(), clip.value_or(0));
   push_framed(c, out, points, "benchmark", c.snapshot.benchmark_symbol, std::nullopt,
-              theme::series_color(c.theme, 1), 1);
+              theme::series_color(c.theme, 1), 1, false);
 }
 
 // The headline in growth mode: the time-weighted return over the growth list the figures

@@ -62,6 +62,9 @@ struct SharedHandles {
   std::shared_ptr<data::yahoo::SymbolSearchSource> remote_symbol_search;
   // The committed documents of the local index, its marker included; empty: no index.
   std::function<uint64_t()> search_document_count;
+  // Runs the function after each commit of the local index (off the window's thread) while
+  // the handle returned is held; empty: no index.
+  std::function<std::shared_ptr<void>(std::function<void()>)> watch_search_commits;
   std::function<std::shared_ptr<platform::UiWaker>(std::function<void()>)> main_thread_waker;
   std::optional<BackgroundSender> background;
   // The background services' benchmark and where market data is fetched from; null

@@ -1,11 +1,13 @@
 #include "app/ui/kit/charts/chart_widget.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/ui/kit/charts/painter.h"
@@ -128,7 +130,10 @@ void ChartWidget::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Space: {
       const std::vector<app::charts::Point> points = key_points();
       // A copy: the press may rebuild what holds the chart.
-      if (key_at_ && *key_at_ < points.size()) press_at(points[*key_at_], Qt::LeftButton, mods);
+      if (key_at_ && *key_at_ < points.size()) {
+        press_at(points[*key_at_], Qt::LeftButton, mods);
+        if (!isVisible()) hand_keys_on();
+      }
       break;
     }
     case Qt::Key_Escape:
@@ -138,6 +143,29 @@ void ChartWidget::keyPressEvent(QKeyEvent* event) {
     default: QWidget::keyPressEvent(event); return;
   }
   event->accept();
+}
+
+void ChartWidget::hand_keys_on() {
+  // The nearest holder still shown is the one that rebuilt its child; the new child shows
+  // once the event loop turns, so the hand-over waits for it. A press that left the page
+  // (a bucket's Holdings filter) finds no chart of this name there and hands nothing.
+  QWidget* holder = parentWidget();
+  while (holder && !holder->isVisible()) holder = holder->parentWidget();
+  if (!holder) return;
+  QPointer<QWidget> where(holder);
+  QPointer<QWidget> left_at(QApplication::focusWidget());
+  const QString name = objectName();
+  QTimer::singleShot(0, holder, [where, left_at, name] {
+    if (!where || !where->isVisible()) return;
+    // Hiding the chart handed the focus on; a key or a click since took it elsewhere.
+    if (QApplication::focusWidget() != left_at.data()) return;
+    for (ChartWidget* chart : where->findChildren<ChartWidget*>(name)) {
+      if (!chart->isVisible() || chart->focusPolicy() == Qt::NoFocus) continue;
+      chart->setFocus(Qt::TabFocusReason);
+      chart->step_keys(true);
+      return;
+    }
+  });
 }
 
 void ChartWidget::focusInEvent(QFocusEvent* event) {

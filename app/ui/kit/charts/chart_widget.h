@@ -70,6 +70,10 @@ class ChartWidget : public QWidget {
   // items.
   std::optional<app::charts::Point> step_keys(bool forward);
   void drop_key_cursor();
+  // After a key's press rebuilt what held this chart (Return drilling into a slice), the
+  // chart of the same name built in its place takes the keys, on its first item. Nothing
+  // when the keys went elsewhere meanwhile.
+  void hand_keys_on();
 
   std::optional<QPointF> pinned_;
   bool cache_ = false;

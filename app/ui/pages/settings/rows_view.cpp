@@ -65,6 +65,15 @@ toolkit::View* info_row(std::string_view label, std::string_view value) {
   return row;
 }
 
+toolkit::View* info_row(std::string_view label, std::function<std::string()> value) {
+  auto* row = toolkit::box(toolkit::Axis::Row, logic::row_style);
+  row->add(toolkit::label(label, logic::row_label_style));
+  auto* shown = toolkit::label("", logic::row_value_text_style);
+  row->scope().run([&] { toolkit::bind_text(shown, std::move(value)); });
+  row->add(shown);
+  return row;
+}
+
 components::TextInput* text_field(reactive::Signal<std::string> text) {
   auto* input = components::text_input(text);
   toolkit::bind(

@@ -32,6 +32,8 @@ toolkit::View* setting_row(std::string_view label, QWidget* control, std::string
 
 // A label and a value text that nothing edits; a long value grows its column and wraps.
 toolkit::View* info_row(std::string_view label, std::string_view value);
+// The same with a value that follows `value` (read in the row's scope).
+toolkit::View* info_row(std::string_view label, std::function<std::string()> value);
 
 // A one-line input bound to the text, in the settings field look.
 components::TextInput* text_field(reactive::Signal<std::string> text);

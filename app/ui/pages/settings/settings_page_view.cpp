@@ -400,14 +400,19 @@ toolkit::View* search_page(const SettingsContext& ctx) {
   page->setObjectName(QStringLiteral("settings-search-page"));
   const core::config::LayeredConfig live = ctx.config.get_untracked();
   const core::config::LayeredConfig disk = ctx.disk_layers ? ctx.disk_layers() : live;
-  const std::optional<uint64_t> committed = logic::document_count(ctx);
-  const std::string location = logic::index_location_text(committed.has_value(), ctx.data_dir);
-  const std::string count = logic::document_count_text(committed);
+  // Read again at each commit of the index: an import, a new account or a rebuild while the
+  // page shows changes it.
+  const auto committed = page->scope().run([&] { return logic::live_document_count(ctx); });
+  const std::string location =
+      logic::index_location_text(committed.get_untracked().has_value(), ctx.data_dir);
   const auto rebuild_index = logic::rebuild_action(ctx);
 
   page->add(customize::section_heading(QStringLiteral("Index"), T::TextPrimary));
   page->add(info_row("Index Location", location));
-  page->add(info_row("Indexed Documents", count));
+  auto* count =
+      info_row("Indexed Documents", [committed] { return logic::document_count_text(committed.get()); });
+  count->setObjectName(QStringLiteral("settings-indexed-documents"));
+  page->add(count);
   page->add(wrapped(logic::kIndexDescription, logic::section_description_style));
   auto* rebuild =
       labelled_button("Rebuild index", components::ButtonVariant::Secondary, action([run = rebuild_index] {
