@@ -77,17 +77,6 @@ double window_days(const PerformanceMetrics& m) {
   return std::max(std::round((*m.end_time - *m.start_time) / kDay), 1.0);
 }
 
-// Whole days the figures cover: a window that opens at the close standing on its range's
-// first day covers the range to its end, whichever day that close fell on (a weekend's
-// Friday); else from its first point to the range's end, or to its last point under MAX.
-double covered_days(const PerformanceMetrics& m, const WindowBounds& bounds) {
-  const bool whole_range =
-      bounds.start && bounds.opens_before && m.range_end && *m.start_time < *bounds.opens_before;
-  const double from = whole_range ? *bounds.start : *m.start_time;
-  const double to = m.range_end ? std::max(*m.range_end, *m.end_time) : *m.end_time;
-  return std::round((to - from) / kDay);
-}
-
 std::optional<double> annualize(double total, double days) {
   if (!(1 + total > 0)) return std::nullopt;
   return std::pow(1 + total, 1 / (days / 365.25)) - 1;
@@ -98,7 +87,7 @@ bool usable(std::optional<double> v) { return v && std::isfinite(*v); }
 // The growth figures and those against the benchmark, over the clipped growth list; the
 // value figures are already in.
 void growth_metrics(PerformanceMetrics& m, const DatedSeries& g_points, const DatedSeries& benchmark,
-                    const RiskSettings& risk, const WindowBounds& bounds) {
+                    const RiskSettings& risk) {
   if (g_points.size() < 2) return;
   std::vector<double> g;
   g.reserve(g_points.size());
@@ -106,13 +95,13 @@ void growth_metrics(PerformanceMetrics& m, const DatedSeries& g_points, const Da
   const bool have_window = m.start_time.has_value();
 
   m.total_return = growth_return(g_points);
-  // The yearly rate the ratios take: a day's move is none.
-  std::optional<double> rate;
   if (have_window && m.total_return) {
+    // A day's move is no yearly rate.
     const double days = window_days(m);
-    if (days >= kShortestAnnualDays) rate = annualize(*m.total_return, days);
-    if (rate && covered_days(m, bounds) >= kShortestAnnualizedDays) m.annualized = rate;
+    if (days >= kShortestAnnualDays) m.annualized = annualize(*m.total_return, days);
   }
+  // The yearly rate the ratios take.
+  const std::optional<double>& rate = m.annualized;
 
   double peak = -std::numeric_limits<double>::infinity();
   double worst = 0.0;
@@ -402,7 +391,7 @@ WindowMetrics window_metrics(const ScopeSeries& whole, std::optional<double> fro
   // Where a range of a set length ends, for the chart's span (its rates run over the points).
   if (bounds.start) out.range_end = time_range::end_time(range, now);
   if (m.end_time) m.range_end = out.range_end;
-  growth_metrics(m, out.growth, benchmark, risk, bounds);
+  growth_metrics(m, out.growth, benchmark, risk);
   return out;
 }
 

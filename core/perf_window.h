@@ -47,12 +47,8 @@ struct RiskSettings {
 // Account id to the date of its first transaction.
 using FirstActivityDates = std::map<std::string, Date>;
 
-// The shortest window, in days, over which the ratios (Sharpe, Sortino, Calmar, the
-// information ratio) take a yearly rate.
+// The shortest window, in days, whose return is also given as a yearly rate.
 inline constexpr double kShortestAnnualDays = 90;
-// The shortest span, in days, whose return is shown as a yearly rate too: less than a year's
-// return scaled up to a year would read as one the portfolio never made.
-inline constexpr double kShortestAnnualizedDays = 365;
 // A last point this many days or more before the day a range ends at is stale: longer than
 // any weekend and holiday the markets close for.
 inline constexpr int64_t kStaleAfterDays = 7;

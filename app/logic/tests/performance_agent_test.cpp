@@ -370,7 +370,7 @@ TEST(PerformanceAgent, PricesThatStoppedLongAgoReadAsThePageAndSaySince) {
   }
   const PerformanceMetrics half = both.page(portfolio.window, {R::Month6}, core::Currency::USD);
   EXPECT_EQ(signed_percent_text(half.total_return), "0.0%");
-  EXPECT_FALSE(half.annualized);
+  EXPECT_EQ(signed_percent_text(half.annualized), "0.0%") << "no move, at any rate";
   const PerformanceMetrics year = both.page(portfolio.window, {R::Year1}, core::Currency::USD);
   ASSERT_TRUE(year.total_return && year.annualized);
   EXPECT_NEAR(*year.annualized, *year.total_return, 0.01);

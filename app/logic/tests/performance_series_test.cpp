@@ -225,9 +225,7 @@ TEST(PerformanceReport, ComparedAccountsLinkTheirStepsAndKeepTheLevelWithoutABas
   }
 }
 
-// Under 90 days no yearly rate is taken, so no ratio; from 90 days the ratios take one, but
-// the return is shown as a yearly rate only over a year or more.
-TEST(PerformanceReport, AWindowUnderNinetyDaysHasNoRatiosAndUnderAYearNoYearlyRate) {
+TEST(PerformanceReport, AWindowUnderNinetyDaysIsNotAnnualized) {
   for (const int64_t span : {89, 90}) {
     Fixture f;
     f.put("total", series_of({{0, 100}, {span / 2, 90}, {span, 105}}));
@@ -235,7 +233,7 @@ TEST(PerformanceReport, AWindowUnderNinetyDaysHasNoRatiosAndUnderAYearNoYearlyRa
     const PerformanceReport r = f.run();
     ASSERT_TRUE(r.metrics.total_return);
     EXPECT_NEAR(*r.metrics.total_return, 0.05, 1e-12);
-    EXPECT_FALSE(r.metrics.annualized) << span;
+    EXPECT_EQ(r.metrics.annualized.has_value(), span == 90) << span;
     EXPECT_EQ(r.metrics.sharpe.has_value(), span == 90);
     EXPECT_EQ(r.metrics.sortino.has_value(), span == 90);
     EXPECT_EQ(r.metrics.calmar.has_value(), span == 90);
@@ -363,9 +361,9 @@ TEST(PerformanceReport, OneFallGivesTheHandCheckedDrawdownAndTailFigures) {
   }
   const double volatility = std::sqrt(squares / 10) * std::sqrt(252.0);
 
-  ASSERT_TRUE(m.total_return && m.max_drawdown && m.calmar && m.var_95 && m.cvar_95);
+  ASSERT_TRUE(m.total_return && m.annualized && m.max_drawdown && m.calmar && m.var_95 && m.cvar_95);
   EXPECT_NEAR(*m.total_return, growth - 1, 1e-12);
-  EXPECT_FALSE(m.annualized) << "110 days are shown as themselves; the ratios take the rate";
+  EXPECT_NEAR(*m.annualized, annualized, 1e-9);
   EXPECT_NEAR(*m.max_drawdown, -20.0, 1e-9) << "121 down to 96.8";
   EXPECT_NEAR(*m.calmar, annualized / 0.2, 1e-8);
   EXPECT_NEAR(*m.volatility, volatility, 1e-9);
@@ -435,7 +433,7 @@ TEST(PerformanceReport, BetaAndTheInformationRatioPairTheBenchmarkByDay) {
     f.snap.benchmark_series.push_back({t + 43200, own[i] * 4});
   }
   const PerformanceMetrics m = f.run().metrics;
-  ASSERT_TRUE(m.beta && m.sharpe);
+  ASSERT_TRUE(m.beta && m.annualized);
   EXPECT_DOUBLE_EQ(*m.beta, 1.0) << "the same daily returns";
   EXPECT_FALSE(m.info_ratio) << "no tracking error";
   EXPECT_EQ(*m.max_drawdown, -50.0);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -299,8 +301,7 @@ core::DatedSeries weekdays(Date from, Date to) {
 }
 
 // Prices that stopped 187 days ago: every range of set length still has its figures, the
-// last value standing to today and the window saying since when; only a year or more of
-// them is given as a yearly rate.
+// last value standing to today and the window saying since when.
 TEST(TrailingWindow, PricesThatStoppedCarryForwardToTheRangesEndAndSaySince) {
   const core::DatedSeries stored = weekdays(ymd(2024, 1, 2), ymd(2026, 6, 30));
   const core::performance::ScopeSeries whole{stored, stored};
@@ -310,13 +311,11 @@ TEST(TrailingWindow, PricesThatStoppedCarryForwardToTheRangesEndAndSaySince) {
   struct Case {
     K range;
     bool carried;
-    bool flat;        // opens at the last stored point: nothing moved since
-    bool annualized;  // a year or more covered
+    bool flat;  // opens at the last stored point: nothing moved since
   };
   const Case cases[] = {
-      {K::Month1, true, true, false}, {K::Month3, true, true, false}, {K::Month6, true, true, false},
-      {K::Ytd, true, true, false},    {K::Year1, true, false, true},  {K::Year3, true, false, true},
-      {K::All, false, false, true},
+      {K::Month1, true, true}, {K::Month3, true, true}, {K::Month6, true, true}, {K::Ytd, true, true},
+      {K::Year1, true, false}, {K::Year3, true, false}, {K::All, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(core::time_range::name(c.range)));
@@ -338,8 +337,8 @@ TEST(TrailingWindow, PricesThatStoppedCarryForwardToTheRangesEndAndSaySince) {
       EXPECT_EQ(*m.start_time, last) << "opens at the value standing on the range's first day";
       EXPECT_EQ(*m.total_return, 0.0);
       EXPECT_EQ(*m.period_change, 0.0);
+      EXPECT_EQ(m.annualized, 0.0) << "no move, at any rate";
     }
-    EXPECT_EQ(m.annualized.has_value(), c.annualized);
   }
   // 1Y: the year's return over the year, not half a year's scaled up to one.
   const auto year = core::performance::window_metrics(whole, std::nullopt, core::TimeRange{K::Year1}, now,
@@ -350,9 +349,9 @@ TEST(TrailingWindow, PricesThatStoppedCarryForwardToTheRangesEndAndSaySince) {
       << "the range's return the other views read is the window's";
 }
 
-// Fresh prices carry nothing; a window shorter than a year has its rate for the ratios but
-// shows none, and a history younger than the 1Y it is asked for has none either.
-TEST(TrailingWindow, OnlyAYearOrMoreOfFreshPricesIsGivenAsAYearlyRate) {
+// Fresh prices carry nothing, over a weekend too, and keep their rates; a history younger
+// than the 1Y it is asked for runs its rate over the days it has.
+TEST(TrailingWindow, FreshPricesCarryNothing) {
   const core::DatedSeries stored = weekdays(ymd(2024, 1, 2), ymd(2026, 12, 31));
   const core::performance::ScopeSeries whole{stored, stored};
   const core::Instant now{std::chrono::sys_days(ymd(2027, 1, 3)) + std::chrono::hours(12)};  // a Sunday
@@ -361,14 +360,13 @@ TEST(TrailingWindow, OnlyAYearOrMoreOfFreshPricesIsGivenAsAYearlyRate) {
     const char* name;
     const core::DatedSeries& series;
     K range;
-    bool annualized;
   };
   const Case cases[] = {
-      {"6M", stored, K::Month6, false},
-      {"1Y", stored, K::Year1, true},
-      {"3Y", stored, K::Year3, true},
-      {"MAX", stored, K::All, true},
-      {"1Y of 150 days", young, K::Year1, false},
+      {"6M", stored, K::Month6},
+      {"1Y", stored, K::Year1},
+      {"3Y", stored, K::Year3},
+      {"MAX", stored, K::All},
+      {"1Y of 150 days", young, K::Year1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -377,8 +375,10 @@ TEST(TrailingWindow, OnlyAYearOrMoreOfFreshPricesIsGivenAsAYearlyRate) {
         {c.series, c.series}, std::nullopt, core::TimeRange{c.range}, now, core::Currency::USD, risk, {});
     EXPECT_FALSE(w.metrics.stale_from) << "a weekend is no staleness";
     EXPECT_EQ(*w.metrics.end_time, static_cast<double>(stored.back().time));
-    EXPECT_EQ(w.metrics.annualized.has_value(), c.annualized);
-    EXPECT_TRUE(w.metrics.sortino) << "the ratios keep their yearly rate";
+    ASSERT_TRUE(w.metrics.annualized && w.metrics.start_time);
+    const double days = std::round((*w.metrics.end_time - *w.metrics.start_time) / 86400);
+    EXPECT_NEAR(*w.metrics.annualized, std::pow(1 + *w.metrics.total_return, 365.25 / days) - 1, 1e-12);
+    EXPECT_TRUE(w.metrics.sortino);
   }
 }
 
