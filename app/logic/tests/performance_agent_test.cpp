@@ -17,7 +17,9 @@
 #include "agent/alias/alias.h"
 #include "agent/bridge/supervisor.h"
 #include "agent/tools/performance.h"
+#include "agent/tools/schema.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/performance/derivation_runs.h"
 #include "app/logic/window/performance/metrics_panel.h"
 #include "app/logic/window/performance/series.h"
@@ -223,7 +225,7 @@ void expect_the_pages_figures(const PerformanceMetrics& m, const agent::dto::Per
             percent_text(m.volatility));
   ASSERT_TRUE(m.net_contributions && m.market_gain);
   EXPECT_EQ(decimal(a.net_contributions), *m.net_contributions);
-  EXPECT_EQ(decimal(a.total_gain), m.market_gain->round_dp(core::decimals(base)));
+  EXPECT_EQ(decimal(a.market_gain), m.market_gain->round_dp(core::decimals(base)));
   EXPECT_EQ(r.first_date, day_of(*m.start_time));
   EXPECT_EQ(r.last_date, day_of(*m.end_time));
   EXPECT_EQ(a.first_date, r.first_date);
@@ -296,6 +298,24 @@ void expect_the_agent_answers_as_the_page(const Book& book, core::Currency base)
       expect_the_pages_figures(both.page(scope.window, range.range, base), *got, base);
     }
   }
+}
+
+// The amounts the agent reports beside the page's tiles carry the tile's id as their key, and
+// their description names the tile as the page labels it: one figure, one name.
+TEST(PerformanceAgent, ItsAmountsAreNamedAsThePagesTiles) {
+  const agent::JsonValue value = agent::record::value_of(agent::dto::PerfMetricsDto{});
+  const std::string schema = agent::to_json_text(*agent::schema::output_schema<agent::dto::PerformanceDto>());
+  for (const catalog::CatalogOption& e : catalog::performance_metric_options().items) {
+    if (e.id != "net_contributions" && e.id != "market_gain") continue;
+    const std::string& key = e.id;
+    ASSERT_TRUE(value.find(key)) << key;
+    const std::string described = "\"" + key + "\":{";
+    const size_t at = schema.find(described);
+    ASSERT_NE(at, std::string::npos) << key;
+    EXPECT_NE(schema.find(e.label, at), std::string::npos) << key << " is not called " << e.label;
+    EXPECT_LT(schema.find(e.label, at), schema.find("},", at)) << key;
+  }
+  EXPECT_FALSE(value.find("total_gain")) << "the overview's Total G/L is another figure";
 }
 
 // In euros, over MAX and 1Y, for the portfolio, each account and both together: the agent's
