@@ -9,6 +9,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/pages/overview_grid/values.h"
 #include "app/logic/window/display/tag_helpers.h"
+#include "core/tag_colors.h"
 #include "core/unicode.h"
 
 namespace vek::app::overview_grid {
@@ -23,7 +24,7 @@ core::TagColor colour_of(const core::Tag& tag, const state::TagColorMap& colours
     auto it = colours->find(tag.id);
     if (it != colours->end()) return it->second.color;
   }
-  return tag.color ? *tag.color : window::automatic_tag_color(tag.name);
+  return core::shown_tag_color(tag);
 }
 
 // Descending in the total order of doubles.
