@@ -75,7 +75,8 @@ TEST_F(DataAges, ARateAndAQuoteOfOneDayReadOneAgeEverywhere) {
         << c.tz;
 
     const std::string stamp = core::format_rfc3339_z(core::Instant(c.taken));
-    EXPECT_TRUE(ends_with(overview_grid::date_line_text(c.now, stamp), " · quotes as of " + d + " ago")) << c.tz;
+    EXPECT_TRUE(ends_with(overview_grid::date_line_text(c.now, stamp), " · quotes as of " + d + " ago"))
+        << c.tz;
     EXPECT_EQ(holdings::relative_age(stamp, c.now), d + " ago") << c.tz;
     data::ManualClock clock(c.now);
     EXPECT_EQ(security::as_of_age_text(clock, core::Instant(c.taken)), "as of " + d + " ago") << c.tz;
