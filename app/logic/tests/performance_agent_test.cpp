@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "agent/alias/alias.h"
 #include "agent/bridge/supervisor.h"
+#include "agent/dto/portfolio.h"
 #include "agent/tools/performance.h"
 #include "agent/tools/schema.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
@@ -316,6 +318,26 @@ TEST(PerformanceAgent, ItsAmountsAreNamedAsThePagesTiles) {
     EXPECT_LT(schema.find(e.label, at), schema.find("},", at)) << key;
   }
   EXPECT_FALSE(value.find("total_gain")) << "the overview's Total G/L is another figure";
+}
+
+// The portfolio's totals name the Overview's tiles they are, each as the Overview labels it.
+TEST(PerformanceAgent, ThePortfolioTotalsNameTheOverviewsTiles) {
+  const std::string schema = agent::to_json_text(*agent::schema::output_schema<agent::dto::PortfolioDto>());
+  std::map<std::string, std::string> labels;
+  for (const catalog::CatalogSurface& surface : catalog::build_catalog())
+    if (surface.key == "overview.metrics")
+      for (const catalog::CatalogOption& o : surface.items) labels[o.id] = o.label;
+  const std::pair<const char*, const char*> fields[] = {{"cash", "cash"},
+                                                        {"cost_basis", "cost_basis"},
+                                                        {"unrealized_gain", "unrealized"},
+                                                        {"day_change", "day_change"}};
+  for (const auto& [field, id] : fields) {
+    ASSERT_TRUE(labels.contains(id)) << id;
+    const size_t at = schema.find("\"" + std::string(field) + "\":{");
+    ASSERT_NE(at, std::string::npos) << field;
+    const size_t named = schema.find("Overview's " + labels[id], at);
+    EXPECT_LT(named, schema.find("},", at)) << field << " does not name " << labels[id];
+  }
 }
 
 // In euros, over MAX and 1Y, for the portfolio, each account and both together: the agent's
