@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
 #include <optional>
 #include <string>
 
@@ -13,6 +11,7 @@
 #include "app/logic/pages/overview_grid/page.h"
 #include "app/logic/pages/security/research_texts.h"
 #include "core/data_age.h"
+#include "core/tests/time_helpers.h"
 #include "data/clock.h"
 
 namespace vek::app {
@@ -20,31 +19,12 @@ namespace {
 
 using namespace std::chrono;
 
-class DataAges : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (const char* tz = std::getenv("TZ")) old_ = tz;
-  }
-  void TearDown() override {
-    if (old_)
-      ::setenv("TZ", old_->c_str(), 1);
-    else
-      ::unsetenv("TZ");
-    ::tzset();
-  }
-  static void zone(const char* tz) {
-    ::setenv("TZ", tz, 1);
-    ::tzset();
-  }
-  std::optional<std::string> old_;
-};
-
 ::testing::AssertionResult ends_with(const std::string& text, const std::string& end) {
   if (text.ends_with(end)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "\"" << text << "\" does not end in \"" << end << "\"";
 }
 
-TEST_F(DataAges, ARateAndAQuoteOfOneDayReadOneAgeEverywhere) {
+TEST(DataAges, ARateAndAQuoteOfOneDayReadOneAgeEverywhere) {
   struct Case {
     const char* tz;
     sys_seconds now;
@@ -62,7 +42,7 @@ TEST_F(DataAges, ARateAndAQuoteOfOneDayReadOneAgeEverywhere) {
       {"UTC-1", jan4 - 30min, sys_days{year{2027} / 1 / 2} + 22h, year{2027} / 1 / 2, 2},
   };
   for (const Case& c : cases) {
-    zone(c.tz);
+    const core::time_testing::ZoneForTest zone(c.tz);
     const std::string d = std::to_string(c.days) + "d";
     EXPECT_EQ(core::days_old(core::Instant(c.taken), core::Instant(c.now)), c.days) << c.tz;
     EXPECT_EQ(core::days_old(c.rate, core::calendar_date(core::Instant(c.now))), c.days) << c.tz;
