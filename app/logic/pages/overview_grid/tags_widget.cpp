@@ -110,6 +110,10 @@ Token tag_change_tone(const TagListRow& row) {
   return row.non_negative ? Token::TextPositive : Token::TextNegative;
 }
 
+std::string_view tags_subtitle(std::string_view show) {
+  return show == "exp" ? "held · exposure · today" : "held · today";
+}
+
 void open_tag_from_widget(const state::AppState& s, const std::string& tag_id) {
   reactive::batch([&] {
     const state::View view = s.nav.current_view.get_untracked();
