@@ -14,7 +14,7 @@ constexpr VocabularyValue kPortfolioValues[] = {
 constexpr std::string_view kPerformanceDefaults[] = {"returns", "metrics"};
 constexpr VocabularyValue kPerformanceValues[] = {
     {"returns", "time-weighted and money-weighted return plus the period table"},
-    {"metrics", "annualized return, annualized volatility, max drawdown, net contributions and total gain"},
+    {"metrics", "annualized return, annualized volatility, max drawdown, net contributions and market gain"},
     {"valuation_series", "the reconstructed value series with running cost basis (paginates)"},
     {"benchmark", "growth of the scope against a benchmark ticker, both normalized to 1.0"},
 };

@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 
+#include "core/tag_colors.h"
 #include "core/unicode.h"
 
 namespace vek::core {
@@ -151,6 +152,8 @@ TagColor automatic_tag_color(std::string_view name) {
   }
   return TagColor(static_cast<TagColor::Code>(hash % TagColor::kCount));
 }
+
+TagColor shown_tag_color(const Tag& tag) { return tag.color ? *tag.color : automatic_tag_color(tag.name); }
 
 // ---------------------------------------------------------------- records
 

@@ -147,7 +147,7 @@ struct PerfMetricsDto {
   std::optional<std::string> max_drawdown_pct;
   std::optional<std::string> mwr_pct;
   std::optional<std::string> net_contributions;
-  std::optional<std::string> total_gain;
+  std::optional<std::string> market_gain;
   std::optional<std::string> first_date;
   std::optional<std::string> last_date;
   std::optional<std::string> prices_as_of;
@@ -178,10 +178,10 @@ struct PerfMetricsDto {
     v.field("mwr_pct", s.mwr_pct, "Money-weighted yearly rate, as `ReturnsDto::mwr_pct`.");
     v.field(
         "net_contributions", s.net_contributions,
-        "Money put in less money taken out over the window (deposits and\nwithdrawals, shares moved in or "
-        "out at their value, and what an account\nwhose cash the record does not follow traded), in "
-        "`base_currency`. Null\nfor a security.");
-    v.field("total_gain", s.total_gain,
+        "The Performance page's Net Contributions: money put in less money taken\nout over the window "
+        "(deposits and withdrawals, shares moved in or out at\ntheir value, and what an account whose cash "
+        "the record does not follow\ntraded), in `base_currency`. Null for a security.");
+    v.field("market_gain", s.market_gain,
             "The Performance page's Market Gain for the range: the window's last value\nless its first (0 "
             "when the window starts with the history) less\n`net_contributions`, in `base_currency`. Not "
             "the overview's Total G/L\n(unrealized plus realized gain). Null for a security.");
@@ -195,7 +195,7 @@ struct PerfMetricsDto {
             record::Absent::Omit);
     v.field("base_currency", s.base_currency,
             "ISO 4217 code the underlying valuation series was reconstructed in, and\nthe currency of "
-            "`net_contributions` and `total_gain`.");
+            "`net_contributions` and `market_gain`.");
     v.field("as_of", s.as_of);
   }
 };

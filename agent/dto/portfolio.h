@@ -43,25 +43,25 @@ struct PortfolioSummaryDto {
       "reads."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
-    v.field("total_value", s.total_value);
+    v.field("total_value", s.total_value, "The Overview's Total Value.");
     v.field("day_change", s.day_change,
             "The day's move of what is held; null while something priced is held and\nnone of it has a "
-            "day's move (statement prices alone), as the Overview\nshows none.");
+            "day's move (statement prices alone), as the Overview\nshows none. The Overview's Day Change.");
     v.field(
         "day_change_pct", s.day_change_pct,
         "`day_change` in percent of the value before it (1.5 == 1.5%), the Overview's\nDay Change % at its "
         "two places; null "
         "with `day_change`, and while nothing was worth anything\nbefore today's move.");
     v.field("cash", s.cash,
-            "The accounts' cash and the cash-like holdings (money-market funds) at their cost. Null\n"
-            "while `cash_unknown` or `values_unknown` says why.");
+            "The accounts' cash and the cash-like holdings (money-market funds) at their cost, the\n"
+            "Overview's Cash Holdings. Null while `cash_unknown` or `values_unknown` says why.");
     v.field("cost_basis", s.cost_basis,
             "What was paid for the priced holdings that are not cash-like, each lot at its trade\n"
             "date's rate (a holding with no transactions behind it at the latest rate); a holding\n"
             "the broker reports a basis for at that basis. The Overview's Cost Basis.");
     v.field("unrealized_gain", s.unrealized_gain,
             "Those holdings' value at the latest rate less `cost_basis`, shares of no known cost\n"
-            "left out of both: it takes in the currencies' moves.");
+            "left out of both: it takes in the currencies' moves. The Overview's Unrealized G/L.");
     v.field("unpriced_holdings", s.unpriced_holdings,
             "Holdings without a price above zero: no value, and their cost is in neither\n"
             "`cost_basis` nor `unrealized_gain`.");

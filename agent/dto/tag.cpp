@@ -1,4 +1,5 @@
 #include "agent/dto/tag.h"
+#include "core/tag_colors.h"
 
 namespace vek::agent::dto {
 
@@ -7,6 +8,7 @@ TagDto TagDto::from_tag(const vek::core::Tag& tag) {
   out.id = tag.id.str();
   out.name = tag.name;
   if (tag.color) out.color = record::OneOf<kTagColorWords>{std::string(tag.color->key())};
+  out.shown_color = record::OneOf<kTagColorWords>{std::string(vek::core::shown_tag_color(tag).key())};
   out.description = tag.description;
   out.pinned = tag.pinned;
   return out;

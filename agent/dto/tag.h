@@ -26,6 +26,7 @@ struct TagDto {
   std::string id;
   std::string name;
   std::optional<record::OneOf<kTagColorWords>> color;  // none for the automatic colour
+  record::OneOf<kTagColorWords> shown_color;           // what its dot shows, chosen or automatic
   std::optional<std::string> description;
   bool pinned = false;
   // None unless the answering tool reports members; then every member, maybe none.
@@ -47,7 +48,10 @@ struct TagDto {
   static void fields(Self& s, V& v) {
     v.field("id", s.id);
     v.field("name", s.name);
-    v.field("color", s.color);
+    v.field("color", s.color, "The colour chosen for the tag; null when it takes the automatic one.");
+    v.field("shown_color", s.shown_color,
+            "The colour the tag's dot shows in the app: `color` when one was chosen,\nelse the automatic "
+            "colour its name gives.");
     v.field("description", s.description);
     v.field("pinned", s.pinned);
     v.field("members", s.members);

@@ -198,7 +198,7 @@ std::vector<Amount> answered_amounts(const Book& book) {
     if (performance->metrics) {
       add(out, "get_performance metrics.net_contributions", performance->metrics->net_contributions,
           performance->metrics->base_currency);
-      add(out, "get_performance metrics.total_gain", performance->metrics->total_gain,
+      add(out, "get_performance metrics.market_gain", performance->metrics->market_gain,
           performance->metrics->base_currency);
     }
     if (performance->valuation_series)

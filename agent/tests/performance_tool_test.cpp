@@ -333,7 +333,7 @@ TEST(PerformanceReconstruction, MatchesTheHandComputedHistory) {
   EXPECT_GE(std::max(npv(rate - 0.0005), npv(rate + 0.0005)), -0.5) << rate;
   EXPECT_EQ(got->metrics->mwr_pct, got->returns->mwr_pct);
   EXPECT_EQ(got->metrics->net_contributions, "1900.00");
-  EXPECT_EQ(got->metrics->total_gain, "600.00");
+  EXPECT_EQ(got->metrics->market_gain, "600.00");
   EXPECT_EQ(got->returns->first_date, "2024-01-02");
   EXPECT_EQ(got->returns->last_date, "2025-12-31");
 
@@ -528,7 +528,8 @@ TEST(PerformanceReconstruction, AYearStartsOnTheSameDayAtEveryHour) {
     if (!got || !got->returns || !got->metrics) return std::string();
     return got->returns->first_date.value_or("-") + " " + got->returns->twr_pct.value_or("-") + " " +
            got->returns->mwr_pct.value_or("-") + " " + got->metrics->annualized_return_pct.value_or("-") +
-           " " + got->metrics->net_contributions.value_or("-") + " " + got->metrics->total_gain.value_or("-");
+           " " + got->metrics->net_contributions.value_or("-") + " " +
+           got->metrics->market_gain.value_or("-");
   };
   const std::string noon = figures({"UTC", "2026-01-05T12:00:00Z"});
   EXPECT_TRUE(noon.starts_with("2025-01-05 ") && noon.ends_with(" 1000.00 200.00")) << noon;
@@ -642,7 +643,7 @@ TEST(PerformanceReconstruction, APositionWithNoBuyBehindItIsMoneyPutInOnItsDay) 
       EXPECT_EQ(got->returns->mwr_pct, "0.0");
       // The deposit where the range holds it, and the shares' 500 on their day.
       EXPECT_EQ(got->metrics->net_contributions, std::string(range) == "max" ? "1500.00" : "500.00");
-      EXPECT_EQ(got->metrics->total_gain, "0.00");
+      EXPECT_EQ(got->metrics->market_gain, "0.00");
     }
   }
 }

@@ -63,22 +63,28 @@ vek::core::Tag stored_tag(const char* id, const char* name, std::optional<vek::c
   return t;
 }
 
+// An automatic colour is written as none chosen, and as the colour its dot shows.
 TEST(TagRecord, WritesEveryKeyWithNullForAbsentValues) {
   auto plain = dto::TagDto::from_tag(stored_tag("t1", "Growth", std::nullopt, std::nullopt, false));
-  EXPECT_EQ(written_json(plain),
-            R"({"id":"t1","name":"Growth","color":null,"description":null,"pinned":false,"members":null})");
+  EXPECT_EQ(
+      written_json(plain),
+      R"({"id":"t1","name":"Growth","color":null,"shown_color":"purple","description":null,"pinned":false,)"
+      R"("members":null})");
   EXPECT_EQ(to_json_text(dto::to_value(plain)),
-            R"({"color":null,"description":null,"id":"t1","members":null,"name":"Growth","pinned":false})");
+            R"({"color":null,"description":null,"id":"t1","members":null,"name":"Growth","pinned":false,)"
+            R"("shown_color":"purple"})");
 
-  auto full = dto::TagDto::from_tag(stored_tag("t2", "Yield", vek::core::TagColor::Purple, "income", true));
+  auto full = dto::TagDto::from_tag(stored_tag("t2", "Yield", vek::core::TagColor::Teal, "income", true));
   full.members = std::vector<std::string>{};
   EXPECT_EQ(
       written_json(full),
-      R"({"id":"t2","name":"Yield","color":"purple","description":"income","pinned":true,"members":[]})");
+      R"({"id":"t2","name":"Yield","color":"teal","shown_color":"teal","description":"income","pinned":true,)"
+      R"("members":[]})");
   full.members->push_back("AAPL");
   EXPECT_EQ(
       to_json_text(dto::to_value(full)),
-      R"({"color":"purple","description":"income","id":"t2","members":["AAPL"],"name":"Yield","pinned":true})");
+      R"({"color":"teal","description":"income","id":"t2","members":["AAPL"],"name":"Yield","pinned":true,)"
+      R"("shown_color":"teal"})");
 }
 
 TEST(TagRecord, ASecuritysTagsFollowItsMembershipsAndSkipDeletedTags) {

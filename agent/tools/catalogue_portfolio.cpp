@@ -70,7 +70,7 @@ constexpr RouteDef kPortfolioTable[] = {
     {"get_performance", "Performance", Capability::ReadPortfolio, Profile::LocalRead,
      &input_of<GetPerformanceParams>, &schema::output_schema<dto::PerformanceDto>,
      &stored_read<GetPerformanceParams, dto::PerformanceDto, &get_performance_call>,
-     "Time-weighted and money-weighted returns, risk metrics, net contributions and total gain, the value "
+     "Time-weighted and money-weighted returns, risk metrics, net contributions and market gain, the value "
      "series, and a benchmark overlay for the whole portfolio, one or more accounts, or one security over a "
      "time window: for the portfolio and its accounts the figures the Performance page shows for the same "
      "range; for a security `returns` is the holding's return over the range, and `price_returns` the "

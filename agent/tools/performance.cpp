@@ -193,7 +193,7 @@ AgentResult<dto::PerfMetricsDto> metrics_view(const Call& c, const perf::WindowF
         record::percent_text(std::min(*m.max_drawdown, 0.0), vek::core::money_fmt::kReturnPlaces);
   out.mwr_pct = pct_text(m.xirr);
   out.net_contributions = amount_text(m.net_contributions, c.fx.base);
-  out.total_gain = amount_text(m.market_gain, c.fx.base);
+  out.market_gain = amount_text(m.market_gain, c.fx.base);
   out.first_date = first_date(w.value);
   out.last_date = last_date(w.value);
   out.prices_as_of = stale_day(m);

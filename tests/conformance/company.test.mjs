@@ -61,7 +61,7 @@ test('get_company serves each section from the stored or fetched overview and th
   assert.deepEqual(all.in_portfolio, {
     account_ids: [alias('acct-taxable')], base_currency: 'USD', cost_basis: '1500.00', cost_basis_base: '1500.00',
     cost_currency: 'USD', currency: 'USD', held: true, market_value: '1901.20', market_value_base: '1901.20', note_count: 1, quantity: '10',
-    tags: [{ color: 'blue', description: null, id: 'tag-core', members: null, name: 'core', pinned: false }],
+    tags: [{ color: 'blue', description: null, id: 'tag-core', members: null, name: 'core', pinned: false, shown_color: 'blue' }],
     unrealized_gain: '401.20', unrealized_gain_base: '401.20',
   });
 

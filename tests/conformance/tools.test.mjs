@@ -433,7 +433,7 @@ test('save_tag creates a tag with its members and delete_tag removes it', async 
   assert.notEqual(created.isError, true, JSON.stringify(created));
   const r = created.structuredContent;
   assert.equal(r.created, true);
-  assert.deepEqual(r.tag, { id: r.tag.id, name: 'Conformance', color: 'teal', description: null, pinned: false, members: null });
+  assert.deepEqual(r.tag, { id: r.tag.id, name: 'Conformance', color: 'teal', shown_color: 'teal', description: null, pinned: false, members: null });
   assert.deepEqual(r.added, ['AAPL', 'NVDA']);
 
   const conflict = refusal(await c.callTool({ name: 'save_tag', arguments: { name: 'conformance' } }));

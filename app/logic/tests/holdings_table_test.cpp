@@ -14,6 +14,7 @@
 #include "app/logic/window/display/account_names.h"
 #include "core/config/sections.h"
 #include "core/datetime.h"
+#include "core/tests/time_helpers.h"
 
 namespace vek::app::holdings {
 namespace {
@@ -173,6 +174,7 @@ TEST(HoldingsTableRows, CashAmountsStandUnderMktValueWhereverItIs) {
 
 TEST(HoldingsFreshness, AgesAndTheRefreshLabel) {
   using namespace std::chrono;
+  const core::time_testing::ZoneForTest utc("UTC");
   const system_clock::time_point now = sys_days{year{2026} / 3 / 5} + hours{12};
   auto at = [&](seconds ago) {
     const auto t = floor<seconds>(now - ago);
@@ -200,6 +202,7 @@ TEST(HoldingsFreshness, AgesAndTheRefreshLabel) {
 // lately a refresh was tried.
 TEST(HoldingsTableFreshness, TheAgeOfTheNewestStoredQuote) {
   using namespace std::chrono;
+  const core::time_testing::ZoneForTest utc("UTC");
   const system_clock::time_point now = sys_days{year{2026} / 12 / 29} + hours{9};
   auto quote = [](const char* source, sys_days day) {
     core::Quote q;
@@ -216,7 +219,8 @@ TEST(HoldingsTableFreshness, TheAgeOfTheNewestStoredQuote) {
   const Case cases[] = {
       {{}, "Quotes: never", ""},
       {{quote("snapshot", dec28)}, "Quotes: never", ""},
-      {{quote("yahoo", june30)}, "Quotes: 181d ago", " · quotes as of 181d ago"},
+      // Taken June 30th: 182 calendar days, as a rate of that day reads (181 days and 13 hours).
+      {{quote("yahoo", june30)}, "Quotes: 182d ago", " · quotes as of 182d ago"},
       {{quote("yahoo", june30), quote("snaptrade", dec28), quote("snapshot", dec28 + days{1})},
        "Quotes: 13h ago",
        " · quotes as of 13h ago"},

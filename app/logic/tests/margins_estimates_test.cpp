@@ -215,7 +215,8 @@ TEST(MarginRatios, TtmFromEachFieldsOwnQuarters) {
   EXPECT_EQ(table.label_header, "Ratio");
   EXPECT_EQ(table.columns, (std::vector<std::string>{"Now", "All-time avg"}));
   EXPECT_EQ(table.label_width, 110);
-  EXPECT_EQ(table.rows[1].cells[1].text, "snapshot");
+  EXPECT_EQ(table.rows[1].cells[1].text, "—") << "ROA is today's figure alone: nothing to average";
+  EXPECT_FALSE(table.rows[1].cells[1].derivation);
   EXPECT_EQ(table.rows[1].cells[0].text, "+8.1%");
   EXPECT_EQ(table.rows[0].cells[1].text, "—");
   EXPECT_EQ(table.rows[0].cells[1].tone, components::CellTone::Muted);
@@ -256,7 +257,9 @@ TEST(MarginRatios, TheRoeIsTheKeyStatisticsFigureWhereTheOverviewStatesOne) {
   EXPECT_EQ(table.rows[0].cells[0].text, "+43.2%");
 }
 
-TEST(MarginRatios, TheNowAndAverageColumnsEachWriteOnePrecision) {
+// Both columns at one precision, the most any shown value needs, so a ratio and its
+// average line up digit for digit; unknown is "—", never a word.
+TEST(MarginRatios, TheTableWritesOnePrecisionAndDashesWhatItCannotKnow) {
   std::array<RatioRow, 4> rows;
   const char* now[] = {"0.2", "0.0815", "0.03", nullptr};
   const char* average[] = {"0.25", nullptr, "0.1", "0.4"};
@@ -275,7 +278,19 @@ TEST(MarginRatios, TheNowAndAverageColumnsEachWriteOnePrecision) {
     average_texts.push_back(r.cells[1].text);
   }
   EXPECT_EQ(now_texts, (std::vector<std::string>{"+20.00%", "+8.15%", "+3.00%", "—"}));
-  EXPECT_EQ(average_texts, (std::vector<std::string>{"+25%", "snapshot", "+10%", "+40%"}));
+  EXPECT_EQ(average_texts, (std::vector<std::string>{"+25.00%", "—", "+10.00%", "+40.00%"}));
+
+  // The places come from either column: two in the averages give the Now column two.
+  rows[1].now.value = dec("0.214");
+  rows[0].average = dec("0.2512");
+  now_texts.clear();
+  average_texts.clear();
+  for (const components::MiniTableRow& r : ratio_table(rows, ValuationWindow::Y3, std::nullopt).rows) {
+    now_texts.push_back(r.cells[0].text);
+    average_texts.push_back(r.cells[1].text);
+  }
+  EXPECT_EQ(now_texts, (std::vector<std::string>{"+20.00%", "+21.40%", "+3.00%", "—"}));
+  EXPECT_EQ(average_texts, (std::vector<std::string>{"+25.12%", "—", "+10.00%", "+40.00%"}));
 }
 
 TEST(MarginRatios, NoQuarterlyPeriodsOrNoOverview) {

@@ -13,6 +13,7 @@
 #include "app/logic/pages/overview_grid/page.h"
 #include "app/logic/tests/overview_fixture.h"
 #include "core/json.h"
+#include "core/tests/time_helpers.h"
 
 namespace vek::app::testing {
 namespace {
@@ -28,7 +29,10 @@ TEST(OverviewDateLine, AgesRoundDownToTheirUnit) {
       {-300, "just now"}, {0, "just now"},    {59, "just now"},  {60, "1m ago"},     {3599, "59m ago"},
       {3600, "1h ago"},   {86399, "23h ago"}, {86400, "1d ago"}, {200000, "2d ago"},
   };
-  for (const auto& c : cases) EXPECT_EQ(overview_grid::quote_age_text(c.seconds), c.text) << c.seconds;
+  const core::time_testing::ZoneForTest utc("UTC");
+  const core::Instant now(std::chrono::sys_days(std::chrono::year(2026) / 3 / 5) + std::chrono::hours(12));
+  for (const auto& c : cases)
+    EXPECT_EQ(overview_grid::quote_age_text(now - std::chrono::seconds(c.seconds), now), c.text) << c.seconds;
 }
 
 TEST(OverviewDateLine, TheDateLeadsAndTheAgeFollowsAReadableStamp) {

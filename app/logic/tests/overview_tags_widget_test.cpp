@@ -165,6 +165,14 @@ TEST(OverviewTagsWidget, BarsShareTheLargestChange) {
   EXPECT_EQ(tag_bar_span(row_of("some", 1, 35), ctx), (BarSpan{0, 35}));
 }
 
+// A row shows a count, a bar and a percent: the subtitle says which is which, the bar as the
+// card draws it (exposure only when "show" asks for it).
+TEST(OverviewTagsWidget, TheSubtitleNamesTheRowsFiguresInTheirOrder) {
+  EXPECT_EQ(tags_subtitle("exp"), "held · exposure · today");
+  EXPECT_EQ(tags_subtitle("change"), "held · today");
+  EXPECT_EQ(tags_subtitle("bogus"), "held · today") << "any other choice draws the day's change";
+}
+
 TEST(OverviewTagsWidget, AClickOpensTheTagPageKeepingTheReturnView) {
   const reactive::Scope scope = reactive::Scope::root().child();
   const state::AppState s = scope.run([] { return state::AppState::create_empty(); });

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,8 +17,11 @@
 
 #include "agent/alias/alias.h"
 #include "agent/bridge/supervisor.h"
+#include "agent/dto/portfolio.h"
 #include "agent/tools/performance.h"
+#include "agent/tools/schema.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/performance/derivation_runs.h"
 #include "app/logic/window/performance/metrics_panel.h"
 #include "app/logic/window/performance/series.h"
@@ -223,7 +227,7 @@ void expect_the_pages_figures(const PerformanceMetrics& m, const agent::dto::Per
             percent_text(m.volatility));
   ASSERT_TRUE(m.net_contributions && m.market_gain);
   EXPECT_EQ(decimal(a.net_contributions), *m.net_contributions);
-  EXPECT_EQ(decimal(a.total_gain), m.market_gain->round_dp(core::decimals(base)));
+  EXPECT_EQ(decimal(a.market_gain), m.market_gain->round_dp(core::decimals(base)));
   EXPECT_EQ(r.first_date, day_of(*m.start_time));
   EXPECT_EQ(r.last_date, day_of(*m.end_time));
   EXPECT_EQ(a.first_date, r.first_date);
@@ -295,6 +299,44 @@ void expect_the_agent_answers_as_the_page(const Book& book, core::Currency base)
       ASSERT_TRUE(got.ok()) << got.error().message;
       expect_the_pages_figures(both.page(scope.window, range.range, base), *got, base);
     }
+  }
+}
+
+// The amounts the agent reports beside the page's tiles carry the tile's id as their key, and
+// their description names the tile as the page labels it: one figure, one name.
+TEST(PerformanceAgent, ItsAmountsAreNamedAsThePagesTiles) {
+  const agent::JsonValue value = agent::record::value_of(agent::dto::PerfMetricsDto{});
+  const std::string schema = agent::to_json_text(*agent::schema::output_schema<agent::dto::PerformanceDto>());
+  for (const catalog::CatalogOption& e : catalog::performance_metric_options().items) {
+    if (e.id != "net_contributions" && e.id != "market_gain") continue;
+    const std::string& key = e.id;
+    ASSERT_TRUE(value.find(key)) << key;
+    const std::string described = "\"" + key + "\":{";
+    const size_t at = schema.find(described);
+    ASSERT_NE(at, std::string::npos) << key;
+    EXPECT_NE(schema.find(e.label, at), std::string::npos) << key << " is not called " << e.label;
+    EXPECT_LT(schema.find(e.label, at), schema.find("},", at)) << key;
+  }
+  EXPECT_FALSE(value.find("total_gain")) << "the overview's Total G/L is another figure";
+}
+
+// The portfolio's totals name the Overview's tiles they are, each as the Overview labels it.
+TEST(PerformanceAgent, ThePortfolioTotalsNameTheOverviewsTiles) {
+  const std::string schema = agent::to_json_text(*agent::schema::output_schema<agent::dto::PortfolioDto>());
+  std::map<std::string, std::string> labels;
+  for (const catalog::CatalogSurface& surface : catalog::build_catalog())
+    if (surface.key == "overview.metrics")
+      for (const catalog::CatalogOption& o : surface.items) labels[o.id] = o.label;
+  const std::pair<const char*, const char*> fields[] = {{"cash", "cash"},
+                                                        {"cost_basis", "cost_basis"},
+                                                        {"unrealized_gain", "unrealized"},
+                                                        {"day_change", "day_change"}};
+  for (const auto& [field, id] : fields) {
+    ASSERT_TRUE(labels.contains(id)) << id;
+    const size_t at = schema.find("\"" + std::string(field) + "\":{");
+    ASSERT_NE(at, std::string::npos) << field;
+    const size_t named = schema.find("Overview's " + labels[id], at);
+    EXPECT_LT(named, schema.find("},", at)) << field << " does not name " << labels[id];
   }
 }
 

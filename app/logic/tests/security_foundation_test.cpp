@@ -15,6 +15,7 @@
 #include "app/logic/pages/security/research_texts.h"
 #include "app/logic/pages/security/security_id.h"
 #include "app/logic/pages/security/tiles.h"
+#include "core/tests/time_helpers.h"
 #include "core/theme/theme.h"
 #include "data/clock.h"
 #include "data/themes/load.h"
@@ -49,6 +50,7 @@ class SecurityFoundation : public ::testing::Test {
 };
 
 TEST_F(SecurityFoundation, DataAgeCountsWholeUnitsAndNeverLessThanAMinute) {
+  const core::time_testing::ZoneForTest utc("UTC");
   const auto start = std::chrono::sys_days(std::chrono::year(2026) / 3 / 2) + std::chrono::hours(9);
   data::ManualClock clock(start);
   const core::Instant now = std::chrono::time_point_cast<core::Instant::duration>(start);

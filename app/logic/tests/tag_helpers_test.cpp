@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "agent/dto/tag.h"
 #include "app/logic/window/display/tag_helpers.h"
 
 namespace vek::app::window {
@@ -45,6 +46,19 @@ TEST(TagColors, AutomaticColourIsTheNameHashModEight) {
   EXPECT_EQ(map->at(TagId("t1")), (TagLook{"Renamed", TagColor::Pink}));  // the later row wins
   EXPECT_EQ(map->at(TagId("t2")).color, automatic_tag_color("Dividends"));
   EXPECT_EQ(map->at(TagId("t3")).color, TagColor::Teal);  // stored colour, whatever the hash
+}
+
+// The agent reports the colour each tag's dot shows in the window, chosen or derived.
+TEST(TagColors, TheAgentNamesTheColourTheWindowShows) {
+  const std::vector<core::Tag> tags{colored_tag("t1", "Dividends"), colored_tag("t2", ""),
+                                    colored_tag("t3", "growth", TagColor::Teal),
+                                    colored_tag("t4", "\u00C4RZTE")};
+  const auto map = resolved_tag_colors(tags);
+  for (const core::Tag& t : tags) {
+    const agent::dto::TagDto dto = agent::dto::TagDto::from_tag(t);
+    EXPECT_EQ(dto.shown_color.text, map->at(t.id).color.key()) << t.name;
+    EXPECT_EQ(dto.color.has_value(), t.color.has_value()) << t.name;
+  }
 }
 
 TEST(TagMembership, TagsOfASymbolByExactId) {

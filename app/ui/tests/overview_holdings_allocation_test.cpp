@@ -193,7 +193,7 @@ TEST_F(OverviewHoldingsAllocation, ThePillsMenuChoosesRankedOrByAccount) {
   ASSERT_NE(lines, nullptr);
   EXPECT_GT(lines->line_views(), 0u);
   EXPECT_LT(lines->line_views(), 16u);
-  EXPECT_EQ(header_names(), "Account 0 Account 1 Account 2 ");
+  EXPECT_EQ(header_names(), "Account 0 Account 1 ");
   lines->verticalScrollBar()->setValue(lines->verticalScrollBar()->maximum());
   settle();
   EXPECT_EQ(header_names().substr(header_names().size() - 10), "Account 7 ");
@@ -239,6 +239,50 @@ TEST_F(OverviewHoldingsAllocation, RowsBarsAndTheMoreLineOpenAllocation) {
     EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Allocation)
         << target->objectName().toStdString();
   }
+}
+
+// The two percent columns say what they are: a heading over each, its right edge on its
+// column's, in the ranked list and in the account sections.
+TEST_F(OverviewHoldingsAllocation, ThePercentColumnsAreHeaded) {
+  show();
+  const auto right_of = [&](QWidget* w) { return w->mapTo(window_, QPoint(w->width(), 0)).x(); };
+  const auto check = [&](const char* arrangement) {
+    const auto day = all_in_card<toolkit::TextLabel>("h", "overview-holdings-heading-day");
+    const auto total = all_in_card<toolkit::TextLabel>("h", "overview-holdings-heading-total");
+    ASSERT_EQ(day.size(), 1) << arrangement;
+    ASSERT_EQ(total.size(), 1) << arrangement;
+    EXPECT_TRUE(day[0]->isVisible() && total[0]->isVisible()) << arrangement;
+    EXPECT_EQ(day[0]->text().toStdString(), "Today") << arrangement;
+    EXPECT_EQ(total[0]->text().toStdString(), "Total") << arrangement;
+    int rows = 0;
+    for (auto* symbol : parts.grid->card("h")->findChildren<toolkit::TextLabel*>()) {
+      const QString text = symbol->text();
+      if (!symbol->isVisible() || !(text == QStringLiteral("AAPL") || text.startsWith(QLatin1Char('S'))))
+        continue;
+      // The row's own cells, left to right: the last two are the day's change and the return.
+      auto cells =
+          symbol->parentWidget()->findChildren<toolkit::TextLabel*>(QString(), Qt::FindDirectChildrenOnly);
+      std::sort(cells.begin(), cells.end(),
+                [&](QWidget* a, QWidget* b) { return right_of(a) < right_of(b); });
+      ASSERT_GE(cells.size(), 4) << arrangement;
+      ++rows;
+      EXPECT_EQ(right_of(cells[cells.size() - 1]), right_of(total[0]))
+          << arrangement << " " << text.toStdString();
+      EXPECT_EQ(right_of(cells[cells.size() - 2]), right_of(day[0]))
+          << arrangement << " " << text.toStdString();
+    }
+    EXPECT_GT(rows, 0) << arrangement;
+  };
+  check("ranked");
+  QWidget* pill = all_in_card("h", "overview-holdings-grouping").value(0);
+  ASSERT_NE(pill, nullptr);
+  click(pill);
+  settle();
+  QWidget* grouped = menu_row(window_, pill, QStringLiteral("By account"));
+  ASSERT_NE(grouped, nullptr);
+  click(grouped);
+  settle();
+  check("by account");
 }
 
 TEST_F(OverviewHoldingsAllocation, AnAccountHeaderMasksItsTotalAndKeepsItsCount) {

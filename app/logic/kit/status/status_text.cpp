@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "core/data_age.h"
+
 namespace vek::app::status {
 namespace {
 
@@ -28,8 +30,7 @@ bool mixes_currencies(const FxStatus& fx) {
 }
 
 std::string age_text(std::chrono::year_month_day as_of, std::chrono::year_month_day today) {
-  if (!as_of.ok() || !today.ok()) return "today";
-  const auto days = (std::chrono::sys_days(today) - std::chrono::sys_days(as_of)).count();
+  const int64_t days = core::days_old(as_of, today);
   if (days < 1) return "today";
   return std::to_string(days) + "d";
 }

@@ -6,6 +6,7 @@
 #include "app/logic/pages/holdings/view_spec.h"
 #include "app/logic/window/display/account_names.h"
 #include "core/currency.h"
+#include "core/data_age.h"
 #include "core/datetime.h"
 #include "core/unicode.h"
 
@@ -24,12 +25,12 @@ std::optional<components::table::TableSort> sort_on(const std::vector<HoldingsCo
   return std::nullopt;
 }
 
-std::string age_text(int64_t seconds) {
+std::string age_text(int64_t seconds, core::Instant at, core::Instant now) {
   if (seconds < 5) return "just now";
   if (seconds < 60) return std::to_string(seconds) + "s ago";
   if (seconds < 3600) return std::to_string(seconds / 60) + "m ago";
   if (seconds < 86400) return std::to_string(seconds / 3600) + "h ago";
-  return std::to_string(seconds / 86400) + "d ago";
+  return std::to_string(std::max<int64_t>(core::days_old(at, now), 1)) + "d ago";
 }
 }  // namespace
 
@@ -136,7 +137,7 @@ std::string relative_age(const std::optional<std::string>& time, std::chrono::sy
   const auto seconds =
       std::chrono::floor<std::chrono::seconds>(now) -
       std::chrono::floor<std::chrono::seconds>(std::chrono::sys_time<std::chrono::nanoseconds>(*at));
-  return age_text(seconds.count());
+  return age_text(seconds.count(), *at, core::Instant(now));
 }
 
 std::string quotes_age_label(const std::optional<std::string>& time,

@@ -7,6 +7,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/window/display/tag_helpers.h"
+#include "core/tag_colors.h"
 
 namespace vek::app::notes {
 
@@ -87,7 +88,7 @@ std::string_view portfolio_mark_svg() {
 
 core::theme::Color tag_dot_color(std::span<const core::Tag> tags, const core::TagId& id) {
   for (const core::Tag& t : tags)
-    if (t.id == id) return theme::tag_color(t.color ? *t.color : window::automatic_tag_color(t.name));
+    if (t.id == id) return theme::tag_color(core::shown_tag_color(t));
   return theme::color(core::theme::ThemeToken::TextAccent);
 }
 

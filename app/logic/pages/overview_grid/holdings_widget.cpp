@@ -11,6 +11,7 @@
 #include "app/logic/kit/accounts/account_accent.h"
 #include "app/logic/kit/components/tooltips.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/pages/overview_grid/styles.h"
 #include "app/logic/pages/overview_grid/values.h"
 #include "core/money_fmt.h"
 #include "core/records.h"
@@ -246,6 +247,29 @@ StyleRecord holdings_scroll_style() {
   s.width = theme::Length::percent(100);
   s.flex_grow = 1;
   s.min_height = theme::Length::px(0);
+  return s;
+}
+
+StyleRecord mover_heading_row_style(double gutter) {
+  StyleRecord s = widget_list_row_style();
+  s.padding.right = s.padding.right.value_or(0) + gutter;
+  s.min_height = theme::Length::px(kMoverHeadingHeight);
+  s.height = theme::Length::px(kMoverHeadingHeight);
+  s.padding.top = 0;
+  s.padding.bottom = 0;
+  s.border_bottom = {};
+  s.justify_content = theme::JustifyContent::End;
+  s.flex_shrink = 0;
+  return s;
+}
+
+StyleRecord mover_heading_style(double width) {
+  StyleRecord s;
+  s.font_size = 10;
+  s.color = theme::color(ThemeToken::TextTertiary);
+  s.width = theme::Length::px(width);
+  s.flex_shrink = 0;
+  s.justify_content = theme::JustifyContent::End;
   return s;
 }
 

@@ -21,6 +21,17 @@ namespace vek::app::overview_grid {
 
 inline constexpr std::string_view kNoHoldings = "No holdings yet.";
 
+// The headings over a line's two percents, the day's change and the return on cost, in
+// cells as wide as theirs; the line they sit on is taken from the list's height.
+struct MoverHeading {
+  std::string_view text;
+  std::string_view tooltip;
+  double width;
+};
+inline constexpr MoverHeading kDayChangeHeading{"Today", "Change since the previous close", 56};
+inline constexpr MoverHeading kTotalReturnHeading{"Total", "Total return on cost", 60};
+inline constexpr double kMoverHeadingHeight = 16;
+
 // One line of the card.
 struct HoldingsWidgetRow {
   std::optional<double> day_change;    // percent
@@ -121,5 +132,9 @@ StyleRecord grouping_pill_glyph_style();
 StyleRecord holdings_controls_style();
 // The by-account sections' scrolling column.
 StyleRecord holdings_scroll_style();
+// The headings' line: padded as a row is, and `gutter` more on the right where a scroll bar
+// narrows the rows, so each heading ends where its column does.
+StyleRecord mover_heading_row_style(double gutter);
+StyleRecord mover_heading_style(double width);
 
 }  // namespace vek::app::overview_grid

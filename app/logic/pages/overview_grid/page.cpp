@@ -12,6 +12,7 @@
 #include "app/logic/pages/overview_grid/derivation.h"
 #include "app/logic/window/frame/layout_switchers.h"
 #include "app/logic/window/frame/root_bindings.h"
+#include "core/data_age.h"
 #include "core/datetime.h"
 
 namespace vek::app::overview_grid {
@@ -86,11 +87,12 @@ OverviewCtx make_overview_ctx(const state::AppState& s) {
   return ctx;
 }
 
-std::string quote_age_text(int64_t seconds) {
+std::string quote_age_text(core::Instant at, core::Instant now) {
+  const int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(now - at).count();
   if (seconds < 60) return "just now";
   if (seconds < 3600) return std::to_string(seconds / 60) + "m ago";
   if (seconds < 86400) return std::to_string(seconds / 3600) + "h ago";
-  return std::to_string(seconds / 86400) + "d ago";
+  return std::to_string(std::max<int64_t>(core::days_old(at, now), 1)) + "d ago";
 }
 
 std::string local_date_text(const std::tm& local) {
@@ -110,8 +112,7 @@ std::string date_line_text(std::chrono::system_clock::time_point now,
   if (!quotes_as_of) return text;
   auto at = core::parse_rfc3339(*quotes_as_of);
   if (!at) return text;
-  const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - *at).count();
-  return text + " · quotes as of " + quote_age_text(elapsed);
+  return text + " · quotes as of " + quote_age_text(*at, core::Instant(now));
 }
 
 double banner_left(double page_width, double banner_width) {

@@ -77,8 +77,9 @@ OverviewCtx make_overview_ctx(const state::AppState& s);
 
 // --- the date line --------------------------------------------------------------------
 
-// "just now" below a minute (and for a time ahead), then "12m ago", "3h ago", "2d ago".
-std::string quote_age_text(int64_t seconds);
+// "just now" below a minute (and for a time ahead), then "12m ago", "3h ago"; from a day on
+// the calendar days, as every age in days reads: "2d ago".
+std::string quote_age_text(core::Instant at, core::Instant now);
 // "Sat Dec 19" of a local calendar time.
 std::string local_date_text(const std::tm& local);
 // Today's local date, then " · quotes as of " and the quotes' age when the stamp reads as

@@ -9,6 +9,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/pages/overview_grid/values.h"
 #include "app/logic/window/display/tag_helpers.h"
+#include "core/tag_colors.h"
 #include "core/unicode.h"
 
 namespace vek::app::overview_grid {
@@ -23,7 +24,7 @@ core::TagColor colour_of(const core::Tag& tag, const state::TagColorMap& colours
     auto it = colours->find(tag.id);
     if (it != colours->end()) return it->second.color;
   }
-  return tag.color ? *tag.color : window::automatic_tag_color(tag.name);
+  return core::shown_tag_color(tag);
 }
 
 // Descending in the total order of doubles.
@@ -107,6 +108,10 @@ Token tag_change_tone(const TagListRow& row) {
   // No move, or one that reads as none ("0.00%"): neutral, whatever the sign.
   if (row.day_change == 0 || components::quote_change_flat(row.change_text)) return Token::TextSecondary;
   return row.non_negative ? Token::TextPositive : Token::TextNegative;
+}
+
+std::string_view tags_subtitle(std::string_view show) {
+  return show == "exp" ? "held · exposure · today" : "held · today";
 }
 
 void open_tag_from_widget(const state::AppState& s, const std::string& tag_id) {

@@ -65,6 +65,10 @@ BarSpan tag_bar_span(const TagListRow& row, const TagListContext& ctx);
 // TextNegative.
 Token tag_change_tone(const TagListRow& row);
 
+// The card's subtitle: what a row's figures are, left to right, the bar as `show` draws it:
+// "held · exposure · today" ("exp"), "held · today" (the bar is the day's change too).
+std::string_view tags_subtitle(std::string_view show);
+
 // Opens the tag's page, keeping the page to return to unless the Tag page already shows.
 void open_tag_from_widget(const state::AppState& s, const std::string& tag_id);
 

@@ -14,6 +14,7 @@
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/window/display/tag_helpers.h"
+#include "core/tag_colors.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"
 
@@ -554,7 +555,7 @@ std::optional<core::TagColor> tag_swatch(const std::optional<core::TagId>& id, s
                                          std::span<const core::Tag> tags) {
   if (id)
     for (const core::Tag& t : tags)
-      if (t.id == *id) return t.color ? *t.color : window::automatic_tag_color(t.name);
+      if (t.id == *id) return core::shown_tag_color(t);
   if (!name.empty()) return window::automatic_tag_color(name);
   return std::nullopt;
 }

@@ -1,6 +1,9 @@
 #include "app/logic/pages/security/research_texts.h"
 
+#include <algorithm>
 #include <chrono>
+
+#include "core/data_age.h"
 
 namespace vek::app::security {
 
@@ -15,7 +18,7 @@ std::string as_of_age_text(const data::Clock& clock, core::Instant fetched_at) {
     return "as of " + std::to_string(minutes == 0 ? 1 : minutes) + "m ago";
   }
   if (elapsed < 86400) return "as of " + std::to_string(elapsed / 3600) + "h ago";
-  return "as of " + std::to_string(elapsed / 86400) + "d ago";
+  return "as of " + std::to_string(std::max<int64_t>(core::days_old(fetched_at, now), 1)) + "d ago";
 }
 
 }  // namespace vek::app::security

@@ -11,6 +11,7 @@
 #include "app/logic/window/display/tag_helpers.h"
 #include "app/logic/window/tags/tag_state.h"
 #include "core/name_rule.h"
+#include "core/tag_colors.h"
 #include "core/unicode.h"
 
 namespace vek::app::settings {
@@ -86,9 +87,7 @@ std::string tags_empty_text(const std::shared_ptr<const core::keymap::Keymap>& k
   return "No tags yet. Create one above, or press `" + *shortcut + "` on any security.";
 }
 
-core::TagColor effective_tag_color(const core::Tag& tag) {
-  return tag.color ? *tag.color : window::automatic_tag_color(tag.name);
-}
+core::TagColor effective_tag_color(const core::Tag& tag) { return core::shown_tag_color(tag); }
 
 void create_tag(const TagsPageState& page, std::span<const core::Tag> tags, const TagEditAction& edit) {
   const std::string typed = page.new_text.get_untracked();

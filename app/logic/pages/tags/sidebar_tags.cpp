@@ -11,6 +11,7 @@
 #include "app/logic/window/display/tag_helpers.h"
 #include "app/logic/window/state/view_switch.h"
 #include "app/logic/window/tags/tag_state.h"
+#include "core/tag_colors.h"
 #include "core/unicode.h"
 
 namespace vek::app::tags {
@@ -51,7 +52,7 @@ std::vector<core::Tag> pinned_tags(const std::vector<core::Tag>& tags) {
 core::TagColor pinned_tag_color(const state::TagColorMap& colors, const core::Tag& tag) {
   if (colors)
     if (auto found = colors->find(tag.id); found != colors->end()) return found->second.color;
-  return tag.color ? *tag.color : window::automatic_tag_color(tag.name);
+  return core::shown_tag_color(tag);
 }
 
 void click_pinned_tag(const SidebarTagsContext& c, const core::TagId& tag) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/tag_colors.h"
 #include "core/unicode.h"
 
 namespace vek::app::window {
@@ -76,8 +77,7 @@ bool natural_less(std::string_view a, std::string_view b) {
 TagColorMap resolved_tag_colors(std::span<const core::Tag> tags) {
   auto map = std::make_shared<std::unordered_map<core::TagId, TagLook>>();
   map->reserve(tags.size());
-  for (const core::Tag& t : tags)
-    (*map)[t.id] = TagLook{t.name, t.color ? *t.color : automatic_tag_color(t.name)};
+  for (const core::Tag& t : tags) (*map)[t.id] = TagLook{t.name, core::shown_tag_color(t)};
   return map;
 }
 

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include <QAbstractScrollArea>
+#include <QEvent>
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
@@ -18,10 +20,12 @@
 #include "app/logic/pages/overview_grid/values.h"
 #include "app/ui/kit/components/chips.h"
 #include "app/ui/kit/components/option_popovers.h"
+#include "app/ui/kit/components/pictures.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/tab_focus.h"
+#include "app/ui/kit/toolkit/tooltip.h"
 #include "app/ui/pages/overview_grid/paged_list_view.h"
 #include "app/ui/pages/overview_grid/widgets_view.h"
 
@@ -45,12 +49,55 @@ QWidget* empty_holdings_body() {
   return b;
 }
 
-// The rows page by page, as many to a page as the list's height holds.
+// "Today" and "Total" over the rows' two percents, `gutter` short of the right edge: the
+// room a scroll bar beside the rows takes from them.
+QWidget* mover_headings(std::optional<reactive::Signal<double>> gutter = std::nullopt) {
+  auto* line = box(toolkit::Axis::Row, [gutter] {
+    return logic::mover_heading_row_style(gutter ? gutter->try_get().value_or(0) : 0);
+  });
+  const auto heading = [&](const logic::MoverHeading& h, const char* name) {
+    auto* l = label(std::string(h.text), [width = h.width] { return logic::mover_heading_style(width); });
+    l->setObjectName(QString::fromLatin1(name));
+    l->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
+    new toolkit::TooltipController(l, [tip = std::string(h.tooltip)]() -> QWidget* {
+      return components::tooltip_text(toolkit::text_of(tip));
+    });
+    line->add(l);
+  };
+  heading(logic::kDayChangeHeading, "overview-holdings-heading-day");
+  heading(logic::kTotalReturnHeading, "overview-holdings-heading-total");
+  return line;
+}
+
+// Keeps `gutter` at the width the rows' scroll bar takes while it shows.
+class ScrollBarGutter final : public QObject {
+ public:
+  ScrollBarGutter(QAbstractScrollArea* area, reactive::Signal<double> gutter)
+      : QObject(area), area_(area), gutter_(gutter) {
+    area->viewport()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // What lies right of the rows' viewport: the bar while it shows, nothing otherwise.
+    if (event->type() == QEvent::Resize)
+      gutter_.try_set(
+          std::max(0.0, static_cast<double>(area_->width() - area_->viewport()->geometry().right() - 1)));
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QAbstractScrollArea* area_;
+  reactive::Signal<double> gutter_;
+};
+
+// The rows page by page, as many to a page as the list's height holds under the headings.
 QWidget* ranked_list(const state::AppState& s, std::vector<logic::HoldingsWidgetRow> rows, double height) {
   auto* list = box(toolkit::Axis::Column, logic::keyed_body_style);
   list->setObjectName(QStringLiteral("overview-holdings-list"));
+  list->add(mover_headings());
   list->add(paged_list<logic::HoldingsWidgetRow, state::AppState>(
-      std::move(rows), s, height,
+      std::move(rows), s, std::max(height - logic::kMoverHeadingHeight, 0.0),
       [](const std::vector<logic::HoldingsWidgetRow>& all, const state::AppState& st, size_t n, uint32_t page,
          uint32_t page_size, uint32_t row_height) -> QWidget* {
         return holdings_page(st, all, logic::page_rows(n, page, page_size), row_height);
@@ -81,6 +128,8 @@ QWidget* account_sections(const state::AppState& s, std::vector<logic::HoldingGr
   auto* host = box(toolkit::Axis::Column, logic::holdings_scroll_style);
   host->setObjectName(QStringLiteral("overview-holdings-groups"));
   host->scope().run([&] {
+    const auto gutter = reactive::create_signal(0.0);
+    host->add(mover_headings(gutter));
     auto shared = std::make_shared<const std::vector<logic::HoldingGroup>>(std::move(groups));
     std::vector<t::DisplayRow<logic::HoldingsLine>> lines;
     for (const logic::HoldingsLine& line : logic::account_lines(*shared))
@@ -90,6 +139,7 @@ QWidget* account_sections(const state::AppState& s, std::vector<logic::HoldingGr
     auto* body = components::table::viewport_rows(logic::kAccountLineHeight, viewport);
     body->setObjectName(QStringLiteral("overview-holdings-account-lines"));
     host->add(body);
+    new ScrollBarGutter(body, gutter);
     QPointer<components::table::VirtualRows> guard(body);
     t::LineKeying<logic::HoldingsLine> keying;
     keying.row_key = logic::account_line_key;

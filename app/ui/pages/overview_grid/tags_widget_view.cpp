@@ -83,7 +83,7 @@ WidgetBody tags_widget(const app::overview_grid::OverviewCtx& ctx, const data::c
     if (!r) return pending_body();
     return tags_list(s, *r, show, height);
   });
-  return {std::nullopt, {}, nullptr, body};
+  return {std::nullopt, [show] { return std::string(logic::tags_subtitle(show)); }, nullptr, body};
 }
 
 }  // namespace vek::app::ui::overview_grid

@@ -114,9 +114,7 @@ components::MiniTableCell now_cell(const RatioCell& cell, uint32_t places) {
 components::MiniTableCell average_cell(const RatioRow& row, uint32_t places) {
   components::MiniTableCell out;
   out.tone = components::CellTone::Muted;
-  if (row.snapshot)
-    out.text = "snapshot";
-  else if (row.average)
+  if (!row.snapshot && row.average)
     out.text = core::money_fmt::signed_pct_text(*row.average, places);
   else
     out.text = "—";
@@ -217,18 +215,18 @@ components::MiniTable ratio_table(const std::array<RatioRow, 4>& rows, core::Val
   table.columns = {"Now", average_header(window)};
   table.label_width = 110;
   table.column_width = 68;
-  std::vector<std::optional<core::Decimal>> now, average;
+  // One precision for the whole table, so a ratio and its average read digit for digit.
+  std::vector<std::optional<core::Decimal>> shown;
   for (const RatioRow& row : rows) {
-    now.push_back(row.now.value);
-    if (!row.snapshot) average.push_back(row.average);
+    shown.push_back(row.now.value);
+    if (!row.snapshot) shown.push_back(row.average);
   }
-  const uint32_t now_places = core::money_fmt::pct_places(now);
-  const uint32_t average_places = core::money_fmt::pct_places(average);
+  const uint32_t places = core::money_fmt::pct_places(shown);
   for (const RatioRow& row : rows) {
     components::MiniTableRow r;
     r.label = row.label;
-    r.cells.push_back(now_cell(row.now, now_places));
-    r.cells.push_back(average_cell(row, average_places));
+    r.cells.push_back(now_cell(row.now, places));
+    r.cells.push_back(average_cell(row, places));
     table.rows.push_back(std::move(r));
   }
   return table;

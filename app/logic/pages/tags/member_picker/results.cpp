@@ -7,6 +7,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/window/display/tag_helpers.h"
+#include "core/tag_colors.h"
 #include "core/unicode.h"
 
 namespace vek::app::member_picker {
@@ -26,9 +27,7 @@ StyleRecord text(double size, std::optional<uint16_t> weight, core::theme::Color
 // The theme's own TextPrimary, else a dark grey.
 core::theme::Color primary_text() { return theme::direct_color(T::TextPrimary); }
 
-core::TagColor color_of(const core::Tag& tag) {
-  return tag.color ? *tag.color : window::automatic_tag_color(tag.name);
-}
+core::TagColor color_of(const core::Tag& tag) { return core::shown_tag_color(tag); }
 
 // The rows for the key handler, as the list would build them.
 PickerList current_list(const KeyContext& c) {
