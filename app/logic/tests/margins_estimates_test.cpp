@@ -215,7 +215,7 @@ TEST(MarginRatios, TtmFromEachFieldsOwnQuarters) {
   EXPECT_EQ(table.label_header, "Ratio");
   EXPECT_EQ(table.columns, (std::vector<std::string>{"Now", "All-time avg"}));
   EXPECT_EQ(table.label_width, 110);
-  EXPECT_EQ(table.rows[1].cells[1].text, "—") << "ROA is today's figure alone: nothing to average";
+  EXPECT_EQ(table.rows[1].cells[1].text, "snapshot") << "ROA is today's figure alone: nothing to average";
   EXPECT_FALSE(table.rows[1].cells[1].derivation);
   EXPECT_EQ(table.rows[1].cells[0].text, "+8.1%");
   EXPECT_EQ(table.rows[0].cells[1].text, "—");
@@ -258,8 +258,8 @@ TEST(MarginRatios, TheRoeIsTheKeyStatisticsFigureWhereTheOverviewStatesOne) {
 }
 
 // Both columns at one precision, the most any shown value needs, so a ratio and its
-// average line up digit for digit; unknown is "—", never a word.
-TEST(MarginRatios, TheTableWritesOnePrecisionAndDashesWhatItCannotKnow) {
+// average line up digit for digit.
+TEST(MarginRatios, TheTableWritesOnePrecision) {
   std::array<RatioRow, 4> rows;
   const char* now[] = {"0.2", "0.0815", "0.03", nullptr};
   const char* average[] = {"0.25", nullptr, "0.1", "0.4"};
@@ -278,7 +278,7 @@ TEST(MarginRatios, TheTableWritesOnePrecisionAndDashesWhatItCannotKnow) {
     average_texts.push_back(r.cells[1].text);
   }
   EXPECT_EQ(now_texts, (std::vector<std::string>{"+20.00%", "+8.15%", "+3.00%", "—"}));
-  EXPECT_EQ(average_texts, (std::vector<std::string>{"+25.00%", "—", "+10.00%", "+40.00%"}));
+  EXPECT_EQ(average_texts, (std::vector<std::string>{"+25.00%", "snapshot", "+10.00%", "+40.00%"}));
 
   // The places come from either column: two in the averages give the Now column two.
   rows[1].now.value = dec("0.214");
@@ -290,7 +290,7 @@ TEST(MarginRatios, TheTableWritesOnePrecisionAndDashesWhatItCannotKnow) {
     average_texts.push_back(r.cells[1].text);
   }
   EXPECT_EQ(now_texts, (std::vector<std::string>{"+20.00%", "+21.40%", "+3.00%", "—"}));
-  EXPECT_EQ(average_texts, (std::vector<std::string>{"+25.12%", "—", "+10.00%", "+40.00%"}));
+  EXPECT_EQ(average_texts, (std::vector<std::string>{"+25.12%", "snapshot", "+10.00%", "+40.00%"}));
 }
 
 TEST(MarginRatios, NoQuarterlyPeriodsOrNoOverview) {

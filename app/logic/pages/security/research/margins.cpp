@@ -114,7 +114,9 @@ components::MiniTableCell now_cell(const RatioCell& cell, uint32_t places) {
 components::MiniTableCell average_cell(const RatioRow& row, uint32_t places) {
   components::MiniTableCell out;
   out.tone = components::CellTone::Muted;
-  if (!row.snapshot && row.average)
+  if (row.snapshot)
+    out.text = "snapshot";
+  else if (row.average)
     out.text = core::money_fmt::signed_pct_text(*row.average, places);
   else
     out.text = "—";

@@ -49,7 +49,7 @@ struct RatioRow {
   RatioCell now;
   std::optional<core::Decimal> average;
   std::optional<core::Derivation> average_derivation;
-  bool snapshot = false;  // ROA: a value of today, no history, so no average ("—")
+  bool snapshot = false;  // ROA: a value of today, no history
 };
 
 // ROE, ROA, FCF margin (TTM), Gross margin (TTM). "Now" sums each field over its own last
