@@ -245,7 +245,7 @@ toolkit::View* table_view(TableViewConfig<Row> config, logic::TableState<Row> st
 
     // Kept live rows take their new content after the body has built and dropped its lines.
     // The look-up ends once every kept row has been found: those are the few built around the
-    // view, and keying each of ten thousand lines was most of the rebind after new figures.
+    // view, and keying each of ten thousand lines held the turn that took new figures.
     if (live) {
       reactive::create_effect([lines = model.lines, rows = ctx->live_rows, row_key = tc.row_key] {
         const auto list = lines.get();
