@@ -746,6 +746,51 @@ TEST_F(DrainFixture, SeriesBarsMergeByTimeAndPointsReplace) {
 // A security's cached prices were read across the ledger's splits of the time: a snapshot
 // whose splits of a security differ takes its series away, so what charts it asks the worker
 // for it again; the other securities' series stay as they are.
+// The same memberships again (a snapshot in another base currency) keep the maps shown;
+// other memberships, or maps the window changed since, are made from the rows anew.
+TEST_F(DrainFixture, TheSameTagMembershipsAgainKeepTheMapsShown) {
+  const auto member = [](std::string tag, std::string security) {
+    data::repo::SecurityTagMembership m;
+    m.tag_id = core::TagId(std::move(tag));
+    m.security_id = core::SecurityId(std::move(security));
+    return m;
+  };
+  const auto apply = [&](core::Currency base, std::vector<data::repo::SecurityTagMembership> rows) {
+    state::PortfolioSnapshot snap = snapshot_named("SPY");
+    snap.base_currency = base;
+    snap.tag_memberships = std::move(rows);
+    in_scope([&] { window::apply_portfolio_snapshot(s, std::move(snap)); });
+  };
+  const auto tags_of = [&](std::string security) {
+    const state::SymbolTagMap map = s.subject.symbol_tags.get_untracked();
+    if (!map) return std::vector<core::TagId>{};
+    const auto it = map->find(core::SecurityId(std::move(security)));
+    return it != map->end() && it->second ? *it->second : std::vector<core::TagId>{};
+  };
+  const std::vector<data::repo::SecurityTagMembership> rows = {member("t1", "AAPL"), member("t2", "AAPL"),
+                                                               member("t1", "MSFT")};
+  apply(core::Currency::USD, rows);
+  const state::SymbolTagMap symbols = s.subject.symbol_tags.get_untracked();
+  const state::TagMemberMap members = s.subject.tag_members.get_untracked();
+  ASSERT_TRUE(symbols && members);
+  EXPECT_EQ(tags_of("AAPL"), (std::vector<core::TagId>{core::TagId("t1"), core::TagId("t2")}));
+
+  apply(core::Currency::EUR, rows);
+  EXPECT_EQ(s.subject.symbol_tags.get_untracked(), symbols) << "the same rows keep the maps";
+  EXPECT_EQ(s.subject.tag_members.get_untracked(), members);
+
+  // The window's own change (an edit shown before it is stored) is not kept by the rows.
+  s.subject.symbol_tags.set(std::make_shared<const state::SymbolTagMap::element_type>());
+  apply(core::Currency::USD, rows);
+  EXPECT_EQ(tags_of("AAPL"), (std::vector<core::TagId>{core::TagId("t1"), core::TagId("t2")}));
+
+  apply(core::Currency::EUR, {member("t2", "AAPL"), member("t1", "MSFT")});
+  EXPECT_EQ(tags_of("AAPL"), std::vector<core::TagId>{core::TagId("t2")}) << "other rows, other maps";
+  const auto by_tag = s.subject.tag_members.get_untracked();
+  ASSERT_TRUE(by_tag && by_tag->contains(core::TagId("t1")));
+  EXPECT_EQ(*by_tag->at(core::TagId("t1")), std::vector<core::SecurityId>{core::SecurityId("MSFT")});
+}
+
 TEST_F(DrainFixture, ASnapshotWithOtherSplitsOfASecurityTakesItsCachedSeriesAway) {
   const auto aapl = window::security_series_key("AAPL"), msft = window::security_series_key("MSFT");
   const auto arrive = [&](const state::SeriesKey& key) {

@@ -467,6 +467,42 @@ TEST_F(FrameFixture, FundamentalsAreAskedForOncePerNewSymbolListWhileHoldingsSho
   EXPECT_EQ(calls.back(), (std::vector<std::string>{"AAPL"}));
 }
 
+// New rows with the tickers of the rows before (the figures in another base currency, a
+// quote moved) keep the symbol list those made: sorting every ticker again was part of the
+// window's turn that took the new figures.
+TEST_F(FrameFixture, RowsWithTheSameTickersKeepTheirSymbolList) {
+  std::vector<std::vector<std::string>> calls;
+  const auto rows = [](std::string value, std::vector<std::string> tickers) {
+    std::vector<state::HoldingRow> out;
+    for (auto& t : tickers) {
+      state::HoldingRow r = holding_row(std::move(t));
+      r.market_value = value;
+      out.push_back(std::move(r));
+    }
+    return out;
+  };
+  s.nav.current_view.set(View::Holdings);
+  s.portfolio.holding_rows.set(rows("$1.00", {"msft", "aapl"}));
+  in_scope([&] {
+    install_fundamentals_watch(s.nav.current_view, s.portfolio.holding_rows,
+                               [&](const std::vector<std::string>& l) { calls.push_back(l); });
+  });
+  ASSERT_EQ(calls.size(), 1u);
+  const uint64_t made = holding_symbol_lists_made();
+  s.portfolio.holding_rows.set(rows("€0.90", {"msft", "aapl"}));
+  EXPECT_EQ(holding_symbol_lists_made(), made) << "the same tickers in the same order";
+  EXPECT_EQ(calls.size(), 1u);
+  // Tickers that differ only in their order, or their case, still make a list of their own.
+  for (const std::vector<std::string>& tickers :
+       {std::vector<std::string>{"aapl", "msft"}, std::vector<std::string>{"AAPL", "msft"},
+        std::vector<std::string>{"aapl", "ms", "ft"}, std::vector<std::string>{"aapl", "msft", "nvda"}}) {
+    const uint64_t before = holding_symbol_lists_made();
+    s.portfolio.holding_rows.set(rows("$1.00", tickers));
+    EXPECT_EQ(holding_symbol_lists_made(), before + 1) << tickers.size() << " " << tickers[0];
+  }
+  EXPECT_EQ(calls.back(), (std::vector<std::string>{"AAPL", "MSFT", "NVDA"}));
+}
+
 TEST_F(FrameFixture, EachNewlySelectedSecurityIsOpenedOnce) {
   std::vector<std::string> opened;
   in_scope([&] {

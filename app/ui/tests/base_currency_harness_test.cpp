@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <algorithm>
 #include <map>
@@ -297,6 +298,64 @@ TEST(BaseCurrencyEndToEnd, EveryAllocationRowReadsItsOwnAmountUnderThePagesTotal
       EXPECT_TRUE(app.find_text(QString::fromUtf8(title)));
       EXPECT_EQ(shown_rows(app), expected(tab));
     }
+  });
+  ASSERT_TRUE(run.clean()) << run.error << " status " << run.status;
+}
+
+// The labels the Holdings page shows now.
+std::vector<std::string> holdings_texts(Running& app) {
+  std::vector<std::string> out;
+  QWidget* page = app.window().findChild<QWidget*>(QStringLiteral("page-holdings"));
+  if (!page) return out;
+  for (auto* label : page->findChildren<ui::toolkit::TextLabel*>())
+    if (label->isVisible() && !label->text().isEmpty()) out.push_back(label->text().toStdString());
+  return out;
+}
+
+// The base currency switched from the palette with the Holdings shown: every row on screen
+// reads its value in the new currency and none keeps a value of the old, as the rows the
+// window holds do.
+TEST(BaseCurrencyEndToEnd, TheHoldingsShownReadInTheNewBaseAndNothingOfTheOld) {
+  Harness harness(HarnessOptions{.seed = Seed::M});
+  const Ended run = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    app.open(state::View::Holdings);
+    ASSERT_TRUE(app.wait_until([&] { return !s.portfolio.holding_rows.get_untracked().empty(); }));
+    std::vector<std::string> old_values;
+    for (const state::HoldingRow& r : s.portfolio.holding_rows.get_untracked())
+      if (!r.market_value.empty()) old_values.push_back(r.market_value);
+    ASSERT_TRUE(app.wait_until([&] { return any_with(holdings_texts(app), old_values.front()); }));
+
+    QTest::keyClick(&app.window(), Qt::Key_K, Qt::ControlModifier);
+    QLineEdit* editor = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      editor = app.window().findChild<QLineEdit*>(QStringLiteral("palette-editor"));
+      return s.nav.palette_open.get_untracked() && editor && editor->hasFocus();
+    }));
+    QTest::keyClicks(editor, QStringLiteral("base currency eur"));
+    app.wait_until([] { return false; }, std::chrono::milliseconds(300));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(app.wait_until([&] {
+      return s.portfolio.portfolio_snapshot.with_untracked(
+          [](const state::PortfolioSnapshot& p) { return p.base_currency == core::Currency::EUR; });
+    }));
+    std::vector<std::string> new_values;
+    for (const state::HoldingRow& r : s.portfolio.holding_rows.get_untracked())
+      if (!r.market_value.empty()) new_values.push_back(r.market_value);
+    ASSERT_FALSE(new_values.empty());
+    EXPECT_EQ(new_values.front().rfind("\u20ac", 0), 0u) << new_values.front();
+    // Once the window has taken them in, a row on screen reads its new value.
+    EXPECT_TRUE(app.wait_until([&] { return any_with(holdings_texts(app), new_values.front()); }));
+    app.wait_until([] { return false; }, std::chrono::milliseconds(300));
+    const std::vector<std::string> shown = holdings_texts(app);
+    size_t new_shown = 0;
+    for (const std::string& text : shown) {
+      EXPECT_EQ(std::find(old_values.begin(), old_values.end(), text), old_values.end())
+          << "an old value still shows: " << text;
+      if (std::find(new_values.begin(), new_values.end(), text) != new_values.end()) ++new_shown;
+    }
+    EXPECT_GE(new_shown, 5u) << "the rows on screen read their new values";
   });
   ASSERT_TRUE(run.clean()) << run.error << " status " << run.status;
 }

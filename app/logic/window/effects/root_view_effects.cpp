@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/logic/window/frame/window.h"
+#include "core/siphash.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::window {
@@ -62,14 +63,31 @@ std::vector<std::string> holding_symbols(const std::vector<state::HoldingRow>& r
   return out;
 }
 
+namespace {
+uint64_t tickers_digest(const std::vector<state::HoldingRow>& rows) {
+  core::SipHash13 h;
+  h.feed_u64(rows.size());
+  for (const state::HoldingRow& row : rows) {
+    h.feed_u64(row.ticker.size());
+    h.feed(row.ticker);
+  }
+  // 0 is what no rows seen yet holds.
+  const uint64_t out = h.finish();
+  return out == 0 ? 1 : out;
+}
+}  // namespace
+
 void install_fundamentals_watch(state::Signal<state::View> current_view,
                                 state::Signal<state::HoldingRows> rows,
                                 std::optional<FundamentalsListener> listener) {
   auto last = std::make_shared<std::optional<std::vector<std::string>>>();
   // The symbols of the rows last seen: a page switched back to over the same list sends
   // them again without sorting a thousand tickers on the window's thread once more.
+  // New rows with the same tickers in the same order (the figures in another base currency)
+  // keep them too: only the tickers are hashed, with no sort and no copy.
   struct Derived {
     std::weak_ptr<const std::vector<state::HoldingRow>> from;
+    uint64_t tickers = 0;
     std::vector<std::string> symbols;
   };
   auto derived = std::make_shared<Derived>();
@@ -81,6 +99,9 @@ void install_fundamentals_watch(state::Signal<state::View> current_view,
     rows.with([&](const state::HoldingRows& now) {
       if (auto seen = derived->from.lock(); seen && seen == now.list()) return;
       derived->from = now.list();
+      const uint64_t tickers = tickers_digest(now);
+      if (tickers == derived->tickers) return;
+      derived->tickers = tickers;
       derived->symbols = holding_symbols(now);
     });
     const std::vector<std::string>& symbols = derived->symbols;

@@ -14,6 +14,7 @@
 #include "app/logic/window/display/tag_helpers.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/notes_reads.h"
+#include "core/siphash.h"
 #include "data/repo/prices.h"
 #include "reactive/set_if_changed.h"
 
@@ -40,9 +41,44 @@ bool same_lists(const Map& a, const Map& b) {
   return true;
 }
 
-// Both membership maps from the stored rows, each list in the rows' order.
+// The rows the membership maps were last made from, and those maps; window's thread only.
+struct MembershipsMade {
+  uint64_t digest = 0;
+  std::weak_ptr<const state::SymbolTagMap::element_type> symbols;
+  std::weak_ptr<const state::TagMemberMap::element_type> members;
+};
+MembershipsMade& memberships_made() {
+  static MembershipsMade made;
+  return made;
+}
+
+uint64_t memberships_digest(const std::vector<data::repo::SecurityTagMembership>& rows) {
+  core::SipHash13 h;
+  h.feed_u64(rows.size());
+  for (const auto& m : rows) {
+    h.feed_u64(m.tag_id.str().size());
+    h.feed(m.tag_id.str());
+    h.feed_u64(m.security_id.str().size());
+    h.feed(m.security_id.str());
+  }
+  const uint64_t out = h.finish();
+  return out == 0 ? 1 : out;
+}
+
+// Both membership maps from the stored rows, each list in the rows' order. Rows equal to
+// those the shown maps were made from (a new base currency, a quote) make none: at the
+// largest portfolio, making and comparing them was part of the turn that takes new figures.
 void apply_memberships(const state::SubjectState& subject,
                        const std::vector<data::repo::SecurityTagMembership>& rows) {
+  MembershipsMade& made = memberships_made();
+  const uint64_t digest = memberships_digest(rows);
+  {
+    const state::SymbolTagMap shown_symbols = subject.symbol_tags.get_untracked();
+    const state::TagMemberMap shown_members = subject.tag_members.get_untracked();
+    if (digest == made.digest && shown_symbols && shown_members && shown_symbols == made.symbols.lock() &&
+        shown_members == made.members.lock())
+      return;
+  }
   std::unordered_map<core::SecurityId, std::vector<core::TagId>> by_security;
   std::unordered_map<core::TagId, std::vector<core::SecurityId>> by_tag;
   for (const auto& m : rows) {
@@ -63,6 +99,7 @@ void apply_memberships(const state::SubjectState& subject,
     subject.symbol_tags.set(std::move(symbol_map));
   if (!same_lists(member_map, subject.tag_members.get_untracked()))
     subject.tag_members.set(std::move(member_map));
+  made = {digest, subject.symbol_tags.get_untracked(), subject.tag_members.get_untracked()};
 }
 
 void apply_snapshot_series(const state::AppState& s, const state::PortfolioSnapshot& snap) {

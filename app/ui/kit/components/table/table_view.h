@@ -244,15 +244,22 @@ toolkit::View* table_view(TableViewConfig<Row> config, logic::TableState<Row> st
         budget);
 
     // Kept live rows take their new content after the body has built and dropped its lines.
+    // The look-up ends once every kept row has been found: those are the few built around the
+    // view, and keying each of ten thousand lines held the turn that took new figures.
     if (live) {
       reactive::create_effect([lines = model.lines, rows = ctx->live_rows, row_key = tc.row_key] {
         const auto list = lines.get();
         if (!list || rows->empty()) return;
+        size_t left = 0;
+        for (const auto& [key, row] : *rows)
+          if (row.is_alive()) ++left;
         for (const auto& line : *list) {
+          if (left == 0) break;
           const auto* data = std::get_if<logic::Data<Row>>(&line);
           if (!data) continue;
           auto it = rows->find(row_key(data->row()));
           if (it == rows->end() || !it->second.is_alive()) continue;
+          --left;
           if (!same_row_content(it->second.get_untracked(), data->row())) it->second.set(data->row());
         }
       });
