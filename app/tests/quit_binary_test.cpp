@@ -17,8 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Shut down as the exit step does with encryption on: the copy written, no plaintext left.
-void expect_encrypted_at_rest(const Sandbox& box) {
-  EXPECT_TRUE(fs::exists(box.data_dir() / "vek.db.age"));
+// `err` is what the run wrote, which says why it left the files as they are.
+void expect_encrypted_at_rest(const Sandbox& box, const std::string& err) {
+  EXPECT_TRUE(fs::exists(box.data_dir() / "vek.db.age")) << err;
   for (const char* plain : {"vek.db", "vek.db-wal", "vek.db-shm"})
     EXPECT_FALSE(fs::exists(box.data_dir() / plain)) << plain;
 }
@@ -33,7 +34,7 @@ TEST(BinaryQuit, AQuitSignalWithTheWindowUpRunsTheShutdownSteps) {
     Exit exit = vek.wait();
     EXPECT_EQ(exit, (Exit{0, 0})) << describe(exit) << "\n" << vek.err();
     EXPECT_NE(vek.err().find("quit requested by signal"), std::string::npos) << vek.err();
-    expect_encrypted_at_rest(box);
+    expect_encrypted_at_rest(box, vek.err());
     EXPECT_FALSE(fs::exists(box.crash_log()));
   }
 }
@@ -77,7 +78,7 @@ TEST(BinaryQuit, ASignalDuringStartUpLetsTheStepFinishThenOnlyTheShutdownRuns) {
         << vek.err();
     EXPECT_EQ(vek.err().find(kWindowShown), std::string::npos);
     if (c.encrypted) {
-      expect_encrypted_at_rest(box);
+      expect_encrypted_at_rest(box, vek.err());
     } else {
       EXPECT_GT(schema_version(box.data_dir() / "vek.db"), 0);  // the step ran to its end
     }
@@ -102,7 +103,7 @@ TEST(BinaryQuit, LosingTheDisplayRunsTheShutdownSteps) {
   Exit exit = vek.wait();
   EXPECT_EQ(exit, (Exit{1, 0})) << describe(exit) << "\n" << vek.err();
   EXPECT_NE(vek.err().find("running the shutdown steps first"), std::string::npos) << vek.err();
-  expect_encrypted_at_rest(box);
+  expect_encrypted_at_rest(box, vek.err());
   EXPECT_FALSE(fs::exists(box.crash_log()));
 }
 
@@ -118,7 +119,7 @@ TEST(BinaryQuit, LosingTheDisplayOnceThePagesAreBuiltStillEncrypts) {
   display.stop();
   Exit exit = vek.wait();
   EXPECT_EQ(exit, (Exit{1, 0})) << describe(exit) << "\n" << vek.err();
-  expect_encrypted_at_rest(box);
+  expect_encrypted_at_rest(box, vek.err());
   EXPECT_FALSE(fs::exists(box.crash_log())) << vek.err();
 }
 
@@ -135,7 +136,7 @@ TEST(BinaryQuit, AQuitSignalWithTheDisplayGoingAwayTooIsAnOrdinaryQuit) {
   Exit exit = vek.wait();
   EXPECT_EQ(exit, (Exit{0, 0})) << describe(exit) << "\n" << vek.err();
   EXPECT_NE(vek.err().find("quit requested by signal"), std::string::npos) << vek.err();
-  expect_encrypted_at_rest(box);
+  expect_encrypted_at_rest(box, vek.err());
 }
 
 TEST(BinaryQuit, ASignalClosesAnOpenAlertAsIfDismissedAndStopsStartUp) {
@@ -163,7 +164,7 @@ TEST(BinaryQuit, ASignalClosesAnOpenAlertAsIfDismissedAndStopsStartUp) {
     if (e.path().filename().string().starts_with("vek.db.age.declined-")) aside.push_back(e.path());
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(data::testing::read_text(aside[0]), blob);
-  expect_encrypted_at_rest(box);
+  expect_encrypted_at_rest(box, vek.err());
 }
 
 }  // namespace
