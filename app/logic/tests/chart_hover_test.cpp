@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -117,6 +119,22 @@ TEST(ChartHover, WithoutPointsOnlyTheCrosshairAndBadges) {
   // The date badge hangs below the plot, centred on the pointer.
   const double w = 6 * 5.5 + 12;
   EXPECT_EQ(texts[1].top_left, (Point{px(5) - w / 2 + 6, 204 + 3}));
+}
+
+// With points days apart the date badge names the snapped point's day and stands under it,
+// not under the pointer, where the axis reads another day.
+TEST(ChartHover, TheDateBadgeStandsUnderTheSnappedPoint) {
+  HoverChart chart;
+  chart.kind = ChartValueKind::plain();
+  chart.series = {series("A", {2, 8}, kRed)};
+  Scene scene;
+  paint_hover_box(scene, scale(), chart, true, true, {px(4.5), 150}, test_look(), fake_measure());
+  const auto texts = ops_of<DrawText>(scene);
+  const auto badge =
+      std::find_if(texts.begin(), texts.end(), [](const DrawText& t) { return t.text == "Nov 16, 2023"; });
+  ASSERT_NE(badge, texts.end());
+  const double w = 12 * 5.5 + 12;
+  EXPECT_EQ(badge->top_left, (Point{px(2) - w / 2 + 6, 204 + 3}));
 }
 
 TEST(ChartHover, AxisBadgeStaysWithinItsBounds) {

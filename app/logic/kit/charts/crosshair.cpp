@@ -144,8 +144,11 @@ std::vector<Rect> paint_hover_box(Scene& scene, const ChartScale& scale, const H
     const std::string date =
         snap ? date_text(*snap)
              : timestamp_text(t, time_label_kind(scale.x_min, scale.x_max, chart.x_ticks_at_data));
+    // A snapped date stands under its point's guide line: with points days apart (a flat
+    // stretch of stale prices) the pointer's own place on the axis is another day.
+    const double badge_x = snap ? x_of(scale, *snap) : pointer.x;
     if (!date.empty()) {
-      badges.push_back(paint_axis_badge(scene, date, true, std::clamp(pointer.x, scale.left, scale.right),
+      badges.push_back(paint_axis_badge(scene, date, true, std::clamp(badge_x, scale.left, scale.right),
                                         scale.bottom + 4, 2, scale.right + 59, look, measure));
     }
   }
