@@ -33,7 +33,8 @@ std::vector<ui::toolkit::View*> cards_in_reading_order(Running& app) {
 std::string keyed_card(Running& app) {
   const core::theme::Color focus = theme::color(core::theme::ThemeToken::BorderFocus);
   for (auto* card : cards_in_reading_order(app))
-    if (card->effective_style().border_left.color == focus) return card->property("tag_id").toString().toStdString();
+    if (card->effective_style().border_left.color == focus)
+      return card->property("tag_id").toString().toStdString();
   return "";
 }
 

@@ -49,7 +49,8 @@ bool stored_tag(Running& app, const std::string& name) {
 bool open_new_tag(Running& app) {
   app.open(state::View::Tags);
   if (!app.wait_until([&] { return app.find_text("+ New tag") != nullptr; })) return false;
-  ui::test_support::pointer_click(&app.window(), ui::test_support::centre_in_window(app.find_text("+ New tag")));
+  ui::test_support::pointer_click(&app.window(),
+                                  ui::test_support::centre_in_window(app.find_text("+ New tag")));
   return app.wait_until([&] {
     auto* name = app.window().findChild<ui::components::TextInput*>("tag-dialog-name");
     return name && name->isVisible() && name->editor()->hasFocus();
@@ -78,34 +79,36 @@ TEST(TypedAtQuitEndToEnd, ATagNameTypedInTheDialogIsStoredAtQuitOrTheQuitWaitsFo
 
   // There at the next start. A name another tag has: the quit waits, the dialog says why and
   // keeps the name; cancelled, the next quit goes.
-  EXPECT_TRUE(harness
-                  .run([&](Running& app) {
-                    ASSERT_TRUE(started(app));
-                    EXPECT_TRUE(stored_tag(app, "Hedges"));
-                    ASSERT_TRUE(open_new_tag(app));
-                    type(app, QStringLiteral("hedges"));
-                    key(app, Qt::Key_Q, Qt::ControlModifier);
-                    EXPECT_TRUE(app.wait_until([&] {
-                      return shown_text(app, "tag-dialog-refusal")
-                          .contains(QString::fromUtf8(state::kDialogQuitHeldLine.data()));
-                    })) << shown_text(app, "tag-dialog-refusal").toStdString();
-                    EXPECT_TRUE(app.window().isVisible()) << "the quit was held";
-                    auto* name = app.window().findChild<ui::components::TextInput*>("tag-dialog-name");
-                    ASSERT_NE(name, nullptr);
-                    EXPECT_EQ(name->editor()->text(), QStringLiteral("hedges"));
-                    // The window manager's close is held the same way.
-                    QCloseEvent close;
-                    QCoreApplication::sendEvent(app.window().windowHandle(), &close);
-                    QTest::qWait(50);
-                    EXPECT_TRUE(app.window().isVisible());
-                    auto* cancel = app.window().findChild<QWidget*>("tag-dialog-cancel");
-                    ASSERT_NE(cancel, nullptr);
-                    ui::test_support::pointer_click(&app.window(), ui::test_support::centre_in_window(cancel));
-                    ASSERT_TRUE(app.wait_until([&] { return app.window().findChild<QWidget*>("tag-dialog") == nullptr; }));
-                    key(app, Qt::Key_Q, Qt::ControlModifier);
-                    EXPECT_TRUE(app.wait_until([&] { return !app.window().isVisible(); }));
-                  })
-                  .clean());
+  EXPECT_TRUE(
+      harness
+          .run([&](Running& app) {
+            ASSERT_TRUE(started(app));
+            EXPECT_TRUE(stored_tag(app, "Hedges"));
+            ASSERT_TRUE(open_new_tag(app));
+            type(app, QStringLiteral("hedges"));
+            key(app, Qt::Key_Q, Qt::ControlModifier);
+            EXPECT_TRUE(app.wait_until([&] {
+              return shown_text(app, "tag-dialog-refusal")
+                  .contains(QString::fromUtf8(state::kDialogQuitHeldLine.data()));
+            })) << shown_text(app, "tag-dialog-refusal").toStdString();
+            EXPECT_TRUE(app.window().isVisible()) << "the quit was held";
+            auto* name = app.window().findChild<ui::components::TextInput*>("tag-dialog-name");
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(name->editor()->text(), QStringLiteral("hedges"));
+            // The window manager's close is held the same way.
+            QCloseEvent close;
+            QCoreApplication::sendEvent(app.window().windowHandle(), &close);
+            QTest::qWait(50);
+            EXPECT_TRUE(app.window().isVisible());
+            auto* cancel = app.window().findChild<QWidget*>("tag-dialog-cancel");
+            ASSERT_NE(cancel, nullptr);
+            ui::test_support::pointer_click(&app.window(), ui::test_support::centre_in_window(cancel));
+            ASSERT_TRUE(
+                app.wait_until([&] { return app.window().findChild<QWidget*>("tag-dialog") == nullptr; }));
+            key(app, Qt::Key_Q, Qt::ControlModifier);
+            EXPECT_TRUE(app.wait_until([&] { return !app.window().isVisible(); }));
+          })
+          .clean());
 
   // The window's close with a new name typed keeps it too.
   EXPECT_TRUE(harness
