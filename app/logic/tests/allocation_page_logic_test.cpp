@@ -309,13 +309,16 @@ TEST_F(AllocationPageLogic, CentreTotalCountsAndDrilledItems) {
   EXPECT_EQ(count_text(1, "sectors"), "1 sector");
   EXPECT_EQ(count_text(1, "securities"), "1 security");
   EXPECT_EQ(count_text(0, "buckets"), "0 buckets");
-  // The sector donut counts sectors only: cash and the unclassified share are none.
+  // The sector donut counts the rows shown beside it, as the other donuts do, cash and the
+  // unclassified share among them; a look-through that found no sector at all says so.
   const AllocationSlice unclassified = bucket("Unclassified", "$10.00");
   const AllocationSlice cash = bucket("Cash", "$5.00");
   EXPECT_EQ(sector_count_text({unclassified}), "No sector data");
   EXPECT_EQ(sector_count_text({unclassified, cash}), "No sector data");
   EXPECT_EQ(sector_count_text({}), "No sector data");
-  EXPECT_EQ(sector_count_text({sectors[0], unclassified, cash}), "1 sector");
+  EXPECT_EQ(sector_count_text({sectors[0], unclassified, cash}), "3 sectors");
+  EXPECT_EQ(sector_count_text({sectors[0], cash}), "2 sectors");
+  EXPECT_EQ(sector_count_text({sectors[0]}), "1 sector");
   EXPECT_EQ(sector_count_text(sectors), "3 sectors");
   // Securities held: a fund spread over two buckets is one, cash none.
   AllocationSlice tech_fund = bucket("Technology", "$60.00", {"4.0%", "2.0%"});

@@ -45,7 +45,20 @@ struct ListCase {
   std::function<void(Running&)> reset;
   // What is open, as text; empty when nothing is.
   std::function<std::string(const state::AppState&)> opened;
+  // A wrapping grid, whose Down goes to the card below rather than the next on the line.
+  bool grid = false;
 };
+
+// Where two Downs go from nothing chosen: the second row, or in a grid the card below the first.
+size_t walked_to(const std::vector<QWidget*>& rows, bool grid) {
+  if (!grid) return 1;
+  const QPoint first = rows[0]->mapTo(rows[0]->window(), QPoint());
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const QPoint at = rows[i]->mapTo(rows[i]->window(), QPoint());
+    if (at.x() == first.x() && at.y() > first.y()) return i;
+  }
+  return 1;
+}
 
 std::vector<ListCase> cases() {
   std::vector<ListCase> out;
@@ -85,7 +98,8 @@ std::vector<ListCase> cases() {
                    if (s.nav.current_view.get_untracked() != state::View::Tag) return std::string();
                    const auto tag = s.subject.selected_tag.get_untracked();
                    return tag ? tag->str() : std::string();
-                 }});
+                 },
+                 true});
   return out;
 }
 
@@ -101,8 +115,10 @@ TEST(KeysOpenEndToEnd, EnterOnTheKeysRowOpensWhatAClickOnItOpens) {
       ASSERT_TRUE(app.wait_until([&] { return shown(*window, c.row).size() > 3; }));
       ASSERT_EQ(c.opened(s), "");
 
-      // The keys walk to the second row and open it, the pointer resting on the fourth.
-      pointer_move(window, centre_in_window(shown(*window, c.row)[3]));
+      // The keys walk to the second row (in a grid the card below the first) and open it, the
+      // pointer resting on another row.
+      const size_t target = walked_to(shown(*window, c.row), c.grid);
+      pointer_move(window, centre_in_window(shown(*window, c.row)[c.grid ? 1 : 3]));
       key(app, Qt::Key_Down);
       key(app, Qt::Key_Down);
       key(app, Qt::Key_Return);
@@ -112,7 +128,7 @@ TEST(KeysOpenEndToEnd, EnterOnTheKeysRowOpensWhatAClickOnItOpens) {
       // A press and release on the second row, from the same start.
       c.reset(app);
       ASSERT_TRUE(app.wait_until([&] { return shown(*window, c.row).size() > 3 && c.opened(s).empty(); }));
-      pointer_click(window, centre_in_window(shown(*window, c.row)[1]));
+      pointer_click(window, centre_in_window(shown(*window, c.row)[target]));
       ASSERT_TRUE(app.wait_until([&] { return !c.opened(s).empty(); })) << "the click opened nothing";
       EXPECT_EQ(by_key, c.opened(s));
     }

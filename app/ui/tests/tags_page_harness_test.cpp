@@ -196,11 +196,19 @@ TEST(TagsPageEndToEnd, TheCardGridTakesTheKeysWhereverThePointerRests) {
       return nullptr;
     };
     ASSERT_TRUE(app.wait_until([&] { return card_of(order[2]) != nullptr; }));
+    // Down from the first card goes to the one below it, in its column.
+    const auto at = [&](const core::TagId& id) { return card_of(id)->mapTo(&window, QPoint()); };
+    std::optional<core::TagId> below;
+    for (size_t i = 1; i < order.size() && !below; ++i)
+      if (card_of(order[i]) && at(order[i]).x() == at(order[0]).x() && at(order[i]).y() > at(order[0]).y())
+        below = order[i];
+    ASSERT_TRUE(below.has_value());
+    ASSERT_NE(*below, order[2]);
     walk.rest_on(card_of(order[2]));
     walk.keys("Down Down Enter");
     EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Tag; }))
         << walk.replay_note();
-    EXPECT_EQ(s.subject.selected_tag.get_untracked(), order[1]) << "the keyed card, not the pointer's";
+    EXPECT_EQ(s.subject.selected_tag.get_untracked(), below) << "the keyed card, not the pointer's";
   });
   EXPECT_TRUE(run.clean()) << run.error;
 }

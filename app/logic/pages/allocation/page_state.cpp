@@ -158,10 +158,10 @@ std::string count_text(size_t n, std::string_view word) {
 std::string sector_count_text(const std::vector<AllocationSlice>& slices) {
   const std::string_view cash = core::Sector(core::Sector::Cash).label();
   const std::string_view unclassified = core::Sector(core::Sector::Unclassified).label();
-  const auto n = size_t(std::count_if(slices.begin(), slices.end(), [&](const AllocationSlice& s) {
+  const bool any_sector = std::any_of(slices.begin(), slices.end(), [&](const AllocationSlice& s) {
     return s.label != cash && s.label != unclassified;
-  }));
-  return n == 0 ? std::string("No sector data") : count_text(n, "sectors");
+  });
+  return any_sector ? count_text(slices.size(), "sectors") : std::string("No sector data");
 }
 
 std::optional<std::string> sector_note(const std::vector<AllocationHolding>& holdings,

@@ -101,8 +101,8 @@ std::vector<std::vector<size_t>> comparison_rows(size_t cards);
 
 // "3 sectors", "1 sector", "1 security": the plural word, made singular for one.
 std::string count_text(size_t n, std::string_view word);
-// The sector donut's subtitle: the sectors the look-through found ("2 sectors"), leaving out
-// cash and the unclassified share, which are no sector; "No sector data" when none is left.
+// The sector donut's subtitle: the rows shown ("12 sectors", cash and the unclassified share
+// counted, as every donut counts its rows); "No sector data" when no row is a sector.
 std::string sector_count_text(const std::vector<AllocationSlice>& slices);
 
 // Why holdings read "Unclassified" when it is for want of a sector: the securities the sector

@@ -3,6 +3,7 @@
 #include "app/logic/pages/tags/handlers.h"
 #include "app/logic/window/state/app_state.h"
 
+#include "app/logic/kit/components/arrow_walk.h"
 #include "app/logic/kit/components/mini_table.h"
 
 namespace vek::app::tags {
@@ -69,8 +70,9 @@ std::optional<core::TagId> keyed_card_id(const std::vector<core::Tag>& tags,
   return order[*keyed];
 }
 
-components::table::NavHandle card_keys(const state::AppState& s, const TagsPageState& page) {
-  return components::table::list_nav(
+components::table::NavHandle card_keys(const state::AppState& s, const TagsPageState& page,
+                                       CardPlaces card_places) {
+  components::table::NavHandle keys = components::table::list_nav(
       page.keyed_card,
       [tags = s.subject.tags] {
         return tags.with_untracked([](const std::vector<core::Tag>& all) { return all.size(); });
@@ -78,6 +80,21 @@ components::table::NavHandle card_keys(const state::AppState& s, const TagsPageS
       [s](size_t at) {
         if (auto id = keyed_card_id(s.subject.tags.get_untracked(), at)) (void)open_tag_page(s, *id);
       });
+  if (!card_places) return keys;
+  // A wrapping grid: the card below, not the next in reading order.
+  keys.move_by = components::table::share_handler<void(ptrdiff_t)>(
+      [keyed = page.keyed_card, places = std::move(card_places), in_order = keys.move_by](ptrdiff_t by) {
+        const components::table::Selection at = keyed.get_untracked();
+        const std::vector<Rect> shown = places();
+        if (!at || *at >= shown.size()) {
+          if (in_order && *in_order) (*in_order)(by);
+          return;
+        }
+        const auto step = by > 0 ? components::ArrowStep::Down : components::ArrowStep::Up;
+        if (const std::optional<size_t> target = components::arrow_target(shown, *at, step))
+          keyed.set(*target);
+      });
+  return keys;
 }
 
 }  // namespace vek::app::tags

@@ -2,11 +2,13 @@
 // The tags page's frame: its texts, the looks of its column and header, and the list
 // width it keeps.
 
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "app/logic/kit/components/table/nav.h"
+#include "app/logic/kit/geometry.h"
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/window/tags/tag_state.h"
 
@@ -37,8 +39,12 @@ std::vector<core::TagId> card_order(const std::vector<core::Tag>& tags);
 // The card the keys chose; none without one or once its place is past the list.
 std::optional<core::TagId> keyed_card_id(const std::vector<core::Tag>& tags,
                                          components::table::Selection keyed);
-// The card grid by keys: Down and Up step through the cards in the shown order, Enter opens
-// the chosen card's tag as a click on it does, Escape lets the choice go.
-components::table::NavHandle card_keys(const state::AppState& s, const TagsPageState& page);
+// The card grid by keys: Down and Up go to the card below or above (components::arrow_target
+// over `card_places`, the cards' places in the shown order), the first key with none chosen to
+// the first card; Enter opens the chosen card's tag as a click on it does, Escape lets the
+// choice go. Without places, Down and Up step through the shown order.
+using CardPlaces = std::function<std::vector<Rect>()>;
+components::table::NavHandle card_keys(const state::AppState& s, const TagsPageState& page,
+                                       CardPlaces card_places = {});
 
 }  // namespace vek::app::tags

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -364,7 +365,24 @@ QWidget* tags_page(const state::AppState& s, const app::tags::TagsPageState& pag
   tag_dialog_layer(root, page, s);
   // The cards take the list keys while the page shows; the chosen one is brought into view.
   root->scope().run([&] {
-    app::components::table::NavHandle keys = app::tags::card_keys(s, page);
+    // The cards' places in the window, in the order the keys count them.
+    auto places = [tags = s.subject.tags, scroll = QPointer<QScrollArea>(scroll)] {
+      std::vector<app::Rect> out;
+      if (!scroll || !scroll->widget()) return out;
+      std::map<std::string, QWidget*> cards;
+      for (QWidget* card : scroll->widget()->findChildren<QWidget*>(QStringLiteral("tag-card")))
+        cards[card->property("tag_id").toString().toStdString()] = card;
+      for (const core::TagId& id : app::tags::card_order(tags.get_untracked())) {
+        const auto found = cards.find(id.str());
+        // A card not built yet: its place unknown, the keys walk in the shown order.
+        if (found == cards.end()) return std::vector<app::Rect>{};
+        const QPoint at = found->second->mapTo(scroll->window(), QPoint(0, 0));
+        out.push_back({double(at.x()), double(at.y()), double(at.x() + found->second->width()),
+                       double(at.y() + found->second->height())});
+      }
+      return out;
+    };
+    app::components::table::NavHandle keys = app::tags::card_keys(s, page, std::move(places));
     // The row-menu keys open the chosen card's menu at the card, as a right press on it does.
     keys.context_menu = app::components::table::share_handler<void()>(
         [page, tags = s.subject.tags, scroll = QPointer<QScrollArea>(scroll)] {
