@@ -18,6 +18,12 @@ namespace vek::agent::dto {
 
 inline constexpr std::array<std::string_view, 3> kScopeWords = {"portfolio", "account", "security"};
 
+// What `prices_as_of` says, in the returns and the metrics alike.
+inline constexpr const char* kPricesAsOfText =
+    "Present when the stored values stop a week or more before the range's last\nday: the day of the "
+    "last one, YYYY-MM-DD, whose prices the figures carry forward\nto `last_date`, as the window notes it "
+    "(\"Data to\" the day).";
+
 struct SeriesPointDto {
   std::string date;
   std::string value;
@@ -129,12 +135,7 @@ struct ReturnsDto {
     v.field("range", s.range);
     v.field("first_date", s.first_date, "The first day the window's figures cover, YYYY-MM-DD.");
     v.field("last_date", s.last_date, "The last day the window's figures cover, YYYY-MM-DD.");
-    v.field("prices_as_of", s.prices_as_of,
-            "Present when the stored values stop a week or more before the range's last\nday: the day of the "
-            "last one, "
-            "YYYY-MM-DD, whose prices the figures carry forward\nto `last_date`, as the window notes it "
-            "(\"Data to\" the day).",
-            record::Absent::Omit);
+    v.field("prices_as_of", s.prices_as_of, kPricesAsOfText, record::Absent::Omit);
     v.field("as_of", s.as_of);
   }
 };
@@ -187,12 +188,7 @@ struct PerfMetricsDto {
             "the overview's Total G/L\n(unrealized plus realized gain). Null for a security.");
     v.field("first_date", s.first_date, "The first day the window's figures cover, YYYY-MM-DD.");
     v.field("last_date", s.last_date, "The last day the window's figures cover, YYYY-MM-DD.");
-    v.field("prices_as_of", s.prices_as_of,
-            "Present when the stored values stop a week or more before the range's last\nday: the day of the "
-            "last one, "
-            "YYYY-MM-DD, whose prices the figures carry forward\nto `last_date`, as the window notes it "
-            "(\"Data to\" the day).",
-            record::Absent::Omit);
+    v.field("prices_as_of", s.prices_as_of, kPricesAsOfText, record::Absent::Omit);
     v.field("base_currency", s.base_currency,
             "ISO 4217 code the underlying valuation series was reconstructed in, and\nthe currency of "
             "`net_contributions` and `market_gain`.");
