@@ -100,8 +100,6 @@ void growth_metrics(PerformanceMetrics& m, const DatedSeries& g_points, const Da
     const double days = window_days(m);
     if (days >= kShortestAnnualDays) m.annualized = annualize(*m.total_return, days);
   }
-  // The yearly rate the ratios take.
-  const std::optional<double>& rate = m.annualized;
 
   double peak = -std::numeric_limits<double>::infinity();
   double worst = 0.0;
@@ -121,9 +119,9 @@ void growth_metrics(PerformanceMetrics& m, const DatedSeries& g_points, const Da
     for (double r : returns) squares += (r - mean) * (r - mean);
     m.volatility = std::sqrt(squares / (n - 1)) * kSqrtYear;
   }
-  if (usable(rate) && usable(m.volatility) && *m.volatility > 0)
-    m.sharpe = (*rate - risk.risk_free_rate) / *m.volatility;
-  if (rate && returns.size() >= 2) {
+  if (usable(m.annualized) && usable(m.volatility) && *m.volatility > 0)
+    m.sharpe = (*m.annualized - risk.risk_free_rate) / *m.volatility;
+  if (m.annualized && returns.size() >= 2) {
     const double daily_target = std::pow(1 + risk.sortino_target, 1.0 / 252) - 1;
     double below = 0;
     for (double r : returns) {
@@ -131,10 +129,11 @@ void growth_metrics(PerformanceMetrics& m, const DatedSeries& g_points, const Da
       below += d * d;
     }
     const double downside = std::sqrt(below / n) * kSqrtYear;
-    if (std::isfinite(*rate) && std::isfinite(downside) && downside > 0)
-      m.sortino = (*rate - risk.sortino_target) / downside;
+    if (std::isfinite(*m.annualized) && std::isfinite(downside) && downside > 0)
+      m.sortino = (*m.annualized - risk.sortino_target) / downside;
   }
-  if (usable(rate) && *m.max_drawdown < 0) m.calmar = *rate / (std::abs(*m.max_drawdown) / 100);
+  if (usable(m.annualized) && *m.max_drawdown < 0)
+    m.calmar = *m.annualized / (std::abs(*m.max_drawdown) / 100);
   m.var_95 = perf_metrics::historical_var(returns, risk.var_confidence);
   if (m.var_95) {
     double sum = 0;
@@ -192,12 +191,12 @@ void growth_metrics(PerformanceMetrics& m, const DatedSeries& g_points, const Da
   cov /= k - 1;
   var /= k - 1;
   if (var > 0) m.beta = cov / var;
-  if (!rate || bench.empty()) return;
+  if (!m.annualized || bench.empty()) return;
   const double tracking_error = std::sqrt(track / (k - 1)) * kSqrtYear;
   const std::optional<double> bench_annualized =
       bench_total ? annualize(*bench_total, window_days(m)) : std::nullopt;
-  if (usable(rate) && usable(bench_annualized) && std::isfinite(tracking_error) && tracking_error > 0)
-    m.info_ratio = (*rate - *bench_annualized) / tracking_error;
+  if (usable(m.annualized) && usable(bench_annualized) && std::isfinite(tracking_error) && tracking_error > 0)
+    m.info_ratio = (*m.annualized - *bench_annualized) / tracking_error;
 }
 
 }  // namespace perf_window_detail
