@@ -1,6 +1,6 @@
 // The AI Agents settings section offscreen over fake window handles: its fourteen parts in
 // order, the copy fields, the switches' enabled rule and write-back, and the activity
-// block read on build and on Refresh.
+// block read on build, on Refresh and while it is shown.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -198,17 +198,35 @@ TEST_F(SettingsAgentsSection, ActivityIsReadOnBuildAndOnRefreshNewestTwentyFirst
   for (int i = 0; i < 25; ++i)
     log->push({"tool-" + std::to_string(i), "ok", static_cast<uint64_t>(i), start + std::chrono::seconds(i)});
   presence->start_listening();
-  QApplication::processEvents();
-  EXPECT_EQ(text("settings-agents-socket"), QStringLiteral("Not listening")) << "only Refresh reads";
-
   click(one(QStringLiteral("settings-agents-refresh")));
-  EXPECT_EQ(text("settings-agents-socket"), QStringLiteral("Listening, 0 sessions"));
+  EXPECT_EQ(text("settings-agents-socket"), QStringLiteral("Listening, 0 sessions"))
+      << "Refresh reads at once";
   const auto rows = all<toolkit::View>(QStringLiteral("settings-agents-activity-row"));
   ASSERT_EQ(rows.size(), 20u);
   bool newest_first = false;
   for (auto* l : rows.front()->findChildren<toolkit::TextLabel*>())
     if (l->text() == QStringLiteral("tool-24")) newest_first = true;
   EXPECT_TRUE(newest_first);
+}
+
+// Access switched on starts the server a moment later: the line must not go on saying
+// "Not listening" to someone who has just turned it on, nor miss an agent connecting.
+TEST_F(SettingsAgentsSection, TheStatusFollowsTheServerWhileShownWithoutRefresh) {
+  build();
+  ASSERT_EQ(text("settings-agents-socket"), QStringLiteral("Not listening"));
+  presence->start_listening();
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return text("settings-agents-socket") == "Listening, 0 sessions"; }, 5000))
+      << text("settings-agents-socket").toStdString();
+  agent::socket::SessionCounter live{1};
+  presence->join("agent-1", &live);
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return text("settings-agents-socket") == "Listening, 1 session"; }, 5000));
+  log->push({"get_portfolio", "ok", 3, *core::parse_rfc3339("2026-03-05T14:02:00Z")});
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return all<toolkit::View>(QStringLiteral("settings-agents-activity-row")).size() == 1; }, 5000));
+  presence->clear();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return text("settings-agents-socket") == "Not listening"; }, 5000));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/spoken_list.h"
 #include "data/dirs.h"
 #include "data/held_folder.h"
+#include "reactive/set_if_changed.h"
 
 namespace vek::app::settings {
 
@@ -198,14 +199,14 @@ void refresh_activity_feed(const ActivityFeed& feed, const agent::socket::AgentP
                            const agent::ActivityLog* log) {
   if (presence) {
     const agent::socket::PresenceState now = presence->snapshot();
-    feed.listening.set(now.listening);
-    feed.sessions.set(now.active);
+    reactive::set_if_changed(feed.listening, now.listening);
+    reactive::set_if_changed(feed.sessions, uint64_t{now.active});
   }
   if (log) {
     std::vector<agent::ActivityEvent> events = log->snapshot();
     std::reverse(events.begin(), events.end());
     if (events.size() > kActivityShown) events.resize(kActivityShown);
-    feed.events.set(std::move(events));
+    reactive::set_if_changed(feed.events, std::move(events));
   }
 }
 

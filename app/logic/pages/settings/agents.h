@@ -127,6 +127,8 @@ void export_skills(const std::function<std::optional<std::filesystem::path>()>& 
 // --- status and activity ----------------------------------------------------------------
 
 inline constexpr size_t kActivityShown = 20;
+// How often the shown Status block reads the server again.
+inline constexpr int kStatusPollMs = 1000;
 inline constexpr std::string_view kNoActivityText = "No agent activity yet.";
 
 struct ActivityFeed {
@@ -137,7 +139,8 @@ struct ActivityFeed {
 // The block's three signals, made in the current scope: not listening, no session, no event.
 ActivityFeed make_activity_feed();
 // Copies the server's state, then the log's newest 20 events (newest first), each under its
-// own lock only while copying; a part whose record is absent is left as it is.
+// own lock only while copying; a part whose record is absent is left as it is. A signal is
+// written only when its value changed, so reading again and again rebuilds nothing.
 void refresh_activity_feed(const ActivityFeed& feed, const agent::socket::AgentPresence* presence,
                            const agent::ActivityLog* log);
 // "Listening, 1 session", "Listening, {} sessions", "Not listening".

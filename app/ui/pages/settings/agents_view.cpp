@@ -1,5 +1,6 @@
 #include "app/ui/pages/settings/agents_view.h"
 
+#include <QTimer>
 #include <array>
 #include <memory>
 #include <optional>
@@ -346,6 +347,14 @@ toolkit::View* status_block(const AgentsInputs& in) {
     logic::refresh_activity_feed(feed, presence.get(), log.get());
   };
   refresh();
+  // The server starts a moment after access is switched on, and agents come and go: the
+  // block reads again while it is on screen, so its line never contradicts the socket.
+  auto* poll = new QTimer(column);
+  poll->setInterval(logic::kStatusPollMs);
+  QObject::connect(poll, &QTimer::timeout, column, [column, refresh] {
+    if (column->isVisible()) refresh();
+  });
+  poll->start();
   auto* row = toolkit::box(toolkit::Axis::Row, logic::row_style);
   row->add(toolkit::label("Socket", logic::row_label_style));
   auto* text = toolkit::label("", app::theme::body_secondary_style);
