@@ -3,7 +3,8 @@
 // lies and the command that registers it, the five capability switches and the write-back
 // of a switch, the skills export (one SKILL.md per prompt of the agent's table) with its
 // status line, and the snapshot of the agent server's state and recent activity that the
-// page reads when it is built and on Refresh. Nothing here goes through the settings draft.
+// page reads when it is built, on Refresh and each second while it shows. Nothing here goes
+// through the settings draft.
 
 #include <array>
 #include <cstdint>
