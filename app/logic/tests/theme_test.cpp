@@ -214,7 +214,13 @@ TEST(ThemeContrast, TheFocusRingStandsOutOfAFillNearItsColour) {
   filled.background = ring;
   const StyleRecord on_fill = focus_ring(filled);
   ASSERT_TRUE(on_fill.border_top.color);
-  EXPECT_GE(contrast_ratio(*on_fill.border_top.color, ring), 3.0);
+  // On the built-in dark theme no colour reaches 3:1 on the accent and on the page at once;
+  // white comes closest (2.97 on the accent). Black, 7:1 on the accent, all but vanished on
+  // the page around the button.
+  const Color drawn = *on_fill.border_top.color;
+  EXPECT_GE(contrast_ratio(drawn, ring), 2.9);
+  for (const T around : {T::BgPrimary, T::BgSurface})
+    EXPECT_GE(contrast_ratio(drawn, color(around)), 3.0) << "seen on what lies around the box";
   EXPECT_EQ(on_fill.border_left.color, on_fill.border_top.color) << "one ring all round";
   EXPECT_EQ(focus_ring(StyleRecord{}).border_top.color, ring) << "no fill: the theme's ring";
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The ring a control reached by the keyboard wears: a text field's focus border, one pixel
-// in BorderFocus (moved toward white or black where the box's own fill is too near it to
-// tell apart), laid over whatever box it marks.
+// in BorderFocus, laid over whatever box it marks. On a filled box where that is hard to tell
+// from the fill or from the page and card around it, the ring takes white, black or its own
+// colour moved from the fill, whichever of them is seen best against all three.
 
 #include "app/logic/kit/theme/style_record.h"
 
