@@ -123,6 +123,15 @@ SignedPercent signed_percent(const Decimal& percent, uint32_t places, RoundingMo
   return signed_text(percent, places, mode, "%");
 }
 
+SignedPercent signed_percent_uncut(const Decimal& percent, uint32_t places) {
+  SignedPercent shown = signed_percent(percent, places);
+  if (shown.sign != 0 || percent.is_zero() || shown.text == "\u2014") return shown;
+  // One unit of the last place: 0.01 at two.
+  const std::optional<Decimal> unit = Decimal::from_parts(1, places, false);
+  const std::string step = unit ? unit->to_string() : "0";
+  return percent.is_positive() ? SignedPercent{"<" + step + "%", 1} : SignedPercent{">-" + step + "%", -1};
+}
+
 SignedPercent signed_change(double change, uint32_t places, std::string_view unit) {
   const std::optional<Decimal> exact = Decimal::from_double_exact(change);
   if (!exact) return {"\u2014", 0};

@@ -64,6 +64,10 @@ struct SignedPercent {
 SignedPercent signed_percent(const Decimal& percent, uint32_t places,
                              RoundingMode mode = RoundingMode::HalfEven);
 SignedPercent signed_percent(double percent, uint32_t places);
+// The same for a sum's change beside its amount (a tag's day): one that is not zero but
+// rounds to zero is under the last place and said so, "<0.01%" for a rise, ">-0.01%" for a
+// fall, signed as the exact value; a true zero reads "0.00%".
+SignedPercent signed_percent_uncut(const Decimal& percent, uint32_t places);
 // The same rule for a change in another unit, written after the number: " pts" gives
 // "+1.2 pts", "0.0 pts" for a change that rounds to zero, "-3.1 pts".
 SignedPercent signed_change(double change, uint32_t places, std::string_view unit);

@@ -354,6 +354,13 @@ TEST(MoneyDisplay, PercentMultipleAndWholeTextsRoundHalfToEven) {
         << r.percent;
   EXPECT_EQ(money_fmt::signed_percent(std::nan(""), 2), (money_fmt::SignedPercent{"\u2014", 0}));
   EXPECT_EQ(money_fmt::signed_percent(HUGE_VAL, 2), (money_fmt::SignedPercent{"\u2014", 0}));
+  // A change beside its amount is never cut to zero: under the last place it says so.
+  const std::tuple<const char*, uint32_t, money_fmt::SignedPercent> uncut[] = {
+      {"-0.0047", 2, {">-0.01%", -1}}, {"0.004", 2, {"<0.01%", 1}},   {"0", 2, {"0.00%", 0}},
+      {"-0.005", 2, {">-0.01%", -1}},  {"-0.006", 2, {"-0.01%", -1}}, {"0.04", 1, {"<0.1%", 1}},
+      {"1.255", 2, {"+1.26%", 1}}};
+  for (const auto& [percent, places, want] : uncut)
+    EXPECT_EQ(money_fmt::signed_percent_uncut(dec(percent), places), want) << percent;
   for (const char* zero : {"0.00%", "$0.00", "0.0%/yr", "-0"})
     EXPECT_TRUE(money_fmt::reads_zero(zero)) << zero;
   for (const char* other : {"0.01%", "\u2014", "", "n/m"})
