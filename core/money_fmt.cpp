@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/money_fmt_column.h"
 #include "core/money_fmt_compact.h"
 
 namespace vek::core::money_fmt {
@@ -184,6 +185,13 @@ std::string compact_value(const std::optional<Decimal>& value) {
     }
   }
   return group_thousands(value->round_dp(0));
+}
+
+std::string format_price(const Decimal& price, Currency currency) {
+  const uint32_t minor = decimals(currency);
+  const uint32_t stored = price.normalize().scale();
+  if (stored <= minor || (minor > 0 && price.abs() < Decimal(1))) return format_money(price, currency);
+  return per_share_text(price, currency, std::min(stored, kPricePlaces));
 }
 
 std::string format_money(const Decimal& amount, Currency currency) {

@@ -98,6 +98,13 @@ std::string compact_value(const std::optional<Decimal>& value);
 // than rounded, after the bare prefix: €0.0042, -$0.5000, zł0.5000, 0.5000p.
 std::string format_money(const Decimal& amount, Currency currency);
 
+// Display text of a price (a quote's, a trade's): not an amount rounded to the currency's
+// minor units but its stored digits, at least the currency's places and at most
+// kPricePlaces (half to even beyond): ¥1,523.5, $227.125, $12.50; under one unit of a
+// currency with decimals, and at no more places than the currency's, as format_money.
+inline constexpr uint32_t kPricePlaces = 4;
+std::string format_price(const Decimal& price, Currency currency);
+
 // The display text with "+" in front of positive amounts: +$1.00, -€3.00; an amount that
 // reads zero is bare, $0.00 and -0.001 alike.
 std::string format_signed(const Decimal& amount, Currency currency);
