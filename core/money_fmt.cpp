@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/money_fmt_column.h"
 #include "core/money_fmt_compact.h"
 
 namespace vek::core::money_fmt {
@@ -123,6 +124,15 @@ SignedPercent signed_percent(const Decimal& percent, uint32_t places, RoundingMo
   return signed_text(percent, places, mode, "%");
 }
 
+SignedPercent signed_percent_uncut(const Decimal& percent, uint32_t places) {
+  SignedPercent shown = signed_percent(percent, places);
+  if (shown.sign != 0 || percent.is_zero() || shown.text == "\u2014") return shown;
+  // One unit of the last place: 0.01 at two.
+  const std::optional<Decimal> unit = Decimal::from_parts(1, places, false);
+  const std::string step = unit ? unit->to_string() : "0";
+  return percent.is_positive() ? SignedPercent{"<" + step + "%", 1} : SignedPercent{">-" + step + "%", -1};
+}
+
 SignedPercent signed_change(double change, uint32_t places, std::string_view unit) {
   const std::optional<Decimal> exact = Decimal::from_double_exact(change);
   if (!exact) return {"\u2014", 0};
@@ -175,6 +185,13 @@ std::string compact_value(const std::optional<Decimal>& value) {
     }
   }
   return group_thousands(value->round_dp(0));
+}
+
+std::string format_price(const Decimal& price, Currency currency) {
+  const uint32_t minor = decimals(currency);
+  const uint32_t stored = price.normalize().scale();
+  if (stored <= minor || (minor > 0 && price.abs() < Decimal(1))) return format_money(price, currency);
+  return per_share_text(price, currency, std::min(stored, kPricePlaces));
 }
 
 std::string format_money(const Decimal& amount, Currency currency) {

@@ -64,6 +64,10 @@ struct SignedPercent {
 SignedPercent signed_percent(const Decimal& percent, uint32_t places,
                              RoundingMode mode = RoundingMode::HalfEven);
 SignedPercent signed_percent(double percent, uint32_t places);
+// The same for a sum's change beside its amount (a tag's day): one that is not zero but
+// rounds to zero is under the last place and said so, "<0.01%" for a rise, ">-0.01%" for a
+// fall, signed as the exact value; a true zero reads "0.00%".
+SignedPercent signed_percent_uncut(const Decimal& percent, uint32_t places);
 // The same rule for a change in another unit, written after the number: " pts" gives
 // "+1.2 pts", "0.0 pts" for a change that rounds to zero, "-3.1 pts".
 SignedPercent signed_change(double change, uint32_t places, std::string_view unit);
@@ -93,6 +97,13 @@ std::string compact_value(const std::optional<Decimal>& value);
 // rounded half to even. Magnitudes strictly between 0 and 1 show four decimals, cut rather
 // than rounded, after the bare prefix: €0.0042, -$0.5000, zł0.5000, 0.5000p.
 std::string format_money(const Decimal& amount, Currency currency);
+
+// Display text of a price (a quote's, a trade's): not an amount rounded to the currency's
+// minor units but its stored digits, at least the currency's places and at most
+// kPricePlaces (half to even beyond): ¥1,523.5, $227.125, $12.50; under one unit of a
+// currency with decimals, and at no more places than the currency's, as format_money.
+inline constexpr uint32_t kPricePlaces = 4;
+std::string format_price(const Decimal& price, Currency currency);
 
 // The display text with "+" in front of positive amounts: +$1.00, -€3.00; an amount that
 // reads zero is bare, $0.00 and -0.001 alike.

@@ -354,6 +354,26 @@ TEST(MoneyDisplay, PercentMultipleAndWholeTextsRoundHalfToEven) {
         << r.percent;
   EXPECT_EQ(money_fmt::signed_percent(std::nan(""), 2), (money_fmt::SignedPercent{"\u2014", 0}));
   EXPECT_EQ(money_fmt::signed_percent(HUGE_VAL, 2), (money_fmt::SignedPercent{"\u2014", 0}));
+  // A price is no amount to the currency's minor units: its stored digits show, at least the
+  // currency's places, at most four; under one unit it reads as money does.
+  const std::tuple<const char*, Currency, const char*> prices[] = {
+      {"1523.5", Currency::JPY, "\u00a51,523.5"}, {"1523.50", Currency::JPY, "\u00a51,523.5"},
+      {"1523", Currency::JPY, "\u00a51,523"},     {"12.5", Currency::USD, "$12.50"},
+      {"227.125", Currency::USD, "$227.125"},     {"12.345678", Currency::USD, "$12.3457"},
+      {"0.123456", Currency::USD, "$0.1234"},     {"1234.5", Currency::GBX, "1,234.50p"},
+      {"1234.567", Currency::GBX, "1,234.567p"},  {"-3.2505", Currency::CHF, "-CHF 3.2505"},
+      {"50000", Currency::KRW, "\u20a950,000"},   {"0", Currency::USD, "$0.00"},
+      {"0.5", Currency::JPY, "\u00a50.5"}};
+  for (const auto& [price, currency, want] : prices)
+    EXPECT_EQ(money_fmt::format_price(dec(price), currency), want) << price;
+
+  // A change beside its amount is never cut to zero: under the last place it says so.
+  const std::tuple<const char*, uint32_t, money_fmt::SignedPercent> uncut[] = {
+      {"-0.0047", 2, {">-0.01%", -1}}, {"0.004", 2, {"<0.01%", 1}},   {"0", 2, {"0.00%", 0}},
+      {"-0.005", 2, {">-0.01%", -1}},  {"-0.006", 2, {"-0.01%", -1}}, {"0.04", 1, {"<0.1%", 1}},
+      {"1.255", 2, {"+1.26%", 1}}};
+  for (const auto& [percent, places, want] : uncut)
+    EXPECT_EQ(money_fmt::signed_percent_uncut(dec(percent), places), want) << percent;
   for (const char* zero : {"0.00%", "$0.00", "0.0%/yr", "-0"})
     EXPECT_TRUE(money_fmt::reads_zero(zero)) << zero;
   for (const char* other : {"0.01%", "\u2014", "", "n/m"})

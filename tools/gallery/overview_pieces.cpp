@@ -180,8 +180,9 @@ void overview_pieces_sheet(toolkit::View& page) {
   cr->add(captioned(QStringLiteral("symbol cell"), ov::symbol_cell("BRK.B", 56)));
   using lov::widgets::StatTile;
   auto tile = [](StatTile which, std::optional<double> v) {
-    return ov::stat_tile(std::string(lov::widgets::stat_tile_label(which)),
-                         [which, v] { return lov::widgets::stat_tile_value(which, v); });
+    return ov::stat_tile(
+        [which] { return lov::widgets::stat_tile_caption(which, {core::TimeRange::Kind::Year1}); },
+        [which, v] { return lov::widgets::stat_tile_value(which, v); });
   };
   auto* tiles = new toolkit::View(toolkit::Axis::Row);
   StyleRecord tiles_row;

@@ -309,6 +309,11 @@ TEST(DrawerSectionTexts, PercentAndMoney) {
   cad.currency = core::Currency::CAD;
   EXPECT_EQ(drawer_money_text(cad, dec("0.00012345")), "C$0.0001");
   EXPECT_EQ(drawer_money_text(std::nullopt, dec("0.45")), "$0.4500");
+  // The drawer's price is the holdings row's to the last stored digit: $227.125, not $227.12.
+  EXPECT_EQ(drawer_money_text(std::nullopt, dec("227.125")), "$227.125");
+  SecurityDrawerData jpy = holding("XAAI", ymd(2024, 1, 2), 1);
+  jpy.currency = core::Currency::JPY;
+  EXPECT_EQ(drawer_money_text(jpy, dec("1523.5")), "\u00a51,523.5");
 }
 
 // The holding, the notes list and the keys the hosts read from them.

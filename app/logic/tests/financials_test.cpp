@@ -159,11 +159,12 @@ TEST(FinancialsFixture, GrowthUsesQuarterlyHistoryWithDerivations) {
   const std::optional<GrowthBlock> block = growth_block(fixture(), keys, ValuationWindow::Y3, std::nullopt);
   ASSERT_TRUE(block);
   EXPECT_EQ(block->table.label_header, "Growth");
-  EXPECT_EQ(block->table.columns, (std::vector<std::string>{"YoY", "3Y CAGR", "5Y CAGR", "Window (3Y)"}));
+  // A 3Y window is the 3Y CAGR column: no second column with the same figure.
+  EXPECT_EQ(block->table.columns, (std::vector<std::string>{"YoY", "3Y CAGR", "5Y CAGR"}));
   ASSERT_EQ(block->table.rows.size(), 3u);
   std::vector<std::string> texts;
   for (const auto& c : block->table.rows[0].cells) texts.push_back(c.text);
-  EXPECT_EQ(texts, (std::vector<std::string>{"+25.75%", "+35.12%", "+57.13%", "+35.12%"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"+25.75%", "+35.12%", "+57.13%"}));
   const auto& five = block->table.rows[0].cells[2];
   ASSERT_TRUE(five.derivation);
   EXPECT_EQ(five.derivation->formula, "(Revenue Apr 2025 / Revenue Apr 2020)^(1/5) - 1 = +57.13%");
@@ -173,14 +174,21 @@ TEST(FinancialsFixture, GrowthUsesQuarterlyHistoryWithDerivations) {
             "Revenue Apr 2025: 1.04B \u00b7 EDGAR 0001640147-25-000110 \u00b7 2025-04-30");
   EXPECT_EQ(block->table.rows[0].cells[0].derivation->formula,
             "(Revenue Apr 2025 - Revenue Apr 2024) / |Revenue Apr 2024| = +25.75%");
-  // A one-year window is the year's growth: the YoY figure and its derivation.
-  const std::optional<GrowthBlock> year = growth_block(fixture(), keys, ValuationWindow::Y1, std::nullopt);
-  ASSERT_TRUE(year);
-  EXPECT_EQ(year->table.columns.back(), "Window (1Y)");
-  const auto& window = year->table.rows[0].cells.back();
-  EXPECT_EQ(window.text, "+25.75%");
-  ASSERT_TRUE(window.derivation);
-  EXPECT_EQ(window.derivation->formula, block->table.rows[0].cells[0].derivation->formula);
+  // The window's own column only where no other column reads its span: a year's growth is
+  // the YoY column, 3 and 5 years their CAGR columns; ten years and the whole history are new.
+  const std::pair<ValuationWindow::Kind, std::vector<std::string>> windows[] = {
+      {ValuationWindow::Y1, {"YoY", "3Y CAGR", "5Y CAGR"}},
+      {ValuationWindow::Y3, {"YoY", "3Y CAGR", "5Y CAGR"}},
+      {ValuationWindow::Y5, {"YoY", "3Y CAGR", "5Y CAGR"}},
+      {ValuationWindow::Y10, {"YoY", "3Y CAGR", "5Y CAGR", "Window (10Y)"}},
+      {ValuationWindow::Max, {"YoY", "3Y CAGR", "5Y CAGR", "Window (Max)"}},
+  };
+  for (const auto& [kind, columns] : windows) {
+    const std::optional<GrowthBlock> shown = growth_block(fixture(), keys, {kind}, std::nullopt);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->table.columns, columns) << columns.back();
+    for (const auto& row : shown->table.rows) EXPECT_EQ(row.cells.size(), columns.size()) << row.label;
+  }
   for (size_t r = 1; r < 3; ++r)
     for (const auto& c : block->table.rows[r].cells) {
       EXPECT_EQ(c.text, "\u2014") << block->table.rows[r].label;
@@ -205,7 +213,7 @@ TEST(FinancialsFixture, TheAgentsGrowthIsTheGrowthTablesFigures) {
   const std::vector<std::string> keys = {"revenue", "gross_profit", "fcf", "net_income"};
   const std::optional<GrowthBlock> block = growth_block(fixture(), keys, ValuationWindow::Y3, std::nullopt);
   ASSERT_TRUE(block);
-  ASSERT_EQ(block->table.columns, (std::vector<std::string>{"YoY", "3Y CAGR", "5Y CAGR", "Window (3Y)"}));
+  ASSERT_EQ(block->table.columns, (std::vector<std::string>{"YoY", "3Y CAGR", "5Y CAGR"}));
   ASSERT_EQ(block->table.rows.size(), keys.size());
   const auto text = [](const std::optional<Decimal>& v, const std::string& shown) {
     if (!v) return std::string("\u2014");
@@ -351,7 +359,7 @@ TEST(FinancialsGrowth, DerivationsNonPositiveBaseAndTheWindowColumn) {
   const std::vector<std::string> keys = {"revenue"};
   std::optional<GrowthBlock> block = growth_block(list, keys, ValuationWindow::Y3, std::nullopt);
   ASSERT_TRUE(block);
-  EXPECT_EQ(block->table.columns.back(), "Window (3Y)");
+  EXPECT_EQ(block->table.columns.back(), "5Y CAGR");
   const auto& cells = block->table.rows[0].cells;
   EXPECT_EQ(cells[0].text, "+21%");
   EXPECT_EQ(cells[0].tone, components::CellTone::Positive);

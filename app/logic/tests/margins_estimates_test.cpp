@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -204,6 +206,10 @@ TEST(MarginRatios, TtmFromEachFieldsOwnQuarters) {
   EXPECT_TRUE(rows[1].snapshot);
   EXPECT_EQ(*rows[2].now.value, dec("0.03"));  // 12 / 400
   EXPECT_EQ(*rows[3].now.value, dec("0.45"));  // (60 + 40 × 3) / 400
+  // A margin has one name, the trend row's, and here the period it is over.
+  EXPECT_EQ(rows[3].label, std::string(core::MetricDef::by_key("gross_margin")->label) + " (TTM)");
+  EXPECT_EQ(rows[3].label, "Gross Margin (TTM)");
+  EXPECT_EQ(rows[2].label, "FCF Margin (TTM)");
   // Averages over the annual years: twelve of them in All-time; FCF over its two.
   ASSERT_TRUE(rows[3].average_derivation);
   EXPECT_EQ(rows[3].average_derivation->formula, "mean of 12 annual values in All-time");
@@ -222,6 +228,19 @@ TEST(MarginRatios, TtmFromEachFieldsOwnQuarters) {
   EXPECT_EQ(table.rows[0].cells[1].tone, components::CellTone::Muted);
   EXPECT_TRUE(table.rows[0].cells[0].derivation);
   EXPECT_EQ(ratio_table(rows, ValuationWindow::Y5, std::nullopt).columns[1], "5Y avg");
+}
+
+// The trend rows' latest margin is the last period's at the card's cadence while the table
+// beside it reads trailing twelve months: a caption over the rows names their period and span.
+TEST(MarginTrend, TheCaptionNamesThePeriodAndTheSpan) {
+  using core::Cadence;
+  const std::tuple<Cadence, ValuationWindow::Kind, const char*> cases[] = {
+      {Cadence::Quarterly, ValuationWindow::Y3, "Latest quarter \u00b7 change over 3Y"},
+      {Cadence::Annual, ValuationWindow::Y5, "Latest fiscal year \u00b7 change over 5Y"},
+      {Cadence::Ttm, ValuationWindow::Y1, "Trailing 12 months \u00b7 change over 1Y"},
+      {Cadence::Annual, ValuationWindow::Max, "Latest fiscal year \u00b7 change since the first"},
+  };
+  for (const auto& [cadence, window, want] : cases) EXPECT_EQ(trend_caption(cadence, window), want);
 }
 
 // A company has one ROE: the row reads the overview's figure, as the key statistics beside

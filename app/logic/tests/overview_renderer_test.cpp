@@ -377,6 +377,25 @@ TEST_F(OverviewMetricCatalog, TwentySixEntriesMaskedByKind) {
   EXPECT_EQ(text("net_contributions"), "$5,000.00");
 }
 
+// The strip's performance figures are the whole history's, while the performance card
+// beside them reads its own range: each tile says which, the label stays what menus list.
+TEST_F(OverviewMetricCatalog, PerformanceEntriesNameTheirRange) {
+  state::AppState s = scope.run([] { return state::AppState::create_empty(); });
+  auto stats = scope.run([] { return reactive::create_signal(performance::PerformanceMetrics{}); });
+  const auto catalog = scope.run([&] { return metric_catalog(s, stats); });
+  const auto caption = [&](std::string_view id) {
+    return performance::metric_label(*find_metric(catalog, id));
+  };
+  EXPECT_EQ(caption("annualized"), "Annualized \u00b7 MAX");
+  EXPECT_EQ(caption("total_return"), "Time-Weighted \u00b7 MAX");
+  EXPECT_EQ(caption("net_contributions"), "Net Contributions \u00b7 MAX");
+  EXPECT_EQ(caption("var_95"), "VaR (95%, 1d) \u00b7 MAX");
+  EXPECT_EQ(find_metric(catalog, "annualized")->label, "Annualized");
+  // A portfolio figure is no range's.
+  EXPECT_EQ(caption("total_gl"), "Total G/L");
+  EXPECT_EQ(caption("return_on_cost"), "Return on Cost");
+}
+
 // Hidden amounts hide the money, not what a tile says it leaves out: the cost basis keeps
 // its unpriced note as the gain beside it does.
 TEST_F(OverviewMetricCatalog, HiddenAmountsKeepTheNotesBesideThem) {

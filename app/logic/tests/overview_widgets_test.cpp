@@ -309,6 +309,11 @@ TEST(OverviewStatTiles, TextsAndColours) {
   // tile read "PERIOD" beside the page's "Time-Weighted" for the same figure.
   EXPECT_EQ(widgets::stat_tile_label(StatTile::Period), "TIME-WEIGHTED");
   EXPECT_EQ(widgets::stat_tile_label(StatTile::MaxDrawdown), "MAX DRAWDOWN");
+  // The card's tiles say the range they read, as the header's figures say theirs.
+  using Kind = core::TimeRange::Kind;
+  EXPECT_EQ(widgets::stat_tile_caption(StatTile::Annualized, {Kind::Year1}), "ANNUALIZED \u00b7 1Y");
+  EXPECT_EQ(widgets::stat_tile_caption(StatTile::Period, {Kind::All}), "TIME-WEIGHTED \u00b7 MAX");
+  EXPECT_EQ(widgets::stat_tile_caption(StatTile::MaxDrawdown, {Kind::Ytd}), "MAX DRAWDOWN \u00b7 YTD");
 }
 
 TEST(OverviewWidgetLabels, ExclusionNotePluralsAndBodySizes) {

@@ -248,10 +248,14 @@ TEST(TagMemberSummary, SumsTheHeldMembersOnly) {
   EXPECT_EQ(s.day_change, "-$20.00");
   // -20 / 3020 = -0.6622…%.
   EXPECT_EQ(s.day_change_pct, "-0.66%");
-  // A loss whose percentage rounds to zero: the amount says it, the percentage reads zero.
+  // A loss under the percentage's last place is a loss still: said so, not cut to zero.
   const std::vector<MemberRow> tiny = {held("A", "$100,000.00", "-$0.01", false, "0.00%", "+1.00%")};
-  EXPECT_EQ(rows_summary(tiny, Currency::USD).day_change_pct, "0.00%");
+  EXPECT_EQ(rows_summary(tiny, Currency::USD).day_change_pct, ">-0.01%");
+  EXPECT_EQ(day_change_pct_tone(rows_summary(tiny, Currency::USD)), core::theme::ThemeToken::TextNegative);
   EXPECT_EQ(rows_summary(tiny, Currency::USD).day_change, "-$0.01");
+  const std::vector<MemberRow> gain = {held("A", "$100,000.00", "$0.01", true, "0.00%", "+1.00%")};
+  EXPECT_EQ(rows_summary(gain, Currency::USD).day_change_pct, "<0.01%");
+  EXPECT_EQ(day_change_pct_tone(rows_summary(gain, Currency::USD)), core::theme::ThemeToken::TextPositive);
   EXPECT_EQ(s.weight, "61.2%");
   // The figures behind the texts are exact, uncut.
   EXPECT_EQ(s.weight_percent, core::dec("61.25"));
@@ -419,14 +423,15 @@ TEST(TagMemberSummary, AmountsTakeTheBaseCurrency) {
        "$0.00",
        "0.00%",
        ThemeToken::TextSecondary},
-      // Under half a cent of loss reads zero: no sign, neither a gain nor a loss.
+      // Under half a cent of loss reads zero in money: no sign, neither a gain nor a loss;
+      // its percentage, under the last place, says so rather than cut to zero.
       {Currency::USD,
        {position("A", "1", "$100.00", "", "+$0.003", "", true),
         position("B", "1", "$50.00", "", "-$0.007", "", false)},
        "$100.00",
        "$150.00",
        "$0.00",
-       "0.00%",
+       ">-0.01%",
        ThemeToken::TextSecondary},
       // A loss too small a part to show in hundredths is still a loss by its amount.
       {Currency::USD,
@@ -435,7 +440,7 @@ TEST(TagMemberSummary, AmountsTakeTheBaseCurrency) {
        "$20,000,000.00",
        "$20,000,100.00",
        "-$559.53",
-       "0.00%",
+       ">-0.01%",
        ThemeToken::TextNegative},
       // Less than half a yen reads zero, and so is neither way.
       {Currency::JPY,
@@ -444,7 +449,7 @@ TEST(TagMemberSummary, AmountsTakeTheBaseCurrency) {
        "\u00a5100,000",
        "\u00a5200,000",
        "\u00a50",
-       "0.00%",
+       "<0.01%",
        ThemeToken::TextSecondary},
   };
   for (const Case& c : cases) {

@@ -53,6 +53,9 @@ const std::vector<Row>& ledger() {
       {"buy", "AAPL", "buy", "10", "150.25", "1502.50", "10", "$150.25", "-$1,502.50", "10", "150.25",
        "-1502.50"},
       {"sell", "AAPL", "sell", "-4", "160", "-640.00", "-4", "$160.00", "+$640.00", "-4", "160", "640.00"},
+      // A price finer than cents is shown to its last stored digit, as the agent gives it.
+      {"buy_fine", "AAPL", "buy", "3", "227.125", "681.38", "3", "$227.125", "-$681.38", "3", "227.125",
+       "-681.38"},
       {"dividend", "AAPL", "dividend", "0", "0", "-12.34", kNone.c_str(), kNone.c_str(), "+$12.34",
        std::nullopt, std::nullopt, "12.34"},
       {"interest", "CASH", "interest", "0", "0", "-0.87", kNone.c_str(), kNone.c_str(), "+$0.87",

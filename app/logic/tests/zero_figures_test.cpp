@@ -61,28 +61,18 @@ Shown transaction_amount(core::TransactionKind kind, double stored) {
   return {row.amount_text, tone};
 }
 
+// A page's figure of `tiny`, a change of either sign (or none) too small to show.
+struct Page {
+  const char* what;
+  std::function<Shown(double tiny)> shown;
+};
+
 TEST(ZeroFigures, ReadBareAndNeutralOnEveryPage) {
-  // Each writes a figure of `tiny`, a change of either sign (or none) too small to show.
-  struct Page {
-    const char* what;
-    std::function<Shown(double tiny)> shown;
-  };
   const std::vector<Page> pages = {
-      // A day of a few cents on $10,000: the amount shows, its percent reads zero.
-      {"tag card percent",
-       [](double tiny) {
-         const auto parts = tags::card_change_parts(summary_of(tiny * 50));
-         return Shown{parts.at(1).text, parts.at(1).tone};
-       }},
       {"tag card mover chip",
        [](double tiny) {
          const auto chip = tags::mover_chip(summary_of(tiny * 50));
          return Shown{chip->text.substr(chip->text.find(' ') + 1), chip->tone};
-       }},
-      {"tag page day change percent",
-       [](double tiny) {
-         const tags::SummaryFigure day = tags::summary_figures(summary_of(tiny * 50)).at(3);
-         return Shown{day.detail, day.detail_tone};
        }},
       {"tag page day change amount",
        [](double tiny) {
@@ -134,6 +124,38 @@ TEST(ZeroFigures, ReadBareAndNeutralOnEveryPage) {
       EXPECT_EQ(shown.tone, ThemeToken::TextSecondary) << "a zero in a gain or loss colour";
     }
   }
+}
+
+// A day of a few cents on $10,000: the amount shows, and its percent, under the last place,
+// says so in the colour of its sign rather than reading 0.00% beside a loss. Only no change
+// reads zero.
+TEST(ZeroFigures, ATagsPercentUnderTheLastPlaceIsNotCutToZero) {
+  const std::vector<Page> pages = {
+      {"tag card percent",
+       [](double tiny) {
+         const auto parts = tags::card_change_parts(summary_of(tiny * 50));
+         return Shown{parts.at(1).text, parts.at(1).tone};
+       }},
+      {"tag page day change percent",
+       [](double tiny) {
+         const tags::SummaryFigure day = tags::summary_figures(summary_of(tiny * 50)).at(3);
+         return Shown{day.detail, day.detail_tone};
+       }},
+  };
+  struct Case {
+    double tiny;
+    Shown want;
+  };
+  const Case cases[] = {{0.001, {"<0.01%", ThemeToken::TextPositive}},
+                        {-0.004, {">-0.01%", ThemeToken::TextNegative}},
+                        {0.0, {"0.00%", ThemeToken::TextSecondary}},
+                        {-0.0, {"0.00%", ThemeToken::TextSecondary}}};
+  for (const Case& c : cases)
+    for (const Page& page : pages) {
+      const Shown shown = page.shown(c.tiny);
+      EXPECT_EQ(shown.text, c.want.text) << page.what << " of " << c.tiny;
+      EXPECT_EQ(shown.tone, c.want.tone) << page.what << " of " << c.tiny;
+    }
 }
 
 }  // namespace

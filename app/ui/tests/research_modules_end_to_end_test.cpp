@@ -293,7 +293,7 @@ TEST(ResearchModulesEndToEnd, HistoryOwnershipNotesFilingsBriefAndMargins) {
       return true;
     }));
     ASSERT_TRUE(derived->now.value && derived->now.derivation) << "the real filings give a gross margin";
-    EXPECT_EQ(derived->label, "Gross margin (TTM)");
+    EXPECT_EQ(derived->label, "Gross Margin (TTM)");
     const QString row_label = QString::fromStdString(derived->label);
     const QString now_text = QString::fromStdString(derived_text);
     // The cell holding the ROE figure; null until the margins card shows it.

@@ -226,7 +226,7 @@ std::vector<ReviewRow> review_rows(const core::import::ImportPlan* plan, bool ho
     r.kind_text = std::string(core::signature_name(t.kind));
     r.quantity_text = quantity_text(data::import_commit::stored_quantity(t.kind, t.quantity));
     r.price_text = t.price.is_zero() ? std::string(core::num_fmt::kNoFigure)
-                                     : core::money_fmt::format_money(t.price, t.currency);
+                                     : core::money_fmt::format_price(t.price, t.currency);
     r.amount_text =
         moved_shares_text(t).value_or(core::Money{cash_effect(t.kind, t.amount), t.currency}.fmt());
     out.push_back(std::move(r));

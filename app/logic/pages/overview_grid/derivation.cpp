@@ -140,7 +140,7 @@ void page_stats_effect(const OverviewCtx& ctx, reactive::Signal<PerformanceMetri
     if (!r.inputs || !r.inputs->built) return;
     performance::ReportOptions options;
     options.percent = true;
-    options.range = {core::TimeRange::Kind::All};
+    options.range = {kPageStatsRange};
     options.chart_width = 800;
     options.risk = ctx.state.prefs.config.with(page_risk_settings);
     performance::submit_derivation(

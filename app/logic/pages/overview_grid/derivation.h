@@ -69,6 +69,9 @@ double chart_point_target(double width);
 // Accounts kept as dated positions, which returns leave out.
 uint64_t snapshot_account_count(std::span<const core::Account> accounts);
 
+// The range of the page's statistics, which the metric strip and the metric widgets read.
+inline constexpr core::TimeRange::Kind kPageStatsRange = core::TimeRange::Kind::All;
+
 // The page's statistics into `ctx.widget_data`.
 void page_stats_effect(const OverviewCtx& ctx, reactive::Signal<PerformanceMetrics> out,
                        StatsSource source = default_stats_source());

@@ -4,7 +4,9 @@
 #include <optional>
 #include <utility>
 
+#include "app/logic/kit/charts/range_labels.h"
 #include "app/logic/kit/visibility/visibility.h"
+#include "app/logic/pages/overview_grid/derivation.h"
 #include "app/logic/pages/overview_grid/holdings_widget.h"
 #include "app/logic/pages/overview_grid/values.h"
 #include "core/money_fmt.h"
@@ -98,8 +100,15 @@ std::vector<MetricEntry> metric_catalog(const state::AppState& s,
     out.push_back(std::move(e));
   }
   const auto& allowed = allowed_perf_metric_ids();
-  for (MetricEntry& e : performance::return_metrics_panel(page_stats))
-    if (allowed.count(e.id)) out.push_back(std::move(e));
+  for (MetricEntry& e : performance::return_metrics_panel(page_stats)) {
+    if (!allowed.count(e.id)) continue;
+    // The performance card beside them reads a range of its own: these say theirs.
+    e.caption = std::make_shared<const std::function<std::string()>>([named = e] {
+      return performance::metric_label(named) + " \u00b7 " +
+             std::string(charts::range_label(kPageStatsRange));
+    });
+    out.push_back(std::move(e));
+  }
   return out;
 }
 

@@ -22,7 +22,8 @@ const std::unordered_set<std::string_view>& allowed_perf_metric_ids();
 // Fresh sources bound to the state's signals and the page's statistics; the panel's gain
 // flags live in the current scope. Cash, cost basis and income are masked whole while
 // amounts are hidden, the gain and change texts only in their amounts; the holdings count
-// never. A summary text the snapshot lacks reads "—".
+// never. A summary text the snapshot lacks reads "—". The performance metrics' captions
+// name the whole history they are computed over ("Annualized · MAX").
 std::vector<MetricEntry> metric_catalog(const state::AppState& s,
                                         reactive::Signal<performance::PerformanceMetrics> page_stats);
 

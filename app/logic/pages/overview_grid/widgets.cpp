@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "app/logic/kit/charts/range_labels.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/customize/helpers.h"
@@ -211,6 +212,10 @@ std::string_view stat_tile_label(StatTile tile) {
     case StatTile::MaxDrawdown: return "MAX DRAWDOWN";
   }
   return "";
+}
+
+std::string stat_tile_caption(StatTile tile, core::TimeRange range) {
+  return std::string(stat_tile_label(tile)) + " \u00b7 " + std::string(charts::range_label(range.kind));
 }
 
 StatTileValue stat_tile_value(StatTile tile, std::optional<double> value) {

@@ -17,6 +17,7 @@
 #include "app/logic/pages/overview_grid/ops.h"
 #include "app/logic/pages/overview_grid/values.h"
 #include "app/logic/window/state/app_state.h"
+#include "core/chart/time_range.h"
 #include "core/config/config.h"
 #include "core/json.h"
 #include "core/theme/token.h"
@@ -114,6 +115,9 @@ enum class StatTile : uint8_t { Period, Annualized, MoneyWeighted, MaxDrawdown }
 // "TIME-WEIGHTED", "ANNUALIZED", "MONEY-WEIGHTED", "MAX DRAWDOWN", as the Performance page's
 // metrics name them.
 std::string_view stat_tile_label(StatTile tile);
+// The label with the range the card reads ("ANNUALIZED · 1Y"): the header's figures beside
+// it are the whole history's.
+std::string stat_tile_caption(StatTile tile, core::TimeRange range);
 
 struct StatTileValue {
   std::string text;

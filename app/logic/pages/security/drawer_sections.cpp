@@ -270,9 +270,9 @@ reactive::Memo<NotesKey> notes_key_memo(state::Signal<DrawerHolding> holding,
 }
 
 std::string drawer_money_text(const DrawerHolding& holding, const core::Decimal& amount) {
-  // A price as the holdings row and the security page write it: a price below one keeps the
-  // places that show it, never a bare 0.00.
-  return core::money_fmt::format_money(amount, holding ? holding->currency : core::Currency::USD);
+  // A price as the holdings row and the security page write it: its stored digits, and a
+  // price below one the places that show it, never a bare 0.00.
+  return core::money_fmt::format_price(amount, holding ? holding->currency : core::Currency::USD);
 }
 
 std::string drawer_percent_text(const core::Decimal& fraction) {

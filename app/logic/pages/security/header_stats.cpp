@@ -53,8 +53,9 @@ std::string count_or_dash(const std::optional<core::Decimal>& v) { return core::
 std::string range_or_dash(const std::optional<core::Decimal>& low, const std::optional<core::Decimal>& high,
                           core::Currency currency) {
   if (!low || !high) return std::string(core::num_fmt::kNoFigure);
-  return core::money_fmt::format_money(*low, currency) + " \u2013 " +
-         core::money_fmt::format_money(*high, currency);
+  // Prices, as the header's price beside them reads.
+  return core::money_fmt::format_price(*low, currency) + " \u2013 " +
+         core::money_fmt::format_price(*high, currency);
 }
 
 std::string header_stat_text(const StatTexts& texts, std::string_view id) {

@@ -59,7 +59,7 @@ core::Currency header_price_currency(const HeaderSnapshot& snap) {
 
 std::string header_price_text(const HeaderSnapshot& snap) {
   if (snap.price_state != PriceState::Known) return "\u2014";
-  return core::money_fmt::format_money(snap.last_close, header_price_currency(snap));
+  return core::money_fmt::format_price(snap.last_close, header_price_currency(snap));
 }
 
 std::optional<core::Currency> header_currency_pill(const HeaderSnapshot& snap) {

@@ -82,7 +82,7 @@ state::TransactionRow build_transaction_row(const core::Transaction& t, const Ac
   const std::string none(core::num_fmt::kNoFigure);
   row.quantity_text = t.quantity.is_zero() ? none : core::money_fmt::quantity_text(t.quantity);
   row.price_text =
-      t.price.amount.is_zero() ? none : core::money_fmt::format_money(t.price.amount, t.price.currency);
+      t.price.amount.is_zero() ? none : core::money_fmt::format_price(t.price.amount, t.price.currency);
   // Shares moved in or out move no cash: the row shows the shares, not the cost they carry.
   // A cash-like holding's units are cash, and a security not known is taken as one.
   core::performance::BaseAmounts amounts =

@@ -248,7 +248,8 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
   out.day_change_percent = pct;
   out.weight_percent = weight;
   if (pct) {
-    out.day_change_pct = signed_percent(*pct);
+    // The tag's move beside its amount: one under the last place is no 0.00%.
+    out.day_change_pct = core::money_fmt::signed_percent_uncut(*pct, 2).text;
   } else {
     out.day_change_pct = std::string(kNoFigure);
   }

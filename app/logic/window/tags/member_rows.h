@@ -116,13 +116,14 @@ std::vector<MemberRow> merge_rows_by_key(const core::TagId& tag_id, const state:
                                          core::Currency base);
 
 // Amounts in the base currency. A total day change that rounds to zero reads "€0.00",
-// unsigned, and is `day_flat`, as a percentage that rounds to zero reads "0.00%". Members no
-// rate converts are left out of every sum; with only those held, every figure reads "—".
+// unsigned, and is `day_flat`; its percentage reads "0.00%" only when it is zero, one under
+// the last place "<0.01%" or ">-0.01%". Members no rate converts are left out of every sum;
+// with only those held, every figure reads "—".
 MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency base);
 
 // The colour of the summary's day change: neutral when flat, else gain or loss.
 core::theme::ThemeToken day_change_tone(const MemberSummary& summary);
-// The colour of its percentage by what it reads: "0.00%" beside "+$0.05" is neutral.
+// The colour of its percentage by what it reads: "0.00%" is neutral, ">-0.01%" a loss.
 core::theme::ThemeToken day_change_pct_tone(const MemberSummary& summary);
 
 // Members whose next earnings fall today or later (and within 45 days when asked), one per

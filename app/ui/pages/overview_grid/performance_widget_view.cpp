@@ -117,11 +117,12 @@ WidgetBody performance_widget(const app::overview_grid::OverviewCtx& ctx,
   using logic::widgets::StatTile;
   for (const StatTile tile :
        {StatTile::Period, StatTile::Annualized, StatTile::MoneyWeighted, StatTile::MaxDrawdown}) {
-    tiles->add(stat_tile(std::string(logic::widgets::stat_tile_label(tile)), [stats, tile] {
-      return stats.with([&](const performance::PerformanceMetrics& m) {
-        return logic::widgets::stat_tile_value(tile, logic::stat_tile_figure(tile, m));
-      });
-    }));
+    tiles->add(stat_tile([range, tile] { return logic::widgets::stat_tile_caption(tile, range.get()); },
+                         [stats, tile] {
+                           return stats.with([&](const performance::PerformanceMetrics& m) {
+                             return logic::widgets::stat_tile_value(tile, logic::stat_tile_figure(tile, m));
+                           });
+                         }));
   }
   tiles->add(box(toolkit::Axis::Row, logic::filler_style));
   column->add(tiles);

@@ -230,7 +230,8 @@ WidgetBody metric_widget(const app::overview_grid::OverviewCtx& ctx, const data:
   } else {
     column->add(new toolkit::View);
   }
-  return {std::string(chosen.label), {}, nullptr, column};
+  // Titled as the strip's tile is, with the range it reads.
+  return {reactive::untrack([&] { return app::performance::metric_label(chosen); }), {}, nullptr, column};
 }
 
 WidgetBody risk_widget(const app::overview_grid::OverviewCtx& ctx, const data::config::WidgetPref& pref) {

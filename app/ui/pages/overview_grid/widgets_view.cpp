@@ -122,12 +122,15 @@ toolkit::View* security_row(const state::AppState& s, const SecurityRowData& dat
   return row;
 }
 
-toolkit::View* stat_tile(const std::string& caption, std::function<logic::widgets::StatTileValue()> value) {
+toolkit::View* stat_tile(std::function<std::string()> caption,
+                         std::function<logic::widgets::StatTileValue()> value) {
   auto* tile = new toolkit::View(toolkit::Axis::Column);
   app::theme::StyleRecord stack;
   stack.row_gap = 2;
   tile->set_layer(0, stack);
-  tile->add(toolkit::label(caption, [] { return logic::stat_caption_style(); }));
+  auto* named = toolkit::label(std::string(), [] { return logic::stat_caption_style(); });
+  toolkit::bind_text(named, std::move(caption));
+  tile->add(named);
   auto* shown = new toolkit::TextLabel;
   toolkit::bind_text(shown, [value] { return value().text; });
   toolkit::bind(shown, [value] { return logic::stat_value_style(value().color); });

@@ -64,7 +64,8 @@ toolkit::View* security_row(const state::AppState& s, const SecurityRowData& row
 
 // A caption over a value whose text and tone come from the source, each by its own
 // binding.
-toolkit::View* stat_tile(const std::string& caption, std::function<logic::widgets::StatTileValue()> value);
+toolkit::View* stat_tile(std::function<std::string()> caption,
+                         std::function<logic::widgets::StatTileValue()> value);
 
 // A chip selected while `current` holds `value`; a click runs `on_click`.
 toolkit::TextLabel* toggle_chip(const std::string& label, reactive::Signal<bool> current, bool value,

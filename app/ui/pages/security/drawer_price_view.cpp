@@ -138,12 +138,12 @@ QWidget* week52_range_bar(const std::optional<app::security::Week52Key>& range) 
   });
   column->add(track);
   View* labels = ui::toolkit::box(Axis::Row, label_row_style);
-  labels->add(ui::toolkit::label(core::money_fmt::format_money(range->low, range->currency),
+  labels->add(ui::toolkit::label(core::money_fmt::format_price(range->low, range->currency),
                                  app::security::caption_label_secondary_style));
   labels->add(ui::toolkit::grow_spacer());
   labels->add(ui::toolkit::label("52-wk range", app::security::caption_label_secondary_style));
   labels->add(ui::toolkit::grow_spacer());
-  labels->add(ui::toolkit::label(core::money_fmt::format_money(range->high, range->currency),
+  labels->add(ui::toolkit::label(core::money_fmt::format_price(range->high, range->currency),
                                  app::security::caption_label_secondary_style));
   column->add(labels);
   return column;

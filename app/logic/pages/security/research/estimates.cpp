@@ -93,8 +93,8 @@ std::string period_label(std::string_view code) {
 std::string price_target_caption(const std::optional<core::Decimal>& price, std::optional<uint32_t> analysts,
                                  core::Currency currency) {
   if (price && analysts)
-    return core::money_fmt::format_money(*price, currency) + " current · " + analysts_text(*analysts);
-  if (price) return core::money_fmt::format_money(*price, currency) + " current";
+    return core::money_fmt::format_price(*price, currency) + " current · " + analysts_text(*analysts);
+  if (price) return core::money_fmt::format_price(*price, currency) + " current";
   if (analysts) return analysts_text(*analysts);
   return {};
 }

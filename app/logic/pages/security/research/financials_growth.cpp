@@ -16,6 +16,7 @@ namespace {
 constexpr int kHistoryMonths = 60;
 constexpr int kHistorySlackDays = 100;
 constexpr float kWindowColumnWidth = 84;
+constexpr size_t kFixedWindowColumns = 2;  // 3Y and 5Y
 
 std::string window_label(core::ValuationWindow w) {
   switch (w.kind) {
@@ -101,10 +102,18 @@ std::vector<WindowColumn> window_columns(core::Date latest, core::ValuationWindo
   std::vector<WindowColumn> out;
   for (const auto& [label, months] : {std::pair{"3Y CAGR", 36}, std::pair{"5Y CAGR", 60}})
     out.push_back({label, core::fundamentals::months_back(latest, months)});
+  // A window of a year, 3 or 5 is a column already (a year's is YoY): a second column would
+  // be the same figure under another name.
+  switch (window.kind) {
+    case core::ValuationWindow::Y1:
+    case core::ValuationWindow::Y3:
+    case core::ValuationWindow::Y5: return out;
+    case core::ValuationWindow::Y10:
+    case core::ValuationWindow::Max: break;
+  }
   WindowColumn own{"Window (" + window_label(window) + ")", std::nullopt};
   if (const std::optional<int> months = window.months())
     own.start = core::fundamentals::months_back(latest, *months);
-  own.year_over_year = window.kind == core::ValuationWindow::Y1;
   out.push_back(std::move(own));
   return out;
 }
@@ -160,7 +169,7 @@ std::optional<GrowthBlock> growth_block(std::span<const core::FundamentalPeriod>
   table.column_width = 68;
   // "Window (Max)" and "Window (10Y)" need more than a figure does.
   table.widths = std::vector<float>(table.columns.size(), 68);
-  table.widths->back() = kWindowColumnWidth;
+  if (columns.size() > kFixedWindowColumns) table.widths->back() = kWindowColumnWidth;
   std::vector<std::pair<std::string, std::vector<Figure>>> figures;
   for (const std::string& key : selected) {
     const std::optional<core::MetricDef> def = core::MetricDef::by_key(key);
@@ -173,11 +182,6 @@ std::optional<GrowthBlock> growth_block(std::span<const core::FundamentalPeriod>
     row.push_back({last_yoy, growth_derivation(label, series, growth.periods, std::nullopt,
                                                YoyKind{growth.quarterly})});
     for (const WindowColumn& c : columns) {
-      if (c.year_over_year) {
-        Figure yoy = row.front();
-        row.push_back(std::move(yoy));
-        continue;
-      }
       row.push_back({core::growth::cagr(series, c.start),
                      growth_derivation(label, series, growth.periods, c.start, CagrKind{})});
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The financials card's growth table: for each chosen metric the latest year-over-year
-// change and the compound annual growth over 3 and 5 years and the research window, each
+// change and the compound annual growth over 3 and 5 years and a longer research window, each
 // value carrying how it was computed, and the note that says when the stored history is too
 // short for the longer windows.
 
@@ -25,14 +25,13 @@ struct GrowthPeriods {
 };
 GrowthPeriods growth_periods(std::span<const core::FundamentalPeriod> periods);
 
-// "3Y CAGR", "5Y CAGR" and "Window ({})" with their start dates counted back from the latest
-// growth period end; Max has none. A year's growth is the YoY column's figure: a one-year
-// window shows it rather than a one-year compound rate that differs from it in the last
-// digits.
+// "3Y CAGR", "5Y CAGR" and, for a window no other column reads (10Y, Max), "Window ({})",
+// with their start dates counted back from the latest growth period end; Max has none. A
+// year's growth is the YoY column's figure, not a one-year compound rate that differs from it
+// in the last digits.
 struct WindowColumn {
   std::string label;
   std::optional<core::Date> start;
-  bool year_over_year = false;
 };
 std::vector<WindowColumn> window_columns(core::Date latest, core::ValuationWindow window);
 

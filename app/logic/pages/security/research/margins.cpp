@@ -187,6 +187,18 @@ std::string window_label(core::ValuationWindow window) {
 
 std::string average_header(core::ValuationWindow window) { return window_label(window) + " avg"; }
 
+std::string trend_caption(core::Cadence cadence, core::ValuationWindow window) {
+  std::string period;
+  switch (cadence) {
+    case core::Cadence::Annual: period = "Latest fiscal year"; break;
+    case core::Cadence::Quarterly: period = "Latest quarter"; break;
+    case core::Cadence::Ttm: period = "Trailing 12 months"; break;
+  }
+  const std::string span =
+      window.kind == core::ValuationWindow::Max ? "since the first" : "over " + window_label(window);
+  return period + " \u00b7 change " + span;
+}
+
 std::array<RatioRow, 4> ratio_rows(std::span<const core::FundamentalPeriod> periods,
                                    const core::CompanyOverview* overview, core::ValuationWindow window) {
   using P = core::FundamentalPeriod;
@@ -201,10 +213,11 @@ std::array<RatioRow, 4> ratio_rows(std::span<const core::FundamentalPeriod> peri
   rows[1].label = "ROA";
   if (overview) rows[1].now.value = overview->return_on_assets;
   rows[1].snapshot = true;
-  rows[2] = computed_row({"FCF margin (TTM)", "FCF (TTM)", "Revenue (TTM)", &P::fcf, &P::revenue, true},
+  rows[2] = computed_row({"FCF Margin (TTM)", "FCF (TTM)", "Revenue (TTM)", &P::fcf, &P::revenue, true},
                          quarters, annual, window);
+  // Named as the trend row above it names the margin, with the period it is over.
   rows[3] = computed_row(
-      {"Gross margin (TTM)", "Gross profit (TTM)", "Revenue (TTM)", &P::gross_profit, &P::revenue, true},
+      {"Gross Margin (TTM)", "Gross profit (TTM)", "Revenue (TTM)", &P::gross_profit, &P::revenue, true},
       quarters, annual, window);
   return rows;
 }

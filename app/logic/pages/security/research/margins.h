@@ -43,6 +43,9 @@ std::optional<charts::ChartSpec> overlay_chart(const MarginSet& margins);
 // "1Y" … "10Y", "All-time" for Max; the average column's header "{} avg".
 std::string window_label(core::ValuationWindow window);
 std::string average_header(core::ValuationWindow window);
+// Over the trend rows, whose latest margin is the last period's at the cadence while the
+// ratio table reads trailing twelve months: "Latest quarter · change over 3Y".
+std::string trend_caption(core::Cadence cadence, core::ValuationWindow window);
 
 struct RatioRow {
   std::string label;
@@ -52,7 +55,7 @@ struct RatioRow {
   bool snapshot = false;  // ROA: a value of today, no history
 };
 
-// ROE, ROA, FCF margin (TTM), Gross margin (TTM). "Now" sums each field over its own last
+// ROE, ROA, FCF Margin (TTM), Gross Margin (TTM). "Now" sums each field over its own last
 // four quarters (of all quarters, not only the window's); the average is the mean of the
 // window's annual ratios. ROE's "Now" is the overview's, as the key statistics, the peers and
 // the agent read it, and the statements' only where the overview states none; ROA is the

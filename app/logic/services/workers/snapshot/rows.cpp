@@ -146,7 +146,7 @@ std::map<std::string, state::QuoteRow> quote_rows(std::span<const core::Security
     if (q != quotes.end()) {
       const core::Quote& quote = *q->second;
       const core::Currency currency = quote.currency.value_or(s.currency);
-      row.price_text = core::money_fmt::format_money(quote.last, currency);
+      row.price_text = core::money_fmt::format_price(quote.last, currency);
       row.change_text = core::Money{quote.day_change, currency}.fmt();
       row.change_non_negative = !quote.day_change.is_negative();
       if (quote.previous_close && !quote.previous_close->is_zero())

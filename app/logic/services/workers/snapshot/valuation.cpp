@@ -210,7 +210,7 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     if (f.priced) {
       row.price = last;
       row.local_value = f.local_value;
-      row.price_text = core::money_fmt::format_money(last, f.prices_in);
+      row.price_text = core::money_fmt::format_price(last, f.prices_in);
       row.local_value_text = money_text(f.local_value, f.prices_in);
       if (value) row.value_text = money_text(*value, base);
       if (value && quote && day_change)

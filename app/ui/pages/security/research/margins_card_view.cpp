@@ -6,6 +6,7 @@
 #include "app/logic/kit/security/research/card_styles.h"
 #include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/security/research/margin_row.h"
 #include "app/logic/pages/security/research/margins.h"
 #include "app/ui/kit/charts/chart_area_view.h"
@@ -14,6 +15,7 @@
 #include "app/ui/kit/components/segmented_control.h"
 #include "app/ui/kit/components/sparkline_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/tooltip.h"
 #include "app/ui/window/security/shared_views_view.h"
 
@@ -43,11 +45,16 @@ View* overlay_area(const app::security::research::MarginSet& margins) {
   return column;
 }
 
-View* trend_area(const app::security::research::MarginSet& margins) {
+View* trend_area(const app::security::research::MarginSet& margins, const std::string& caption) {
   View* column = nullptr;
   for (size_t i = 0; i < margins.size(); ++i) {
     if (margins[i].points.empty()) continue;
-    if (!column) column = ui::toolkit::box(Axis::Column, app::security::research::trend_column_style);
+    if (!column) {
+      column = ui::toolkit::box(Axis::Column, app::security::research::trend_column_style);
+      auto* named = ui::toolkit::label(caption, app::theme::caption_secondary_style);
+      named->setObjectName(QStringLiteral("margin-trend-caption"));
+      column->add(named);
+    }
     column->add(margin_history_row(margins[i].label, margins[i].points, app::theme::series_color(i)));
   }
   return column ? column : placeholder_label(std::string(app::security::research::kNoMarginHistory));
@@ -96,7 +103,9 @@ View* margins_card(const MarginsCardInput& input) {
   card->setObjectName(QStringLiteral("margins-card"));
   const app::security::research::MarginSet margins =
       app::security::research::margin_series(input.periods, input.window, input.cadence);
-  card->add(input.overlay ? overlay_area(margins) : trend_area(margins));
+  card->add(input.overlay
+                ? overlay_area(margins)
+                : trend_area(margins, app::security::research::trend_caption(input.cadence, input.window)));
   card->add(ui::components::mini_table(
       app::security::research::ratio_table(
           app::security::research::ratio_rows(input.periods, input.overview, input.window), input.window,
