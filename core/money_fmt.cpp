@@ -189,9 +189,12 @@ std::string compact_value(const std::optional<Decimal>& value) {
 
 std::string format_price(const Decimal& price, Currency currency) {
   const uint32_t minor = decimals(currency);
-  const uint32_t stored = price.normalize().scale();
-  if (stored <= minor || (minor > 0 && price.abs() < Decimal(1))) return format_money(price, currency);
-  return per_share_text(price, currency, std::min(stored, kPricePlaces));
+  if (minor > 0 && price.abs() < Decimal(1)) return format_money(price, currency);
+  // The places the price has once at most kPricePlaces: a feed's binary fraction
+  // (174.77000427246094) reads 174.77, not 174.7700.
+  const uint32_t places = price.round_dp(kPricePlaces).normalize().scale();
+  if (places <= minor) return format_money(price, currency);
+  return per_share_text(price, currency, places);
 }
 
 std::string format_money(const Decimal& amount, Currency currency) {

@@ -355,15 +355,25 @@ TEST(MoneyDisplay, PercentMultipleAndWholeTextsRoundHalfToEven) {
   EXPECT_EQ(money_fmt::signed_percent(std::nan(""), 2), (money_fmt::SignedPercent{"\u2014", 0}));
   EXPECT_EQ(money_fmt::signed_percent(HUGE_VAL, 2), (money_fmt::SignedPercent{"\u2014", 0}));
   // A price is no amount to the currency's minor units: its stored digits show, at least the
-  // currency's places, at most four; under one unit it reads as money does.
+  // currency's places, at most four (a feed's binary fraction ends there); under one unit it
+  // reads as money does.
   const std::tuple<const char*, Currency, const char*> prices[] = {
-      {"1523.5", Currency::JPY, "\u00a51,523.5"}, {"1523.50", Currency::JPY, "\u00a51,523.5"},
-      {"1523", Currency::JPY, "\u00a51,523"},     {"12.5", Currency::USD, "$12.50"},
-      {"227.125", Currency::USD, "$227.125"},     {"12.345678", Currency::USD, "$12.3457"},
-      {"0.123456", Currency::USD, "$0.1234"},     {"1234.5", Currency::GBX, "1,234.50p"},
-      {"1234.567", Currency::GBX, "1,234.567p"},  {"-3.2505", Currency::CHF, "-CHF 3.2505"},
-      {"50000", Currency::KRW, "\u20a950,000"},   {"0", Currency::USD, "$0.00"},
-      {"0.5", Currency::JPY, "\u00a50.5"}};
+      {"1523.5", Currency::JPY, "\u00a51,523.5"},
+      {"1523.50", Currency::JPY, "\u00a51,523.5"},
+      {"1523", Currency::JPY, "\u00a51,523"},
+      {"12.5", Currency::USD, "$12.50"},
+      {"227.125", Currency::USD, "$227.125"},
+      {"12.345678", Currency::USD, "$12.3457"},
+      {"0.123456", Currency::USD, "$0.1234"},
+      {"1234.5", Currency::GBX, "1,234.50p"},
+      {"1234.567", Currency::GBX, "1,234.567p"},
+      {"-3.2505", Currency::CHF, "-CHF 3.2505"},
+      {"50000", Currency::KRW, "\u20a950,000"},
+      {"0", Currency::USD, "$0.00"},
+      {"0.5", Currency::JPY, "\u00a50.5"},
+      {"174.77000427246094", Currency::USD, "$174.77"},
+      {"132.6999969482422", Currency::USD, "$132.70"},
+      {"1523.4999", Currency::JPY, "\u00a51,523.4999"}};
   for (const auto& [price, currency, want] : prices)
     EXPECT_EQ(money_fmt::format_price(dec(price), currency), want) << price;
 
