@@ -498,8 +498,12 @@ void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) 
       open = !cell->closing && !cell->pool.expired();
       opened = cell->db_file;
     }
-    // What was changed since the copy was kept goes into it, so a kill loses none of it.
-    if (open) (void)refresh_rescue(*cell);
+    // What was changed since the copy was kept goes into it, so a kill loses none of it, and
+    // the note names the new file: one moved back after a kill is then known for it.
+    if (open && refresh_rescue(*cell)) {
+      std::lock_guard lock(cell->mu);
+      if (cell->outcome && *cell->outcome) keeper->rescued((*cell->outcome)->dir);
+    }
     const auto rescue = [&](const std::string& title, const std::string& lead) {
       if (cell && rescue_while_running(*cell)) {
         std::lock_guard lock(cell->mu);

@@ -32,12 +32,11 @@ void prepare_shutdown(StartupContext& ctx) {
 }
 
 // The toolkit ends the process with exit() when it loses its display connection; the
-// shutdown steps still run before the process goes. Ctrl+C under a virtual display ends
-// both at once: then the display may go first, and the quit is still the one asked for.
-void on_exit_during_event_loop() {
-  StartupContext* ctx = running.exchange(nullptr);
-  if (!ctx) return;
-  bool asked = quit_signals::requested() != 0;
+// shutdown steps still run before the process goes, and it ends once they did: what is left
+// of exit() would tear down objects other threads still use. Ctrl+C under a virtual display
+// ends both at once: then the display may go first, and the quit is still the one asked for.
+[[noreturn]] void shut_down_then_end(StartupContext& ctx) {
+  const bool asked = quit_signals::requested() != 0;
   if (asked) {
     vek::log::info(kLogTarget, "quit requested by signal; the display closed first");
   } else {
@@ -47,25 +46,31 @@ void on_exit_during_event_loop() {
         "steps first");
   }
   // The views are still there when the display went from under them on their own thread.
-  // Done already, before this thread's objects went (see KeepTypedWorkAtExit); once only.
-  if (std::this_thread::get_id() == loop_thread) ctx->keep_typed_work();
-  run_shutdown_steps(ctx->agent_stop, ctx->keep_unsaved_notes, ctx->shutdown_holder.get());
-  end_folder_hold(*ctx, nullptr);
+  if (std::this_thread::get_id() == loop_thread) ctx.keep_typed_work();
+  run_shutdown_steps(ctx.agent_stop, ctx.keep_unsaved_notes, ctx.shutdown_holder.get());
+  end_folder_hold(ctx, nullptr);
   std::fflush(nullptr);
-  // What is left of exit() would tear down objects other threads still use.
   std::_Exit(asked ? 0 : 1);
 }
-// exit() ends the calling thread's own objects before it runs the exit handlers, and the
-// reactive graph the views' typed work reads is one of them: a handler reading it then read
-// freed memory, crashed, and left the database unencrypted. This one, made after the graph,
-// ends before it and keeps the typed work while the graph still stands.
-struct KeepTypedWorkAtExit {
-  KeepTypedWorkAtExit() = default;
-  KeepTypedWorkAtExit(const KeepTypedWorkAtExit&) = delete;
-  KeepTypedWorkAtExit& operator=(const KeepTypedWorkAtExit&) = delete;
-  ~KeepTypedWorkAtExit() {
-    StartupContext* ctx = running.load();
-    if (ctx && std::this_thread::get_id() == loop_thread) ctx->keep_typed_work();
+
+// An exit() on another thread: the window's thread goes on meanwhile.
+void on_exit_during_event_loop() {
+  if (StartupContext* ctx = running.exchange(nullptr)) shut_down_then_end(*ctx);
+}
+
+// exit() on the window's thread ends that thread's own objects first, then every object with
+// static storage made since the handler above was registered, and only then calls it: the
+// reactive graph the views' typed work reads, and the statics a write the steps wait for
+// uses on a worker, were gone by then (a read of the freed graph crashed and left the
+// database unencrypted). This one, made after the graph, ends before it, and before any
+// static: the steps run while all of it still stands.
+struct ShutDownAtExit {
+  ShutDownAtExit() = default;
+  ShutDownAtExit(const ShutDownAtExit&) = delete;
+  ShutDownAtExit& operator=(const ShutDownAtExit&) = delete;
+  ~ShutDownAtExit() {
+    if (std::this_thread::get_id() != loop_thread) return;
+    if (StartupContext* ctx = running.exchange(nullptr)) shut_down_then_end(*ctx);
   }
 };
 }  // namespace
@@ -78,8 +83,8 @@ void open_window_and_run(StartupContext& ctx, const Platform& p) {
   (void)registered;
   loop_thread = std::this_thread::get_id();
   (void)reactive::Scope::root();  // the graph first, so it ends after the keeper below
-  thread_local KeepTypedWorkAtExit keep_at_exit;
-  (void)keep_at_exit;
+  thread_local ShutDownAtExit shut_down_at_exit;
+  (void)shut_down_at_exit;
   running.store(&ctx);
   ctx.window_opened = true;
   p.host->run(ctx, [&ctx, &p] {

@@ -408,18 +408,22 @@ TEST(HeldDataFolder, ARemovalSeenWhileVekRunsIsSavedAtOnceAndTheNextStartSaysWhe
     fs::path kept;
     home.host.during_loop = [&](startup::StartupContext& ctx) {
       save_then_remove(home, ctx, c.whole_folder);
+      // The note outside the folder names the copy that a kill from here on leaves for the next
+      // start: the copy first, the note a moment later, so the note never names a copy not there.
+      const auto note_names = [&](const fs::path& dir) {
+        const auto said = data::folder_note::read(*notes, home.data_dir());
+        return said && said->rescued_to == dir &&
+               said->rescued_copy == data::held_folder::identity_at(dir / "vek.db.age");
+      };
       // Sealed while the window still runs: nothing a kill could take.
       ASSERT_TRUE(comes_true_in_time([&] {
         const auto found = rescued_beside(home.data_dir());
-        return found.size() == 1 && fs::exists(found[0] / "vek.db.age");
+        return found.size() == 1 && fs::exists(found[0] / "vek.db.age") && note_names(found[0]);
       }));
       kept = rescued_beside(home.data_dir())[0];
       EXPECT_EQ(titles_sealed(kept / "vek.db.age", identity, home.home()),
                 std::vector<std::string>{"Before the removal"});
       EXPECT_FALSE(fs::exists(kept / "vek.db")) << "no plain copy beside the sealed one";
-      const auto said = data::folder_note::read(*notes, home.data_dir());
-      ASSERT_TRUE(said && said->rescued_to);
-      EXPECT_EQ(*said->rescued_to, kept);
       // The removal's word says where the copy is, and that the quit adds what comes next.
       std::optional<toast::Toast> told;
       std::vector<toast::Toast> removals;
@@ -444,9 +448,11 @@ TEST(HeldDataFolder, ARemovalSeenWhileVekRunsIsSavedAtOnceAndTheNextStartSaysWhe
       EXPECT_TRUE(data::repo::save_note(*ctx.repository, note("ue-after", "After the removal"),
                                         data::stored::AuditActor::User, true)
                       .ok());
-      // A change made since goes into the copy while the window still runs.
-      EXPECT_TRUE(comes_true_in_time(
-          [&] { return titles_sealed(kept / "vek.db.age", identity, home.home()).size() == 2; }));
+      // A change made since goes into the copy while the window still runs, and the note names
+      // that newer copy: one moved back as the word says is known for it after a kill.
+      EXPECT_TRUE(comes_true_in_time([&] {
+        return titles_sealed(kept / "vek.db.age", identity, home.home()).size() == 2 && note_names(kept);
+      }));
     };
     {
       startup::StartupContext ctx;

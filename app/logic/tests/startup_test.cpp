@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -243,6 +244,37 @@ TEST(Shutdown, ALoopThatJustReturnsStillRunsTheSteps) {
   home.host.announce_terminate = false;
   EXPECT_EQ(startup::run(home.platform(), ctx), 0);
   EXPECT_EQ(exit_jobs, 1);
+}
+
+// Ended by exit() along with the other function-local statics made once the window runs:
+// exit() ends those before it calls what was registered with it earlier.
+std::atomic<bool> made_while_running_gone{false};
+struct MadeWhileTheWindowRuns {
+  ~MadeWhileTheWindowRuns() { made_while_running_gone = true; }
+};
+
+// The toolkit ends the process with exit() on the window's thread when the display goes. The
+// shutdown steps run before exit() ends any object of the run's: a write they wait for, on a
+// worker, may still use one.
+TEST(ShutdownDeathTest, AnExitOnTheWindowsThreadRunsTheStepsBeforeItEndsWhatTheRunMade) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  TempHome home;
+  home.host.during_loop = [](startup::StartupContext& ctx) {
+    static MadeWhileTheWindowRuns made;
+    (void)made;
+    ctx.keep_unsaved_notes.reset([] {
+      std::fputs(made_while_running_gone ? "the steps ran after the run's objects ended\n"
+                                         : "the steps ran with the run's objects\n",
+                 stderr);
+    });
+    std::exit(1);
+  };
+  EXPECT_EXIT(
+      {
+        startup::StartupContext ctx;
+        (void)startup::run(home.platform(), ctx);
+      },
+      ::testing::ExitedWithCode(1), "the steps ran with the run's objects");
 }
 
 // The window's quit ends the process as soon as its shutdown steps have sealed the data,
