@@ -119,6 +119,7 @@ TEST(TypedAtQuitEndToEnd, ATagNameTypedInTheDialogIsStoredAtQuitOrTheQuitWaitsFo
                     auto* name = app.window().findChild<ui::components::TextInput*>("tag-dialog-name");
                     ASSERT_NE(name, nullptr);
                     EXPECT_EQ(name->editor()->text(), QStringLiteral("hedges"));
+                    EXPECT_TRUE(name->editor()->hasFocus()) << "the caret is back in the name to fix it";
                     // The window manager's close is held the same way.
                     close_window(app);
                     QTest::qWait(50);
