@@ -233,7 +233,7 @@ TEST_F(AccountFormSubmit, AQuitAddsWhatWasTypedOrWaitsForARefusedForm) {
   fields.institution.set("Broker");
   EXPECT_TRUE(state::typed_holds_quit(at_quit)) << "no name: Add refuses";
   EXPECT_EQ(fields.error.get_untracked(),
-            std::string(kNameNeededMessage) + " " + std::string(state::kDialogQuitHeldLine));
+            std::string(kNameNeededMessage) + ". " + std::string(state::kDialogQuitHeldLine));
   EXPECT_TRUE(created.empty());
 
   fields.name.set("Roth");

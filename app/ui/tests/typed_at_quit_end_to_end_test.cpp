@@ -177,6 +177,10 @@ TEST(TypedAtQuitEndToEnd, ANewAccountTypedInTheFormIsAddedAtQuitOrTheQuitWaitsFo
                       return shown_text(app, "account-form-error")
                           .contains(QString::fromUtf8(state::kDialogQuitHeldLine.data()));
                     })) << shown_text(app, "account-form-error").toStdString();
+                    EXPECT_TRUE(
+                        shown_text(app, "account-form-error")
+                            .startsWith(QStringLiteral("Give the account a name to add it. Vek didn't")))
+                        << "why, as a sentence, then that the quit waited";
                     EXPECT_TRUE(app.window().isVisible()) << "the quit was held";
                     auto* institution =
                         app.window().findChild<ui::components::TextInput*>("account-form-institution");

@@ -3,6 +3,7 @@
 // and the dialog says why. One shape for every dialog that takes typed text.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,10 @@ struct TypedAtQuit {
 // Said after a refusal when a quit waited for the dialog.
 inline constexpr std::string_view kDialogQuitHeldLine =
     "Vek didn't quit: fix it and save, or cancel to drop it, then quit.";
+
+// The dialog's line once a quit waited: why Save refused, as a sentence, then that the quit
+// waited.
+std::string quit_held_line(const std::optional<std::string>& why);
 
 // A quit the person asked for: what was typed is saved; a save that refuses holds the quit
 // (true) and the dialog says so. Nothing typed never holds.

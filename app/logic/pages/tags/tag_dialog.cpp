@@ -54,10 +54,7 @@ state::TypedAtQuit tag_dialog_at_quit(const TagsPageState& page, state::Signal<s
     return tags.with_untracked(
         [&](const std::vector<core::Tag>& all) { return save_tag_dialog(page, all, edit); });
   };
-  out.held = [page] {
-    const std::optional<std::string> why = page.dialog_refusal.get_untracked();
-    page.dialog_refusal.set((why ? *why + " " : std::string()) + std::string(state::kDialogQuitHeldLine));
-  };
+  out.held = [page] { page.dialog_refusal.set(state::quit_held_line(page.dialog_refusal.get_untracked())); };
   return out;
 }
 

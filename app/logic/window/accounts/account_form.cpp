@@ -160,10 +160,7 @@ state::TypedAtQuit account_form_at_quit(const AccountFormFields& fields, const C
     submit_account_form(fields, create, write_error, pending);
     return !fields.error.get_untracked().has_value();
   };
-  out.held = [error = fields.error] {
-    const std::optional<std::string> why = error.get_untracked();
-    error.set((why ? *why + " " : std::string()) + std::string(state::kDialogQuitHeldLine));
-  };
+  out.held = [error = fields.error] { error.set(state::quit_held_line(error.get_untracked())); };
   return out;
 }
 
