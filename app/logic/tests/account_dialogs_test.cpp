@@ -221,6 +221,29 @@ TEST_F(AccountFormSubmit, AnErrorThenASuccessClearsTheLineAndTheLineShowsTheOwnE
   EXPECT_EQ(form_error_text(fields.error.get_untracked(), write_error.get_untracked()), "Could not write");
 }
 
+// A quit with the form open: a form Add takes is handed to the creation job once (a creation
+// asked for is awaited, not asked again); one Add refuses holds the quit and says so on its
+// line; an empty form is let go.
+TEST_F(AccountFormSubmit, AQuitAddsWhatWasTypedOrWaitsForARefusedForm) {
+  const auto pending = scope.run([] { return reactive::create_signal(std::optional<std::string>()); });
+  const state::TypedAtQuit at_quit = account_form_at_quit(fields, create, write_error, pending);
+  EXPECT_FALSE(state::typed_holds_quit(at_quit)) << "nothing typed";
+  EXPECT_TRUE(created.empty());
+
+  fields.institution.set("Broker");
+  EXPECT_TRUE(state::typed_holds_quit(at_quit)) << "no name: Add refuses";
+  EXPECT_EQ(fields.error.get_untracked(),
+            std::string(kNameNeededMessage) + ". " + std::string(state::kDialogQuitHeldLine));
+  EXPECT_TRUE(created.empty());
+
+  fields.name.set("Roth");
+  EXPECT_FALSE(state::typed_holds_quit(at_quit));
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(created[0].name, "Roth");
+  EXPECT_TRUE(state::keep_typed_at_quit(at_quit)) << "the creation asked for is awaited";
+  EXPECT_EQ(created.size(), 1u) << "not asked twice";
+}
+
 TEST(AccountFormChoices, LabelsFallBackAsTheClosedSelectsShowThem) {
   EXPECT_EQ(account_type_label("roth_ira"), "Roth IRA");
   EXPECT_EQ(account_type_label("custom"), "Custom\u2026");

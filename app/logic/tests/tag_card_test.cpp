@@ -446,6 +446,49 @@ TEST_F(TagDialogSave, ARefusedNameIsToldOnItsLineAndTheDialogStays) {
   EXPECT_TRUE(save_tag_dialog(page, tags, edit));
 }
 
+// A quit with the dialog open: what Save takes is saved and the quit goes; a name Save refuses
+// holds it, the line saying why and that the quit waited; an untouched dialog is let go.
+TEST_F(TagDialogSave, AQuitSavesWhatWasTypedOrWaitsForARefusedName) {
+  const std::vector<core::Tag> stored_tags{stored("tech", core::TagColor::Red)};
+  const auto tags = scope.run([&] { return reactive::create_signal(stored_tags); });
+  const state::TypedAtQuit at_quit = tag_dialog_at_quit(page, tags, edit);
+  struct Case {
+    const char* what;
+    std::optional<core::Tag> tag;
+    const char* name;
+    std::optional<core::TagColor> color;
+    bool holds;
+    size_t edits;
+  };
+  const Case cases[] = {
+      {"a new name", std::nullopt, "Growth", std::nullopt, false, 1},
+      {"a blank new dialog", std::nullopt, "  ", core::TagColor::Blue, false, 0},
+      {"an edited tag untouched", stored_tags[0], "tech", core::TagColor::Red, false, 0},
+      {"an edited tag recoloured", stored_tags[0], "tech", core::TagColor::Green, false, 1},
+      {"a new name another tag has", std::nullopt, "TECH", std::nullopt, true, 0},
+  };
+  for (const Case& c : cases) {
+    sent.clear();
+    page.dialog_refusal.set(std::nullopt);
+    open(c.tag, c.name, c.color);
+    EXPECT_EQ(state::typed_holds_quit(at_quit), c.holds) << c.what;
+    EXPECT_EQ(sent.size(), c.edits) << c.what;
+    EXPECT_EQ(page.dialog_open.get_untracked(), c.holds || c.edits == 0) << c.what;
+    if (c.holds) {
+      EXPECT_EQ(page.dialog_name.get_untracked(), c.name) << "kept as typed";
+      EXPECT_EQ(page.dialog_refusal.get_untracked(),
+                std::optional<std::string>("A tag named 'tech' already exists. " +
+                                           std::string(state::kDialogQuitHeldLine)));
+      EXPECT_FALSE(state::keep_typed_at_quit(at_quit)) << "a quit that cannot wait stores nothing it refuses";
+      EXPECT_TRUE(sent.empty());
+    }
+  }
+  page.dialog_open.set(false);
+  page.dialog_name.set("Closed");
+  EXPECT_FALSE(state::typed_holds_quit(at_quit)) << "a closed dialog holds nothing";
+  EXPECT_TRUE(sent.empty());
+}
+
 TEST_F(TagDialogSave, WithoutALauncherSaveOnlyCloses) {
   open(std::nullopt, "Growth", std::nullopt);
   EXPECT_TRUE(save_tag_dialog(page, {}, nullptr));

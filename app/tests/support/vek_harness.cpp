@@ -27,6 +27,7 @@
 #include "app/logic/support/panic_hook.h"
 #include "app/tests/offscreen_screen.h"
 #include "app/ui/kit/theme/native_look.h"
+#include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/startup/qt_host.h"
 #include "app/ui/window/main_window.h"
@@ -477,6 +478,9 @@ Ended Harness::run(const std::function<void(Running&)>& body) {
         failure = std::current_exception();
       }
       running.quit();
+      // A quit the window held (the body ended with refused typed work on screen) would leave
+      // the run waiting for ever: it ends as a signal's quit does, never held.
+      if (!ui::toolkit::quit_requested()) ui::toolkit::request_quit();
     });
     startup::Platform platform = with_process_installs_once(ui::desktop_platform(process_host()));
     platform.host = &host;

@@ -16,6 +16,9 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/ui/kit/toolkit/text_label.h"
@@ -85,5 +88,44 @@ inline QWidget* visible_named(QWidget& root, const QString& name) {
 
 // The widget the window would hand a press at `at` to.
 inline QWidget* widget_at(QWidget* window, QPoint at) { return window->childAt(at); }
+
+// Whether a press handed to `under` is a press on `w`: it is `w`, inside it, or holds it with
+// nothing between that takes presses (a button's label lets them through to the button).
+inline bool reaches(const QWidget* under, const QWidget* w) {
+  if (under == w || w->isAncestorOf(under)) return true;
+  for (const QWidget* p = w; p && p != under; p = p->parentWidget())
+    if (!p->testAttribute(Qt::WA_TransparentForMouseEvents)) return false;
+  return under->isAncestorOf(w);
+}
+
+// A press and a release on what `find` names once it rests where a press reaches it: a page
+// switched to, or rows arriving above it, move it for a while, and a press at a place it left
+// lands on whatever came there. False when it never rested (or never showed) in `timeout_ms`.
+inline bool click_when_resting(QWidget* window, const std::function<QWidget*()>& find,
+                               int timeout_ms = 60000) {
+  constexpr auto kRest = std::chrono::milliseconds(150);
+  std::optional<QPoint> seen;
+  std::chrono::steady_clock::time_point since;
+  const bool rests = QTest::qWaitFor(
+      [&] {
+        QWidget* w = find();
+        const QPoint at = w ? centre_in_window(w) : QPoint();
+        QWidget* under = w && w->isVisible() ? widget_at(window, at) : nullptr;
+        if (!under || !reaches(under, w)) {
+          seen.reset();
+          return false;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (seen != at) {
+          seen = at;
+          since = now;
+        }
+        return now - since >= kRest;
+      },
+      timeout_ms);
+  if (!rests) return false;
+  pointer_click(window, *seen);
+  return true;
+}
 
 }  // namespace vek::app::ui::test_support

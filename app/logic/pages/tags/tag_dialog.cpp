@@ -38,6 +38,26 @@ bool save_tag_dialog(const TagsPageState& page, std::span<const core::Tag> tags,
   return true;
 }
 
+state::TypedAtQuit tag_dialog_at_quit(const TagsPageState& page, state::Signal<std::vector<core::Tag>> tags,
+                                      const TagEditLauncher& edit) {
+  state::TypedAtQuit out;
+  out.what = "tag name";
+  out.typed = [page] {
+    if (!page.dialog_open.is_alive() || !page.dialog_open.get_untracked()) return false;
+    const std::string name = page.dialog_name.get_untracked();
+    const std::optional<core::Tag> editing = page.dialog_editing.get_untracked();
+    if (!editing) return !core::unicode::trim(name).empty();
+    return name != editing->name || page.dialog_color.get_untracked() != editing->color;
+  };
+  out.save = [page, tags, edit] {
+    if (!tags.is_alive()) return false;
+    return tags.with_untracked(
+        [&](const std::vector<core::Tag>& all) { return save_tag_dialog(page, all, edit); });
+  };
+  out.held = [page] { page.dialog_refusal.set(state::quit_held_line(page.dialog_refusal.get_untracked())); };
+  return out;
+}
+
 namespace {
 using core::theme::ThemeToken;
 using theme::Length;

@@ -4,7 +4,9 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "app/logic/kit/state/typed_at_quit.h"
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/pages/tags/handlers.h"
 #include "app/logic/window/tags/tag_state.h"
@@ -21,6 +23,12 @@ std::string_view tag_dialog_title(const std::optional<core::Tag>& editing);
 // recolour (when the colour choice differs from the stored one). Without a launcher the
 // dialog only closes. True when the dialog closed.
 bool save_tag_dialog(const TagsPageState& page, std::span<const core::Tag> tags, const TagEditLauncher& edit);
+
+// What a quit does with the open dialog: a new tag's typed name, or an edited tag's changed
+// name or colour, is saved as Save saves it; a name Save refuses holds the quit, the
+// dialog saying why and that the quit waited.
+state::TypedAtQuit tag_dialog_at_quit(const TagsPageState& page, state::Signal<std::vector<core::Tag>> tags,
+                                      const TagEditLauncher& edit);
 
 inline constexpr double kTagDialogWidth = 420;
 inline constexpr std::string_view kNameLabel = "Name";

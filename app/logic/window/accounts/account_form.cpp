@@ -143,6 +143,27 @@ void submit_account_form(const AccountFormFields& fields, const CreateAccount& c
   (*create)(input);
 }
 
+state::TypedAtQuit account_form_at_quit(const AccountFormFields& fields, const CreateAccount& create,
+                                        state::Signal<std::optional<std::string>> write_error,
+                                        state::Signal<std::optional<std::string>> pending) {
+  state::TypedAtQuit out;
+  out.what = "new account";
+  out.typed = [fields] {
+    if (!fields.name.is_alive()) return false;
+    const auto blank = [](const state::Signal<std::string>& text) {
+      return core::unicode::trim(text.get_untracked()).empty();
+    };
+    return !blank(fields.name) || !blank(fields.institution) || !blank(fields.account_number);
+  };
+  out.save = [fields, create, write_error, pending] {
+    if (pending.is_alive() && pending.get_untracked()) return true;
+    submit_account_form(fields, create, write_error, pending);
+    return !fields.error.get_untracked().has_value();
+  };
+  out.held = [error = fields.error] { error.set(state::quit_held_line(error.get_untracked())); };
+  return out;
+}
+
 std::string_view add_account_label(bool pending) { return pending ? "Adding\u2026" : kFormTitle; }
 
 void close_account_form(state::Signal<std::optional<state::AccountFormRequest>> request) {

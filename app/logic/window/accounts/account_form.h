@@ -14,6 +14,7 @@
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/components/select.h"
 #include "app/logic/kit/keymap/shortcuts.h"
+#include "app/logic/kit/state/typed_at_quit.h"
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/window/state/accounts_status.h"
 #include "app/logic/window/state/job_slots.h"
@@ -100,6 +101,12 @@ core::AccountInput account_input(const AccountFormFields& fields);
 void submit_account_form(const AccountFormFields& fields, const CreateAccount& create,
                          state::Signal<std::optional<std::string>> write_error,
                          state::Signal<std::optional<std::string>> pending = {});
+// What a quit does with the open form: a name, institution or number typed is submitted as
+// Add submits it (a creation already asked for is awaited); a form Add refuses holds the
+// quit, its error line saying why and that the quit waited.
+state::TypedAtQuit account_form_at_quit(const AccountFormFields& fields, const CreateAccount& create,
+                                        state::Signal<std::optional<std::string>> write_error,
+                                        state::Signal<std::optional<std::string>> pending);
 // The Add button's text: "Adding…" while a creation is not answered.
 std::string_view add_account_label(bool pending);
 void close_account_form(state::Signal<std::optional<state::AccountFormRequest>> request);

@@ -298,6 +298,13 @@ bool quit_held() {
   return held;
 }
 
+void keep_typed_at_quit(QObject* owner, ::vek::app::state::TypedAtQuit work) {
+  namespace st = ::vek::app::state;
+  auto shared = std::make_shared<const st::TypedAtQuit>(std::move(work));
+  hold_quit(owner, [shared] { return st::typed_holds_quit(*shared); });
+  before_quit(owner, [shared] { (void)st::keep_typed_at_quit(*shared); });
+}
+
 bool quit_requested() {
   const InputSession& s = input_session();
   return s.active && (s.quit || (s.asked_outside && s.asked_outside()));

@@ -19,6 +19,7 @@
 
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/keymap/shortcuts.h"
+#include "app/logic/kit/state/typed_at_quit.h"
 
 class QKeyEvent;
 
@@ -87,6 +88,9 @@ void run_before_quit();
 void hold_quit(QObject* owner, std::function<bool()> holds);
 // Asks every check, each once; true when one held the quit.
 bool quit_held();
+// A dialog's typed text, while `owner` lives: a quit the person asks for saves it or waits
+// (state::typed_holds_quit), every quit saves what is still typed (state::keep_typed_at_quit).
+void keep_typed_at_quit(QObject* owner, ::vek::app::state::TypedAtQuit work);
 
 class EventRouter final : public QObject {
   Q_OBJECT

@@ -16,6 +16,7 @@
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -297,6 +298,9 @@ QWidget* account_form(const AccountFormInputs& in) {
     app::accounts::submit_account_form(f, create, write_error, pending);
   };
   const std::function<void()> close = [open = in.open] { app::accounts::close_account_form(open); };
+  // A quit adds the account typed as Add would, or waits while Add refuses it.
+  toolkit::keep_typed_at_quit(form,
+                              app::accounts::account_form_at_quit(f, in.create, in.write_error, in.pending));
 
   form->add(label(app::accounts::kFormTitle, app::accounts::editor_title_style));
 

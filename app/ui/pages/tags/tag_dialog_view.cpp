@@ -14,6 +14,7 @@
 #include "app/ui/kit/components/refusal_line.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::ui::tags {
@@ -62,6 +63,8 @@ ui::toolkit::View* tag_dialog(const app::tags::TagsPageState& page,
                               const app::tags::TagEditLauncher& edit) {
   auto* form = toolkit::box(toolkit::Axis::Column, app::tags::tag_dialog_form_style);
   form->setObjectName(QStringLiteral("tag-dialog"));
+  // A quit keeps the typed name as Save would, or waits while Save refuses it.
+  toolkit::keep_typed_at_quit(form, app::tags::tag_dialog_at_quit(page, tags, edit));
 
   auto* title = toolkit::label("", app::theme::subtitle_strong_text_style);
   title->setObjectName(QStringLiteral("tag-dialog-title"));
