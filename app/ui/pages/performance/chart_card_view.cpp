@@ -85,6 +85,20 @@ QWidget* legend_row(const logic::PerformancePageState& page) {
       return row;
     });
   });
+  // A picked account without a line is named, with why, rather than left out without a word.
+  holder->scope().run([&] {
+    const auto note = reactive::create_memo<std::string>([page] {
+      return page.snapshot.with([&](const state::PortfolioSnapshot& snap) {
+        return page.selected_accounts.with([&](const std::vector<std::string>& selected) {
+          return logic::compare_left_out_note(snap, selected, page.compare.get());
+        });
+      });
+    });
+    auto* left_out = toolkit::label("", [note] { return logic::left_out_note_style(note.get()); });
+    left_out->setObjectName(QStringLiteral("performance-legend-left-out"));
+    toolkit::bind_text(left_out, [note] { return note.get(); });
+    holder->add(left_out);
+  });
   return holder;
 }
 
