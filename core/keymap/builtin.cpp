@@ -147,6 +147,14 @@ key = "c"
 context = "InList"
 action = "HoldingsRowOpenChart"
 [[bind]]
+key = "Left"
+context = "InList"
+action = "ListRowLeft"
+[[bind]]
+key = "Right"
+context = "InList"
+action = "ListRowRight"
+[[bind]]
 key = "Menu"
 context = "InList"
 action = "ListRowContextMenu"
@@ -565,6 +573,8 @@ Keymap initial_bindings() {
       one(named(NamedKey::Down), list, A::plain(K::ListRowDown)),
       one(named(NamedKey::Up), list, A::plain(K::ListRowUp)),
       one(named(NamedKey::Enter), list, A::plain(K::ListRowOpen)),
+      one(named(NamedKey::Left), list, A::plain(K::ListRowLeft)),
+      one(named(NamedKey::Right), list, A::plain(K::ListRowRight)),
       one(named(NamedKey::Menu), list, A::plain(K::ListRowContextMenu)),
       one(chr(U']'), chart, A::cycle(K::ChartCycleRange, CycleDirection::Forward)),
       one(chr(U'['), chart, A::cycle(K::ChartCycleRange, CycleDirection::Backward)),

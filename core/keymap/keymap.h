@@ -101,7 +101,7 @@ enum class DrawTool : uint8_t {
   Measurement,
 };
 
-// The 79 actions in order, with the payload each carries.
+// The 81 actions in order, with the payload each carries.
 // clang-format off
 #define VEK_KEYMAP_ACTIONS(X)                                                                 \
   X(OpenView, Text) X(NavigateBack, None) X(NavigateForward, None) X(TogglePalette, None)     \
@@ -114,7 +114,7 @@ enum class DrawTool : uint8_t {
   X(ChartDeleteSelectedDrawing, None) X(ChartCopyDrawings, None) X(ChartPasteDrawings, None)  \
   X(ChartUndoDrawing, None) X(ChartRedoDrawing, None) X(ListRowUp, None) X(ListRowDown, None) \
   X(ListRowTop, None) X(ListRowBottom, None) X(ListRowOpen, None) X(ListRowOpenChart, None)   \
-  X(ListRowContextMenu, None)                                                                 \
+  X(ListRowContextMenu, None) X(ListRowLeft, None) X(ListRowRight, None)                     \
   X(ListPageDown, None) X(ListPageUp, None) X(ListHalfPageDown, None)                         \
   X(ListHalfPageUp, None) X(ListClearFocus, None) X(HoldingsCloseDrawer, None)                \
   X(FilterFocus, None) X(SaveHoldingsView, None) X(RecallSavedView, Text)                     \
@@ -139,7 +139,7 @@ struct KeymapAction {
     VEK_KEYMAP_ACTIONS(VEK_KEYMAP_ACTION_ENUM)
 #undef VEK_KEYMAP_ACTION_ENUM
   };
-  static constexpr size_t kCount = 79;
+  static constexpr size_t kCount = 81;
 
   using Payload =
       std::variant<std::monostate, std::string, CycleDirection, PaneDirection, ChartType, DrawTool>;

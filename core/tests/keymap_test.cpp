@@ -168,7 +168,7 @@ TEST(KeymapParse, EveryActionNameRoundTrips) {
       actions.push_back(KeymapAction::plain(kind));
     }
   }
-  EXPECT_EQ(actions.size(), 79u - 5u + 6u + 8u);
+  EXPECT_EQ(actions.size(), 81u - 5u + 6u + 8u);
   for (const KeymapAction& a : actions) {
     ActionTomlName n = action_toml_name(a);
     std::string text = "[[bind]]\nkey = \"k\"\naction = \"" + n.name + "\"\n";
@@ -270,15 +270,15 @@ action = "ListRowTop"
 TEST(BuiltinKeymaps, CountsAndMerge) {
   Keymap def = builtin("default");
   Keymap vim = builtin("vim");
-  EXPECT_EQ(def.bindings.size(), 86u);
+  EXPECT_EQ(def.bindings.size(), 88u);
   EXPECT_EQ(vim.bindings.size(), 21u);
   Keymap merged = merge_layers({def, vim});
-  EXPECT_EQ(merged.bindings.size(), 102u);
-  EXPECT_EQ(merge_layers({def}).bindings.size(), 86u);
+  EXPECT_EQ(merged.bindings.size(), 104u);
+  EXPECT_EQ(merge_layers({def}).bindings.size(), 88u);
   EXPECT_EQ(merge_layers({}).bindings.size(), 0u);
   EXPECT_FALSE(builtin_text("user").has_value());
   EXPECT_FALSE(builtin_text("Default").has_value());
-  EXPECT_EQ(initial_bindings().bindings.size(), 32u);
+  EXPECT_EQ(initial_bindings().bindings.size(), 34u);
   // The menu key and Shift+F10 open a list row's menu, in the default layer and before it loads.
   KeyChord menu{Key::named(NamedKey::Menu)};
   KeyChord shift_f10{Key::named(NamedKey::F10)};
@@ -292,6 +292,14 @@ TEST(BuiltinKeymaps, CountsAndMerge) {
   ASSERT_EQ(f10.kind, Keymap::SequenceMatch::Kind::Match);
   EXPECT_EQ(f10.action->kind, K::ListRowContextMenu);
   EXPECT_EQ(*parse_key("menu"), Key::named(NamedKey::Menu));
+  // Left and Right walk a grid of cards across, in the default layer and before it loads.
+  for (const Keymap& km : {def, initial_bindings()})
+    for (const auto& [key, kind] :
+         {std::pair{NamedKey::Left, K::ListRowLeft}, std::pair{NamedKey::Right, K::ListRowRight}}) {
+      const auto m = km.match_sequence({KeyChord{Key::named(key)}}, KeyContext::in_list());
+      ASSERT_EQ(m.kind, Keymap::SequenceMatch::Kind::Match);
+      EXPECT_EQ(m.action->kind, kind);
+    }
   EXPECT_EQ(def.bindings[0].action.kind, K::TogglePalette);
   EXPECT_EQ(def.bindings[0].keys, (std::vector<KeyChord>{ch(U'k', true)}));
 }

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QWidget>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/tests/window_overlays.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
+#include "app/ui/kit/toolkit/turns.h"
 #include "app/ui/window/main_window.h"
 #include "core/datetime.h"
 #include "data/clock.h"
@@ -354,11 +357,24 @@ QImage real_window_states(app::state::View view, QSize size, const std::string& 
   return shot_grid(shots, size, theme == "Light Vek");
 }
 
+void settle_later_turns() {
+  QElapsedTimer waited;
+  waited.start();
+  while (app::ui::toolkit::later_turns_pending() > 0 && waited.elapsed() < 60'000) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (app::ui::toolkit::later_turns_pending() > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 void settle_pointer_in_top_bar(testing::Running& app) {
   QTest::mouseMove(&app.window(), QPoint(app.window().width() - 40, 60));
+  // A page's far cards come over later turns after their rests: all in before the shot, or
+  // the page's length (its scroll bar) and what the keys reach differ between two renders.
   app.wait_until([] {
     const auto clock = app::ui_context::frame_clock();
-    return !clock || clock->active == 0;
+    return (!clock || clock->active == 0) && app::ui::toolkit::later_turns_pending() == 0;
   });
   settle_geometry(app.window());
 }

@@ -4,6 +4,7 @@
 // on a security page, and a row of an Overview card's list.
 #include <QApplication>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -32,6 +33,8 @@ void key(testing::Running& app, Qt::Key k) {
 }
 
 bool tab_to(testing::Running& app, const QWidget* item) {
+  // The page stands still first, so each Tab finds the same controls in the same places.
+  settle_pointer_in_top_bar(app);
   for (int i = 0; i < 400 && QApplication::focusWidget() != item; ++i) key(app, Qt::Key_Tab);
   return QApplication::focusWidget() == item;
 }
@@ -70,10 +73,15 @@ std::vector<Shot> take(testing::Running& app) {
   std::vector<Shot> shots;
   const auto shoot = [&](const char* caption) {
     settle_pointer_in_top_bar(app);
-    // What the keys are on in sight, as the page laid out after the focus came.
+    // What the keys are on in sight, as the page laid out after the focus came. Each area is
+    // scrolled from its top: where the Tab walk left it depends on how much of the page had
+    // come in by each step, and two renders would stand at two places.
     if (QWidget* focused = QApplication::focusWidget()) {
+      std::vector<QScrollArea*> areas;
       for (QWidget* up = focused->parentWidget(); up; up = up->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(focused, 8, 40);
+        if (auto* area = qobject_cast<QScrollArea*>(up)) areas.push_back(area);
+      for (QScrollArea* area : areas) area->verticalScrollBar()->setValue(0);
+      for (QScrollArea* area : areas) area->ensureWidgetVisible(focused, 8, 40);
       settle_pointer_in_top_bar(app);
     }
     shots.push_back({QString::fromUtf8(caption), app.grab()});

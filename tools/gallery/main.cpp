@@ -121,8 +121,7 @@ QImage render(const app::ui::gallery::Sheet& sheet, const std::string& theme,
     for (int i = 0; i < 64 && !app::ui::components::table::windows_built(*page); ++i)
       QApplication::processEvents();
     // What the sheet builds over later turns is all there before the shot.
-    for (int i = 0; i < 1024 && app::ui::toolkit::later_turns_pending() > 0; ++i)
-      QApplication::processEvents();
+    app::ui::gallery::settle_later_turns();
     image = page->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     delete page;
   }

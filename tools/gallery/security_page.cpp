@@ -201,10 +201,8 @@ QWidget* window_frame(const app::state::AppState& s, int width) {
 // Until every page's cards have come, however many pages take turns with each other, the
 // cards out of reach after the rests they open at.
 void settle() {
-  for (int i = 0; i < 8 || (i < 4096 && toolkit::later_turns_pending() > 0); ++i) {
-    QCoreApplication::processEvents();
-    if (toolkit::later_turns_pending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
+  settle_later_turns();
 }
 
 }  // namespace security_page_parts

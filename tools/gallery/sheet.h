@@ -230,6 +230,11 @@ void settle_settings_window(testing::Running& app);
 // turns and 150 ms (posted layout requests, late rows and cards built over frames landed), at
 // most 400 turns of 5 ms. Real-window pictures are taken after it.
 void settle_geometry(QWidget& root);
+// Turns the event loop until nothing waits for a later turn, a paint or a rest (the far cards
+// of a page, a list built over frames), at most 60 s. Between passes the thread is left free a
+// little longer than a rest asks, so each rest ends when due rather than at its longest delay:
+// a count of bare passes ends sooner or later by the machine's load, and the picture with it.
+void settle_later_turns();
 // Rests the pointer in the top bar's right end, where it hovers nothing of the page, then
 // waits until the window's animations end and its geometry is still.
 void settle_pointer_in_top_bar(testing::Running& app);

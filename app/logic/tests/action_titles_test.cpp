@@ -91,6 +91,8 @@ TEST(ActionTitles, EveryActionHasItsTitleBesideItsFileName) {
       {plain(Kind::ListRowOpen), "ListRowOpen", {}, "List: Open Row"},
       {plain(Kind::ListRowOpenChart), "ListRowOpenChart", {}, "List: Open Row in Chart"},
       {plain(Kind::ListRowContextMenu), "ListRowContextMenu", {}, "List: Row Menu"},
+      {plain(Kind::ListRowLeft), "ListRowLeft", {}, "List: Move Left"},
+      {plain(Kind::ListRowRight), "ListRowRight", {}, "List: Move Right"},
       {plain(Kind::ListPageDown), "ListPageDown", {}, "List: Page Down"},
       {plain(Kind::ListPageUp), "ListPageUp", {}, "List: Page Up"},
       {plain(Kind::ListHalfPageDown), "ListHalfPageDown", {}, "List: Half Page Down"},

@@ -453,6 +453,18 @@ TEST(KeyActions, EveryActionAgainstTheWindowState) {
        KeyResult::Consumed, {"nav:chart"}, nothing},
       {"row menu", plain(Kind::ListRowContextMenu), View::Holdings, [](W& w) { w.list_on_screen(); },
        KeyResult::Consumed, {"nav:menu"}, nothing},
+      {"a table does not walk across: the arrow stays with the page", plain(Kind::ListRowRight), View::Holdings,
+       [](W& w) { w.list_on_screen(); }, KeyResult::Passed, {}, nothing},
+      {"a grid walks across", plain(Kind::ListRowLeft), View::Tags,
+       [](W& w) {
+         w.list_on_screen();
+         auto handle = w.s.nav.list_navigator.get_untracked();
+         auto note = [&w](std::string what) { w.calls.push_back(std::move(what)); };
+         handle->move_across = components::table::share_handler<void(ptrdiff_t)>(
+             [note](ptrdiff_t d) { note("nav:across" + std::to_string(d)); });
+         w.s.nav.list_navigator.set(handle);
+       },
+       KeyResult::Consumed, {"nav:across-1"}, nothing},
       {"page down", plain(Kind::ListPageDown), View::Holdings, [](W& w) { w.list_on_screen(); }, KeyResult::Consumed,
        {"nav:page1.000000"}, nothing},
       {"page up", plain(Kind::ListPageUp), View::Holdings, [](W& w) { w.list_on_screen(); }, KeyResult::Consumed,

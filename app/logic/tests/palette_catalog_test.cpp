@@ -690,6 +690,8 @@ bool key_only(Kind kind) {
     case Kind::ListRowOpen:
     case Kind::ListRowOpenChart:
     case Kind::ListRowContextMenu:
+    case Kind::ListRowLeft:
+    case Kind::ListRowRight:
     case Kind::ListPageDown:
     case Kind::ListPageUp:
     case Kind::ListHalfPageDown:

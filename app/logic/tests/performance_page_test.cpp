@@ -125,6 +125,48 @@ TEST(PerformancePageCard, SnapshotNoteOnlyInReturnModeWithSnapshotAccounts) {
   EXPECT_EQ(listed[0].second, "Old Pension Plan - ****9876") << "the full name, not shortened";
 }
 
+// A compare names the picked accounts that draw no line, and why, instead of dropping them.
+TEST(PerformancePageCard, CompareNamesThePickedAccountsWithoutALine) {
+  state::PortfolioSnapshot snap;
+  snap.series_accounts = {{"a", "Alpha"}, {"b", "Beta"}};
+  const auto summary = [](std::string id, std::string name) {
+    state::AccountSummary a;
+    a.account_id = std::move(id);
+    a.display_name = std::move(name);
+    return a;
+  };
+  snap.accounts = {summary("a", "Alpha"), summary("b", "Beta"), summary("cash", "Savings"),
+                   summary("new", "New IRA"), summary("empty", "Empty")};
+  snap.accounts[2].cash = core::Decimal(5000);
+  state::PositionRow share;  // bought, not priced yet
+  share.account_id = "new";
+  share.asset_class_code = 1;
+  snap.positions = {share};
+  using Ids = std::vector<std::string>;
+  const struct {
+    Ids selected;
+    bool compare;
+    std::string want;
+  } cases[] = {
+      {{"a", "cash"}, true, "Not drawn: Savings (cash only, no price history)"},
+      {{"new", "a", "cash"},
+       true,
+       "Not drawn: Savings (cash only, no price history), New IRA (no history yet)"},
+      {{"a", "b", "cash", "new"},
+       true,
+       "Not drawn: Savings (cash only, no price history), New IRA (no history yet)"},
+      {{"a", "b"}, true, ""},
+      {{"a", "empty"}, true, "Not drawn: Empty (no history yet)"},
+      {{"a", "cash"}, false, ""},  // summed, not compared: one line for both
+      {{"cash"}, true, ""},        // one account is no compare
+  };
+  for (const auto& c : cases) {
+    const std::string note = compare_left_out_note(snap, c.selected, c.compare);
+    EXPECT_EQ(note, c.want) << c.selected.size() << " picked";
+    EXPECT_EQ(left_out_note_style(note).display == theme::Display::None, c.want.empty());
+  }
+}
+
 TEST(PerformancePageCard, RangeChipsBeforeTheFirstActivity) {
   const core::Instant now = sys_days(year{2026} / 6 / 15) + hours(12);
   const double twenty_months_ago = static_cast<double>(

@@ -124,13 +124,13 @@ TEST(ShortcutCategories, TenCategoriesHoldTheHundredAndTwoRowsOnceEach) {
                                                                 {"Workspaces", 3},
                                                                 {"Data & Sync", 5},
                                                                 {"Panels", 5},
-                                                                {"Lists", 15},
+                                                                {"Lists", 17},
                                                                 {"Charts", 36},
                                                                 {"Chart Drawing", 14},
                                                                 {"Allocation", 2},
                                                                 {"Notes", 5}}));
-  EXPECT_EQ(rows, 102u);
-  EXPECT_EQ(keys.size(), 102u) << "each row is its own (context, action, argument)";
+  EXPECT_EQ(rows, 104u);
+  EXPECT_EQ(keys.size(), 104u) << "each row is its own (context, action, argument)";
   for (const auto& r : categories.back().rows) EXPECT_EQ(r.context, KeyContext::in_list());
   EXPECT_EQ(row_of(Kind::ImportCommit).context, KeyContext::in_view("import_review"));
   EXPECT_EQ(row_shortcut_text(row_of(Kind::SyncNow), Keymap{}), "\u2014") << "unbound";

@@ -160,6 +160,38 @@ TEST(PerformancePageEndToEnd, AnAccountWithoutHistoryIsOfferedAndSaysItHasNone) 
   EXPECT_TRUE(ended.clean()) << ended.error << " status " << ended.status;
 }
 
+// A compare of an account with history and one holding cash alone draws one line: the other
+// is named under the legend with why, not dropped without a word.
+TEST(PerformancePageEndToEnd, ACompareNamesTheAccountItDrawsNoLineFor) {
+  Harness harness(Seed::S);
+  ASSERT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
+    auto conn = repo.connection();
+    ASSERT_TRUE(conn.ok());
+    core::Account a = data::portfolio_testing::make_account("cash-savings");
+    a.nickname = "Rainy Day";
+    a.cash_balance = core::Decimal(5000);
+    ASSERT_TRUE(data::repo::insert_account(repo, **conn, a).ok());
+  }));
+  const Ended ended = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    app.open(state::View::Performance);
+    QWidget* window = app.window().window();
+    View* chip = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      QWidget* page = page_of(app);
+      chip = page ? page->findChild<View*>(QStringLiteral("performance-compare-chip")) : nullptr;
+      return chip && chip->isVisible() && app.state().portfolio.accounts.get_untracked().size() == 2;
+    }));
+    EXPECT_EQ(text_of(page_of(app), "performance-legend-left-out"), "") << "nothing left out of one line";
+    ui::test_support::pointer_click(window, ui::test_support::centre_in_window(chip));
+    EXPECT_TRUE(app.wait_until([&] {
+      return text_of(page_of(app), "performance-legend-left-out") ==
+             "Not drawn: Rainy Day (cash only, no price history)";
+    })) << text_of(page_of(app), "performance-legend-left-out");
+  });
+  EXPECT_TRUE(ended.clean()) << ended.error << " status " << ended.status;
+}
+
 // With one account Compare cannot be used: the pointer resting on it says why, and a
 // press and release on it changes nothing. The Benchmark chip's hint follows whether a
 // benchmark history is stored.

@@ -1,6 +1,6 @@
 // The tags page's card grid by keys, in the real window on the seeded S portfolio (four
 // pinned tags: three cards on the first line, one below): Down and Up go to the card below
-// and above, whatever the pointer rests on.
+// and above, Right and Left to the next and the one before, whatever the pointer rests on.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -40,24 +40,30 @@ std::string keyed_card(Running& app) {
 
 std::string id_of(const QWidget* card) { return card->property("tag_id").toString().toStdString(); }
 
+// Opens the Tags page at a width that lays the four cards out three and one.
+void open_grid(Running& app, std::vector<ui::toolkit::View*>& cards) {
+  app.window().resize(1280, 820);
+  ASSERT_TRUE(app.wait_for_startup());
+  app.window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&app.window()));
+  app.open(state::View::Tags);
+  ASSERT_TRUE(app.wait_until([&] {
+    cards = cards_in_reading_order(app);
+    return cards.size() == 4 && cards[0]->width() > 0;
+  }));
+  const auto top = [&](const QWidget* w) { return w->mapTo(&app.window(), QPoint(0, 0)).y(); };
+  const auto left = [&](const QWidget* w) { return w->mapTo(&app.window(), QPoint(0, 0)).x(); };
+  ASSERT_EQ(top(cards[0]), top(cards[2])) << "three cards on the first line";
+  ASSERT_GT(top(cards[3]), top(cards[0]));
+  ASSERT_EQ(left(cards[3]), left(cards[0])) << "the fourth below the first";
+}
+
 TEST(TagGridKeysEndToEnd, DownAndUpGoToTheCardBelowAndAboveNotTheNextInReadingOrder) {
   Harness harness(Seed::S);
   const Ended ended = harness.run([&](Running& app) {
-    app.window().resize(1280, 820);
-    ASSERT_TRUE(app.wait_for_startup());
-    app.window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&app.window()));
-    app.open(state::View::Tags);
     std::vector<ui::toolkit::View*> cards;
-    ASSERT_TRUE(app.wait_until([&] {
-      cards = cards_in_reading_order(app);
-      return cards.size() == 4 && cards[0]->width() > 0;
-    }));
-    const auto top = [&](const QWidget* w) { return w->mapTo(&app.window(), QPoint(0, 0)).y(); };
-    const auto left = [&](const QWidget* w) { return w->mapTo(&app.window(), QPoint(0, 0)).x(); };
-    ASSERT_EQ(top(cards[0]), top(cards[2])) << "three cards on the first line";
-    ASSERT_GT(top(cards[3]), top(cards[0]));
-    ASSERT_EQ(left(cards[3]), left(cards[0])) << "the fourth below the first";
+    open_grid(app, cards);
+    if (::testing::Test::HasFatalFailure()) return;
 
     // The pointer rests on the second card all along.
     ui::test_support::pointer_move(&app.window(), ui::test_support::centre_in_window(cards[1]));
@@ -73,6 +79,41 @@ TEST(TagGridKeysEndToEnd, DownAndUpGoToTheCardBelowAndAboveNotTheNextInReadingOr
     EXPECT_TRUE(app.wait_until([&] { return keyed_card(app) == id_of(cards[0]); })) << keyed_card(app);
     press(Qt::Key_Up);
     EXPECT_EQ(keyed_card(app), id_of(cards[0])) << "nothing above the first line";
+  });
+  EXPECT_TRUE(ended.clean()) << ended.error;
+}
+
+TEST(TagGridKeysEndToEnd, RightAndLeftGoAlongTheLineAndOnToTheNext) {
+  Harness harness(Seed::S);
+  const Ended ended = harness.run([&](Running& app) {
+    std::vector<ui::toolkit::View*> cards;
+    open_grid(app, cards);
+    if (::testing::Test::HasFatalFailure()) return;
+    // The pointer rests on the third card all along.
+    ui::test_support::pointer_move(&app.window(), ui::test_support::centre_in_window(cards[2]));
+    const auto press = [&](Qt::Key k) { QTest::keyClick(app.window().windowHandle(), k); };
+    press(Qt::Key_Right);
+    EXPECT_TRUE(app.wait_until([&] { return keyed_card(app) == id_of(cards[0]); }))
+        << "the first key chooses the first card: " << keyed_card(app);
+    const struct {
+      Qt::Key key;
+      size_t to;
+      const char* why;
+    } steps[] = {
+        {Qt::Key_Right, 1, "the next on the line"},
+        {Qt::Key_Right, 2, "the last on the line"},
+        {Qt::Key_Right, 3, "past the line's end, the next line's first"},
+        {Qt::Key_Right, 3, "nothing after the last card"},
+        {Qt::Key_Left, 2, "back to the end of the line above"},
+        {Qt::Key_Left, 1, "the one before"},
+        {Qt::Key_Left, 0, "the first"},
+        {Qt::Key_Left, 0, "nothing before the first card"},
+    };
+    for (const auto& step : steps) {
+      press(step.key);
+      EXPECT_TRUE(app.wait_until([&] { return keyed_card(app) == id_of(cards[step.to]); }))
+          << step.why << ": " << keyed_card(app);
+    }
   });
   EXPECT_TRUE(ended.clean()) << ended.error;
 }

@@ -1,11 +1,14 @@
 #include "app/logic/pages/performance/chart_card.h"
 
+#include <algorithm>
+
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/fonts.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/performance/loading.h"
 #include "app/logic/pages/performance/range_effects.h"
+#include "app/logic/pages/performance/selection.h"
 #include "app/logic/window/display/account_labels.h"
 #include "app/logic/window/display/account_names.h"
 #include "core/num_fmt.h"
@@ -168,6 +171,29 @@ std::vector<LegendEntry> legend_entries(const charts::ChartSpec& spec) {
   return out;
 }
 
+std::string compare_left_out_note(const state::PortfolioSnapshot& snapshot,
+                                  std::span<const std::string> selected, bool compare) {
+  const AccountPairList accounts = scope_accounts(snapshot);
+  const AccountScope scope = resolve_account_scope(selected, accounts, compare);
+  if (scope.kind != AccountScope::Kind::Separate) return {};
+  std::string out;
+  for (const auto& [id, name] : accounts) {
+    if (std::find(scope.ids.begin(), scope.ids.end(), id) == scope.ids.end() || has_series(snapshot, id))
+      continue;
+    // Cash has no price to follow; anything else simply has no dated history yet.
+    bool priced = false, cash = false;
+    for (const state::PositionRow& p : snapshot.positions) {
+      if (p.account_id != id) continue;
+      (p.asset_class_code == 0 ? cash : priced) = true;
+    }
+    for (const state::AccountSummary& a : snapshot.accounts)
+      if (a.account_id == id && a.cash.signum() > 0) cash = true;
+    out += out.empty() ? "Not drawn: " : ", ";
+    out += name + (cash && !priced ? " (cash only, no price history)" : " (no history yet)");
+  }
+  return out;
+}
+
 StyleRecord legend_row_style() {
   StyleRecord s;
   s.width = Length::percent(100);
@@ -193,6 +219,16 @@ StyleRecord legend_swatch_style(core::theme::Color color, bool dashed) {
   if (dashed) color.a = static_cast<uint8_t>(color.a * 0.6);
   s.background = color;
   s.flex_shrink = 0;
+  return s;
+}
+
+StyleRecord left_out_note_style(std::string_view note) {
+  StyleRecord s = theme::caption_tertiary_style();
+  if (note.empty()) {
+    s.display = theme::Display::None;
+    return s;
+  }
+  s.padding = theme::Edges{0, 12, 6, 12};
   return s;
 }
 

@@ -70,6 +70,12 @@ struct LegendEntry {
 // single line needs no legend.
 std::vector<LegendEntry> legend_entries(const charts::ChartSpec& spec);
 
+// The accounts a compare picked that draw no line, each named with why, in the page's
+// account order: "Not drawn: Savings (cash only, no price history), IRA (no history yet)";
+// empty outside a compare or when every picked account draws its line.
+std::string compare_left_out_note(const state::PortfolioSnapshot& snapshot,
+                                  std::span<const std::string> selected, bool compare);
+
 // --- looks ------------------------------------------------------------------------------
 
 using theme::StyleRecord;
@@ -92,6 +98,9 @@ StyleRecord headline_block_style();
 StyleRecord legend_row_style();
 StyleRecord legend_entry_style();
 StyleRecord legend_swatch_style(core::theme::Color color, bool dashed);
+// The note under the legend of what a compare left out: the caption in TextTertiary with the
+// legend row's sides; no room without a note.
+StyleRecord left_out_note_style(std::string_view note);
 // The chart box: full width, BgSurface, the page's chart height.
 StyleRecord chart_box_style(double height);
 // The ribbon block: full width, 12 left and right; the ribbon 18 and the brush 56 tall.

@@ -63,10 +63,10 @@ std::vector<ShortcutCategory> build_categories() {
                   global(plain(Kind::RunToastAction))}});
 
   ShortcutCategory lists{"Lists", {global(plain(Kind::FilterFocus))}};
-  for (Kind k :
-       {Kind::ListRowUp, Kind::ListRowDown, Kind::ListRowTop, Kind::ListRowBottom, Kind::ListRowOpen,
-        Kind::ListRowOpenChart, Kind::ListRowContextMenu, Kind::ListHalfPageDown, Kind::ListHalfPageUp,
-        Kind::ListPageDown, Kind::ListPageUp, Kind::ListClearFocus, Kind::HoldingsCloseDrawer})
+  for (Kind k : {Kind::ListRowUp, Kind::ListRowDown, Kind::ListRowTop, Kind::ListRowBottom, Kind::ListRowOpen,
+                 Kind::ListRowOpenChart, Kind::ListRowContextMenu, Kind::ListRowLeft, Kind::ListRowRight,
+                 Kind::ListHalfPageDown, Kind::ListHalfPageUp, Kind::ListPageDown, Kind::ListPageUp,
+                 Kind::ListClearFocus, Kind::HoldingsCloseDrawer})
     lists.rows.push_back(list(plain(k)));
   lists.rows.push_back(global(plain(Kind::SaveHoldingsView)));
   out.push_back(std::move(lists));

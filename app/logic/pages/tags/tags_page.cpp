@@ -81,19 +81,23 @@ components::table::NavHandle card_keys(const state::AppState& s, const TagsPageS
         if (auto id = keyed_card_id(s.subject.tags.get_untracked(), at)) (void)open_tag_page(s, *id);
       });
   if (!card_places) return keys;
-  // A wrapping grid: the card below, not the next in reading order.
+  // A wrapping grid walks by the cards' places: Down the card below, not the next in reading
+  // order; Right the next on the line (the first of the next line at its end).
+  auto walk = [keyed = page.keyed_card, places = std::move(card_places), in_order = keys.move_by](
+                  components::ArrowStep step, ptrdiff_t by) {
+    const components::table::Selection at = keyed.get_untracked();
+    const std::vector<Rect> shown = places();
+    if (!at || *at >= shown.size()) {
+      if (in_order && *in_order) (*in_order)(by);
+      return;
+    }
+    if (const std::optional<size_t> target = components::arrow_target(shown, *at, step)) keyed.set(*target);
+  };
+  using components::ArrowStep;
   keys.move_by = components::table::share_handler<void(ptrdiff_t)>(
-      [keyed = page.keyed_card, places = std::move(card_places), in_order = keys.move_by](ptrdiff_t by) {
-        const components::table::Selection at = keyed.get_untracked();
-        const std::vector<Rect> shown = places();
-        if (!at || *at >= shown.size()) {
-          if (in_order && *in_order) (*in_order)(by);
-          return;
-        }
-        const auto step = by > 0 ? components::ArrowStep::Down : components::ArrowStep::Up;
-        if (const std::optional<size_t> target = components::arrow_target(shown, *at, step))
-          keyed.set(*target);
-      });
+      [walk](ptrdiff_t by) { walk(by > 0 ? ArrowStep::Down : ArrowStep::Up, by); });
+  keys.move_across = components::table::share_handler<void(ptrdiff_t)>(
+      [walk](ptrdiff_t by) { walk(by > 0 ? ArrowStep::Right : ArrowStep::Left, by); });
   return keys;
 }
 

@@ -39,10 +39,11 @@ std::vector<core::TagId> card_order(const std::vector<core::Tag>& tags);
 // The card the keys chose; none without one or once its place is past the list.
 std::optional<core::TagId> keyed_card_id(const std::vector<core::Tag>& tags,
                                          components::table::Selection keyed);
-// The card grid by keys: Down and Up go to the card below or above (components::arrow_target
-// over `card_places`, the cards' places in the shown order), the first key with none chosen to
-// the first card; Enter opens the chosen card's tag as a click on it does, Escape lets the
-// choice go. Without places, Down and Up step through the shown order.
+// The card grid by keys: Down and Up go to the card below or above, Right and Left to the
+// next or the one before on the line, past its end to the next line's first (components::
+// arrow_target over `card_places`, the cards' places in the shown order); the first key with
+// none chosen goes to the first card. Enter opens the chosen card's tag as a click on it
+// does, Escape lets the choice go. Without places, the arrows step through the shown order.
 using CardPlaces = std::function<std::vector<Rect>()>;
 components::table::NavHandle card_keys(const state::AppState& s, const TagsPageState& page,
                                        CardPlaces card_places = {});

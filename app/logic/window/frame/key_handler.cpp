@@ -77,6 +77,8 @@ bool moves_list(Kind kind) {
   switch (kind) {
     case Kind::ListRowUp:
     case Kind::ListRowDown:
+    case Kind::ListRowLeft:
+    case Kind::ListRowRight:
     case Kind::ListRowTop:
     case Kind::ListRowBottom:
     case Kind::ListPageDown:
@@ -704,6 +706,10 @@ KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& acti
     case Kind::ListPageUp:
     case Kind::ListHalfPageDown:
     case Kind::ListHalfPageUp: list_action(s, action.kind); return KeyResult::Consumed;
+    case Kind::ListRowLeft:
+    case Kind::ListRowRight:
+      // Only a grid walks across; on other lists the arrow stays with the page's controls.
+      return consumed_unless(!components::table::dispatch_list_action(s.nav.list_navigator, action.kind));
     case Kind::ListClearFocus:
       // A layer over the list closes before the list's own focus goes.
       if (top_layer(s, true)) return KeyResult::Consumed;

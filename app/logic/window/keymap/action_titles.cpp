@@ -43,6 +43,8 @@ constexpr std::array<std::string_view, core::keymap::KeymapAction::kCount> kTitl
     "List: Open Row",
     "List: Open Row in Chart",
     "List: Row Menu",
+    "List: Move Left",
+    "List: Move Right",
     "List: Page Down",
     "List: Page Up",
     "List: Half Page Down",

@@ -58,7 +58,7 @@ size_t snapshot_count(const reactive::Signal<std::vector<core::Account>>& accoun
 }
 
 // The names of the lines while more than one shows; rebuilt only when they change.
-QWidget* legend_row(const logic::PerformancePageState& page) {
+QWidget* legend_lines(const logic::PerformancePageState& page) {
   auto* holder = new toolkit::View(toolkit::Axis::Column);
   holder->setObjectName(QStringLiteral("performance-chart-legend"));
   reactive::Signal<std::vector<logic::LegendEntry>> entries;
@@ -86,6 +86,27 @@ QWidget* legend_row(const logic::PerformancePageState& page) {
     });
   });
   return holder;
+}
+
+// The legend, and under it the picked accounts a compare draws no line for.
+QWidget* legend_row(const logic::PerformancePageState& page) {
+  auto* block = new toolkit::View(toolkit::Axis::Column);
+  block->add(legend_lines(page));
+  // A picked account without a line is named, with why, rather than left out without a word.
+  block->scope().run([&] {
+    const auto note = reactive::create_memo<std::string>([page] {
+      return page.snapshot.with([&](const state::PortfolioSnapshot& snap) {
+        return page.selected_accounts.with([&](const std::vector<std::string>& selected) {
+          return logic::compare_left_out_note(snap, selected, page.compare.get());
+        });
+      });
+    });
+    auto* left_out = toolkit::label("", [note] { return logic::left_out_note_style(note.get()); });
+    left_out->setObjectName(QStringLiteral("performance-legend-left-out"));
+    toolkit::bind_text(left_out, [note] { return note.get(); });
+    block->add(left_out);
+  });
+  return block;
 }
 
 toolkit::View* header_block(const logic::PerformancePageState& page, const state::AppState& s) {

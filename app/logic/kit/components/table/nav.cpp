@@ -91,6 +91,11 @@ NavHandle with_walk(NavHandle handle, std::function<void()> walked) {
     if (move && *move) (*move)(fraction);
     (*then)();
   });
+  if (handle.move_across)
+    handle.move_across = share_handler<void(ptrdiff_t)>([move = handle.move_across, then](ptrdiff_t by) {
+      if (*move) (*move)(by);
+      (*then)();
+    });
   return handle;
 }
 
@@ -107,6 +112,8 @@ bool dispatch_list_action(const NavSlot& slot, core::keymap::KeymapAction::Kind 
     case Kind::ListRowOpen: return call_if(handle->open);
     case Kind::ListRowOpenChart: return call_if(handle->open_chart);
     case Kind::ListRowContextMenu: return call_if(handle->context_menu);
+    case Kind::ListRowLeft: return call_if(handle->move_across, ptrdiff_t{-1});
+    case Kind::ListRowRight: return call_if(handle->move_across, ptrdiff_t{1});
     case Kind::ListPageDown: return call_if(handle->page, 1.0);
     case Kind::ListPageUp: return call_if(handle->page, -1.0);
     case Kind::ListHalfPageDown: return call_if(handle->page, 0.5);

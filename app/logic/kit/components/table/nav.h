@@ -34,10 +34,11 @@ struct NavHandle {
   Handler<void()> open;
   Handler<void(double)> page;  // a signed fraction of a page
   Handler<void()> clear;
-  uint64_t owner = 0;            // which view built the handle; never reused within a run
-  Handler<void()> open_chart;    // optional
-  Handler<void()> focus_filter;  // optional
-  Handler<void()> context_menu;  // optional: the selected row's menu, opened by key
+  uint64_t owner = 0;                    // which view built the handle; never reused within a run
+  Handler<void()> open_chart;            // optional
+  Handler<void()> focus_filter;          // optional
+  Handler<void()> context_menu;          // optional: the selected row's menu, opened by key
+  Handler<void(ptrdiff_t)> move_across;  // optional: a grid's Left (-1) and Right (+1)
 };
 
 // The main window's slot for the active list's handle.
