@@ -110,18 +110,23 @@ std::string drawn_texts(QWidget* root) {
   return out;
 }
 
+// An account named "Rainy Day" holding `cash` and nothing else, stored before the start.
+bool add_account(Harness& harness, const char* id, const core::Decimal& cash) {
+  return harness.with_repository([&](data::SqliteRepository& repo) {
+    auto conn = repo.connection();
+    ASSERT_TRUE(conn.ok());
+    core::Account a = data::portfolio_testing::make_account(id);
+    a.nickname = "Rainy Day";
+    a.cash_balance = cash;
+    ASSERT_TRUE(data::repo::insert_account(repo, **conn, a).ok());
+  });
+}
+
 // An account added a moment ago has no transactions and so no history: the picker lists
 // it as the other pages do, and picked alone the chart says why it is empty.
 TEST(PerformancePageEndToEnd, AnAccountWithoutHistoryIsOfferedAndSaysItHasNone) {
   Harness harness(Seed::S);
-  ASSERT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
-    auto conn = repo.connection();
-    ASSERT_TRUE(conn.ok());
-    core::Account a = data::portfolio_testing::make_account("fresh-savings");
-    a.nickname = "Rainy Day";
-    a.cash_balance = core::Decimal();
-    ASSERT_TRUE(data::repo::insert_account(repo, **conn, a).ok());
-  }));
+  ASSERT_TRUE(add_account(harness, "fresh-savings", core::Decimal()));
   const Ended ended = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
     app.open(state::View::Performance);
@@ -164,14 +169,7 @@ TEST(PerformancePageEndToEnd, AnAccountWithoutHistoryIsOfferedAndSaysItHasNone) 
 // is named under the legend with why, not dropped without a word.
 TEST(PerformancePageEndToEnd, ACompareNamesTheAccountItDrawsNoLineFor) {
   Harness harness(Seed::S);
-  ASSERT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
-    auto conn = repo.connection();
-    ASSERT_TRUE(conn.ok());
-    core::Account a = data::portfolio_testing::make_account("cash-savings");
-    a.nickname = "Rainy Day";
-    a.cash_balance = core::Decimal(5000);
-    ASSERT_TRUE(data::repo::insert_account(repo, **conn, a).ok());
-  }));
+  ASSERT_TRUE(add_account(harness, "cash-savings", core::Decimal(5000)));
   const Ended ended = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
     app.open(state::View::Performance);
