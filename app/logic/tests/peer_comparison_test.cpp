@@ -688,6 +688,30 @@ TEST_F(SaveAsTag, OnePeerIsOneEditAndABlankNameNone) {
   EXPECT_EQ(s.subject.tags.get_untracked().size(), 1u);
 }
 
+// At a quit: the ticker the field opens on is no typed work; a typed name is made into the
+// tag as Create makes it; a refused one holds the quit with the form left open.
+TEST_F(SaveAsTag, AQuitKeepsATypedNameOrWaitsForARefusedOne) {
+  (void)app::testing::drain_toasts();
+  const state::TypedAtQuit at_quit = save_as_tag_at_quit("AAPL", {"MSFT", "GOOG"}, name, ctx, naming);
+  start_save_as_tag(name, naming, "AAPL");
+  EXPECT_FALSE(state::typed_holds_quit(at_quit));
+  EXPECT_FALSE(tag_named("AAPL")) << "the ticker it opened on is no name typed";
+
+  name.set("Big\u2060tech");
+  EXPECT_TRUE(state::typed_holds_quit(at_quit));
+  EXPECT_TRUE(naming.get_untracked()) << "the refused name stays to be mended";
+  const auto toasts = app::testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 2u);
+  EXPECT_EQ(toasts[1].title, "Vek didn't quit");
+
+  name.set("Big tech");
+  EXPECT_FALSE(state::typed_holds_quit(at_quit));
+  ASSERT_TRUE(tag_named("Big tech"));
+  EXPECT_EQ(members_of(*tag_named("Big tech")), (Strings{"GOOG", "MSFT"}));
+  EXPECT_FALSE(naming.get_untracked());
+  EXPECT_TRUE(state::keep_typed_at_quit(at_quit)) << "nothing typed is left for the quit's last step";
+}
+
 TEST_F(SaveAsTag, AnExistingTagOfThatNameKeepsItsMembers) {
   save({"MSFT"}, "Tech");
   const core::TagId tech = *tag_named("Tech");

@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/window/tags/tag_state.h"
 #include "core/ascii.h"
 #include "core/name_rule.h"
@@ -118,6 +119,29 @@ void save_peer_set_as_tag(const std::string& subject, std::span<const std::strin
     }
   }
   if (naming.is_alive()) naming.set(false);
+}
+
+state::TypedAtQuit save_as_tag_at_quit(std::string subject, std::vector<std::string> peers,
+                                       reactive::Signal<std::string> name, SaveContext ctx,
+                                       reactive::Signal<bool> naming) {
+  state::TypedAtQuit out;
+  out.what = "peer set's tag name";
+  out.typed = [name, naming, subject] {
+    if (!naming.is_alive() || !naming.get_untracked() || !name.is_alive()) return false;
+    // The field opens on the subject's ticker: only a name typed over it is work to keep.
+    const std::string typed(core::unicode::trim(name.get_untracked()));
+    return !typed.empty() && typed != subject;
+  };
+  out.save = [subject = std::move(subject), peers = std::move(peers), name, ctx = std::move(ctx), naming] {
+    save_peer_set_as_tag(subject, peers, name, ctx, naming);
+    // The form stays open only on a refused name.
+    return !naming.is_alive() || !naming.get_untracked();
+  };
+  out.held = [] {
+    toast::push(toast::ToastKind::Error, "Vek didn't quit",
+                "Mend the tag's name and create it, or cancel to drop it, then quit.");
+  };
+  return out;
 }
 
 void start_save_as_tag(const reactive::Signal<std::string>& name, const reactive::Signal<bool>& naming,

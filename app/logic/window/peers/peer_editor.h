@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/kit/state/typed_at_quit.h"
 #include "app/logic/window/state/records.h"
 #include "app/logic/window/state/tag_maps.h"
 #include "app/logic/window/state/tag_mutation.h"
@@ -74,6 +75,11 @@ struct SaveContext {
 void save_peer_set_as_tag(const std::string& subject, std::span<const std::string> peers,
                           const reactive::Signal<std::string>& name, const SaveContext& ctx,
                           const reactive::Signal<bool>& naming);
+// The naming form at a quit: a name typed over the subject's ticker is made into the tag
+// as "Create" makes it; a name "Create" refuses holds the quit, and a toast says so.
+state::TypedAtQuit save_as_tag_at_quit(std::string subject, std::vector<std::string> peers,
+                                       reactive::Signal<std::string> name, SaveContext ctx,
+                                       reactive::Signal<bool> naming);
 // "Save as tag": the field starts as the subject's ticker, then the form opens.
 void start_save_as_tag(const reactive::Signal<std::string>& name, const reactive::Signal<bool>& naming,
                        const std::string& subject);

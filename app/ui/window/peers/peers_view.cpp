@@ -16,6 +16,7 @@
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/window/security/shared_views_view.h"
@@ -165,6 +166,9 @@ View* save_as_tag_row(const PeersContext& ctx, const std::string& subject,
   }
   View* row = ui::toolkit::box(Axis::Row, naming_row_style);
   row->setObjectName(QStringLiteral("peers-naming"));
+  // A quit keeps a typed name as "Create" would, or waits while it is refused.
+  ui::toolkit::keep_typed_at_quit(row,
+                                  save_as_tag_at_quit(subject, peers, ctx.tag_name, ctx.save, ctx.naming));
   ui::components::TextInput* field = ui::components::text_input(ctx.tag_name);
   field->setObjectName(QStringLiteral("peers-tag-name"));
   ui::toolkit::bind(field, tag_name_input_style);
