@@ -399,10 +399,11 @@ TEST(OverlayFocusEndToEnd, ADoubleClickOnADialogButtonOpensTheDialogOnce) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       app.open(c.page);
-      QWidget* button = nullptr;
-      ASSERT_TRUE(
-          app.wait_until([&] { return (button = app.find_text(QString::fromUtf8(c.text))) != nullptr; }));
-      const QPoint at = ui::test_support::centre_in_window(button);
+      // Pressed once it rests: a page just opened may still move it, or be built anew under it.
+      const std::optional<QPoint> place = ui::test_support::place_when_resting(
+          &app.window(), [&]() -> QWidget* { return app.find_text(QString::fromUtf8(c.text)); });
+      ASSERT_TRUE(place);
+      const QPoint at = *place;
       ui::test_support::pointer_move(&app.window(), at);
       QTest::mouseDClick(app.window().windowHandle(), Qt::LeftButton, {}, at);
       ofe_settle();

@@ -98,11 +98,11 @@ inline bool reaches(const QWidget* under, const QWidget* w) {
   return under->isAncestorOf(w);
 }
 
-// A press and a release on what `find` names once it rests where a press reaches it: a page
-// switched to, or rows arriving above it, move it for a while, and a press at a place it left
-// lands on whatever came there. False when it never rested (or never showed) in `timeout_ms`.
-inline bool click_when_resting(QWidget* window, const std::function<QWidget*()>& find,
-                               int timeout_ms = 60000) {
+// Where what `find` names stands once it rests where a press reaches it: a page switched to,
+// or rows arriving above it, move it for a while, and a press at a place it left lands on
+// whatever came there. None when it never rested (or never showed) in `timeout_ms`.
+inline std::optional<QPoint> place_when_resting(QWidget* window, const std::function<QWidget*()>& find,
+                                                int timeout_ms = 60000) {
   constexpr auto kRest = std::chrono::milliseconds(150);
   std::optional<QPoint> seen;
   std::chrono::steady_clock::time_point since;
@@ -123,9 +123,16 @@ inline bool click_when_resting(QWidget* window, const std::function<QWidget*()>&
         return now - since >= kRest;
       },
       timeout_ms);
-  if (!rests) return false;
-  pointer_click(window, *seen);
-  return true;
+  if (!rests) return std::nullopt;
+  return seen;
+}
+
+// A press and a release there (place_when_resting); false when it never rested.
+inline bool click_when_resting(QWidget* window, const std::function<QWidget*()>& find,
+                               int timeout_ms = 60000) {
+  const std::optional<QPoint> at = place_when_resting(window, find, timeout_ms);
+  if (at) pointer_click(window, *at);
+  return at.has_value();
 }
 
 }  // namespace vek::app::ui::test_support
