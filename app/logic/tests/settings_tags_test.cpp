@@ -10,6 +10,7 @@
 #include "app/logic/pages/settings/tags.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "core/keymap/keymap.h"
+#include "core/tag_colors.h"
 #include "core/tests/hostile_names.h"
 #include "reactive/reactive.h"
 
@@ -291,12 +292,12 @@ TEST(SettingsTagsText, MemberCountsEmptyTextAndColours) {
   EXPECT_EQ(tags_empty_text(nullptr), "No tags yet. Create one above.");
 
   // Names differing in case share the automatic colour; a stored colour wins; empty is Blue.
-  EXPECT_EQ(effective_tag_color(tags_case_tag("a", "Research")),
-            effective_tag_color(tags_case_tag("b", "RESEARCH")));
+  EXPECT_EQ(core::shown_tag_color(tags_case_tag("a", "Research")),
+            core::shown_tag_color(tags_case_tag("b", "RESEARCH")));
   Tag coloured = tags_case_tag("c", "Research");
   coloured.color = core::TagColor::parse("pink");
-  EXPECT_EQ(effective_tag_color(coloured), *core::TagColor::parse("pink"));
-  EXPECT_EQ(effective_tag_color(tags_case_tag("d", "")), *core::TagColor::parse("blue"));
+  EXPECT_EQ(core::shown_tag_color(coloured), *core::TagColor::parse("pink"));
+  EXPECT_EQ(core::shown_tag_color(tags_case_tag("d", "")), *core::TagColor::parse("blue"));
 }
 
 }  // namespace

@@ -87,8 +87,6 @@ std::string tags_empty_text(const std::shared_ptr<const core::keymap::Keymap>& k
   return "No tags yet. Create one above, or press `" + *shortcut + "` on any security.";
 }
 
-core::TagColor effective_tag_color(const core::Tag& tag) { return core::shown_tag_color(tag); }
-
 void create_tag(const TagsPageState& page, std::span<const core::Tag> tags, const TagEditAction& edit) {
   const std::string typed = page.new_text.get_untracked();
   if (tags::blank_tag_name(typed)) return;

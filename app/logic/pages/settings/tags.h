@@ -80,8 +80,6 @@ std::string member_count_text(size_t count);
 // With the tag picker bound: "No tags yet. Create one above, or press `⌘T` on any
 // security."; unbound: "No tags yet. Create one above.".
 std::string tags_empty_text(const std::shared_ptr<const core::keymap::Keymap>& keymap);
-// The stored colour, else the name's automatic one.
-core::TagColor effective_tag_color(const core::Tag& tag);
 
 // "Create tag" and Enter: a name that normalises to nothing, or no launcher, does nothing
 // (the field keeps its text); a name the rule refuses or another of `tags` has keeps the

@@ -6,6 +6,7 @@
 #include "app/logic/window/display/tag_helpers.h"
 #include "core/fuzzy.h"
 #include "core/name_rule.h"
+#include "core/tag_colors.h"
 #include "core/unicode.h"
 
 namespace vek::app::tags {
@@ -53,8 +54,7 @@ std::vector<TagPickerRow> match_tag_text(const std::vector<core::Tag>& tags, std
   }
   for (const Scored& s : kept) {
     const core::Tag& t = *s.tag;
-    rows.push_back(ExistingTagRow{t.id, t.name, member_of.contains(t.id),
-                                  t.color.value_or(window::automatic_tag_color(t.name))});
+    rows.push_back(ExistingTagRow{t.id, t.name, member_of.contains(t.id), core::shown_tag_color(t)});
   }
   return rows;
 }

@@ -18,6 +18,7 @@
 #include "app/ui/window/customize/helpers_view.h"
 #include "app/ui/window/frame/dialog_host.h"
 #include "app/ui/window/frame/wrapped_label.h"
+#include "core/tag_colors.h"
 
 namespace vek::app::ui::settings {
 
@@ -110,7 +111,7 @@ std::vector<ShownTag> shown_tags(const TagsInputs& in, const TagsPageState& page
   out.reserve(tags.size());
   for (const core::Tag& tag : tags) {
     ShownTag t{tag, logic::member_count(members, tag.id), renaming == tag.id, palette == tag.id, {}};
-    t.key = tag.id.str() + '\n' + tag.name + '\n' + std::string(logic::effective_tag_color(tag).key()) +
+    t.key = tag.id.str() + '\n' + tag.name + '\n' + std::string(core::shown_tag_color(tag).key()) +
             (tag.pinned ? "\nP" : "\n-") + (t.renaming ? "R" : "-") + (t.palette_open ? "O" : "-") +
             std::to_string(t.members);
     out.push_back(std::move(t));
@@ -211,7 +212,7 @@ toolkit::View* tag_row(const core::Tag& tag, size_t members, bool renaming, bool
   auto* header = toolkit::box(toolkit::Axis::Row, logic::tag_header_style);
   auto* dot = new toolkit::View;
   dot->setObjectName(QStringLiteral("settings-tag-dot"));
-  toolkit::bind(dot, [color = logic::effective_tag_color(tag)] { return logic::tag_color_dot_style(color); });
+  toolkit::bind(dot, [color = core::shown_tag_color(tag)] { return logic::tag_color_dot_style(color); });
   header->add(dot);
   if (renaming) {
     // The row outlives edits of other tags: the names to clash with are read at commit.

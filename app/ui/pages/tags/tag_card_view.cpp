@@ -23,6 +23,7 @@
 #include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/window/customize/helpers_view.h"
+#include "core/tag_colors.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::tags {
@@ -78,10 +79,6 @@ class SecondaryPress final : public QObject {
   std::function<void(QPointF)> on_press_;
 };
 
-core::TagColor shown_color(const core::Tag& tag) {
-  return tag.color ? *tag.color : window::automatic_tag_color(tag.name);
-}
-
 using CardData = reactive::Memo<std::shared_ptr<const app::tags::TagCardData>>;
 
 // What the header shows of its tag.
@@ -92,7 +89,7 @@ struct HeaderLook {
   friend bool operator==(const HeaderLook&, const HeaderLook&) = default;
 };
 
-HeaderLook header_look(const core::Tag& tag) { return {tag.name, shown_color(tag), tag.pinned}; }
+HeaderLook header_look(const core::Tag& tag) { return {tag.name, core::shown_tag_color(tag), tag.pinned}; }
 
 toolkit::View* header_row(const HeaderLook& look) {
   auto* row = toolkit::box(toolkit::Axis::Row, app::tags::tag_card_header_style);

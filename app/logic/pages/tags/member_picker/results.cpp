@@ -27,8 +27,6 @@ StyleRecord text(double size, std::optional<uint16_t> weight, core::theme::Color
 // The theme's own TextPrimary, else a dark grey.
 core::theme::Color primary_text() { return theme::direct_color(T::TextPrimary); }
 
-core::TagColor color_of(const core::Tag& tag) { return core::shown_tag_color(tag); }
-
 // The rows for the key handler, as the list would build them.
 PickerList current_list(const KeyContext& c) {
   ResultsState st;
@@ -62,7 +60,7 @@ PickerList search_results(const ResultsState& st) {
   if (!st.target) return list;
   if (!st.target->tag) {
     for (const core::Tag& t : matching_tags(st.tags, st.query))
-      list.tags.push_back({t.id, t.name, color_of(t)});
+      list.tags.push_back({t.id, t.name, core::shown_tag_color(t)});
     if (list.tags.empty())
       list.status = st.tags.empty() ? "No tags yet. Create one from the sidebar first."
                                     : "No tags match. Try a different name.";

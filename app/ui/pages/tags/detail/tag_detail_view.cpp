@@ -38,6 +38,7 @@
 #include "app/ui/window/modules/module_stack_view.h"
 #include "app/ui/window/security/recent_transactions_view.h"
 #include "app/ui/window/security/shared_views_view.h"
+#include "core/tag_colors.h"
 #include "core/unicode.h"
 #include "data/clock.h"
 
@@ -381,7 +382,7 @@ ui::toolkit::View* tag_header_row(const state::AppState& s, const core::Tag& tag
   auto* header = toolkit::box(Axis::Column, app::tags::detail_header_style);
   header->setObjectName(QStringLiteral("tag-detail-header"));
   auto* row = toolkit::box(Axis::Row, app::tags::detail_header_row_style);
-  const core::TagColor colour = tag.color.value_or(window::automatic_tag_color(tag.name));
+  const core::TagColor colour = core::shown_tag_color(tag);
   row->add(toolkit::box(Axis::Row, [colour] { return app::tags::detail_dot_style(colour); }));
   toolkit::TextLabel* name = toolkit::label(tag.name, app::theme::page_title_text_style);
   name->setObjectName(QStringLiteral("tag-detail-name"));
