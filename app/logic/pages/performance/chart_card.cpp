@@ -11,6 +11,7 @@
 #include "app/logic/pages/performance/selection.h"
 #include "app/logic/window/display/account_labels.h"
 #include "app/logic/window/display/account_names.h"
+#include "core/allocation.h"
 #include "core/num_fmt.h"
 #include "core/unicode.h"
 
@@ -184,7 +185,7 @@ std::string compare_left_out_note(const state::PortfolioSnapshot& snapshot,
     bool priced = false, cash = false;
     for (const state::PositionRow& p : snapshot.positions) {
       if (p.account_id != id) continue;
-      (p.asset_class_code == 0 ? cash : priced) = true;
+      (p.asset_class_code == static_cast<uint8_t>(core::allocation::AssetClass::Cash) ? cash : priced) = true;
     }
     for (const state::AccountSummary& a : snapshot.accounts)
       if (a.account_id == id && a.cash.signum() > 0) cash = true;
