@@ -342,6 +342,37 @@ TEST(Catalogue, WithEveryCapabilityOffEachToolIsRefusedBeforeItsBody) {
   EXPECT_EQ(bed.activity->size(), tools::kToolCount);
 }
 
+// Unknown argument names are skipped by every tool, at the top and inside a nested record,
+// as the published schemas allow: a misspelt key decodes, and the call goes on to its gate.
+TEST(Catalogue, EveryToolSkipsAnArgumentItDoesNotKnow) {
+  CatalogueBed bed;
+  const std::map<std::string, std::string> needs = {
+      {"compare_companies", R"("peers":{"tickers":["AAPL"],"tikcers":["MSFT"]},)"},
+      {"delete_note", R"("note_id":"n1",)"},
+      {"delete_tag", R"("tag_id":"t1",)"},
+      {"list_filings", R"("ticker":"AAPL",)"},
+      {"get_financials", R"("ticker":"AAPL",)"},
+      {"get_quote", R"("tickers":["AAPL"],)"},
+      {"get_price_history", R"("ticker":"AAPL","start":"2024-01-01","end":"2024-01-31",)"},
+      {"search_symbols", R"("query":"app",)"},
+      {"get_company", R"("ticker":"AAPL",)"},
+      {"get_performance", R"("series":{"limit":5,"page":2},)"},
+      {"set_ui_preferences", R"("surface":"overview.metrics","items":[{"id":"cash","visible":true,"x":1}],)"},
+      {"show_in_app", R"("target":{"view":"holdings","veiw":"notes"},)"}};
+  size_t n = 0;
+  for (const ToolRecord& t : bed.server.router->tools()) {
+    auto it = needs.find(t.name);
+    const std::string args = "{" + (it == needs.end() ? std::string() : it->second) + R"("rnage":"1y"})";
+    RpcAnswer a = bed.ask("tools/call", R"({"name":")" + t.name + R"(","arguments":)" + args + "}");
+    ASSERT_TRUE(a) << t.name << " " << args << ": " << a.error().message;
+    JsonValue result = *testing::parse_json(a.value().text);
+    JsonValue data = *testing::parse_json(result.find("content")->items.at(0).find("text")->text);
+    EXPECT_EQ(data.find("code")->text, "capability_disabled") << t.name;
+    ++n;
+  }
+  EXPECT_EQ(n, tools::kToolCount);
+}
+
 TEST(Catalogue, CompanyEarningsAndUiPreferenceDefinitions) {
   CatalogueBed bed;
   RpcAnswer a = bed.ask("tools/list", "{}");

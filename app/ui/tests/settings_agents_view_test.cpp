@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <memory>
@@ -61,8 +62,11 @@ class SettingsAgentsSection : public test_support::WidgetSuite {
   }
   toolkit::View* build() {
     toolkit::View* page = scope.run([&] { return agents_section(in); });
+    // The page sits in a host as the window's page area holds it, so a test can leave it.
+    host = new QWidget(window);
+    (new QVBoxLayout(host))->addWidget(page);
     auto* layout = new QVBoxLayout(window);
-    layout->addWidget(page);
+    layout->addWidget(host);
     window->show();
     QApplication::processEvents();
     return page;
@@ -94,6 +98,7 @@ class SettingsAgentsSection : public test_support::WidgetSuite {
   std::shared_ptr<agent::ActivityLog> log = std::make_shared<agent::ActivityLog>();
   std::vector<std::pair<std::string, std::string>> writes;
   QWidget* window = nullptr;
+  QWidget* host = nullptr;
 };
 
 TEST_F(SettingsAgentsSection, FifteenPartsInOrderAndTheFieldsCopyWhatTheyShow) {
@@ -227,6 +232,41 @@ TEST_F(SettingsAgentsSection, TheStatusFollowsTheServerWhileShownWithoutRefresh)
       [&] { return all<toolkit::View>(QStringLiteral("settings-agents-activity-row")).size() == 1; }, 5000));
   presence->clear();
   EXPECT_TRUE(QTest::qWaitFor([&] { return text("settings-agents-socket") == "Not listening"; }, 5000));
+}
+
+// A page left behind must not wake the window each second to read a server nobody looks at;
+// shown again, it reads at once and goes on reading.
+TEST_F(SettingsAgentsSection, TheStatusIsReadOnlyWhileThePageIsShown) {
+  build();
+  auto* status = one(QStringLiteral("settings-agents-status"));
+  ASSERT_NE(status, nullptr);
+  const auto polling = [&] {
+    for (const QTimer* t : status->findChildren<QTimer*>())
+      if (t->isActive()) return true;
+    return false;
+  };
+  EXPECT_TRUE(polling()) << "shown";
+
+  host->hide();
+  QApplication::processEvents();
+  EXPECT_FALSE(polling()) << "a hidden page stops";
+  presence->start_listening();
+  QTest::qWait(logic::kStatusPollMs + 300);
+  EXPECT_EQ(text("settings-agents-socket"), QStringLiteral("Not listening")) << "nothing read while hidden";
+
+  host->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(polling()) << "a shown page resumes";
+  EXPECT_EQ(text("settings-agents-socket"), QStringLiteral("Listening, 0 sessions")) << "read on showing";
+  agent::socket::SessionCounter live{1};
+  presence->join("agent-1", &live);
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return text("settings-agents-socket") == "Listening, 1 session"; }, 5000));
+  presence->clear();
+
+  window->hide();
+  QApplication::processEvents();
+  EXPECT_FALSE(polling()) << "a hidden window stops";
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "app/ui/pages/settings/agents_view.h"
 
-#include <QTimer>
 #include <array>
 #include <memory>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "app/ui/kit/platform/desktop.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/while_shown.h"
 #include "app/ui/pages/settings/section_parts.h"
 #include "app/ui/window/customize/helpers_view.h"
 #include "app/ui/window/frame/wrapped_label.h"
@@ -349,12 +349,7 @@ toolkit::View* status_block(const AgentsInputs& in) {
   refresh();
   // The server starts a moment after access is switched on, and agents come and go: the
   // block reads again while it is on screen, so its line never contradicts the socket.
-  auto* poll = new QTimer(column);
-  poll->setInterval(logic::kStatusPollMs);
-  QObject::connect(poll, &QTimer::timeout, column, [column, refresh] {
-    if (column->isVisible()) refresh();
-  });
-  poll->start();
+  toolkit::poll_while_shown(column, logic::kStatusPollMs, refresh);
   auto* row = toolkit::box(toolkit::Axis::Row, logic::row_style);
   row->add(toolkit::label("Socket", logic::row_label_style));
   auto* text = toolkit::label("", app::theme::body_secondary_style);

@@ -2,7 +2,8 @@
 // The AI Agents section: agent access, the five capability switches, where the bridge lies
 // and the command that registers it (each a field that copies itself), the prompts with the
 // skills export, and the agent server's status with its recent activity, read when the
-// page is built and on Refresh. Nothing here goes through the draft.
+// page is built, on Refresh and each second while it is shown. Nothing here goes through
+// the draft.
 
 #include <string_view>
 
