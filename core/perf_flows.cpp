@@ -171,6 +171,7 @@ WindowFigures window_figures(const WindowInputs& in, const AccountScope& scope, 
   WindowMetrics w = window_metrics(whole ? *whole : own, metric_start(scope, in.accounts, in.first), range,
                                    now, base, risk, in.benchmark);
   WindowFigures out;
+  const bool priced = w.priced;
   out.metrics = std::move(w.metrics);
   out.value = std::move(w.value);
   out.growth = std::move(w.growth);
@@ -187,7 +188,7 @@ WindowFigures window_figures(const WindowInputs& in, const AccountScope& scope, 
   if (flows.computed) m.net_contributions = flows.net_contributions;
   m.dividends = flows.dividends;
   m.market_gain = market_gain(m, flows);
-  m.xirr = money_weighted_return(m, flows, base);
+  if (priced) m.xirr = money_weighted_return(m, flows, base);
   return out;
 }
 
