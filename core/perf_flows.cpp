@@ -187,7 +187,8 @@ WindowFigures window_figures(const WindowInputs& in, const AccountScope& scope, 
   out.flows_computed = flows.computed;
   if (flows.computed) m.net_contributions = flows.net_contributions;
   m.dividends = flows.dividends;
-  m.market_gain = market_gain(m, flows);
+  // Without two prices in the window no part of its change is the market's.
+  if (priced) m.market_gain = market_gain(m, flows);
   if (priced) m.xirr = money_weighted_return(m, flows, base);
   return out;
 }

@@ -225,9 +225,10 @@ void expect_the_pages_figures(const PerformanceMetrics& m, const agent::dto::Per
   EXPECT_EQ(as_shown(a.max_drawdown_pct), drawdown_percent_text(m.max_drawdown));
   EXPECT_EQ(a.annualized_volatility_pct ? *a.annualized_volatility_pct + "%" : "\u2014",
             percent_text(m.volatility));
-  ASSERT_TRUE(m.net_contributions && m.market_gain);
+  ASSERT_TRUE(m.net_contributions);
   EXPECT_EQ(decimal(a.net_contributions), *m.net_contributions);
-  EXPECT_EQ(decimal(a.market_gain), m.market_gain->round_dp(core::decimals(base)));
+  EXPECT_EQ(decimal(a.market_gain),
+            m.market_gain ? std::optional(m.market_gain->round_dp(core::decimals(base))) : std::nullopt);
   EXPECT_EQ(r.first_date, day_of(*m.start_time));
   EXPECT_EQ(r.last_date, day_of(*m.end_time));
   EXPECT_EQ(a.first_date, r.first_date);
@@ -421,6 +422,9 @@ TEST(PerformanceAgent, PricesThatStoppedLongAgoReadAsThePageAndSaySince) {
   EXPECT_FALSE(half_agent->returns->mwr_pct);
   EXPECT_FALSE(half_agent->returns->period.ytd) << "the year began after the prices stopped";
   EXPECT_FALSE(half_agent->metrics->total_return_pct);
+  EXPECT_FALSE(half.market_gain) << "no part of a change without prices is the market's";
+  EXPECT_FALSE(half_agent->metrics->market_gain);
+  EXPECT_TRUE(half.net_contributions);
   const PerformanceMetrics year = both.page(portfolio.window, {R::Year1}, core::Currency::USD);
   ASSERT_TRUE(year.total_return && year.annualized);
   EXPECT_NEAR(*year.annualized, *year.total_return, 0.01);
