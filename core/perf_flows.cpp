@@ -171,6 +171,7 @@ WindowFigures window_figures(const WindowInputs& in, const AccountScope& scope, 
   WindowMetrics w = window_metrics(whole ? *whole : own, metric_start(scope, in.accounts, in.first), range,
                                    now, base, risk, in.benchmark);
   WindowFigures out;
+  const bool priced = w.priced;
   out.metrics = std::move(w.metrics);
   out.value = std::move(w.value);
   out.growth = std::move(w.growth);
@@ -186,8 +187,9 @@ WindowFigures window_figures(const WindowInputs& in, const AccountScope& scope, 
   out.flows_computed = flows.computed;
   if (flows.computed) m.net_contributions = flows.net_contributions;
   m.dividends = flows.dividends;
-  m.market_gain = market_gain(m, flows);
-  m.xirr = money_weighted_return(m, flows, base);
+  // Without two prices in the window no part of its change is the market's.
+  if (priced) m.market_gain = market_gain(m, flows);
+  if (priced) m.xirr = money_weighted_return(m, flows, base);
   return out;
 }
 

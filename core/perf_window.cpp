@@ -341,6 +341,11 @@ DatedSeries carried_forward(DatedSeries points, const TimeRange& range, Instant 
   return points;
 }
 
+bool window_priced(const DatedSeries& points, std::optional<double> from, const TimeRange& range,
+                   Instant now) {
+  return perf_window_detail::clipped(points, from, window_bounds(range, now)).size() >= 2;
+}
+
 WindowBounds window_bounds(const TimeRange& range, Instant now) {
   WindowBounds w;
   w.start = time_range::start_time(range, now);
@@ -390,7 +395,10 @@ WindowMetrics window_metrics(const ScopeSeries& whole, std::optional<double> fro
   // Where a range of a set length ends, for the chart's span (its rates run over the points).
   if (bounds.start) out.range_end = time_range::end_time(range, now);
   if (m.end_time) m.range_end = out.range_end;
-  growth_metrics(m, out.growth, benchmark, risk);
+  // A value standing since the last price is no move of 0 %: without two prices the window
+  // has no return.
+  out.priced = window_priced(whole.growth, from, range, now);
+  growth_metrics(m, out.priced ? out.growth : DatedSeries{}, benchmark, risk);
   return out;
 }
 
@@ -403,6 +411,7 @@ std::optional<double> growth_return(const DatedSeries& growth) {
 std::optional<double> range_return(const DatedSeries& growth, std::optional<double> from,
                                    const TimeRange& range, Instant now) {
   using namespace perf_window_detail;
+  if (!window_priced(growth, from, range, now)) return std::nullopt;
   return growth_return(clipped(carried_forward(growth, range, now), from, window_bounds(range, now)));
 }
 

@@ -165,16 +165,24 @@ WindowBounds window_bounds(const TimeRange& range, Instant now);
 std::optional<double> carried_to(const TimeRange& range, Instant now, double last_time);
 // The list with its last point's value standing again at carried_to, when it is stale.
 DatedSeries carried_forward(DatedSeries points, const TimeRange& range, Instant now);
+// Whether the range's window, from `from` on, holds two stored points or more (the one it
+// opens at counting): what a return needs. The copy of a stale last point carried to the
+// range's end is no price, so a window after the prices stopped, or over one price, has no
+// return ("—"), never 0 %.
+bool window_priced(const DatedSeries& points, std::optional<double> from, const TimeRange& range,
+                   Instant now);
 
 // The window's figures over a scope's lists, from `from` (the scope's metric start) on.
 // `value` and `growth` are the points they read, a stale last point carried forward to the
 // range's last day (carried_forward); `range_end` is where a range of set length ends (none
-// under MAX), whether or not a point lies there. The money figures are left absent.
+// under MAX), whether or not a point lies there. The money figures are left absent, and the
+// growth figures too unless the growth list is `priced` (window_priced).
 struct WindowMetrics {
   PerformanceMetrics metrics;
   DatedSeries value;
   DatedSeries growth;
   std::optional<double> range_end;
+  bool priced = false;
 };
 WindowMetrics window_metrics(const ScopeSeries& whole, std::optional<double> from, const TimeRange& range,
                              Instant now, Currency base, const RiskSettings& risk,
@@ -184,7 +192,8 @@ WindowMetrics window_metrics(const ScopeSeries& whole, std::optional<double> fro
 // less one. None with fewer than two points or from zero.
 std::optional<double> growth_return(const DatedSeries& growth);
 // That return over a range's window of a whole growth list, from `from` on: the window
-// window_metrics reads, so a figure named for a range is the same wherever it is shown.
+// window_metrics reads, so a figure named for a range is the same wherever it is shown; none
+// unless the window is priced.
 std::optional<double> range_return(const DatedSeries& growth, std::optional<double> from,
                                    const TimeRange& range, Instant now);
 

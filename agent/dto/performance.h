@@ -58,7 +58,8 @@ struct PeriodReturnsDto {
       "\"3y\", \"5y\") "
       "gives for the same scope, as the\nPerformance page shows it. For a security this is the holding's "
       "return,\nwhich its buys and sells shape; the price returns its page's tiles show\nare "
-      "`PerformanceDto::price_returns`. Null where that range holds fewer\nthan two points."};
+      "`PerformanceDto::price_returns`. Null where that range holds fewer\nthan two stored points (prices "
+      "that stopped before it began)."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("ytd", s.ytd, "Time-weighted return from the start of this calendar year to today.");
@@ -123,7 +124,9 @@ struct ReturnsDto {
   static void fields(Self& s, V& v) {
     v.field("twr_pct", s.twr_pct,
             "Time-weighted return over the window's points, from the scope's first\nactivity on; null "
-            "when it is unknown (its first growth value is zero), as\nthe page shows \"\u2014\".");
+            "when it is unknown (its first growth value is zero, or the window\nholds fewer than two stored "
+            "points: "
+            "prices that stopped before it\nbegan), as the page shows \"\u2014\", never 0.");
     v.field(
         "mwr_pct", s.mwr_pct,
         "Money-weighted yearly rate: the window's first value put in, the money\nput in and taken out "
@@ -185,7 +188,9 @@ struct PerfMetricsDto {
     v.field("market_gain", s.market_gain,
             "The Performance page's Market Gain for the range: the window's last value\nless its first (0 "
             "when the window starts with the history) less\n`net_contributions`, in `base_currency`. Not "
-            "the overview's Total G/L\n(unrealized plus realized gain). Null for a security.");
+            "the overview's Total G/L\n(unrealized plus realized gain). Null for a security, and where "
+            "the\nwindow "
+            "holds fewer than two stored points.");
     v.field("first_date", s.first_date, "The first day the window's figures cover, YYYY-MM-DD.");
     v.field("last_date", s.last_date, "The last day the window's figures cover, YYYY-MM-DD.");
     v.field("prices_as_of", s.prices_as_of, kPricesAsOfText, record::Absent::Omit);

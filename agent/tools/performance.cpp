@@ -138,7 +138,7 @@ perf::WindowFigures figures_over(const Call& c, const vek::core::TimeRange& rang
   out.growth = std::move(w.growth);
   out.range_end = w.range_end;
   perf::PerformanceMetrics& f = out.metrics;
-  if (m.security && f.start_time && f.end_time) {
+  if (m.security && w.priced && f.start_time && f.end_time) {
     perf::WindowFlows flows;
     flows.computed = true;
     // A trade booked on the first value's day is in that value already: counting it again

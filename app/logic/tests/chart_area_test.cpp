@@ -281,8 +281,7 @@ TEST(ChartAreaPaint, AMoneyAxisNeverStepsBelowTheCurrencysSmallestUnit) {
     const char* name;
     double low, high;
   };
-  const Case cases[] = {{"flat at zero", 0, 0},
-                        {"zero to two", 0, 2},
+  const Case cases[] = {{"zero to two", 0, 2},
                         {"around zero", -1, 1.5},
                         {"within one unit", 0.2, 0.9},
                         {"a few yen over a hundred", 100, 103}};
@@ -312,6 +311,49 @@ TEST(ChartAreaPaint, AMoneyAxisNeverStepsBelowTheCurrencysSmallestUnit) {
   ASSERT_TRUE(p.scale);
   EXPECT_LT(*state.value_ticks.step, 1.0);
   EXPECT_TRUE(testing::has_text(p.scene, "$0.50")) << ::testing::PrintToString(testing::texts_of(p.scene));
+}
+
+// A flat series (a stale one) has its range padded by 1.0 either way and the axis marks its
+// one value alone, in the value kind's own text: a $35M line is never written in cents.
+TEST(ChartAreaPaint, AFlatSeriesMarksItsOneValue) {
+  struct Case {
+    double value;
+    ChartValueKind kind;
+    const char* label;
+  };
+  const Case cases[] = {
+      {35621087, ChartValueKind::money(core::Currency::USD), "$35.62M"},
+      {100, ChartValueKind::money(core::Currency::USD), "$100.00"},
+      {-250, ChartValueKind::money(core::Currency::USD), "-$250.00"},
+      {0, ChartValueKind::money(core::Currency::JPY), "\u00a50"},
+      {0, ChartValueKind::signed_percent(), "0%"},
+      {12.5, ChartValueKind::plain(), "12.5"},
+  };
+  for (const Case& c : cases) {
+    for (const double height : {120.0, 200.0, 420.0}) {
+      SCOPED_TRACE(std::string(c.label) + " at " + std::to_string(height));
+      ChartSpec spec = spec_of({{0, c.value}, {86400, c.value}, {2 * 86400, c.value}});
+      spec.value_kind = c.kind;
+      ChartAreaState state;
+      const ChartPaint p = paint(state, spec, {}, 400, height);
+      ASSERT_TRUE(p.scale);
+      EXPECT_EQ(p.scale->y_min, c.value - 1);
+      EXPECT_EQ(p.scale->y_max, c.value + 1);
+      std::vector<std::string> values;
+      for (const DrawText& t : ops_of<DrawText>(p.scene))
+        if (t.top_left.y <= p.scale->bottom) values.push_back(t.text);
+      EXPECT_EQ(values, std::vector<std::string>{c.label});
+    }
+  }
+  // Once the line moves, the axis is a scale again.
+  ChartAreaState state;
+  ChartSpec flat = spec_of({{0, 35621087}, {86400, 35621087}});
+  ASSERT_TRUE(paint(state, flat, {}, 400, 420).scale);
+  ChartSpec moving = spec_of({{0, 35621087}, {86400, 36621087}});
+  const ChartPaint p = paint(state, moving, {}, 400, 420);
+  ASSERT_TRUE(p.scale);
+  EXPECT_GE(state.value_ticks.entries.size(), 3u);
+  EXPECT_TRUE(state.value_ticks.step);
 }
 
 TEST(ChartAreaPaint, TheHighestPointStaysUnderALegendDrawnOverThePlotsTop) {

@@ -212,7 +212,7 @@ void expect_the_pages_figures(const PerformanceMetrics& m, const agent::dto::Per
     return;
   }
   ASSERT_TRUE(got.metrics);
-  ASSERT_TRUE(m.total_return && m.start_time && m.end_time);
+  ASSERT_TRUE(m.start_time && m.end_time);
   const auto& r = *got.returns;
   const auto& a = *got.metrics;
   // Each percent the page's text, to its digit.
@@ -225,9 +225,10 @@ void expect_the_pages_figures(const PerformanceMetrics& m, const agent::dto::Per
   EXPECT_EQ(as_shown(a.max_drawdown_pct), drawdown_percent_text(m.max_drawdown));
   EXPECT_EQ(a.annualized_volatility_pct ? *a.annualized_volatility_pct + "%" : "\u2014",
             percent_text(m.volatility));
-  ASSERT_TRUE(m.net_contributions && m.market_gain);
+  ASSERT_TRUE(m.net_contributions);
   EXPECT_EQ(decimal(a.net_contributions), *m.net_contributions);
-  EXPECT_EQ(decimal(a.market_gain), m.market_gain->round_dp(core::decimals(base)));
+  EXPECT_EQ(decimal(a.market_gain),
+            m.market_gain ? std::optional(m.market_gain->round_dp(core::decimals(base))) : std::nullopt);
   EXPECT_EQ(r.first_date, day_of(*m.start_time));
   EXPECT_EQ(r.last_date, day_of(*m.end_time));
   EXPECT_EQ(a.first_date, r.first_date);
@@ -381,8 +382,9 @@ TEST(PerformanceAgent, TwoAccountsWithCashReadAsThePageAndTheLedger) {
 }
 
 // Prices that stopped half a year before today: every range still has figures, the page's
-// and the agent's alike, carried to today and saying since when; 6M is flat and 1Y is the
-// year's return, not half a year's as a yearly rate.
+// and the agent's alike, carried to today and saying since when; 6M priced nothing, so its
+// returns are unknown to both, never 0 %, and 1Y is the year's return, not half a year's as
+// a yearly rate.
 TEST(PerformanceAgent, PricesThatStoppedLongAgoReadAsThePageAndSaySince) {
   const Book book = written(bench::shape_of(bench::Size::S));
   const core::Instant later = kNow + std::chrono::days(187);
@@ -411,8 +413,18 @@ TEST(PerformanceAgent, PricesThatStoppedLongAgoReadAsThePageAndSaySince) {
     EXPECT_EQ(got->metrics->as_of, got->returns->as_of) << "as of the last stored value";
   }
   const PerformanceMetrics half = both.page(portfolio.window, {R::Month6}, core::Currency::USD);
-  EXPECT_EQ(signed_percent_text(half.total_return), "0.0%");
-  EXPECT_EQ(signed_percent_text(half.annualized), "0.0%") << "no move, at any rate";
+  EXPECT_EQ(signed_percent_text(half.total_return), "\u2014");
+  EXPECT_EQ(signed_percent_text(half.annualized), "\u2014");
+  EXPECT_EQ(signed_percent_text(half.xirr ? std::optional(half.xirr->to_double()) : std::nullopt), "\u2014");
+  const auto half_agent = both.agent(portfolio, {"6m", {}, {}});
+  ASSERT_TRUE(half_agent.ok() && half_agent->returns && half_agent->metrics);
+  EXPECT_FALSE(half_agent->returns->twr_pct);
+  EXPECT_FALSE(half_agent->returns->mwr_pct);
+  EXPECT_FALSE(half_agent->returns->period.ytd) << "the year began after the prices stopped";
+  EXPECT_FALSE(half_agent->metrics->total_return_pct);
+  EXPECT_FALSE(half.market_gain) << "no part of a change without prices is the market's";
+  EXPECT_FALSE(half_agent->metrics->market_gain);
+  EXPECT_TRUE(half.net_contributions);
   const PerformanceMetrics year = both.page(portfolio.window, {R::Year1}, core::Currency::USD);
   ASSERT_TRUE(year.total_return && year.annualized);
   EXPECT_NEAR(*year.annualized, *year.total_return, 0.01);

@@ -268,6 +268,16 @@ TEST(PerformanceReport, AStaleLastValueStandsToTodayAndTheRateRunsOverTheYear) {
   ASSERT_TRUE(mwr);
   EXPECT_NEAR(mwr->to_double(), *m.annualized, 1e-4);
 
+  // 3M began after the last stored value: no price in it, so no return, the headline in
+  // growth mode as its card, never "+0.0%".
+  f.options.range = core::TimeRange{core::TimeRange::Kind::Month3};
+  f.options.percent = true;
+  const PerformanceReport half = f.run();
+  EXPECT_FALSE(half.metrics.total_return);
+  EXPECT_EQ(half.metrics.stale_from, double(day(220)));
+  EXPECT_EQ(half.headline.text, "\u2014");
+  EXPECT_EQ(half.headline.sign, 0);
+
   // A day of stored points in a long range is still no yearly rate.
   Fixture brief;
   brief.put("total", daily({100, 101}));

@@ -201,9 +201,9 @@ TEST(TagDetailTiles, ChangeTextToneAndStrength) {
         Case{dec("0.0123"), "+1.23%", TileTone::Up, 0.41F},
         // Rounded as the member rows are, so "Best today +2.02%" and its tile agree.
         Case{dec("0.020199"), "+2.02%", TileTone::Up, 0.6733F},
-        // A move too small to show reads zero: unsigned and neutral either way.
-        Case{dec("-0.0000499"), "0.00%", TileTone::Neutral, 0.0F},
-        Case{dec("0.0000499"), "0.00%", TileTone::Neutral, 0.0F},
+        // A move under the last place is said so, in its sign's tone, as the tag's own.
+        Case{dec("-0.0000499"), ">-0.01%", TileTone::Down, 0.12F},
+        Case{dec("0.0000499"), "<0.01%", TileTone::Up, 0.12F},
         Case{std::nullopt, "\u2014", TileTone::Neutral, 0.0F}}) {
     const TileLook look = tile_look(c.change);
     EXPECT_EQ(look.change_text, c.text);

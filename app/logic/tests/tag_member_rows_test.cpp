@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/logic/pages/tags/detail/aggregates.h"
+#include "app/logic/pages/tags/tag_card.h"
 #include "app/logic/window/tags/member_rows.h"
 #include "core/money_fmt.h"
 
@@ -92,13 +94,12 @@ TEST(TagMemberRows, PositionsOfOneSecurityMergeIntoOneRow) {
   EXPECT_EQ(r.day_change_pct, "-0.40%");
 }
 
-// A member's move reads rounded once, half to even as Holdings reads it; one too small to show reads zero
-// without a sign, either way, and so does a flat day, a move the quote states as Holdings
-// reads it (it read nothing, as an unknown move does).
-TEST(TagMemberRows, AMoveTooSmallToShowReadsZeroUnsigned) {
+// A member's move reads rounded once, half to even, as the tag's own move beside it: a
+// true zero "0.00%", one under the last place "<0.01%" or ">-0.01%", never cut to zero.
+TEST(TagMemberRows, AMoveUnderTheLastPlaceIsSaidSo) {
   const std::pair<const char*, const char*> cases[] = {
-      {"0", "0.00%"},      {"-0.004", "0.00%"}, {"0.004", "0.00%"},  {"-0.965", "-0.96%"},
-      {"1.005", "+1.00%"}, {"0.125", "+0.12%"}, {"-0.975", "-0.98%"}};
+      {"0", "0.00%"},      {"-0.004", ">-0.01%"}, {"0.004", "<0.01%"},  {"-0.965", "-0.96%"},
+      {"1.005", "+1.00%"}, {"0.125", "+0.12%"},   {"-0.975", "-0.98%"}, {"0.005", "<0.01%"}};
   for (const auto& [pct, text] : cases) {
     const auto rows = merge_rows_by_key(core::TagId("t"), members_of("t", {"A"}),
                                         {position("A", "1", "$100.00", "", "-$0.01", "", false, dec(pct))},
@@ -106,6 +107,44 @@ TEST(TagMemberRows, AMoveTooSmallToShowReadsZeroUnsigned) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].day_change_pct, text) << pct;
   }
+}
+
+// A tag of one member: its move, its member's chip, its mover chip and the member's tile
+// read one figure, whatever the size of the move.
+TEST(TagMemberRows, ATagOfOneMemberReadsItsMembersMove) {
+  // From a previous value of $100,000: the day's change in dollars and the move it makes.
+  const std::pair<const char*, const char*> cases[] = {
+      {"0", "0.00%"},   {"4", "<0.01%"},    {"-4", ">-0.01%"},  {"5", "<0.01%"},
+      {"-6", "-0.01%"}, {"1005", "+1.00%"}, {"-965", "-0.96%"}, {"12345", "+12.34%"}};
+  for (const auto& [change, text] : cases) {
+    SCOPED_TRACE(change);
+    const Decimal move = dec(change);
+    const Decimal value = dec("100000") + move;
+    const Decimal pct = move / Decimal(1000);
+    PositionRow p =
+        position("VZ", "1", core::Money{value, Currency::USD}.fmt(), "100.0%",
+                 core::money_fmt::format_signed(move, Currency::USD), "$1.00", !move.is_negative(), pct);
+    p.day_change = move;
+    p.value = value;
+    const auto rows = merge_rows_by_key(core::TagId("t"), members_of("t", {"VZ"}), {p}, {}, Currency::USD);
+    ASSERT_EQ(rows.size(), 1u);
+    const MemberSummary s = rows_summary(rows, Currency::USD);
+    EXPECT_EQ(s.day_change_pct, text);
+    EXPECT_EQ(tags::member_change_text(rows[0]), text);
+    const auto mover = tags::mover_chip(s);
+    ASSERT_TRUE(mover);
+    EXPECT_EQ(mover->text, std::string("VZ ") + text);
+    EXPECT_EQ(mover->tone, day_change_pct_tone(s));
+    EXPECT_EQ(tags::tile_look(pct / Decimal(100)).change_text, text);
+  }
+  // A watched member's move from its quote reads by the same rule.
+  QuoteRows quotes;
+  quotes["W"].symbol = "W";
+  quotes["W"].day_change_fraction = dec("0.00004");
+  const auto watched = merge_rows_by_key(core::TagId("t"), members_of("t", {"W"}), std::vector<PositionRow>{},
+                                         quotes, Currency::USD);
+  ASSERT_EQ(watched.size(), 1u);
+  EXPECT_EQ(watched[0].day_change_pct, "<0.01%");
 }
 
 // Each position shows one decimal; the member row and the tag add the exact weights and
@@ -191,7 +230,7 @@ TEST(TagMemberRows, FiguresAreRoundedOnceFromTheExactValue) {
 
 TEST(TagMemberRows, MembersWithoutPositionsComeFromQuotesOrTheirId) {
   QuoteRows quotes;
-  quotes["NVDA"] = {"NVDA", "NVDA", "Nvidia", "$120.00", "-$2.00", "-1.64%", false, {}};
+  quotes["NVDA"] = {"NVDA", "NVDA", "Nvidia", "$120.00", "-$2.00", "-1.64%", false, dec("-0.0164")};
   quotes["AAPL"] = {"AAPL", "AAPL", "Apple (quote)", "$1.00", "", "", true, {}};
   // A position of a non-member that shares the member's ticker never shows.
   PositionRow other = position("XAAPL", "9", "$9.00", "9%");

@@ -18,12 +18,15 @@
 #include "app/logic/kit/charts/frame.h"
 #include "app/logic/pages/chart/chart_calendar_overlay.h"
 #include "app/logic/pages/overview_grid/performance_widget.h"
+#include "app/logic/pages/overview_grid/widgets.h"
 #include "app/logic/pages/performance/widgets/computations.h"
 #include "app/logic/pages/security/price_chart.h"
+#include "app/logic/pages/security/tiles.h"
 #include "app/logic/pages/tags/modules/price_chart.h"
 #include "app/logic/pages/transactions/filters.h"
 #include "app/logic/services/workers/snapshot/gains.h"
 #include "app/logic/window/charts/date_range_inputs.h"
+#include "app/logic/window/performance/metrics_panel.h"
 #include "core/chart/time_range.h"
 #include "core/perf_widgets.h"
 #include "core/perf_window.h"
@@ -300,8 +303,9 @@ core::DatedSeries weekdays(Date from, Date to) {
   return out;
 }
 
-// Prices that stopped 187 days ago: every range of set length still has its figures, the
-// last value standing to today and the window saying since when.
+// Prices that stopped 187 days ago: every range of set length still carries the last value
+// to today and says since when, but a range that begins after the prices stopped priced
+// nothing: its returns are unknown, never 0 %, as a security's return tile leaves them.
 TEST(TrailingWindow, PricesThatStoppedCarryForwardToTheRangesEndAndSaySince) {
   const core::DatedSeries stored = weekdays(ymd(2024, 1, 2), ymd(2026, 6, 30));
   const core::performance::ScopeSeries whole{stored, stored};
@@ -311,7 +315,7 @@ TEST(TrailingWindow, PricesThatStoppedCarryForwardToTheRangesEndAndSaySince) {
   struct Case {
     K range;
     bool carried;
-    bool flat;  // opens at the last stored point: nothing moved since
+    bool unpriced;  // opens at the last stored point, from before the range's first day
   };
   const Case cases[] = {
       {K::Month1, true, true}, {K::Month3, true, true}, {K::Month6, true, true}, {K::Ytd, true, true},
@@ -319,12 +323,14 @@ TEST(TrailingWindow, PricesThatStoppedCarryForwardToTheRangesEndAndSaySince) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(core::time_range::name(c.range)));
-    const auto w = core::performance::window_metrics(whole, std::nullopt, core::TimeRange{c.range}, now,
-                                                     core::Currency::USD, {}, {});
+    const core::TimeRange range{c.range};
+    const auto w =
+        core::performance::window_metrics(whole, std::nullopt, range, now, core::Currency::USD, {}, {});
     const auto& m = w.metrics;
-    ASSERT_GE(w.growth.size(), 2u) << "a range that begins after the prices stopped has figures";
-    ASSERT_TRUE(m.total_return && m.end_time);
+    ASSERT_GE(w.growth.size(), 2u) << "a range that begins after the prices stopped still has its line";
+    ASSERT_TRUE(m.end_time && m.end_value);
     EXPECT_EQ(m.stale_from.has_value(), c.carried);
+    EXPECT_EQ(core::performance::window_priced(stored, std::nullopt, range, now), !c.unpriced);
     if (c.carried) {
       EXPECT_EQ(*m.stale_from, last);
       EXPECT_EQ(*m.end_time, today);
@@ -333,11 +339,22 @@ TEST(TrailingWindow, PricesThatStoppedCarryForwardToTheRangesEndAndSaySince) {
     } else {
       EXPECT_EQ(*m.end_time, last) << "MAX ends where the history does";
     }
-    if (c.flat) {
+    const auto shown = core::performance::range_return(whole.growth, std::nullopt, range, now);
+    EXPECT_EQ(shown, m.total_return) << "the range's return the other views read is the window's";
+    if (c.unpriced) {
       EXPECT_EQ(*m.start_time, last) << "opens at the value standing on the range's first day";
-      EXPECT_EQ(*m.total_return, 0.0);
-      EXPECT_EQ(*m.period_change, 0.0);
-      EXPECT_EQ(m.annualized, 0.0) << "no move, at any rate";
+      EXPECT_FALSE(m.total_return) << "unknown, not 0 %";
+      EXPECT_FALSE(m.annualized);
+      EXPECT_FALSE(m.max_drawdown);
+      EXPECT_FALSE(m.volatility);
+      EXPECT_EQ(app::performance::signed_percent_text(m.total_return), "\u2014");
+      EXPECT_EQ(overview_grid::widgets::stat_tile_value(
+                    overview_grid::widgets::StatTile::Period,
+                    overview_grid::stat_tile_figure(overview_grid::widgets::StatTile::Period, m))
+                    .text,
+                "\u2014");
+    } else {
+      EXPECT_TRUE(m.total_return);
     }
   }
   // 1Y: the year's return over the year, not half a year's scaled up to one.
@@ -345,8 +362,60 @@ TEST(TrailingWindow, PricesThatStoppedCarryForwardToTheRangesEndAndSaySince) {
                                                       core::Currency::USD, {}, {});
   ASSERT_TRUE(year.metrics.annualized && year.metrics.total_return);
   EXPECT_NEAR(*year.metrics.annualized, *year.metrics.total_return, 0.002);
-  EXPECT_EQ(core::performance::range_return(whole.growth, std::nullopt, core::TimeRange{K::Month6}, now), 0.0)
-      << "the range's return the other views read is the window's";
+}
+
+// The edges of a trailing return that cannot be known, for the window's growth and for a
+// security's price tiles alike: none where the prices stop before the range, none from a
+// single price, and none for a security's window that starts before its first bar.
+TEST(TrailingWindow, AReturnThatCannotBeKnownIsNone) {
+  const core::Instant now{std::chrono::sys_days(ymd(2027, 1, 4)) + std::chrono::hours(12)};
+  const core::DatedSeries fresh = weekdays(ymd(2024, 1, 2), ymd(2027, 1, 4));
+  const core::DatedSeries stale = weekdays(ymd(2024, 1, 2), ymd(2026, 9, 30));
+  const core::DatedSeries young = weekdays(ymd(2026, 10, 1), ymd(2027, 1, 4));
+  const core::DatedSeries one_fresh{fresh.back()};
+  const core::DatedSeries one_stale{stale.back()};
+  struct Case {
+    const char* name;
+    const core::DatedSeries& series;
+    K range;
+    bool known;
+  };
+  const Case cases[] = {
+      {"fresh 6M", fresh, K::Month6, true},
+      {"stale for three months, 1M", stale, K::Month1, false},
+      {"stale for three months, 3M", stale, K::Month3, false},
+      {"stale for three months, 6M", stale, K::Month6, true},  // its first months were priced
+      {"stale for three months, YTD", stale, K::Ytd, false},
+      {"stale for three months, 1Y", stale, K::Year1, true},
+      {"one bar today, 6M", one_fresh, K::Month6, false},
+      {"one bar months ago, 6M", one_stale, K::Month6, false},  // its copy carried to today is no price
+      {"one bar months ago, 1M", one_stale, K::Month1, false},
+      {"a history younger than 6M", young, K::Month6, true},  // counts from its first day
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(
+        core::performance::range_return(c.series, std::nullopt, core::TimeRange{c.range}, now).has_value(),
+        c.known);
+  }
+  // A security's tiles: from the close standing on a window's first day, else none.
+  const auto prices = [](const core::DatedSeries& s) {
+    std::vector<core::returns::PricePoint> out;
+    for (const core::DatedPoint& p : s)
+      out.push_back({core::Date(std::chrono::floor<std::chrono::days>(
+                         std::chrono::sys_seconds(std::chrono::seconds(p.time)))),
+                     *core::Decimal::from_double_exact(p.value)});
+    return out;
+  };
+  const core::Date today = ymd(2027, 1, 4);
+  const auto stale_tiles = core::returns::period_returns(prices(stale), today);
+  EXPECT_FALSE(stale_tiles.ytd) << "no close after the year began";
+  EXPECT_TRUE(stale_tiles.one_year);
+  const auto young_tiles = core::returns::period_returns(prices(young), today);
+  EXPECT_FALSE(young_tiles.one_year) << "no close on the window's first day";
+  EXPECT_EQ(core::returns::period_returns(prices(one_fresh), today), core::PeriodReturns{});
+  for (const auto& r : {stale_tiles.ytd, young_tiles.one_year})
+    EXPECT_EQ(security::return_tile_text(r).text, "\u2014");
 }
 
 // Fresh prices carry nothing, over a weekend too, and keep their rates; a history younger

@@ -72,10 +72,14 @@ std::vector<std::string> value_labels(const TickSet& set, const ChartValueKind& 
   }
   if (kind.type != ChartValueKind::Type::Money) return axis_value_texts(kind, shown);
   const unsigned tallest = value_tick_count(std::numeric_limits<double>::max());
+  // A flat series' padding is no range to tell apart at any height.
   const uint32_t form = std::max(
       money_form(shown, kind),
-      money_form(nice_ticks(tallest, std::nullopt, scale.y_min, scale.y_max, smallest_tick_step(kind)).ticks,
-                 kind));
+      set.flat
+          ? 0U
+          : money_form(
+                nice_ticks(tallest, std::nullopt, scale.y_min, scale.y_max, smallest_tick_step(kind)).ticks,
+                kind));
   for (const double v : shown)
     labels.push_back(form == 0 ? format_value(kind, v) : money_tick(kind.currency, v, form == 1 ? 0 : 2));
   if (form != 0 || shown.size() < 2) return labels;
@@ -113,10 +117,17 @@ std::vector<std::string> value_labels(const TickSet& set, const ChartValueKind& 
 }
 }  // namespace
 
-std::vector<double> value_axis_ticks(const ChartScale& scale, TickSet& set, std::optional<double> min_step) {
+std::vector<double> value_axis_ticks(const ChartScale& scale, TickSet& set, std::optional<double> min_step,
+                                     std::optional<double> flat) {
+  set.flat = false;
   if (is_log(scale)) {
     set.step.reset();
     return log_ticks(scale.y_min, scale.y_max);
+  }
+  if (flat && *flat >= scale.y_min && *flat <= scale.y_max) {
+    set.step.reset();
+    set.flat = true;
+    return {*flat};
   }
   const unsigned count = value_tick_count(scale.bottom - scale.top);
   NiceTicks t = nice_ticks(count, set.step, scale.y_min, scale.y_max, min_step);

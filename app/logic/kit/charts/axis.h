@@ -14,9 +14,12 @@ namespace vek::app::charts {
 
 // Log ticks on a logarithmic axis (the remembered step is cleared), else nice ticks for the
 // plot's height with the set's remembered step, which the result replaces, never closer
-// than `min_step` (smallest_tick_step of the axis's kind).
+// than `min_step` (smallest_tick_step of the axis's kind). A flat series (`flat`, its one
+// value: line_chart::flat_value) has that value alone: the 1.0 its range is padded by either
+// way is no scale of the data, and ticks across it would write a $35M line in cents.
 std::vector<double> value_axis_ticks(const ChartScale& scale, TickSet& set,
-                                     std::optional<double> min_step = std::nullopt);
+                                     std::optional<double> min_step = std::nullopt,
+                                     std::optional<double> flat = std::nullopt);
 // Nice ticks over the time domain, or six of the first series' dates when ticks sit at the
 // data (`data_times` is that series' times; none gives no ticks).
 std::vector<double> time_axis_ticks(const ChartScale& scale, bool at_data,

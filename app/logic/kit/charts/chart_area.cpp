@@ -462,7 +462,8 @@ ChartPaint paint_chart_area(ChartAreaState& state, const ChartSpec& spec, const 
   const auto tick_now = now.time_since_epoch();
   // The value ticks follow the plot's height only, so their labels measure the room right
   // of the plot before anything is placed: a long full-money label is never cut.
-  const auto value_ticks = value_axis_ticks(scale, state.value_ticks, smallest_tick_step(spec.value_kind));
+  const auto value_ticks = value_axis_ticks(scale, state.value_ticks, smallest_tick_step(spec.value_kind),
+                                            line_chart::flat_value(spec, window, rebases, baseline));
   std::vector<double> first_times;
   if (spec.x_ticks_at_data && !spec.series.empty() && spec.series.front().points) {
     for (const Point& p : *spec.series.front().points) first_times.push_back(p.x);

@@ -232,10 +232,10 @@ std::optional<double> effective_baseline(const ChartSpec& spec, const std::optio
   return std::isfinite(v) ? std::optional<double>(v) : spec.baseline;
 }
 
-std::optional<Range> value_target(const ChartSpec& spec, const std::optional<Range>& window,
-                                  std::span<const std::optional<Rebase>> rebases,
-                                  const std::optional<double>& baseline) {
-  if (spec.y_range) return spec.y_range;
+namespace {
+// The values the data in view spans, rebased and with the baseline.
+Extent target_extent(const ChartSpec& spec, const std::optional<Range>& window,
+                     std::span<const std::optional<Rebase>> rebases, const std::optional<double>& baseline) {
   Extent e;
   const bool bars = is_bar_style(spec.style);
   for (size_t i = 0; i < spec.series.size(); ++i) {
@@ -257,8 +257,26 @@ std::optional<Range> value_target(const ChartSpec& spec, const std::optional<Ran
     }
   }
   if (baseline) e.add(*baseline);
+  return e;
+}
+}  // namespace
+
+std::optional<Range> value_target(const ChartSpec& spec, const std::optional<Range>& window,
+                                  std::span<const std::optional<Rebase>> rebases,
+                                  const std::optional<double>& baseline) {
+  if (spec.y_range) return spec.y_range;
+  const Extent e = target_extent(spec, window, rebases, baseline);
   if (window && !e.usable()) return std::nullopt;
   return value_range(spec.y_rule, e.min, e.max, spec.log_scale);
+}
+
+std::optional<double> flat_value(const ChartSpec& spec, const std::optional<Range>& window,
+                                 std::span<const std::optional<Rebase>> rebases,
+                                 const std::optional<double>& baseline) {
+  if (spec.y_range || spec.y_rule || spec.log_scale) return std::nullopt;
+  const Extent e = target_extent(spec, window, rebases, baseline);
+  if (!e.usable() || !std::isfinite(e.max) || e.max - e.min >= 1e-9) return std::nullopt;
+  return e.min;
 }
 
 Range fallback_value_domain(const ChartSpec& spec, const std::optional<Range>& window) {

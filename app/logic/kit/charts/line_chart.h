@@ -180,6 +180,12 @@ std::optional<double> effective_baseline(const ChartSpec& spec, const std::optio
 std::optional<Range> value_target(const ChartSpec& spec, const std::optional<Range>& window,
                                   std::span<const std::optional<Rebase>> rebases,
                                   const std::optional<double>& baseline);
+// The one value all the data in view has, when the value range comes from the data by the
+// default rule on a linear axis: a flat series (a stale one), whose range is padded by 1.0
+// either way. None for data that moves, an explicit range or rule, and a log axis.
+std::optional<double> flat_value(const ChartSpec& spec, const std::optional<Range>& window,
+                                 std::span<const std::optional<Rebase>> rebases,
+                                 const std::optional<double>& baseline);
 // The domain drawn when no usable one exists: [0, 1] with a window, else every value padded.
 Range fallback_value_domain(const ChartSpec& spec, const std::optional<Range>& window);
 // The window, else an explicit range, else the data's times; a flat span gets a second

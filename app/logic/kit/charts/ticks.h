@@ -85,6 +85,7 @@ struct TickEntry {
 struct TickSet {
   std::optional<double> step;  // remembered value-axis step
   std::vector<TickEntry> entries;
+  bool flat = false;  // the value axis marks a flat series' one value alone
   std::optional<std::chrono::nanoseconds> last_update;
 };
 

@@ -26,7 +26,6 @@ using Kind = AccountScope::Kind;
 using Accounts = std::span<const std::pair<std::string, std::string>>;
 
 constexpr double kDay = 86400.0;
-constexpr double kTiny = 1e-12;
 
 std::optional<double> min_of(std::optional<double> a, std::optional<double> b) {
   if (!a) return b;
@@ -223,14 +222,13 @@ void benchmark_line(const LineContext& c, const AccountScope& scope, std::option
               theme::series_color(c.theme, 1), 1, false);
 }
 
-// The headline in growth mode: the time-weighted return over the growth list the figures
-// read (from the first activity on), the same as its card.
-PerformanceHeadline growth_headline(const core::DatedSeries& growth) {
+// The headline in growth mode: the window's time-weighted return, its card's figure, "—"
+// where the window has none (no two prices in it).
+PerformanceHeadline growth_headline(const std::optional<double>& total_return) {
   PerformanceHeadline h;
   h.label = "Time-weighted return";
-  if (growth.size() >= 2 && std::abs(growth.front().value) >= kTiny) {
-    const core::money_fmt::SignedPercent r =
-        core::money_fmt::signed_percent((growth.back().value / growth.front().value - 1) * 100, 1);
+  if (total_return && std::isfinite(*total_return)) {
+    const core::money_fmt::SignedPercent r = core::money_fmt::signed_percent(*total_return * 100, 1);
     h.text = r.text;
     h.sign = r.sign;
   }
@@ -349,8 +347,8 @@ PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const
     w.range_end = m.range_end;
   }
   report.metrics = std::move(w.metrics);
-  report.headline =
-      growth ? growth_headline(w.growth) : value_headline(report.metrics, snapshot.base_currency);
+  report.headline = growth ? growth_headline(report.metrics.total_return)
+                           : value_headline(report.metrics, snapshot.base_currency);
   // Whole days, from the start's midnight to the midnight after the end: the axis does not
   // move with the clock between two computations of the same data. It reaches back to the
   // close the window opens at, which may stand on a day before its first.

@@ -20,9 +20,12 @@ void add(Sum& sum, const Decimal& value) {
   if (sum) sum = sum->checked_add(value);
 }
 
-// A day's move as Holdings and the security's page read it: rounded once, half to even, to
-// two places; one that rounds to zero reads a bare "0.00%", neither a gain nor a loss.
-std::string signed_percent(const Decimal& value) { return core::money_fmt::signed_percent(value, 2).text; }
+// A member's day move, written as the tag's own beside it (rows_summary) so that the two
+// agree: two places, half to even, a true zero "0.00%", one under the last place "<0.01%" or
+// ">-0.01%" rather than cut to zero.
+std::string signed_percent(const Decimal& value) {
+  return core::money_fmt::signed_percent_uncut(value, 2).text;
+}
 
 std::string money_text(const Sum& sum, core::Currency currency) {
   return sum ? core::Money{*sum, currency}.fmt() : std::string(kNoFigure);
@@ -126,7 +129,9 @@ MemberRow quoted_row(const std::string& id, const state::QuoteRow& q) {
   r.last = q.price_text.value_or("");
   // "Day Chg" is a position's move, as in Holdings; a watched security has
   // none. Its per-share move shows as "Day %".
-  r.day_change_pct = q.change_pct_text.value_or("");
+  if (q.day_change_fraction)
+    if (const auto pct = q.day_change_fraction->checked_mul(Decimal(100)))
+      r.day_change_pct = signed_percent(*pct);
   r.day_up = q.change_non_negative;
   return r;
 }

@@ -35,7 +35,7 @@ struct MemberRow {
   std::string name;
   std::string last;
   std::string day_change;                   // the position's; empty for a watched row
-  std::string day_change_pct;               // "+1.25%", "-0.40%"
+  std::string day_change_pct;               // "+1.25%", "-0.40%", "<0.01%": as the tag's own
   bool day_up = true;                       // the day change is not negative
   bool held = false;                        // some position is in this security
   std::string quantity;                     // over all positions, four decimals

@@ -44,10 +44,10 @@ TileLook tile_look(const std::optional<core::Decimal>& day_change) {
     look.change_text = std::string(kNoFigure);
     return look;
   }
-  // Written as the member rows and the best and worst of the day are, and as Holdings writes
-  // the move, so a tile reads the same figure as the summary beside it: a move too small to
-  // show reads "0.00%", flat.
-  const core::money_fmt::SignedPercent shown = core::money_fmt::signed_percent(*pct, 2);
+  // Written as the member rows, the best and worst of the day and the tag's own move are, so
+  // a tile reads the same figure as the summary beside it: a move under the last place reads
+  // "<0.01%" or ">-0.01%" in its sign's tone, only a true zero "0.00%", flat.
+  const core::money_fmt::SignedPercent shown = core::money_fmt::signed_percent_uncut(*pct, 2);
   look.change_text = shown.text;
   if (shown.sign == 0) return look;
   look.tone = shown.sign > 0 ? TileTone::Up : TileTone::Down;

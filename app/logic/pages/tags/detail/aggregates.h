@@ -33,7 +33,7 @@ std::vector<DayChangeTileItem> day_change_tile_items(const std::vector<MemberRow
 enum class TileTone : uint8_t { Up, Down, Neutral };
 
 struct TileLook {
-  std::string change_text;  // "+1.25%", "0.00%" (neutral), "-1.50%", "—"
+  std::string change_text;  // "+1.25%", "<0.01%", "0.00%" (neutral), "-1.50%", "—"
   TileTone tone = TileTone::Neutral;
   float intensity = 0;  // 0.12 to 0.85; 0 for a neutral tile
   friend bool operator==(const TileLook&, const TileLook&) = default;
