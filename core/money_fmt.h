@@ -95,7 +95,7 @@ std::string compact_value(const std::optional<Decimal>& value);
 // Display text of an amount. Zero, magnitudes of 1 or more and currencies without
 // decimals read as the amount's own text ($1,234,567.89, -CHF 1,234.50, 1,234.50p, -¥0),
 // rounded half to even. Magnitudes strictly between 0 and 1 show four decimals, cut rather
-// than rounded, after the prefix: €0.0042, -$0.5000, zł 0.5000, 0.5000p.
+// than rounded, after the bare prefix: €0.0042, -$0.5000, zł0.5000, 0.5000p.
 std::string format_money(const Decimal& amount, Currency currency);
 
 // Display text of a price (a quote's, a trade's): not an amount rounded to the currency's

@@ -3,12 +3,18 @@
 #include <iterator>
 
 #include "core/money_fmt.h"
-#include "core/unicode.h"
 
 namespace vek::core::money_fmt {
 
 namespace compact_detail {
 namespace {
+
+bool only_ascii_letters(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  return true;
+}
 
 // Exactly `places` fractional digits, rounded half away from zero.
 std::string fixed_places(const Decimal& magnitude, uint32_t places) {
@@ -25,9 +31,7 @@ std::string fixed_places(const Decimal& magnitude, uint32_t places) {
 std::string currency_prefix(Currency currency) {
   if (currency == Currency::GBX) return "";
   std::string prefix(symbol(currency));
-  // The amount's own rule (Money::fmt): a symbol of letters, "zł" and "Kč" among them, is
-  // set off by a space, so a price, a compact figure and a sub-unit amount read as it does.
-  if (unicode::all_alphabetic(prefix)) prefix.push_back(' ');
+  if (compact_detail::only_ascii_letters(prefix)) prefix.push_back(' ');
   return prefix;
 }
 

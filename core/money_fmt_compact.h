@@ -10,8 +10,7 @@
 namespace vek::core::money_fmt {
 
 // The text written before an amount: the currency's symbol, with one space after a
-// symbol made only of letters ("CHF ", "kr ", "zł ", "Kč "), as Money::fmt writes it;
-// nothing for GBX.
+// symbol made only of ASCII letters ("CHF ", "kr "); nothing for GBX.
 std::string currency_prefix(Currency currency);
 
 // Digits of a magnitude rounded half away from zero to exactly `decimals` places, with

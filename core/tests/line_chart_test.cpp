@@ -33,7 +33,7 @@ TEST(LineChartMoneyLabel, CompactMoneyOfChartValues) {
       {500, Currency::JPY, "¥500"},
       {1500, Currency::CHF, "CHF 1.50K"},
       {1500, Currency::GBX, "1.50Kp"},
-      {12, Currency::PLN, "zł 12.00"},  // a symbol of letters takes a space, as the amount's
+      {12, Currency::PLN, "zł12.00"},  // a symbol with a non-ASCII letter takes no space
       {12, Currency::SEK, "kr 12.00"},
       {-0.001, Currency::USD, "-$0.00"},
       {std::nan(""), Currency::USD, ""},

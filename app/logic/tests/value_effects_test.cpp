@@ -207,7 +207,7 @@ TEST_F(VisibilityTest, HiddenAmountsAreMaskedInsideText) {
       {"FOR SALE", "FO•••••SALE"},
       {"R$ 5", "••••• 5"},
       {"+€12 and kr 40", "••••• and •••••"},
-      {"zł 12 · Kč 3", "••••• · •••••"},
+      {"zł12 · Kč3", "••••• · •••••"},
       {"12-", "12-"},
       {"", ""},
   };
@@ -237,9 +237,9 @@ TEST_F(VisibilityTest, ShownAmountsPassUnchangedAndLabelsFollowTheFlag) {
 
 TEST(VisibilitySymbols, LongestFirstWithRunsOfEqualNeighboursOnce) {
   const std::vector<std::string> expected = {
-      "CHF ", "AED ", "SAR ", "CLP$", "COL$",                                                   //
-      "CN¥",  "HK$",  "MX$",  "kr ",  "NZ$",  "NT$", "zł ", "Kč ", "Ft ", "RM ", "Rp ", "kr ",  //
-      "C$",   "A$",   "S$",   "R$",   "R ",   "S/",                                             //
+      "CHF ", "AED ", "SAR ", "CLP$", "COL$",                                     //
+      "CN¥",  "HK$",  "MX$",  "kr ",  "NZ$",  "NT$", "Ft ", "RM ", "Rp ", "kr ",  //
+      "C$",   "A$",   "S$",   "R$",   "R ",   "zł",  "Kč",  "S/",                 //
       "$",    "€",    "£",    "¥",    "₹",    "₩",   "₪",   "₺",   "฿",   "₱",
   };
   EXPECT_EQ(visibility::symbol_list(), expected);
