@@ -20,9 +20,14 @@ std::string Money::fmt() const {
   const std::string sign = amount.is_negative() ? "-" : "";
 
   if (currency == Currency::GBX) return sign + integer + (fraction.empty() ? "" : "." + fraction) + "p";
+  return sign + amount_prefix(currency) + integer + (fraction.empty() ? "" : "." + fraction);
+}
+
+std::string amount_prefix(Currency currency) {
+  if (currency == Currency::GBX) return "";
   std::string prefix(symbol(currency));
   if (unicode::all_alphabetic(prefix)) prefix.push_back(' ');
-  return sign + prefix + integer + (fraction.empty() ? "" : "." + fraction);
+  return prefix;
 }
 
 Decimal round_to_cents(const Decimal& value) { return value.round_dp(2).normalize(); }

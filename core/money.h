@@ -22,6 +22,11 @@ struct Money {
   friend bool operator==(const Money&, const Money&) = default;
 };
 
+// What fmt() writes before the figure: the symbol, set off by a space when it is made of
+// letters ("CHF ", "zł "); nothing for GBX, whose "p" goes after. A price or a per-share
+// figure at more places reads with it, as the amount beside it does.
+std::string amount_prefix(Currency currency);
+
 // Halves to even at two fractional digits.
 Decimal round_to_cents(const Decimal& value);
 

@@ -70,7 +70,7 @@ std::string per_share_text(const Decimal& value, Currency currency, uint32_t pla
   const std::optional<Decimal> shown = value.rescale(places);
   if (!shown) return format_money(value, currency);
   std::string out = shown->is_negative() && !shown->is_zero() ? "-" : "";
-  out += currency_prefix(currency) + group_thousands(shown->abs());
+  out += amount_prefix(currency) + group_thousands(shown->abs());
   if (currency == Currency::GBX) out.push_back('p');
   return out;
 }

@@ -33,7 +33,7 @@ uint32_t plain_places(std::span<const std::optional<Decimal>> values);
 // unsigned.
 std::string plain_text(const Decimal& value, uint32_t places);
 // An amount per share in such a column (an EPS, its estimates' range): the plain number at
-// `places` after its currency's prefix, as the key statistics name the EPS's currency, and
+// `places` after the amount's prefix (amount_prefix), as the key statistics name the EPS's currency, and
 // grouped as money is: "$2.30" beside "$0.99", "-€1.25", "¥1,234.50", "15.97p"; a value that
 // reads zero is unsigned.
 std::string per_share_text(const Decimal& value, Currency currency, uint32_t places);

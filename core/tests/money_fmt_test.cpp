@@ -373,7 +373,12 @@ TEST(MoneyDisplay, PercentMultipleAndWholeTextsRoundHalfToEven) {
       {"0.5", Currency::JPY, "\u00a50.5"},
       {"174.77000427246094", Currency::USD, "$174.77"},
       {"132.6999969482422", Currency::USD, "$132.70"},
-      {"1523.4999", Currency::JPY, "\u00a51,523.4999"}};
+      {"1523.4999", Currency::JPY, "\u00a51,523.4999"},
+      // The amount's prefix at any places: "zł 131.275" beside "zł 131.28".
+      {"131.275", Currency::PLN, "z\u0142 131.275"},
+      {"131.28", Currency::PLN, "z\u0142 131.28"},
+      {"-7.125", Currency::CZK, "-K\u010d 7.125"},
+      {"0.5", Currency::PLN, "z\u01420.5000"}};
   for (const auto& [price, currency, want] : prices)
     EXPECT_EQ(money_fmt::format_price(dec(price), currency), want) << price;
 
