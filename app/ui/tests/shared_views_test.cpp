@@ -290,6 +290,39 @@ TEST_F(SharedViews, AClickOnAnAnchorThatOpensByClickKeepsItsTooltip) {
   EXPECT_FALSE(controller->is_open());
 }
 
+// A heading that does nothing on a press is no stop for Tab: the settings list's GENERAL took
+// the focus ring, and Enter on it did nothing.
+TEST_F(SharedViews, TabPassesOverASidebarHeadingThatDoesNothing) {
+  int opened = 0;
+  toolkit::View* list = scope.run([&] {
+    auto* column = new toolkit::View(toolkit::Axis::Column);
+    components::SidebarRowSpec heading;
+    heading.title = "General";
+    heading.kind = app::components::SidebarRowKind::SectionHeader;
+    column->add(components::sidebar_section(std::move(heading)));
+    components::SidebarRowSpec entry;
+    entry.title = "Appearance";
+    entry.on_click = std::make_shared<const std::function<void()>>([&] { ++opened; });
+    column->add(components::sidebar_section(std::move(entry)));
+    return column;
+  });
+  show(list);
+  list->resize(220, 60);
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+  // Tab walks through the window's router, as in the window.
+  toolkit::EventRouter router(nullptr);
+  window_->setFocus();
+  QTest::keyClick(window_, Qt::Key_Tab);
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  const auto titles = focused->findChildren<toolkit::TextLabel*>(Qt::FindDirectChildrenOnly);
+  ASSERT_FALSE(titles.empty());
+  EXPECT_EQ(titles.front()->text(), QStringLiteral("Appearance"));
+  QTest::keyClick(focused, Qt::Key_Return);
+  EXPECT_EQ(opened, 1);
+}
+
 TEST_F(SharedViews, SidebarRowClicksDisclosureAndContextMenu) {
   std::vector<std::string> events;
   auto expanded = scope.run([] { return reactive::create_signal(true); });

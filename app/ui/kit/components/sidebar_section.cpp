@@ -178,7 +178,8 @@ toolkit::View* sidebar_section(SidebarRowSpec spec) {
     if (on_click) (*on_click)();
     return logic::EventFlow::Stop;
   });
-  toolkit::take_tab_focus(row);
+  // A row that nothing answers (a plain heading) is no stop for Tab.
+  if (spec.on_click || spec.on_context_menu || spec.on_double_click) toolkit::take_tab_focus(row);
   if (const auto menu = spec.on_context_menu) {
     // The menu key opens what a secondary press opens, at the row.
     toolkit::set_key_menu(row, [menu](QPoint at) { (*menu)(at.x(), at.y()); });
