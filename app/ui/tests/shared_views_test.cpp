@@ -26,6 +26,7 @@
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/tooltip.h"
 #include "app/ui/tests/real_pointer.h"
@@ -321,6 +322,10 @@ TEST_F(SharedViews, TabPassesOverASidebarHeadingThatDoesNothing) {
   EXPECT_EQ(titles.front()->text(), QStringLiteral("Appearance"));
   QTest::keyClick(focused, Qt::Key_Return);
   EXPECT_EQ(opened, 1);
+  // Nor does the pointing hand mark it, which Tab counts as a control too.
+  const std::vector<QWidget*> controls = toolkit::controls_in_reading_order(window_);
+  ASSERT_EQ(controls.size(), 1U);
+  EXPECT_EQ(controls.front(), focused);
 }
 
 TEST_F(SharedViews, SidebarRowClicksDisclosureAndContextMenu) {
