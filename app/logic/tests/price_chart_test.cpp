@@ -95,6 +95,8 @@ class PriceChartTest : public ::testing::Test {
       in.security_id = reactive::create_signal(std::optional<std::string>("sec-ACME"));
       in.trade_markers = reactive::create_signal(true);
       in.network_state = reactive::create_signal(uint8_t{0});
+      in.securities = reactive::create_signal(std::vector<core::Security>());
+      in.base_currency = reactive::create_signal(core::Currency::USD);
       in.today = [this] { return today; };
       spec = reactive::create_signal(std::make_shared<const charts::ChartSpec>(text_spec(kNoPriceHistory)));
       price_chart_refresh(in, spec);
@@ -230,6 +232,27 @@ TEST_F(PriceChartTest, PageChartCases) {
     EXPECT_EQ(point_count(now()), c.points) << c.name;
     EXPECT_EQ(pin_ids(now()), c.pins) << c.name;
   }
+}
+
+// Without an overview (offline, or never fetched) the axis is in the security's own currency,
+// as the header's price is: a yen security's chart read $3.00K.
+TEST_F(PriceChartTest, WithoutAnOverviewThePricesAreInTheSecuritysOwnCurrency) {
+  core::Security listed;
+  listed.id = core::SecurityId("sec-ACME");
+  listed.name = "Acme";
+  listed.currency = core::Currency::JPY;
+  in.securities.set({listed});
+  in.base_currency.set(core::Currency::GBP);
+  auto r = std::make_shared<state::SecurityResearch>();
+  r->symbol = "ACME";
+  r->prices = daily_bars(ymd(2024, 1, 1), 5);
+  in.detail.set(r);
+  ASSERT_EQ(now().series.size(), 1u);
+  EXPECT_EQ(now().value_kind, charts::ChartValueKind::money(core::Currency::JPY));
+
+  in.security_id.set(std::string("sec-OTHER"));
+  EXPECT_EQ(now().value_kind, charts::ChartValueKind::money(core::Currency::GBP))
+      << "a security without a record reads in the base currency";
 }
 
 TEST_F(PriceChartTest, TheSeriesNamesTheSelectionInItsCurrencyAndHashesThePins) {

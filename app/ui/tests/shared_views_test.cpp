@@ -26,6 +26,7 @@
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/tooltip.h"
 #include "app/ui/tests/real_pointer.h"
@@ -288,6 +289,43 @@ TEST_F(SharedViews, AClickOnAnAnchorThatOpensByClickKeepsItsTooltip) {
   EXPECT_TRUE(controller->is_open());
   QTest::keyClick(window_, Qt::Key_Escape);
   EXPECT_FALSE(controller->is_open());
+}
+
+// A heading that does nothing on a press is no stop for Tab: the settings list's GENERAL took
+// the focus ring, and Enter on it did nothing.
+TEST_F(SharedViews, TabPassesOverASidebarHeadingThatDoesNothing) {
+  int opened = 0;
+  toolkit::View* list = scope.run([&] {
+    auto* column = new toolkit::View(toolkit::Axis::Column);
+    components::SidebarRowSpec heading;
+    heading.title = "General";
+    heading.kind = app::components::SidebarRowKind::SectionHeader;
+    column->add(components::sidebar_section(std::move(heading)));
+    components::SidebarRowSpec entry;
+    entry.title = "Appearance";
+    entry.on_click = std::make_shared<const std::function<void()>>([&] { ++opened; });
+    column->add(components::sidebar_section(std::move(entry)));
+    return column;
+  });
+  show(list);
+  list->resize(220, 60);
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+  // Tab walks through the window's router, as in the window.
+  toolkit::EventRouter router(nullptr);
+  window_->setFocus();
+  QTest::keyClick(window_, Qt::Key_Tab);
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  const auto titles = focused->findChildren<toolkit::TextLabel*>(Qt::FindDirectChildrenOnly);
+  ASSERT_FALSE(titles.empty());
+  EXPECT_EQ(titles.front()->text(), QStringLiteral("Appearance"));
+  QTest::keyClick(focused, Qt::Key_Return);
+  EXPECT_EQ(opened, 1);
+  // Nor does the pointing hand mark it, which Tab counts as a control too.
+  const std::vector<QWidget*> controls = toolkit::controls_in_reading_order(window_);
+  ASSERT_EQ(controls.size(), 1U);
+  EXPECT_EQ(controls.front(), focused);
 }
 
 TEST_F(SharedViews, SidebarRowClicksDisclosureAndContextMenu) {

@@ -218,6 +218,22 @@ charts::ChartSpec price_spec(charts::PointList points, const PriceSeriesLabels& 
   return spec;
 }
 
+namespace {
+// The header's rule: the overview's currency, else the security record's, else the base.
+core::Currency prices_currency(const PriceChartInputs& in, const state::SecurityResearch& detail) {
+  if (detail.overview) return detail.overview->currency;
+  const core::Currency base = in.base_currency.is_alive() ? in.base_currency.get() : core::Currency::USD;
+  if (!in.securities.is_alive()) return base;
+  const std::optional<std::string> id = in.security_id.get();
+  if (!id) return base;
+  return in.securities.with([&](const std::vector<core::Security>& securities) {
+    for (const core::Security& s : securities)
+      if (s.id.str() == *id) return s.currency;
+    return base;
+  });
+}
+}  // namespace
+
 reactive::Effect price_chart_refresh(const PriceChartInputs& in, SpecSignal spec, NoteSignal note) {
   return reactive::create_effect([in, spec, note] {
     const std::shared_ptr<const state::SecurityResearch> detail = matching_detail(in);
@@ -243,7 +259,7 @@ reactive::Effect price_chart_refresh(const PriceChartInputs& in, SpecSignal spec
           return page_trade_pins(rows, *id, cutoff);
         });
     }
-    const core::Currency currency = detail->overview ? detail->overview->currency : core::Currency::USD;
+    const core::Currency currency = prices_currency(in, *detail);
     store_note(note, split_note(detail->prices, detail->splits, cutoff));
     store(spec, price_spec(std::move(points), labels, std::move(pins), currency, accent()));
   });

@@ -101,6 +101,10 @@ struct PriceChartInputs {
   reactive::Signal<std::optional<std::string>> security_id;
   reactive::Signal<bool> trade_markers;
   reactive::Signal<uint8_t> network_state;
+  // Without an overview the prices are in the security's own currency, else the base; unset
+  // signals read as no record and USD.
+  reactive::Signal<std::vector<core::Security>> securities;
+  reactive::Signal<core::Currency> base_currency;
   std::function<core::Date()> today;  // the local today when empty
 };
 

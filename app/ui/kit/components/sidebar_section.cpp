@@ -172,13 +172,18 @@ toolkit::View* sidebar_section(SidebarRowSpec spec) {
   }
   row->add(spec.trailing ? spec.trailing : empty_slot());
 
-  toolkit::bind(
-      row, [kind, active, has_caption] { return logic::sidebar_row_style(kind, active(), has_caption); });
+  // A row that nothing answers (a plain heading) shows no pointing hand and is no stop for Tab.
+  const bool answers = spec.on_click || spec.on_context_menu || spec.on_double_click;
+  toolkit::bind(row, [kind, active, has_caption, answers] {
+    app::theme::StyleRecord s = logic::sidebar_row_style(kind, active(), has_caption);
+    if (!answers) s.cursor = app::theme::Cursor::Default;
+    return s;
+  });
   row->set_on_click([on_click = spec.on_click] {
     if (on_click) (*on_click)();
     return logic::EventFlow::Stop;
   });
-  toolkit::take_tab_focus(row);
+  if (answers) toolkit::take_tab_focus(row);
   if (const auto menu = spec.on_context_menu) {
     // The menu key opens what a secondary press opens, at the row.
     toolkit::set_key_menu(row, [menu](QPoint at) { (*menu)(at.x(), at.y()); });

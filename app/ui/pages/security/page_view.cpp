@@ -244,7 +244,8 @@ std::vector<ModuleSpec> module_specs(const state::AppState& s, const app::securi
       spec.body = ui::modules::view_builder([s, page, clock] {
         return price_chart_body({s.loaded.security_research, s.layout.security_chart_range,
                                  s.subject.open_security, s.portfolio.transaction_rows, page.security_id,
-                                 page.trade_markers, s.status.network_state,
+                                 page.trade_markers, s.status.network_state, s.portfolio.securities,
+                                 s.portfolio.base_currency,
                                  [clock] { return data::local_calendar_date(clock->wall()); }});
       });
     } else {
