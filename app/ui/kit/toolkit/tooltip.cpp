@@ -34,6 +34,31 @@ class EventWatch final : public QObject {
   std::function<void(QObject*, QEvent*)> on_event_;
 };
 
+// The lowest layer of the window's popups (pickers, menus, select lists, popovers, dialogs);
+// the drawers below it leave the page beside them to the pointer.
+constexpr int kLowestPopupZ = 100;
+
+// A popup of the anchor's window, one that takes keys or presses, that does not hold the
+// anchor: a tooltip of the page under it is out of place.
+bool popup_over(const OverlayHost::Entry& e, const QWidget* anchor) {
+  if (!e.view || e.view->isAncestorOf(anchor) || e.spec.z < kLowestPopupZ) return false;
+  return e.spec.on_key || e.spec.on_outside_press;
+}
+
+bool popup_open_over(const QWidget* anchor) {
+  for (const OverlayHost::Entry* e : OverlayHost::stacked_in(anchor->window()))
+    if (popup_over(*e, anchor)) return true;
+  return false;
+}
+
+// `shown` is a popup just opened over the anchor's window.
+bool opens_popup_over(const QWidget* shown, const QWidget* anchor) {
+  if (!shown->parentWidget() || !OverlayHost::find(shown->parentWidget())) return false;
+  for (const OverlayHost::Entry* e : OverlayHost::stacked_in(anchor->window()))
+    if (e->view == shown) return popup_over(*e, anchor);
+  return false;
+}
+
 }  // namespace
 
 TooltipController::TooltipController(QWidget* anchor, std::function<QWidget*()> content,
@@ -73,16 +98,25 @@ void TooltipController::open() {
   app::components::tooltip_open(*timing_);
 }
 
-void TooltipController::close() { app::components::tooltip_close(*timing_); }
+void TooltipController::close() {
+  app::components::tooltip_close(*timing_);
+  if (qApp && !timing_->open) qApp->removeEventFilter(app_watch_);
+}
 
 void TooltipController::pointer_entered() {
   forget_stale_opening();
   app::components::tooltip_pointer_entered(timing_, *scheduler_);
+  // A key, a click or a popup while the rest's wait runs drops it, as they close a shown tooltip.
+  qApp->installEventFilter(app_watch_);
 }
 
 void TooltipController::show_content() {
   if (!anchor_ || !content_) return;
   QWidget* window = anchor_->window();
+  if (popup_open_over(anchor_)) {
+    app::components::tooltip_close(*timing_);
+    return;
+  }
   QWidget* view = content_();
   if (!view) return;
   // Placed before it shows, and never under the pointer: a tooltip that appeared over its
@@ -117,6 +151,11 @@ bool TooltipController::closes_on(QObject* receiver, const QEvent* event) const 
     // The window took a new size: the anchor moved away from under its tooltip, and Qt
     // sends no leave for a pointer that did not move.
     case QEvent::Resize: return anchor_ && receiver == anchor_->window();
+    // A menu, list or popover opening over the page takes the place and the keys.
+    case QEvent::Show: {
+      const auto* shown = qobject_cast<const QWidget*>(receiver);
+      return shown && anchor_ && opens_popup_over(shown, anchor_);
+    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
       // Seen at the window, at the widget pressed and at each parent it propagates to: where
@@ -132,7 +171,7 @@ bool TooltipController::closes_on(QObject* receiver, const QEvent* event) const 
 }
 
 void TooltipController::watch_keys_and_clicks(QObject* receiver, QEvent* event) {
-  if (timing_->open && closes_on(receiver, event)) app::components::tooltip_close(*timing_);
+  if (closes_on(receiver, event)) close();
 }
 
 bool TooltipController::eventFilter(QObject* watched, QEvent* event) {
@@ -140,7 +179,10 @@ bool TooltipController::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
       case QEvent::Enter: pointer_entered(); break;
       case QEvent::Leave:
-      case QEvent::Hide: app::components::tooltip_pointer_left(*timing_); break;
+      case QEvent::Hide:
+        app::components::tooltip_pointer_left(*timing_);
+        if (!timing_->open) qApp->removeEventFilter(app_watch_);
+        break;
       case QEvent::MouseButtonPress:
         forget_stale_opening();
         app::components::tooltip_pressed(*timing_);
