@@ -439,7 +439,8 @@ constexpr std::string_view kVimText =
 # sequence completes). Control-d and control-u are meta chords (Control arrives as meta);
 # control-f and control-b are left out because meta+b is the Global sidebar toggle and an
 # InList binding would shadow it whenever a list has focus: PageDown and PageUp cover the
-# full-page motion. Escape in a list unwinds one level; ":" opens the command palette.
+# full-page motion. h and l walk a grid of cards across, as Left and Right do. Escape in a
+# list unwinds one level; ":" opens the command palette.
 
 # ---- InList
 [[bind]]
@@ -450,6 +451,14 @@ action = "ListRowDown"
 key = "k"
 context = "InList"
 action = "ListRowUp"
+[[bind]]
+key = "h"
+context = "InList"
+action = "ListRowLeft"
+[[bind]]
+key = "l"
+context = "InList"
+action = "ListRowRight"
 [[bind]]
 keys = [{ key = "g" }, { key = "g" }]
 context = "InList"
