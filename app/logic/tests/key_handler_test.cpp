@@ -763,6 +763,10 @@ TEST(KeyActions, EveryActionAgainstTheWindowState) {
          EXPECT_EQ(w.s.notes.editor_command.get_untracked(),
                    (state::NotesEditorCommand{state::NotesEditorCommand::Code::AddLink, 5}));
        }},
+      {"save the settings", plain(Kind::SettingsSave), View::Settings, nothing, KeyResult::Consumed, {},
+       [](W& w) { EXPECT_EQ(w.s.nav.settings_save_request.get_untracked(), 1u); }},
+      {"save the settings off their page", plain(Kind::SettingsSave), View::Holdings, nothing, KeyResult::Passed,
+       {}, [](W& w) { EXPECT_EQ(w.s.nav.settings_save_request.get_untracked(), 0u); }},
       {"the shown toast's action", plain(Kind::RunToastAction), View::Chart, nothing, KeyResult::Consumed,
        {"toast_action"}, nothing},
       {"a toast without one", plain(Kind::RunToastAction), View::Overview,
@@ -1344,7 +1348,8 @@ TEST(KeysUnderADrawer, ThePositionsEditorTakesEscapeBeforeTheListUnderIt) {
       for (const KeyPress& k : {kh_named(ToolkitKey::ArrowDown), kh_named(ToolkitKey::Enter), kh_char("/")})
         w.press(k);
       w.press(kh_char("g"), KeyResult::Passed);
-      w.press(kh_char("h"), KeyResult::Passed);
+      // Under vim "h" walks a grid: a list key the editor holds back, as it holds j and k.
+      w.press(kh_char("h"), layers.back() == "vim" ? KeyResult::Consumed : KeyResult::Passed);
       EXPECT_TRUE(w.calls.empty()) << "the list under the editor waits";
       EXPECT_EQ(w.s.nav.current_view.get_untracked(), page);
       EXPECT_TRUE(w.s.flows.editing_account.get_untracked());
