@@ -354,5 +354,35 @@ TEST_F(Components, ATooltipGoesWhenAPopupOpensOrAKeyIsPressed) {
   }
 }
 
+// A tooltip inside a popup opens as on the page, whatever lies under that popup (a popover's
+// card over its backdrop, a menu over a dialog).
+TEST_F(Components, ATooltipInsideAPopupOpensOverThePopupsUnderIt) {
+  show(new QWidget);
+  window_->resize(500, 400);
+  auto* host = toolkit::OverlayHost::of(window_);
+  toolkit::OverlaySpec below;
+  below.z = 1000;
+  below.fill_window = true;
+  below.on_outside_press = [] { return app::components::EventFlow::Continue; };
+  host->add(new QWidget, below);
+  auto* card = new toolkit::View(toolkit::Axis::Column);
+  card->add(components::hint_tooltip(toolkit::label("Options", [] { return app::theme::StyleRecord{}; }),
+                                     "More options"));
+  toolkit::OverlaySpec above;
+  above.z = 2000;
+  above.on_key = [](const QKeyEvent&) { return app::components::EventFlow::Continue; };
+  host->add(card, above);
+  card->setGeometry(150, 120, 160, 60);
+  QApplication::processEvents();
+  test_support::pointer_move(window_, QPoint(495, 5));
+  test_support::pointer_move(window_, test_support::centre_in_window(card->findChild<toolkit::TextLabel*>()));
+  for (int i = 0; i < 20; ++i) tick(std::chrono::milliseconds(50));
+  QApplication::processEvents();
+  bool shown = false;
+  for (auto* l : window_->findChildren<toolkit::TextLabel*>())
+    shown = shown || (l->isVisible() && l->text() == QStringLiteral("More options"));
+  EXPECT_TRUE(shown);
+}
+
 }  // namespace
 }  // namespace vek::app::ui

@@ -38,25 +38,28 @@ class EventWatch final : public QObject {
 // the drawers below it leave the page beside them to the pointer.
 constexpr int kLowestPopupZ = 100;
 
-// A popup of the anchor's window, one that takes keys or presses, that does not hold the
-// anchor: a tooltip of the page under it is out of place.
-bool popup_over(const OverlayHost::Entry& e, const QWidget* anchor) {
-  if (!e.view || e.view->isAncestorOf(anchor) || e.spec.z < kLowestPopupZ) return false;
-  return e.spec.on_key || e.spec.on_outside_press;
-}
-
-bool popup_open_over(const QWidget* anchor) {
-  for (const OverlayHost::Entry* e : OverlayHost::stacked_in(anchor->window()))
-    if (popup_over(*e, anchor)) return true;
+// Whether a popup (an overlay that takes keys or presses) lies over the anchor: one stacked
+// above the overlay holding the anchor, or above the page for an anchor on it. With `only`,
+// whether that overlay is such a popup.
+bool popup_over(const QWidget* anchor, const QWidget* only = nullptr) {
+  for (const OverlayHost::Entry* e : OverlayHost::stacked_in(anchor->window())) {
+    if (!e->view) continue;
+    // The anchor's own layer, and what lies under it, is no popup over it.
+    if (e->view == anchor || e->view->isAncestorOf(anchor)) return false;
+    const bool popup = e->spec.z >= kLowestPopupZ && (e->spec.on_key || e->spec.on_outside_press);
+    if (only) {
+      if (e->view == only) return popup;
+    } else if (popup) {
+      return true;
+    }
+  }
   return false;
 }
 
-// `shown` is a popup just opened over the anchor's window.
+// `shown` is an overlay just shown in the anchor's window, a popup over the anchor.
 bool opens_popup_over(const QWidget* shown, const QWidget* anchor) {
   if (!shown->parentWidget() || !OverlayHost::find(shown->parentWidget())) return false;
-  for (const OverlayHost::Entry* e : OverlayHost::stacked_in(anchor->window()))
-    if (e->view == shown) return popup_over(*e, anchor);
-  return false;
+  return popup_over(anchor, shown);
 }
 
 }  // namespace
@@ -113,7 +116,7 @@ void TooltipController::pointer_entered() {
 void TooltipController::show_content() {
   if (!anchor_ || !content_) return;
   QWidget* window = anchor_->window();
-  if (popup_open_over(anchor_)) {
+  if (popup_over(anchor_)) {
     app::components::tooltip_close(*timing_);
     return;
   }
