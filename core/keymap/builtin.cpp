@@ -396,6 +396,14 @@ key = "Escape"
 context = "InView:import_review"
 action = "ImportCancel"
 
+# ---- InView:settings
+# The Settings page saves its edits on meta+s, where it would otherwise export a workspace.
+[[bind]]
+key = "s"
+mods = ["meta"]
+context = "InView:settings"
+action = "SettingsSave"
+
 # ---- InList
 [[bind]]
 key = "e"
@@ -431,7 +439,8 @@ constexpr std::string_view kVimText =
 # sequence completes). Control-d and control-u are meta chords (Control arrives as meta);
 # control-f and control-b are left out because meta+b is the Global sidebar toggle and an
 # InList binding would shadow it whenever a list has focus: PageDown and PageUp cover the
-# full-page motion. Escape in a list unwinds one level; ":" opens the command palette.
+# full-page motion. h and l walk a grid of cards across, as Left and Right do. Escape in a
+# list unwinds one level; ":" opens the command palette.
 
 # ---- InList
 [[bind]]
@@ -442,6 +451,14 @@ action = "ListRowDown"
 key = "k"
 context = "InList"
 action = "ListRowUp"
+[[bind]]
+key = "h"
+context = "InList"
+action = "ListRowLeft"
+[[bind]]
+key = "l"
+context = "InList"
+action = "ListRowRight"
 [[bind]]
 keys = [{ key = "g" }, { key = "g" }]
 context = "InList"
@@ -555,6 +572,7 @@ Keymap initial_bindings() {
   };
   const KeyContext g = KeyContext::global(), list = KeyContext::in_list(), chart = KeyContext::in_chart();
   const KeyContext alloc = KeyContext::in_view("allocation"), review = KeyContext::in_view("import_review");
+  const KeyContext settings = KeyContext::in_view("settings");
   auto one = [](KeyChord c, KeyContext ctx, KeymapAction a) {
     return KeyBinding{{c}, std::move(ctx), std::move(a)};
   };
@@ -589,6 +607,7 @@ Keymap initial_bindings() {
       one(named(NamedKey::Backspace), alloc, A::plain(K::AllocationBreadcrumbBack)),
       one(named(NamedKey::Enter, true), review, A::plain(K::ImportCommit)),
       one(named(NamedKey::Escape), review, A::plain(K::ImportCancel)),
+      one(chr(U's', true), settings, A::plain(K::SettingsSave)),
       one(chr(U'e', true), list, A::plain(K::NotesToggleReadingView)),
       one(chr(U'\\', true), list, A::plain(K::NotesToggleList)),
       one(chr(U's', true), list, A::plain(K::NotesSaveNow)),

@@ -101,7 +101,7 @@ enum class DrawTool : uint8_t {
   Measurement,
 };
 
-// The 81 actions in order, with the payload each carries.
+// The 82 actions in order, with the payload each carries.
 // clang-format off
 #define VEK_KEYMAP_ACTIONS(X)                                                                 \
   X(OpenView, Text) X(NavigateBack, None) X(NavigateForward, None) X(TogglePalette, None)     \
@@ -130,7 +130,7 @@ enum class DrawTool : uint8_t {
   X(ChartToggleFocusMode, None) X(ChartPinNoteOnDate, None) X(ChartToggleMyNotes, None)       \
   X(OpenNote, Text) X(NotesToggleReadingView, None) X(NotesToggleList, None)                  \
   X(NotesSaveNow, None) X(NotesFocusProperties, None) X(NotesAddLink, None)                  \
-  X(RunToastAction, None) X(Custom, Text)
+  X(SettingsSave, None) X(RunToastAction, None) X(Custom, Text)
 // clang-format on
 
 struct KeymapAction {
@@ -139,7 +139,7 @@ struct KeymapAction {
     VEK_KEYMAP_ACTIONS(VEK_KEYMAP_ACTION_ENUM)
 #undef VEK_KEYMAP_ACTION_ENUM
   };
-  static constexpr size_t kCount = 81;
+  static constexpr size_t kCount = 82;
 
   using Payload =
       std::variant<std::monostate, std::string, CycleDirection, PaneDirection, ChartType, DrawTool>;

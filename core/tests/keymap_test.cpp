@@ -168,7 +168,7 @@ TEST(KeymapParse, EveryActionNameRoundTrips) {
       actions.push_back(KeymapAction::plain(kind));
     }
   }
-  EXPECT_EQ(actions.size(), 81u - 5u + 6u + 8u);
+  EXPECT_EQ(actions.size(), 82u - 5u + 6u + 8u);
   for (const KeymapAction& a : actions) {
     ActionTomlName n = action_toml_name(a);
     std::string text = "[[bind]]\nkey = \"k\"\naction = \"" + n.name + "\"\n";
@@ -270,15 +270,15 @@ action = "ListRowTop"
 TEST(BuiltinKeymaps, CountsAndMerge) {
   Keymap def = builtin("default");
   Keymap vim = builtin("vim");
-  EXPECT_EQ(def.bindings.size(), 88u);
-  EXPECT_EQ(vim.bindings.size(), 21u);
+  EXPECT_EQ(def.bindings.size(), 89u);
+  EXPECT_EQ(vim.bindings.size(), 23u);
   Keymap merged = merge_layers({def, vim});
-  EXPECT_EQ(merged.bindings.size(), 104u);
-  EXPECT_EQ(merge_layers({def}).bindings.size(), 88u);
+  EXPECT_EQ(merged.bindings.size(), 107u);
+  EXPECT_EQ(merge_layers({def}).bindings.size(), 89u);
   EXPECT_EQ(merge_layers({}).bindings.size(), 0u);
   EXPECT_FALSE(builtin_text("user").has_value());
   EXPECT_FALSE(builtin_text("Default").has_value());
-  EXPECT_EQ(initial_bindings().bindings.size(), 34u);
+  EXPECT_EQ(initial_bindings().bindings.size(), 35u);
   // The menu key and Shift+F10 open a list row's menu, in the default layer and before it loads.
   KeyChord menu{Key::named(NamedKey::Menu)};
   KeyChord shift_f10{Key::named(NamedKey::F10)};
@@ -329,6 +329,14 @@ TEST(BuiltinKeymaps, Resolution) {
   EXPECT_EQ(*merged.lookup(ch(U'l'), chart), KeymapAction::pane(K::ChartSelectPane, PaneDirection::Right));
   EXPECT_EQ(merged.match_sequence({ch(U'g'), ch(U'g')}, list).action->kind, K::ListRowTop);
   EXPECT_EQ(merged.lookup(ch(U':', false, true), list)->kind, K::TogglePalette);
+  // h and l walk a grid across in a list, as j and k walk it down and up; not without vim.
+  EXPECT_EQ(merged.lookup(ch(U'h'), list)->kind, K::ListRowLeft);
+  EXPECT_EQ(merged.lookup(ch(U'l'), list)->kind, K::ListRowRight);
+  EXPECT_EQ(def.lookup(ch(U'h'), list), nullptr);
+  EXPECT_EQ(def.lookup(ch(U'l'), list), nullptr);
+  // Ctrl+S saves the Settings page there, and exports the workspace everywhere else.
+  EXPECT_EQ(def.lookup(ch(U's', true), KeyContext::in_view("settings"))->kind, K::SettingsSave);
+  EXPECT_EQ(def.lookup_or_global(ch(U's', true), holdings)->kind, K::SaveWorkspace);
 }
 
 }  // namespace

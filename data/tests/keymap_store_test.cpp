@@ -53,17 +53,17 @@ TEST_F(KeymapFolder, LoadLayers) {
   EXPECT_EQ(keymap_path(dir_, "user"), dir_ / "keymaps" / "user.toml");
   auto def = load(dir_, {"default"});
   ASSERT_TRUE(def.ok());
-  EXPECT_EQ(def->bindings.size(), 88u);
+  EXPECT_EQ(def->bindings.size(), 89u);
   auto vim = load(dir_, {"default", "vim"});
   ASSERT_TRUE(vim.ok());
-  EXPECT_EQ(vim->bindings.size(), 104u);
+  EXPECT_EQ(vim->bindings.size(), 107u);
   EXPECT_EQ(load(dir_, {}).value().bindings.size(), 0u);
 
   // A user binding of meta+k replaces TogglePalette where it stood.
   put_user("[[bind]]\nkey = \"k\"\nmods = [\"meta\"]\ncontext = \"Global\"\naction = \"SyncNow\"\n");
   auto user = load(dir_, {"default", "user"});
   ASSERT_TRUE(user.ok());
-  EXPECT_EQ(user->bindings.size(), 88u);
+  EXPECT_EQ(user->bindings.size(), 89u);
   EXPECT_EQ(user->bindings[0].action, KeymapAction::plain(K::SyncNow));
 
   // The bare view name and "InView:" spelling are one context; the later one wins.
@@ -85,16 +85,16 @@ TEST_F(KeymapFolder, LoadLayers) {
 }
 
 TEST_F(KeymapFolder, ConfiguredLayersFallBackToDefault) {
-  EXPECT_EQ(load_configured(dir_, {"vim", "default", "user"}).bindings.size(), 104u);
+  EXPECT_EQ(load_configured(dir_, {"vim", "default", "user"}).bindings.size(), 107u);
   put_user("[[bind]]\nkey = \"k\"\nmods = [\"meta\"]\naction = \"SyncNow\"\n");
   Keymap with_user = load_configured(dir_, {"vim"});
-  EXPECT_EQ(with_user.bindings.size(), 104u);
+  EXPECT_EQ(with_user.bindings.size(), 107u);
   EXPECT_EQ(with_user.bindings[0].action, KeymapAction::plain(K::SyncNow));
 
   log::Capture capture;
   Keymap fallback = load_configured(dir_, {"vim", "missing"});
   EXPECT_EQ(capture.count("configured keymap failed to load, falling back to default"), 1u);
-  EXPECT_EQ(fallback.bindings.size(), 88u);
+  EXPECT_EQ(fallback.bindings.size(), 89u);
   EXPECT_EQ(fallback.bindings[0].action, KeymapAction::plain(K::TogglePalette));
 }
 
@@ -211,7 +211,7 @@ TEST_F(KeymapFolder, ClearingTheLastBindingKeepsAValidKeymap) {
   EXPECT_EQ(user_text(), "bind = []\n# mine\n");
   auto km = load(dir_, {"default", "vim", "user"});
   ASSERT_TRUE(km.ok()) << km.error().fmt();
-  EXPECT_EQ(km->bindings.size(), 104u);
+  EXPECT_EQ(km->bindings.size(), 107u);
 
   // Recording again replaces the empty list.
   ASSERT_TRUE(write_user_binding(dir_, "SyncNow", std::nullopt, {ch(U'a')}, KeyContext::global()).ok());

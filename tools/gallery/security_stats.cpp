@@ -151,7 +151,7 @@ toolkit::View* chooser(const Bed& b) {
   return menu;
 }
 
-security::CompactHeaderState band(const Bed& b, double price) {
+security::CompactHeaderState band(const Bed& b, double price, int tag_count = 1) {
   sec::CompactHeaderSnapshot snap;
   snap.selection = sec::SecurityRef{"AAPL", "Apple Inc.", std::nullopt};
   snap.held_key = "AAPL";
@@ -161,11 +161,16 @@ security::CompactHeaderState band(const Bed& b, double price) {
   snap.day_change = dec("0.01015");
   snap.currency = core::Currency::USD;
   auto looks = std::make_shared<std::unordered_map<core::TagId, app::state::TagLook>>();
-  (*looks)[core::TagId("tag-1")] = {"Core", core::TagColor::Blue};
+  std::vector<core::TagId> ids{core::TagId("tag-1")};
+  (*looks)[ids[0]] = {"Core", core::TagColor::Blue};
+  for (int i = 2; i <= tag_count; ++i) {
+    ids.emplace_back("tag-" + std::to_string(i));
+    (*looks)[ids.back()] = {"Theme " + std::to_string(i),
+                            core::TagColor::all()[static_cast<size_t>(i) % core::TagColor::kCount]};
+  }
   auto members = std::make_shared<
       std::unordered_map<core::SecurityId, std::shared_ptr<const std::vector<core::TagId>>>>();
-  (*members)[core::SecurityId("AAPL")] =
-      std::make_shared<const std::vector<core::TagId>>(std::vector<core::TagId>{core::TagId("tag-1")});
+  (*members)[core::SecurityId("AAPL")] = std::make_shared<const std::vector<core::TagId>>(std::move(ids));
   return {[snap] { return snap; },
           reactive::create_signal<app::state::SymbolTagMap>(members),
           reactive::create_signal<app::state::TagColorMap>(looks),
@@ -228,6 +233,9 @@ void security_stats_sheet(toolkit::View& page) {
   auto* c2 = panel(760);
   c2->add(security::compact_header(band(narrow_band, 189.0), true));
   crow->add(captioned(QStringLiteral("narrow (tiles wrapped)"), c2));
+  auto* c3 = panel(1400);
+  c3->add(security::compact_header(band(wide_band, 189.0, 16), true));
+  crow->add(captioned(QStringLiteral("sixteen tags (three, then +13)"), c3));
   compact->add(crow);
   page.add(compact);
 

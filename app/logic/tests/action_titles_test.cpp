@@ -145,6 +145,7 @@ TEST(ActionTitles, EveryActionHasItsTitleBesideItsFileName) {
       {plain(Kind::NotesSaveNow), "NotesSaveNow", {}, "Notes: Save Now"},
       {plain(Kind::NotesFocusProperties), "NotesFocusProperties", {}, "Notes: Focus Properties"},
       {plain(Kind::NotesAddLink), "NotesAddLink", {}, "Notes: Add Link"},
+      {plain(Kind::SettingsSave), "SettingsSave", {}, "Settings: Save Changes"},
       {plain(Kind::RunToastAction), "RunToastAction", {}, "Run Toast Action"},
       {text(Kind::Custom, "My macro"), "Custom", "My macro", "My macro"},
   };

@@ -763,6 +763,10 @@ TEST(KeyActions, EveryActionAgainstTheWindowState) {
          EXPECT_EQ(w.s.notes.editor_command.get_untracked(),
                    (state::NotesEditorCommand{state::NotesEditorCommand::Code::AddLink, 5}));
        }},
+      {"save the settings", plain(Kind::SettingsSave), View::Settings, nothing, KeyResult::Consumed, {},
+       [](W& w) { EXPECT_EQ(w.s.nav.settings_save_request.get_untracked(), 1u); }},
+      {"save the settings off their page", plain(Kind::SettingsSave), View::Holdings, nothing, KeyResult::Passed,
+       {}, [](W& w) { EXPECT_EQ(w.s.nav.settings_save_request.get_untracked(), 0u); }},
       {"the shown toast's action", plain(Kind::RunToastAction), View::Chart, nothing, KeyResult::Consumed,
        {"toast_action"}, nothing},
       {"a toast without one", plain(Kind::RunToastAction), View::Overview,
@@ -1344,7 +1348,8 @@ TEST(KeysUnderADrawer, ThePositionsEditorTakesEscapeBeforeTheListUnderIt) {
       for (const KeyPress& k : {kh_named(ToolkitKey::ArrowDown), kh_named(ToolkitKey::Enter), kh_char("/")})
         w.press(k);
       w.press(kh_char("g"), KeyResult::Passed);
-      w.press(kh_char("h"), KeyResult::Passed);
+      // Under vim "h" walks a grid: a list key the editor holds back, as it holds j and k.
+      w.press(kh_char("h"), layers.back() == "vim" ? KeyResult::Consumed : KeyResult::Passed);
       EXPECT_TRUE(w.calls.empty()) << "the list under the editor waits";
       EXPECT_EQ(w.s.nav.current_view.get_untracked(), page);
       EXPECT_TRUE(w.s.flows.editing_account.get_untracked());
@@ -1774,5 +1779,34 @@ TEST_F(KeyDragCancel, APressThatNeverMovedIsForgotten) {
   EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
 }
 
+// Ctrl+S on the Settings page asks the page to save its edits (it exported a workspace there);
+// on Notes it saves the note, elsewhere it is still Export Workspace.
+TEST(KeysShown, CtrlSSavesTheSettingsPageAndExportsTheWorkspaceElsewhere) {
+  const auto def = std::make_shared<const core::keymap::Keymap>(
+      *core::keymap::parse_toml(*core::keymap::builtin_text("default")));
+  for (const auto& keymap :
+       {def, std::make_shared<const core::keymap::Keymap>(core::keymap::initial_bindings())}) {
+    for (const View view : {View::Settings, View::Holdings, View::Notes}) {
+      SCOPED_TRACE(std::string(state::view_name(view)));
+      KhWorld w;
+      w.s.keys.keymap.set(keymap);
+      kh_open_workspace(w.s, kh_workspace("ws1", core::LayoutPreset::Single, core::TimeRange::Kind::Year1));
+      w.s.nav.current_view.set(view);
+      // The settings page's section list takes the list keys, as the Notes list does.
+      w.list_on_screen();
+      w.press(kh_char("s", true));
+      const bool exported = !w.calls.empty() && w.calls.front().starts_with("export:ws1");
+      EXPECT_EQ(w.s.nav.settings_save_request.get_untracked(), view == View::Settings ? 1u : 0u);
+      EXPECT_EQ(exported, view == View::Holdings) << (w.calls.empty() ? "" : w.calls.front());
+      // What the palette shows beside Export Workspace is what the key does on the page.
+      const palette::PaletteEntry* entry = nullptr;
+      static const std::vector<palette::PaletteEntry> entries = palette::catalog::build_entries({});
+      for (const auto& e : entries)
+        if (e.id == "action.save_workspace") entry = &e;
+      ASSERT_NE(entry, nullptr);
+      EXPECT_EQ(palette::shortcut_hint(*entry, keymap->bindings, view).empty(), view != View::Holdings);
+    }
+  }
+}
 }  // namespace
 }  // namespace vek::app::window

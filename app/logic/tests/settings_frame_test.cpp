@@ -189,6 +189,25 @@ TEST_F(SettingsFrameTest, TheFooterSavesAndDiscardsWithoutLeaving) {
   EXPECT_EQ(s.nav.current_view.get_untracked(), View::Settings);
 }
 
+// The save key saves as the footer's button does, and does nothing with nothing to save; a
+// request made before the page was built is not taken for one.
+TEST_F(SettingsFrameTest, TheSaveKeySavesAsTheButtonDoes) {
+  s.nav.settings_save_request.set(3);
+  build();
+  scope.run([&] { install_save_key(f, s.nav.settings_save_request, saving({})); });
+  EXPECT_EQ(writes, 0);
+  s.nav.settings_save_request.set(4);
+  EXPECT_EQ(writes, 0) << "nothing to save";
+  EXPECT_TRUE(toast_titles().empty());
+  price.set(false);
+  EXPECT_FALSE(nothing_to_save(f));
+  s.nav.settings_save_request.set(5);
+  EXPECT_EQ(writes, 1);
+  EXPECT_TRUE(nothing_to_save(f));
+  EXPECT_EQ(toast_titles().back(), "Settings saved");
+  EXPECT_EQ(s.nav.current_view.get_untracked(), View::Settings);
+}
+
 // Save shows the edits saved at once and writes them where the config writer runs, in the
 // order asked; the outcome lands back on the window: a failure says so and the key is
 // unsaved again, and the quit's write queues behind the saves before it.

@@ -106,7 +106,7 @@ class ShortcutEditorTest : public ::testing::Test {
   reactive::Signal<bool> confirming;
 };
 
-TEST(ShortcutCategories, TenCategoriesHoldTheHundredAndTwoRowsOnceEach) {
+TEST(ShortcutCategories, ElevenCategoriesHoldTheHundredAndFiveRowsOnceEach) {
   const auto& categories = shortcut_categories();
   std::vector<std::pair<std::string, size_t>> sizes;
   std::set<std::string> keys;
@@ -128,11 +128,13 @@ TEST(ShortcutCategories, TenCategoriesHoldTheHundredAndTwoRowsOnceEach) {
                                                                 {"Charts", 36},
                                                                 {"Chart Drawing", 14},
                                                                 {"Allocation", 2},
+                                                                {"Settings", 1},
                                                                 {"Notes", 5}}));
-  EXPECT_EQ(rows, 104u);
-  EXPECT_EQ(keys.size(), 104u) << "each row is its own (context, action, argument)";
+  EXPECT_EQ(rows, 105u);
+  EXPECT_EQ(keys.size(), 105u) << "each row is its own (context, action, argument)";
   for (const auto& r : categories.back().rows) EXPECT_EQ(r.context, KeyContext::in_list());
   EXPECT_EQ(row_of(Kind::ImportCommit).context, KeyContext::in_view("import_review"));
+  EXPECT_EQ(row_of(Kind::SettingsSave).context, KeyContext::in_view("settings"));
   EXPECT_EQ(row_shortcut_text(row_of(Kind::SyncNow), Keymap{}), "\u2014") << "unbound";
 }
 

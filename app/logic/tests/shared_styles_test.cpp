@@ -629,6 +629,32 @@ TEST_F(SharedStyles, TagChipsTintTheirOwnColour) {
             theme::fade(tag_color(ThemeKind::Light, core::TagColor::Teal), 0x24 / 255.0));
 }
 
+// A line of a few chips keeps the first ones and counts the rest in "+N", naming them in order.
+TEST(TagChipLine, TheFirstFewShowAndTheRestAreCounted) {
+  std::vector<tags::TagChip> chips;
+  for (const char* name : {"Core", "AI", "Dividend", "Value", "Growth"})
+    chips.push_back({core::TagId(std::string("t-") + name), name, core::TagColor::Blue});
+  const struct {
+    size_t count;
+    size_t shown;
+    std::optional<std::string> more;
+    std::string hidden;
+  } cases[] = {
+      {0, 0, std::nullopt, ""},
+      {3, 3, std::nullopt, ""},
+      {4, 3, "+1", "Value"},
+      {5, 3, "+2", "Value, Growth"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    const tags::ChipLine line =
+        tags::chip_line(std::vector<tags::TagChip>(chips.begin(), chips.begin() + c.count), 3);
+    EXPECT_EQ(line.shown, std::vector<tags::TagChip>(chips.begin(), chips.begin() + c.shown));
+    EXPECT_EQ(line.more, c.more);
+    EXPECT_EQ(line.hidden_names, c.hidden);
+  }
+}
+
 // Every tag colour's chip text reads 4.5:1 at rest and hovered, on the page, on the card and
 // in a hovered or selected table row, in every built-in theme, however the painter rounds the
 // tint's blend.

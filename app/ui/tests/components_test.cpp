@@ -3,15 +3,18 @@
 #include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/ui/kit/components/menu_item.h"
+#include "app/ui/kit/components/select.h"
 #include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/sortable/card_strip.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/tooltip.h"
 #include "app/ui/kit/toolkit/view.h"
@@ -265,6 +268,120 @@ TEST_F(Components, ALongTooltipWrapsInsideTheWindowAndShowsEveryWord) {
     delete host;
     QApplication::processEvents();
   }
+}
+
+// A tooltip never lies over a popup: a press that opens a list, a key, or a popup opening
+// while the tooltip waits or shows takes it away, and one does not open under a popup. The
+// research bar's peer-set list once opened under the peers slot's tooltip, which then showed
+// over the list.
+TEST_F(Components, ATooltipGoesWhenAPopupOpensOrAKeyIsPressed) {
+  enum class Step { Click, Key, Popup, PopupFirst };
+  const struct {
+    const char* name;
+    Step step;
+    bool tooltip_first;  // the tooltip shows before the step
+  } cases[] = {
+      {"a press on the list's trigger while the rest runs", Step::Click, false},
+      {"a press on the list's trigger while it shows", Step::Click, true},
+      {"a key while the rest runs", Step::Key, false},
+      {"a popup opening while the rest runs", Step::Popup, false},
+      {"a popup opening while it shows", Step::Popup, true},
+      {"a popup open before the pointer came", Step::PopupFirst, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* slot = new toolkit::View(toolkit::Axis::Row);
+    components::SelectSpec spec;
+    spec.options = {{"related", "Related"}, {"custom", "Custom"}};
+    spec.value = scope.run([] { return reactive::create_signal(std::string("related")); });
+    spec.trigger_text = [] { return std::string("+ set"); };
+    toolkit::View* select = scope.run([&] { return components::select(std::move(spec)); });
+    slot->add(select);
+    toolkit::View* anchored = components::hint_tooltip(slot, "Peer set");
+    show(anchored);
+    // Away from the window's corner, where a list shows for a moment before it is placed.
+    window_->resize(500, 400);
+    anchored->move(150, 120);
+    QApplication::processEvents();
+    const auto tip_shown = [&] {
+      for (auto* l : window_->findChildren<toolkit::TextLabel*>())
+        if (l->isVisible() && l->text() == QStringLiteral("Peer set")) return true;
+      return false;
+    };
+    toolkit::OverlaySpec popup_spec;
+    popup_spec.z = 200;
+    popup_spec.on_key = [](const QKeyEvent&) { return app::components::EventFlow::Stop; };
+    auto open_popup = [&] {
+      auto* popup = new QWidget;
+      popup->setGeometry(350, 300, 100, 60);
+      toolkit::OverlayHost::of(window_)->add(popup, popup_spec);
+      QApplication::processEvents();
+    };
+    if (c.step == Step::PopupFirst) open_popup();
+    test_support::pointer_move(window_, QPoint(495, 5));
+    const QPoint on_trigger = test_support::centre_in_window(select);
+    test_support::pointer_move(window_, on_trigger);
+    const auto rest = [&](int ms) {
+      for (int i = 0; i < ms / 50; ++i) tick(std::chrono::milliseconds(50));
+      QApplication::processEvents();
+    };
+    if (c.tooltip_first) {
+      rest(1000);
+      ASSERT_TRUE(tip_shown()) << "the tooltip opened on the rest";
+    } else {
+      rest(100);  // of the rest's 220 ms
+    }
+    switch (c.step) {
+      case Step::Click: {
+        QTest::mousePress(window_->windowHandle(), Qt::LeftButton, {}, on_trigger);
+        QTest::mouseRelease(window_->windowHandle(), Qt::LeftButton, {}, on_trigger);
+        QApplication::processEvents();
+        const auto stacked = toolkit::OverlayHost::of(window_)->stacked();
+        EXPECT_TRUE(std::any_of(stacked.begin(), stacked.end(), [](const auto* e) {
+          return static_cast<bool>(e->spec.on_key);
+        })) << "the list opened";
+        break;
+      }
+      case Step::Key: QTest::keyClick(window_, Qt::Key_A); break;
+      case Step::Popup: open_popup(); break;
+      case Step::PopupFirst: break;
+    }
+    rest(1500);
+    EXPECT_FALSE(tip_shown()) << "the pointer still rests on the trigger";
+    delete window_;
+    window_ = nullptr;
+    QApplication::processEvents();
+  }
+}
+
+// A tooltip inside a popup opens as on the page, whatever lies under that popup (a popover's
+// card over its backdrop, a menu over a dialog).
+TEST_F(Components, ATooltipInsideAPopupOpensOverThePopupsUnderIt) {
+  show(new QWidget);
+  window_->resize(500, 400);
+  auto* host = toolkit::OverlayHost::of(window_);
+  toolkit::OverlaySpec below;
+  below.z = 1000;
+  below.fill_window = true;
+  below.on_outside_press = [] { return app::components::EventFlow::Continue; };
+  host->add(new QWidget, below);
+  auto* card = new toolkit::View(toolkit::Axis::Column);
+  card->add(components::hint_tooltip(toolkit::label("Options", [] { return app::theme::StyleRecord{}; }),
+                                     "More options"));
+  toolkit::OverlaySpec above;
+  above.z = 2000;
+  above.on_key = [](const QKeyEvent&) { return app::components::EventFlow::Continue; };
+  host->add(card, above);
+  card->setGeometry(150, 120, 160, 60);
+  QApplication::processEvents();
+  test_support::pointer_move(window_, QPoint(495, 5));
+  test_support::pointer_move(window_, test_support::centre_in_window(card->findChild<toolkit::TextLabel*>()));
+  for (int i = 0; i < 20; ++i) tick(std::chrono::milliseconds(50));
+  QApplication::processEvents();
+  bool shown = false;
+  for (auto* l : window_->findChildren<toolkit::TextLabel*>())
+    shown = shown || (l->isVisible() && l->text() == QStringLiteral("More options"));
+  EXPECT_TRUE(shown);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "app/ui/kit/security/table_cells_view.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/turns.h"
+#include "app/ui/pages/security/compact_header_view.h"
 #include "app/ui/pages/security/lots_view.h"
 #include "app/ui/pages/security/page_header_view.h"
 #include "app/ui/pages/security/page_view.h"
@@ -277,6 +278,58 @@ TEST_F(SecurityPieces, TheTagRowFollowsMembershipAndTheAgeIsFixedWhenBuilt) {
     return titled_block_with_age("Ownership", std::nullopt, *clock, new View(ui::toolkit::Axis::Row));
   }));
   EXPECT_EQ(texts_of(plain.get()), std::vector<std::string>{"Ownership"});
+}
+
+// The compact band over a scrolled page stays one line high with sixteen tags (they wrapped
+// to about 170 px at L): the first three, then "+13", whose tooltip names the others.
+TEST_F(SecurityPieces, TheCompactHeaderShowsThreeTagsAndFoldsTheRestIntoOneChip) {
+  auto looks = std::make_shared<std::unordered_map<core::TagId, state::TagLook>>();
+  std::vector<core::TagId> ids;
+  for (int i = 1; i <= 16; ++i) {
+    ids.emplace_back("tag-" + std::to_string(i));
+    (*looks)[ids.back()] = {"Theme number " + std::to_string(i), core::TagColor::Blue};
+  }
+  auto map = std::make_shared<
+      std::unordered_map<core::SecurityId, std::shared_ptr<const std::vector<core::TagId>>>>();
+  (*map)[core::SecurityId("AAPL")] = std::make_shared<const std::vector<core::TagId>>(ids);
+  auto members = scope.run([&] { return reactive::create_signal<state::SymbolTagMap>(map); });
+  auto colors = scope.run([&] { return reactive::create_signal<state::TagColorMap>(looks); });
+  app::security::CompactHeaderSnapshot snap;
+  snap.selection = app::security::SecurityRef{"AAPL", "Apple Inc.", std::nullopt};
+  snap.held_key = "AAPL";
+  snap.name = "Apple Inc.";
+  std::vector<std::string> clicked;
+  std::unique_ptr<View> row(scope.run([&] {
+    return compact_header_row(snap, members, colors,
+                              [&](const core::TagId& id) { clicked.push_back(id.str()); });
+  }));
+  row->resize(1200, 40);
+  row->show();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  std::vector<std::string> chips;
+  for (auto* chip : row->findChildren<TextLabel*>(QStringLiteral("tag-chip")))
+    chips.push_back(chip->text().toStdString());
+  EXPECT_EQ(chips, (std::vector<std::string>{"Theme number 1", "Theme number 2", "Theme number 3"}));
+  auto* more = row->findChild<TextLabel*>(QStringLiteral("tag-chips-more"));
+  ASSERT_NE(more, nullptr);
+  EXPECT_EQ(more->text(), QStringLiteral("+13"));
+  const int line = row->findChild<TextLabel*>(QStringLiteral("compact-name"))->sizeHint().height();
+  EXPECT_LE(row->sizeHint().height(), line + 16) << "one line";
+  EXPECT_EQ(more->mapTo(row.get(), QPoint(0, 0)).y(),
+            row->findChild<TextLabel*>(QStringLiteral("tag-chip"))->mapTo(row.get(), QPoint(0, 0)).y());
+  row->findChild<TextLabel*>(QStringLiteral("tag-chip"))->dispatch_click();
+  EXPECT_EQ(clicked, std::vector<std::string>{"tag-1"});
+
+  // Three tags all show; a fourth folds into "+1".
+  for (const size_t count : {3u, 4u}) {
+    (*map)[core::SecurityId("AAPL")] =
+        std::make_shared<const std::vector<core::TagId>>(ids.begin(), ids.begin() + count);
+    members.set(std::make_shared<
+                std::unordered_map<core::SecurityId, std::shared_ptr<const std::vector<core::TagId>>>>(*map));
+    ui::test_support::settle_views();
+    EXPECT_EQ(row->findChildren<TextLabel*>(QStringLiteral("tag-chip")).size(), 3);
+    EXPECT_EQ(row->findChild<TextLabel*>(QStringLiteral("tag-chips-more")) != nullptr, count == 4);
+  }
 }
 
 TEST_F(SecurityPieces, TheWebsitePillOpensWebAddressesOnly) {

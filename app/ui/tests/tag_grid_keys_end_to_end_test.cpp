@@ -1,6 +1,7 @@
 // The tags page's card grid by keys, in the real window on the seeded S portfolio (four
 // pinned tags: three cards on the first line, one below): Down and Up go to the card below
-// and above, Right and Left to the next and the one before, whatever the pointer rests on.
+// and above, Right and Left to the next and the one before, whatever the pointer rests on;
+// under the vim keymap j, k, l and h do the same.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -108,6 +109,41 @@ TEST(TagGridKeysEndToEnd, RightAndLeftGoAlongTheLineAndOnToTheNext) {
         {Qt::Key_Left, 1, "the one before"},
         {Qt::Key_Left, 0, "the first"},
         {Qt::Key_Left, 0, "nothing before the first card"},
+    };
+    for (const auto& step : steps) {
+      press(step.key);
+      EXPECT_TRUE(app.wait_until([&] { return keyed_card(app) == id_of(cards[step.to]); }))
+          << step.why << ": " << keyed_card(app);
+    }
+  });
+  EXPECT_TRUE(ended.clean()) << ended.error;
+}
+
+TEST(TagGridKeysEndToEnd, UnderVimJKLAndHWalkTheGridAsTheArrowsDo) {
+  HarnessOptions options;
+  options.user_toml = "keymap = [\"default\", \"vim\"]\n";
+  Harness harness(options);
+  const Ended ended = harness.run([&](Running& app) {
+    std::vector<ui::toolkit::View*> cards;
+    open_grid(app, cards);
+    if (::testing::Test::HasFatalFailure()) return;
+    ui::test_support::pointer_move(&app.window(), ui::test_support::centre_in_window(cards[2]));
+    const auto press = [&](Qt::Key k) { QTest::keyClick(app.window().windowHandle(), k); };
+    press(Qt::Key_L);
+    EXPECT_TRUE(app.wait_until([&] { return keyed_card(app) == id_of(cards[0]); })) << keyed_card(app);
+    const struct {
+      Qt::Key key;
+      size_t to;
+      const char* why;
+    } steps[] = {
+        {Qt::Key_L, 1, "l: the next on the line"},
+        {Qt::Key_L, 2, "l: the last on the line"},
+        {Qt::Key_L, 3, "l: past the line's end, the next line's first"},
+        {Qt::Key_H, 2, "h: back to the end of the line above"},
+        {Qt::Key_H, 1, "h: the one before"},
+        {Qt::Key_H, 0, "h: the first"},
+        {Qt::Key_J, 3, "j: the card below"},
+        {Qt::Key_K, 0, "k: the card above"},
     };
     for (const auto& step : steps) {
       press(step.key);

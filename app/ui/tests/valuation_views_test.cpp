@@ -324,5 +324,59 @@ TEST_F(PeersViews, TypingIntoAFullListSaysItHoldsTwelveAndOffersNothing) {
   EXPECT_FALSE(named("peers-list-full"));
   EXPECT_TRUE(named("peers-suggestions"));
 }
+
+// Return in the ticker field takes what a click would: the row naming the typed ticker, else
+// the first row; with no row, or a full list, it adds nothing and the text and the reason stay.
+TEST_F(PeersViews, ReturnInTheTickerFieldAddsTheRowAClickWould) {
+  ctx.search = [](std::string_view, size_t) {
+    std::vector<core::SearchHit> hits;
+    hits.push_back(hit("MSFTX", "Microsoft Notes"));
+    hits.push_back(hit("MSFT", "Microsoft"));
+    hits.push_back(hit("AAPL", "Apple"));
+    return hits;
+  };
+  Strings twelve;
+  for (int i = 0; i < 12; ++i) twelve.push_back("P" + std::to_string(i));
+  const struct {
+    const char* name;
+    Strings listed;
+    const char* typed;
+    Strings after;
+    const char* left_in_field;
+    const char* shown;
+  } cases[] = {
+      {"the row naming the ticker", {"GOOG"}, "msft", {"GOOG", "MSFT"}, "", nullptr},
+      {"else the first row", {"GOOG"}, "micro", {"GOOG", "MSFTX"}, "", nullptr},
+      {"no row left", {"MSFTX", "MSFT"}, "ms", {"MSFTX", "MSFT"}, "ms", "peers-no-matches"},
+      {"a full list", twelve, "msft", twelve, "msft", "peers-list-full"},
+      {"a blank field", {"GOOG"}, "  ", {"GOOG"}, "  ", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ctx.sets.set(PeerSets{{"AAPL", {state::PeerSetChoice::Kind::AdHoc, "", c.listed}}});
+    ctx.query.set(std::string());
+    state.peer_set = ctx.sets.get_untracked().at("AAPL");
+    delete window_;
+    window_ = nullptr;
+    show(peers_view(ctx, state));
+    auto* input = dynamic_cast<ui::components::TextInput*>(named("peers-ticker-input"));
+    ASSERT_NE(input, nullptr);
+    QTest::mouseClick(input->editor(), Qt::LeftButton, {}, input->editor()->rect().center());
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+    settle();
+    // The pointer rests on the table; the key goes where the focus is.
+    QWidget* table = named("peers-table");
+    ASSERT_NE(table, nullptr);
+    QTest::mouseMove(table, table->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), input->editor());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(ctx.sets.get_untracked().at("AAPL").tickers, c.after);
+    EXPECT_EQ(ctx.query.get_untracked(), c.left_in_field);
+    if (c.shown) {
+      EXPECT_TRUE(named(c.shown));
+    }
+  }
+}
 }  // namespace
 }  // namespace vek::app::peers

@@ -13,6 +13,13 @@ bool is_named(const keymap::KeyPress& press, keymap::ToolkitKey key) {
 
 }  // namespace
 
+EventFlow enter_key(const keymap::KeyPress& press, const std::function<void()>& on_enter) {
+  if (press.kind != keymap::KeyEventKind::Down || !is_named(press, keymap::ToolkitKey::Enter))
+    return EventFlow::Continue;
+  if (on_enter) on_enter();
+  return EventFlow::Stop;
+}
+
 EventFlow enter_escape_key(const keymap::KeyPress& press, const std::function<void()>& on_enter,
                            const std::function<void()>& on_escape) {
   if (press.kind != keymap::KeyEventKind::Down) return EventFlow::Continue;

@@ -18,6 +18,9 @@
 
 namespace vek::app::components {
 
+// A key-down of Enter runs `on_enter` and is consumed; every other key (and every release)
+// goes on, so the field's Escape keeps its meaning.
+EventFlow enter_key(const keymap::KeyPress& press, const std::function<void()>& on_enter);
 // A key-down of Enter runs `on_enter`, of Escape `on_escape`; both are consumed, every other
 // key (and every key release) goes on. Modifiers are not looked at.
 EventFlow enter_escape_key(const keymap::KeyPress& press, const std::function<void()>& on_enter,

@@ -33,4 +33,32 @@ theme::StyleRecord tag_chip_style(bool clickable, core::TagColor color) {
   return s;
 }
 
+ChipLine chip_line(std::vector<TagChip> chips, size_t limit) {
+  ChipLine out;
+  if (chips.size() <= limit) {
+    out.shown = std::move(chips);
+    return out;
+  }
+  for (size_t i = limit; i < chips.size(); ++i) {
+    if (!out.hidden_names.empty()) out.hidden_names += ", ";
+    out.hidden_names += chips[i].name;
+  }
+  out.more = "+" + std::to_string(chips.size() - limit);
+  chips.resize(limit);
+  out.shown = std::move(chips);
+  return out;
+}
+
+theme::StyleRecord more_chip_style() {
+  theme::StyleRecord s;
+  s.font_size = theme::caption_size();
+  s.font_weight = theme::current().fonts.weight_emphasis;
+  s.background = theme::color(core::theme::ThemeToken::BgHover);
+  s.color = theme::color(core::theme::ThemeToken::TextSecondary);
+  s.set_padding(8, 2);
+  s.radius = 4;
+  s.flex_shrink = 0;
+  return s;
+}
+
 }  // namespace vek::app::tags

@@ -503,6 +503,8 @@ constexpr PageKeyRow kPageKeys[] = {
      "notes properties front matter fields focus", Group::Notes},
     {Kind::NotesAddLink, View::Notes, std::nullopt, "action.notes_add_link", "notes link add attach insert",
      Group::Notes},
+    {Kind::SettingsSave, View::Settings, std::nullopt, "action.settings_save",
+     "settings save changes apply keep preferences", Group::App},
     {Kind::ChartDeleteSelectedDrawing, View::Chart, std::nullopt, "action.chart_delete_selected_drawing",
      "chart drawing object delete remove selected", Group::Chart},
     {Kind::ChartCopyDrawings, View::Chart, std::nullopt, "action.chart_copy_drawings",

@@ -430,10 +430,8 @@ std::string entry_title(const PaletteEntry& entry, bool amounts_hidden,
 std::string shortcut_hint(const PaletteEntry& entry, std::span<const core::keymap::KeyBinding> bindings,
                           std::optional<state::View> view) {
   if (!entry.shortcut_action) return {};
-  const auto bound =
-      view ? keymap::shortcut_for_action_in(*entry.shortcut_action, keymap::page_bindings(bindings, *view),
-                                            keymap::view_key_context(*view))
-           : keymap::shortcut_for_action(*entry.shortcut_action, bindings);
+  const auto bound = view ? keymap::page_shortcut(*entry.shortcut_action, bindings, *view)
+                          : keymap::shortcut_for_action(*entry.shortcut_action, bindings);
   return bound.value_or(std::string());
 }
 

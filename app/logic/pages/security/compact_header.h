@@ -2,6 +2,7 @@
 // The compact header's texts and looks: the band over the page (as wide as the page's
 // content column) and its row of name, symbol, price, change and tags.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,8 @@ std::string compact_display_name(const CompactHeaderSnapshot& snap);
 std::optional<std::string> compact_price_text(const CompactHeaderSnapshot& snap);
 // The symbol is not blank.
 bool compact_shows_tags(const CompactHeaderSnapshot& snap);
+// The band stays one line high: its tags past the first three fold into "+N".
+inline constexpr size_t kCompactTagsShown = 3;
 
 // Full width, centred, BgPrimary, a 1 px BorderSubtle rule below.
 theme::StyleRecord compact_band_style();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "app/logic/kit/platform/ui_waker.h"
@@ -375,6 +376,20 @@ KeymapLoader run_keymap_loader() {
   return [](const std::vector<std::string>& names) {
     return data::keymap::load_configured(data::config::config_folder(), names);
   };
+}
+
+void install_save_key(const SettingsFrameSignals& f, reactive::Signal<uint64_t> request,
+                      SaveActions actions) {
+  // A request made before the page was built is not this page's.
+  auto seen = std::make_shared<uint64_t>(request.get_untracked());
+  reactive::create_effect([f, request, actions = std::move(actions), seen] {
+    const uint64_t now = request.get();
+    if (now == *seen) return;
+    *seen = now;
+    reactive::untrack([&] {
+      if (has_unsaved_changes(f.draft)) save_changes(f, actions);
+    });
+  });
 }
 
 void install_frame_effects(const SettingsFrameSignals& f,

@@ -206,6 +206,9 @@ KeymapLoader run_keymap_loader();
 void install_frame_effects(const SettingsFrameSignals& f,
                            reactive::Signal<std::shared_ptr<const core::keymap::Keymap>> active_keymap,
                            KeymapLoader load_keymap);
+// The page's save key, in the current scope: each request made after it saves as
+// "Save changes" does, and does nothing while nothing differs (the button is greyed then).
+void install_save_key(const SettingsFrameSignals& f, reactive::Signal<uint64_t> request, SaveActions actions);
 
 // ---- Looks ----
 

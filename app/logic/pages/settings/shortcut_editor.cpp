@@ -106,6 +106,7 @@ std::vector<ShortcutCategory> build_categories() {
   out.push_back({"Allocation",
                  {view("allocation", plain(Kind::ClearSessionFilter)),
                   view("allocation", plain(Kind::AllocationBreadcrumbBack))}});
+  out.push_back({"Settings", {view("settings", plain(Kind::SettingsSave))}});
   // The Notes page takes its keys as a list.
   ShortcutCategory notes{"Notes", {}};
   for (Kind k : {Kind::NotesToggleReadingView, Kind::NotesToggleList, Kind::NotesSaveNow,

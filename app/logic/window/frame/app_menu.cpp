@@ -39,10 +39,7 @@ struct Builder {
     std::string hint;
     // Only keys that run the item's action on this page are told: Ctrl+Tab is Back everywhere
     // but on Charts, where it goes to the next chart tab.
-    const std::optional<std::string> here =
-        key ? keymap::shortcut_for_action_in(*key, keymap::page_bindings(keymap, view),
-                                             keymap::view_key_context(view))
-            : std::nullopt;
+    const std::optional<std::string> here = key ? keymap::page_shortcut(*key, keymap, view) : std::nullopt;
     if (here) {
       equivalent = menu_key_equivalent(*key, keymap);
       if (equivalent && equivalent_text(*equivalent) != *here) equivalent.reset();

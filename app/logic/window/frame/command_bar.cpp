@@ -73,9 +73,7 @@ std::string command_tooltip(std::string_view label, core::keymap::KeymapAction::
   std::string out(label);
   const auto map = components::current_keymap();
   if (!map) return out;
-  if (auto keys = keymap::shortcut_for_action_in(core::keymap::KeymapAction::plain(action),
-                                                 keymap::page_bindings(map->bindings, *view),
-                                                 keymap::view_key_context(*view)))
+  if (auto keys = keymap::page_shortcut(core::keymap::KeymapAction::plain(action), map->bindings, *view))
     out += "   " + *keys;
   return out;
 }

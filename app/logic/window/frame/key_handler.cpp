@@ -821,6 +821,10 @@ KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& acti
                                                                          : Code::AddLink);
       return KeyResult::Consumed;
     }
+    case Kind::SettingsSave:
+      if (view != View::Settings) return KeyResult::Passed;
+      s.nav.settings_save_request.update([](uint64_t& n) { ++n; });
+      return KeyResult::Consumed;
     case Kind::Custom: return KeyResult::Passed;
   }
   return KeyResult::Passed;

@@ -88,6 +88,7 @@ constexpr std::array<std::string_view, core::keymap::KeymapAction::kCount> kTitl
     "Notes: Save Now",
     "Notes: Focus Properties",
     "Notes: Add Link",
+    "Settings: Save Changes",
     "Run Toast Action",
     "",  // Custom: its text
 }};

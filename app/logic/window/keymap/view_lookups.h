@@ -18,14 +18,15 @@
 namespace vek::app::keymap {
 
 inline constexpr std::string_view kImportReviewContext = "import_review";
+inline constexpr std::string_view kSettingsContext = "settings";
 
 // The context the window's keys resolve in on the page, as far as the page decides it:
 // Charts in InChart, Allocation and the security page in their views, Notes (whose list
 // takes its keys) in InList, the rest Global. A label of a key shown for a page is true there.
 core::keymap::KeyContext view_key_context(state::View view);
 
-// The context of the bindings a page has before every other (the import review's): they
-// come first on that page, whatever list it shows; none for other pages.
+// The context of the bindings a page has before every other (the import review's, the
+// Settings page's): they come first on that page, whatever list it shows; none for other pages.
 std::optional<core::keymap::KeyContext> page_own_context(state::View view);
 
 // The bindings that take part on `view`: those of another page's own actions are left out.
@@ -34,6 +35,17 @@ std::optional<core::keymap::KeyContext> page_own_context(state::View view);
 // every shortcut a page shows read through it, so a key shown is the key that acts.
 std::vector<core::keymap::KeyBinding> page_bindings(std::span<const core::keymap::KeyBinding> bindings,
                                                     state::View view);
+
+// The bindings whose keys a page shows beside its commands: as above, less those whose keys
+// the page's own bindings take first (Ctrl+S saves the Settings page, exporting nothing).
+std::vector<core::keymap::KeyBinding> shown_page_bindings(std::span<const core::keymap::KeyBinding> bindings,
+                                                          state::View view);
+
+// The key the page shows beside the action: the first that runs it there, in the page's own
+// context first (the Settings page's Ctrl+S), through `shown_page_bindings`; none when no key does.
+std::optional<std::string> page_shortcut(const core::keymap::KeymapAction& action,
+                                         std::span<const core::keymap::KeyBinding> bindings,
+                                         state::View view);
 
 // The action bound to the chord in the page's own context; none on a page without one.
 std::optional<core::keymap::KeymapAction> lookup_page_own(const core::keymap::Keymap& keymap,

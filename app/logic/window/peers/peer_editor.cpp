@@ -74,6 +74,26 @@ std::optional<std::vector<Suggestion>> ticker_suggestions(std::string_view query
   return out;
 }
 
+std::optional<std::string> entered_ticker(std::string_view query,
+                                          const std::optional<std::vector<Suggestion>>& shown) {
+  if (!shown || shown->empty()) return std::nullopt;
+  const std::string_view typed = core::unicode::trim(query);
+  for (const Suggestion& s : *shown)
+    if (core::ascii::equal_ignoring_case(s.symbol, typed)) return s.symbol;
+  return shown->front().symbol;
+}
+
+void enter_adhoc_ticker(const reactive::Signal<PeerSets>& sets, const reactive::Signal<std::string>& query,
+                        const SymbolSearch& search, const std::string& subject,
+                        std::span<const std::string> listed) {
+  if (!query.is_alive()) return;
+  const std::string typed = query.get_untracked();
+  // The box says the list is full and offers no row: nothing to take.
+  if (peer_list_full_reason(typed, listed.size())) return;
+  if (const auto ticker = entered_ticker(typed, ticker_suggestions(typed, search, subject, listed)))
+    add_adhoc_ticker(sets, query, subject, *ticker);
+}
+
 void track_width(const reactive::Signal<double>& width, double left, double right) {
   const double next = right - left;
   if (width.is_alive() && std::abs(next - width.get_untracked()) > kWidthStep) width.set(next);

@@ -55,6 +55,15 @@ std::optional<std::string> peer_list_full_reason(std::string_view query, size_t 
 std::optional<std::vector<Suggestion>> ticker_suggestions(std::string_view query, const SymbolSearch& search,
                                                           std::string_view subject,
                                                           std::span<const std::string> listed);
+// What Return in the ticker field takes from the rows shown for the query: the one naming the
+// typed ticker (ASCII case ignored), else the first; none while no row shows.
+std::optional<std::string> entered_ticker(std::string_view query,
+                                          const std::optional<std::vector<Suggestion>>& shown);
+// Return in the ticker field: adds the entered row's ticker as a click on that row would;
+// with no row (a blank query, no match, a full list) the text and what the box says stay.
+void enter_adhoc_ticker(const reactive::Signal<PeerSets>& sets, const reactive::Signal<std::string>& query,
+                        const SymbolSearch& search, const std::string& subject,
+                        std::span<const std::string> listed);
 
 // The width is stored only when it moved by more than a pixel; the flag only when it flips.
 void track_width(const reactive::Signal<double>& width, double left, double right);

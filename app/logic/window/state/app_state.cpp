@@ -44,6 +44,7 @@ NavigationState navigation_state(Builder& b) {
   nav.previous_view = b.signal("previous_view", std::optional<View>());
   nav.settings_section = b.signal("settings_section", std::optional<std::string>());
   nav.settings_dirty = b.signal("settings_dirty", false);
+  nav.settings_save_request = b.signal("settings_save_request", uint64_t{0});
   nav.view_request = b.signal("view_request", std::optional<View>());
   nav.settings_width = b.signal("settings_width", 0.0);
   for (View v : all_views())

@@ -1,6 +1,7 @@
 #pragma once
 // The window state of the pages, their history, the palette and the pickers.
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ struct NavigationState {
   // settings page's question instead of happening.
   Signal<bool> settings_dirty;
   Signal<std::optional<View>> view_request;
+  // Grows with each press of the Settings page's save key; the page saves as its
+  // "Save changes" does.
+  Signal<uint64_t> settings_save_request;
   Signal<double> settings_width;  // the settings page's width when it is first built
   Signal<bool> sidebar_visible;
   // Setting a page's signal builds it before it is first shown.

@@ -1,5 +1,6 @@
 #include "app/ui/kit/tags/tag_chips_view.h"
 
+#include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 
@@ -33,6 +34,17 @@ ui::toolkit::View* tag_chips(std::vector<app::tags::TagChip> chips, TagChipClick
     });
     row->add(label);
   }
+  return row;
+}
+
+ui::toolkit::View* tag_chip_line(std::vector<app::tags::TagChip> chips, TagChipClick on_click, size_t limit) {
+  app::tags::ChipLine line = app::tags::chip_line(std::move(chips), limit);
+  ui::toolkit::View* row = tag_chips(std::move(line.shown), on_click, TagChipsLine::One);
+  if (!line.more) return row;
+  auto* more = ui::toolkit::label(*line.more, app::tags::more_chip_style);
+  more->setObjectName(QStringLiteral("tag-chips-more"));
+  more->set_max_lines(1);
+  row->add(ui::components::hint_tooltip(more, line.hidden_names));
   return row;
 }
 

@@ -34,6 +34,34 @@ class EventWatch final : public QObject {
   std::function<void(QObject*, QEvent*)> on_event_;
 };
 
+// The lowest layer of the window's popups (pickers, menus, select lists, popovers, dialogs);
+// the drawers below it leave the page beside them to the pointer.
+constexpr int kLowestPopupZ = 100;
+
+// Whether a popup (an overlay that takes keys or presses) lies over the anchor: one stacked
+// above the overlay holding the anchor, or above the page for an anchor on it. With `only`,
+// whether that overlay is such a popup.
+bool popup_over(const QWidget* anchor, const QWidget* only = nullptr) {
+  for (const OverlayHost::Entry* e : OverlayHost::stacked_in(anchor->window())) {
+    if (!e->view) continue;
+    // The anchor's own layer, and what lies under it, is no popup over it.
+    if (e->view == anchor || e->view->isAncestorOf(anchor)) return false;
+    const bool popup = e->spec.z >= kLowestPopupZ && (e->spec.on_key || e->spec.on_outside_press);
+    if (only) {
+      if (e->view == only) return popup;
+    } else if (popup) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// `shown` is an overlay just shown in the anchor's window, a popup over the anchor.
+bool opens_popup_over(const QWidget* shown, const QWidget* anchor) {
+  if (!shown->parentWidget() || !OverlayHost::find(shown->parentWidget())) return false;
+  return popup_over(anchor, shown);
+}
+
 }  // namespace
 
 TooltipController::TooltipController(QWidget* anchor, std::function<QWidget*()> content,
@@ -73,16 +101,25 @@ void TooltipController::open() {
   app::components::tooltip_open(*timing_);
 }
 
-void TooltipController::close() { app::components::tooltip_close(*timing_); }
+void TooltipController::close() {
+  app::components::tooltip_close(*timing_);
+  if (qApp && !timing_->open) qApp->removeEventFilter(app_watch_);
+}
 
 void TooltipController::pointer_entered() {
   forget_stale_opening();
   app::components::tooltip_pointer_entered(timing_, *scheduler_);
+  // A key, a click or a popup while the rest's wait runs drops it, as they close a shown tooltip.
+  qApp->installEventFilter(app_watch_);
 }
 
 void TooltipController::show_content() {
   if (!anchor_ || !content_) return;
   QWidget* window = anchor_->window();
+  if (popup_over(anchor_)) {
+    app::components::tooltip_close(*timing_);
+    return;
+  }
   QWidget* view = content_();
   if (!view) return;
   // Placed before it shows, and never under the pointer: a tooltip that appeared over its
@@ -117,6 +154,11 @@ bool TooltipController::closes_on(QObject* receiver, const QEvent* event) const 
     // The window took a new size: the anchor moved away from under its tooltip, and Qt
     // sends no leave for a pointer that did not move.
     case QEvent::Resize: return anchor_ && receiver == anchor_->window();
+    // A menu, list or popover opening over the page takes the place and the keys.
+    case QEvent::Show: {
+      const auto* shown = qobject_cast<const QWidget*>(receiver);
+      return shown && anchor_ && opens_popup_over(shown, anchor_);
+    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
       // Seen at the window, at the widget pressed and at each parent it propagates to: where
@@ -132,7 +174,7 @@ bool TooltipController::closes_on(QObject* receiver, const QEvent* event) const 
 }
 
 void TooltipController::watch_keys_and_clicks(QObject* receiver, QEvent* event) {
-  if (timing_->open && closes_on(receiver, event)) app::components::tooltip_close(*timing_);
+  if (closes_on(receiver, event)) close();
 }
 
 bool TooltipController::eventFilter(QObject* watched, QEvent* event) {
@@ -140,7 +182,10 @@ bool TooltipController::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
       case QEvent::Enter: pointer_entered(); break;
       case QEvent::Leave:
-      case QEvent::Hide: app::components::tooltip_pointer_left(*timing_); break;
+      case QEvent::Hide:
+        app::components::tooltip_pointer_left(*timing_);
+        if (!timing_->open) qApp->removeEventFilter(app_watch_);
+        break;
       case QEvent::MouseButtonPress:
         forget_stale_opening();
         app::components::tooltip_pressed(*timing_);

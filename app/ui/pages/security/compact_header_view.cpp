@@ -31,7 +31,8 @@ ui::toolkit::View* compact_header_row(const app::security::CompactHeaderSnapshot
     if (snap.day_change) row->add(change_badge(*snap.day_change));
   }
   if (app::security::compact_shows_tags(snap))
-    row->add(security_tags(snap.held_key, symbol_tags, tag_colors, open_tag));
+    row->add(
+        security_tags(snap.held_key, symbol_tags, tag_colors, open_tag, app::security::kCompactTagsShown));
   return row;
 }
 

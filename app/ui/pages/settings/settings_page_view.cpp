@@ -122,6 +122,7 @@ QWidget* settings_page(const state::AppState& s) {
   auto* page = settings_page(in);
   page->scope().run([&] {
     app::settings::install_frame_effects(in.frame, s.keys.keymap, app::settings::run_keymap_loader());
+    app::settings::install_save_key(in.frame, s.nav.settings_save_request, in.save);
   });
   // The section list takes the list keys while the page shows, "/" the search field.
   page->scope().run([&] {

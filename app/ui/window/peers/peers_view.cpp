@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/components/entry.h"
 #include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/layout_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
@@ -243,6 +244,12 @@ View* adhoc_editor(const PeersContext& ctx, const std::string& subject,
   input->setObjectName(QStringLiteral("peers-ticker-input"));
   input->set_placeholder(QStringLiteral("Add ticker..."));
   ui::toolkit::bind(input, ticker_input_style);
+  // Return takes the row a click would.
+  input->set_on_key([ctx, subject, tickers](const QKeyEvent& event) {
+    return components::enter_key(ui::toolkit::to_key_press(event), [&] {
+      enter_adhoc_ticker(ctx.sets, ctx.query, ctx.search, subject, tickers);
+    });
+  });
   input_stack->add(input);
   View* suggestions = ui::toolkit::box(Axis::Column, suggestions_box_style);
   ui::toolkit::dyn_child(suggestions, [ctx, subject, tickers]() -> QWidget* {

@@ -13,7 +13,8 @@
 namespace vek::app::ui::security {
 
 ui::toolkit::View* security_tags(std::string security_id, reactive::Signal<state::SymbolTagMap> symbol_tags,
-                                 reactive::Signal<state::TagColorMap> tag_colors, TagClick on_click) {
+                                 reactive::Signal<state::TagColorMap> tag_colors, TagClick on_click,
+                                 std::optional<size_t> at_most) {
   // A flow, so the chips inside take the width the host is given and wrap
   // within it.
   auto* host = new ui::toolkit::View(ui::toolkit::Axis::Flow);
@@ -23,11 +24,14 @@ ui::toolkit::View* security_tags(std::string security_id, reactive::Signal<state
         if (on_click) on_click(core::TagId(id));
       });
   ui::toolkit::dyn_child(
-      host, [id = core::SecurityId(std::move(security_id)), symbol_tags, tag_colors, click] {
+      host, [id = core::SecurityId(std::move(security_id)), symbol_tags, tag_colors, click, at_most] {
         std::vector<app::tags::TagChip> chips;
         for (window::ResolvedTag& t : window::tags_of_symbol(id, symbol_tags.get(), tag_colors.get()))
           chips.push_back({std::move(t.id), std::move(t.name), t.color});
-        return static_cast<QWidget*>(tags::tag_chips(std::move(chips), click, tags::TagChipsLine::Wrap));
+        return reactive::untrack([&] {
+          if (at_most) return static_cast<QWidget*>(tags::tag_chip_line(std::move(chips), click, *at_most));
+          return static_cast<QWidget*>(tags::tag_chips(std::move(chips), click, tags::TagChipsLine::Wrap));
+        });
       });
   return host;
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,9 +21,11 @@ namespace vek::app::ui::security {
 using TagClick = std::function<void(const core::TagId&)>;
 
 // The security's tag chips, rebuilt whenever the membership or the tag looks
-// change; a click hands the chip's tag id to `on_click`.
+// change; a click hands the chip's tag id to `on_click`. They wrap in the width given, or
+// with `at_most` stay on one line: that many, and "+N" for the rest.
 ui::toolkit::View* security_tags(std::string security_id, reactive::Signal<state::SymbolTagMap> symbol_tags,
-                                 reactive::Signal<state::TagColorMap> tag_colors, TagClick on_click);
+                                 reactive::Signal<state::TagColorMap> tag_colors, TagClick on_click,
+                                 std::optional<size_t> at_most = std::nullopt);
 // The sector text as written, tinted by the sector's colour.
 ui::toolkit::TextLabel* sector_chip(const std::string& sector);
 // "Visit website ↗"; a click opens the site (web links only) through the
