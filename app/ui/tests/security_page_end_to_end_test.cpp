@@ -422,13 +422,27 @@ void check_the_peer_comparison_keeps_a_hand_made_list_as_a_tag_and_opens_a_peer(
             if (l->text().compare(symbol, Qt::CaseInsensitive) == 0) suggestion = row;
       return suggestion != nullptr;
     })) << h->symbol;
-    QTest::mouseClick(suggestion, Qt::LeftButton, {}, suggestion->rect().center());
+    // The first by its row, the second by Return in the field.
+    const bool by_key = h == &ranked[2];
+    if (by_key) {
+      input->editor()->setFocus(Qt::OtherFocusReason);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else {
+      QTest::mouseClick(suggestion, Qt::LeftButton, {}, suggestion->rect().center());
+    }
     picked.push_back(core::unicode::to_upper(h->symbol));
     ASSERT_TRUE(app.wait_until([&] {
       const auto sets = s.layout.peer_sets.get_untracked();
       auto it = sets.find(key);
       return it != sets.end() && it->second.tickers == picked;
     }));
+    if (by_key) {
+      // The next ticker can be typed at once: the rebuilt field has the focus.
+      EXPECT_TRUE(app.wait_until([&] {
+        auto* next = dynamic_cast<ui::components::TextInput*>(shown(app, "peers-ticker-input"));
+        return next && QApplication::focusWidget() == next->editor();
+      }));
+    }
   }
 
   QWidget* save = nullptr;

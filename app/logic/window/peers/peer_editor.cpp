@@ -83,15 +83,17 @@ std::optional<std::string> entered_ticker(std::string_view query,
   return shown->front().symbol;
 }
 
-void enter_adhoc_ticker(const reactive::Signal<PeerSets>& sets, const reactive::Signal<std::string>& query,
+bool enter_adhoc_ticker(const reactive::Signal<PeerSets>& sets, const reactive::Signal<std::string>& query,
                         const SymbolSearch& search, const std::string& subject,
                         std::span<const std::string> listed) {
-  if (!query.is_alive()) return;
+  if (!query.is_alive()) return false;
   const std::string typed = query.get_untracked();
   // The box says the list is full and offers no row: nothing to take.
-  if (peer_list_full_reason(typed, listed.size())) return;
-  if (const auto ticker = entered_ticker(typed, ticker_suggestions(typed, search, subject, listed)))
-    add_adhoc_ticker(sets, query, subject, *ticker);
+  if (peer_list_full_reason(typed, listed.size())) return false;
+  const auto ticker = entered_ticker(typed, ticker_suggestions(typed, search, subject, listed));
+  if (!ticker) return false;
+  add_adhoc_ticker(sets, query, subject, *ticker);
+  return true;
 }
 
 void track_width(const reactive::Signal<double>& width, double left, double right) {

@@ -60,8 +60,9 @@ std::optional<std::vector<Suggestion>> ticker_suggestions(std::string_view query
 std::optional<std::string> entered_ticker(std::string_view query,
                                           const std::optional<std::vector<Suggestion>>& shown);
 // Return in the ticker field: adds the entered row's ticker as a click on that row would;
-// with no row (a blank query, no match, a full list) the text and what the box says stay.
-void enter_adhoc_ticker(const reactive::Signal<PeerSets>& sets, const reactive::Signal<std::string>& query,
+// with no row (a blank query, no match, a full list) the text and what the box says stay,
+// and the answer is false.
+bool enter_adhoc_ticker(const reactive::Signal<PeerSets>& sets, const reactive::Signal<std::string>& query,
                         const SymbolSearch& search, const std::string& subject,
                         std::span<const std::string> listed);
 

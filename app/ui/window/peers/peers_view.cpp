@@ -247,9 +247,15 @@ View* adhoc_editor(const PeersContext& ctx, const std::string& subject,
   // Return takes the row a click would.
   input->set_on_key([ctx, subject, tickers](const QKeyEvent& event) {
     return components::enter_key(ui::toolkit::to_key_press(event), [&] {
-      enter_adhoc_ticker(ctx.sets, ctx.query, ctx.search, subject, tickers);
+      *ctx.refocus_entry = true;
+      if (!enter_adhoc_ticker(ctx.sets, ctx.query, ctx.search, subject, tickers)) *ctx.refocus_entry = false;
     });
   });
+  // The field the Return was typed in went with the editor it rebuilt.
+  if (*ctx.refocus_entry) {
+    *ctx.refocus_entry = false;
+    ui::toolkit::request_focus(input->editor());
+  }
   input_stack->add(input);
   View* suggestions = ui::toolkit::box(Axis::Column, suggestions_box_style);
   ui::toolkit::dyn_child(suggestions, [ctx, subject, tickers]() -> QWidget* {
