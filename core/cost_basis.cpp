@@ -235,8 +235,8 @@ LedgerBasis ledger_basis(std::span<const Transaction> transactions, const FxRate
 }
 
 std::optional<BaseCost> base_cost(const AccountId& account_id, const SecurityId& security_id,
-                                  const Money& cost, const PositionCosts& positions, const FxRates& fx,
-                                  Currency base) {
+                                  const Money& cost, Date as_of, const PositionCosts& positions,
+                                  const FxRates& fx, Currency base) {
   if (cost.currency == base || cost.amount.is_zero()) return BaseCost{cost.amount, CostRate::TradeDate};
   const auto it = positions.find({account_id, security_id});
   if (it != positions.end() && it->second.currency == cost.currency && !it->second.own.is_zero()) {
@@ -247,6 +247,9 @@ std::optional<BaseCost> base_cost(const AccountId& account_id, const SecurityId&
     if (const auto blended = scaled ? scaled->checked_div(p.own) : std::nullopt)
       return BaseCost{*blended, rate};
   }
+  if (fx.rated_on(cost.currency, as_of) && fx.rated_on(base, as_of))
+    if (const auto rate = fx.cross_rate_on(cost.currency, base, as_of))
+      if (const auto paid = cost.amount.checked_mul(*rate)) return BaseCost{*paid, CostRate::AsOf};
   const std::optional<Decimal> today = fx.convert(base, cost.amount, cost.currency);
   if (!today) return std::nullopt;
   return BaseCost{*today, CostRate::Today};

@@ -50,7 +50,8 @@ struct QuantityMismatch {
 enum class CostRate : uint8_t {
   TradeDate,     // each lot at its trade date's rate (the nearest earlier one), or held in the base
   EarliestRate,  // so, but some lot predates every stored rate: that lot at the earliest one
-  Today,         // no lot gives a trade date (no transactions behind it): at the latest rate
+  Today,         // no lot gives a trade date and no rate stands on its as-of day: at the latest rate
+  AsOf,          // no lot gives a trade date (no transactions behind it): at its as-of day's rate
 };
 
 // One account's position at the end of its ledger: its open lots' cost.
@@ -155,10 +156,12 @@ SummedPositions sum_positions(const PositionChanges& changes, std::span<const Ac
 // A holding's stored cost in the base currency. In its own currency: itself. Else its
 // position's lots give the base amount paid: their own when the stored cost is theirs, else
 // the stored cost at their blend of trade-date rates (a broker's figure for the same lots).
-// Without such lots it is converted at the latest rate; none without any rate.
+// Without such lots it is converted at the rate of `as_of`, the day the holding is known
+// from (a statement's date), the nearest to what was paid the data gives; at the latest
+// rate where no stored rate reaches back to that day; none without any rate.
 std::optional<BaseCost> base_cost(const AccountId& account_id, const SecurityId& security_id,
-                                  const Money& cost, const PositionCosts& positions, const FxRates& fx,
-                                  Currency base);
+                                  const Money& cost, Date as_of, const PositionCosts& positions,
+                                  const FxRates& fx, Currency base);
 
 // One position's rows (one account and one security, in any order) under `method` and the
 // account's lot choices: its realized gain, each lot converted as position_costs converts it.

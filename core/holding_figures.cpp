@@ -62,7 +62,8 @@ HoldingFigures figures(const Holding& h, const Security* security, const Quote* 
     f.basis_value = unknown ? f.value->checked_sub(*unknown) : std::nullopt;
   }
   f.cost = f.no_basis ? std::optional(BaseCost{})
-                      : cost_basis::base_cost(h.account_id, h.security_id, cost(h), lots, fx, base);
+                      : cost_basis::base_cost(h.account_id, h.security_id, cost(h), calendar_date(h.as_of),
+                                              lots, fx, base);
   if (f.basis_value && f.cost && f.priced && !f.no_basis) f.gain = f.basis_value->checked_sub(f.cost->amount);
   return f;
 }

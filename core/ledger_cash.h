@@ -59,6 +59,16 @@ struct Arrival {
   friend bool operator==(const Arrival&, const Arrival&) = default;
 };
 
+// A snapshot-kept account's value on a day its dated positions show it from nothing (none
+// the day before): money put in then, as the account's own index takes it as its base. Its
+// later moves are its gain.
+struct Appearance {
+  std::string account_id;
+  Date day{};
+  Decimal value_in_base;
+  friend bool operator==(const Appearance&, const Appearance&) = default;
+};
+
 // Money the accounts' rows say came from or went to elsewhere, besides deposits and
 // withdrawals: the person's contributions as the performance figures count them.
 struct OutsideMoney {
@@ -73,6 +83,8 @@ struct OutsideMoney {
   std::map<std::string, Decimal> rows;
   // By account and security, of the accounts kept as a ledger.
   std::vector<Arrival> arrivals;
+  // Of the accounts kept by snapshots, from their dated positions.
+  std::vector<Appearance> appeared;
   friend bool operator==(const OutsideMoney&, const OutsideMoney&) = default;
 };
 

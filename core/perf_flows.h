@@ -132,8 +132,8 @@ FlowSource flow_source(const Transaction& t, const Security* security, const val
 // income and fee as money from or to elsewhere (a buy is put in, a sale's proceeds and a
 // dividend taken out); the part of a row in `outside.rows` as money put in (or,
 // negative, taken out) on its day, at the row's own rate; and each of `outside.arrivals`
-// with a value as money put in on its day. Each amount in `base` as a flow carries it
-// (flow_amount).
+// with a value and of `outside.appeared` as money put in on its day. Each amount in `base` as a flow carries
+// it (flow_amount).
 template <class Row>
 std::vector<FlowRow> flow_rows(std::span<const Row> rows, const ledger_cash::OutsideMoney& outside,
                                Currency base);
@@ -261,6 +261,9 @@ std::vector<FlowRow> flow_rows(std::span<const Row> rows, const ledger_cash::Out
   for (const ledger_cash::Arrival& a : outside.arrivals)
     if (a.value_in_base && !a.value_in_base->is_zero())
       out.push_back({a.account_id, TransactionKind::Transfer, a.day, flow_amount(-*a.value_in_base, base)});
+  for (const ledger_cash::Appearance& a : outside.appeared)
+    if (!a.value_in_base.is_zero())
+      out.push_back({a.account_id, TransactionKind::Transfer, a.day, flow_amount(-a.value_in_base, base)});
   return out;
 }
 

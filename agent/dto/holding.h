@@ -16,7 +16,8 @@
 namespace vek::agent::dto {
 
 // How `cost_basis_base` came into the base currency, in core::CostRate's order.
-inline constexpr std::array<std::string_view, 3> kCostRateWords = {"trade_date", "earliest_rate", "today"};
+inline constexpr std::array<std::string_view, 4> kCostRateWords = {"trade_date", "earliest_rate", "today",
+                                                                   "as_of"};
 
 struct CostBasisEntryDto {
   std::string ticker;
@@ -124,7 +125,9 @@ struct HoldingDto {
     v.field("cost_basis_base_rate", s.cost_basis_base_rate,
             "How `cost_basis_base` was converted: `trade_date` (each lot at its trade date's rate, or\n"
             "no conversion), `earliest_rate` (so, but some lot predates every stored rate and is at\n"
-            "the earliest), `today` (no transactions give its trade dates: at the latest rate).\n"
+            "the earliest), `as_of` (no transactions give its trade dates: at the rate of its `as_of` day,\n"
+            "the date its statement or dated position gives), `today` (so, but no stored rate\n"
+            "reaches back to that day: at the latest rate).\n"
             "Absent with `cost_basis_base`.",
             record::Absent::Omit);
     v.field("shares_without_basis", s.shares_without_basis,

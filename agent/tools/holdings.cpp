@@ -81,7 +81,8 @@ dto::HoldingDto holding_dto(const PortfolioBook& book, const vek::core::cost_bas
     d.cost_basis = round_to_minor(cost.amount, cost.currency);
     d.cost_currency = std::string(vek::core::code(cost.currency));
     if (const auto paid =
-            vek::core::cost_basis::base_cost(h.account_id, h.security_id, cost, lots, book.fx.rates, base)) {
+            vek::core::cost_basis::base_cost(h.account_id, h.security_id, cost,
+                                             vek::core::calendar_date(h.as_of), lots, book.fx.rates, base)) {
       d.cost_basis_base = round_to_minor(paid->amount, base);
       d.cost_basis_base_rate = {std::string(dto::kCostRateWords[static_cast<size_t>(paid->rate)])};
     }

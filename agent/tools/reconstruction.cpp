@@ -14,6 +14,7 @@
 #include "agent/tools/transactions.h"
 #include "core/ledger_cash.h"
 #include "core/valuation.h"
+#include "data/history/dated_position_series.h"
 #include "data/history/return_series.h"
 #include "data/history/value_series.h"
 #include "data/repo/holding_snapshots.h"
@@ -189,6 +190,7 @@ AgentResult<PerformanceHistory> build_history(const Inputs& in, std::span<const 
   // Valued over the bars the history reads, as the window's snapshot values them.
   vek::core::ledger_cash::OutsideMoney outside = cash.outside;
   vek::core::ledger_cash::value_arrivals(outside.arrivals, by_id, *in.bars, rates, base);
+  outside.appeared = vek::data::history::appearances(stored, dated, *in.bars, rates, base);
   // The flows' rows need no values: worked out beside the series.
   PerformanceHistory out;
   std::exception_ptr flows_failed;

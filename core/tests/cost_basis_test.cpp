@@ -59,7 +59,8 @@ TEST(CostBasis, FirstInFirstOutHistoryInBaseAtEachTradeDatesRate) {
 }
 
 // A holding's cost in the base is what its lots cost on their trade dates, valued apart from
-// the rates since; a position no lot stands behind keeps today's rate and says so.
+// the rates since; a position no lot stands behind is at the rate of the day it is known
+// from (a statement's date), or today's where no stored rate reaches back to it, and says so.
 TEST(CostBasis, BaseCostOfLotsBoughtAtDifferentRates) {
   FxRates fx;
   fx.insert(Currency::EUR, march_day(1), dec("1.10"));
@@ -86,6 +87,7 @@ TEST(CostBasis, BaseCostOfLotsBoughtAtDifferentRates) {
     Money cost;
     Currency base;
     std::optional<BaseCost> want;
+    core::Date as_of = march_day(9);
   };
   const Money gbp{dec("1500"), Currency::GBP};
   const std::vector<Case> cases = {
@@ -97,8 +99,12 @@ TEST(CostBasis, BaseCostOfLotsBoughtAtDifferentRates) {
        {dec("1800"), Currency::GBP},
        Currency::USD,
        BaseCost{dec("2280"), CostRate::TradeDate}},
-      {"no transactions behind it: today's rate", "other", gbp, Currency::USD,
-       BaseCost{dec("2100"), CostRate::Today}},
+      {"no transactions behind it: its as-of day's rate", "other", gbp, Currency::USD,
+       BaseCost{dec("1950"), CostRate::AsOf}, march_day(4)},
+      {"so, in euro: that day's pound-to-euro rate", "other", gbp, Currency::EUR,
+       BaseCost{dec("1950") / dec("1.10"), CostRate::AsOf}, march_day(4)},
+      {"known from before every stored rate: today's", "other", gbp, Currency::USD,
+       BaseCost{dec("2100"), CostRate::Today}, march_day(0)},
       {"a lot before the first stored rate: at the earliest, said so",
        "early",
        {dec("400"), Currency::GBP},
@@ -113,7 +119,8 @@ TEST(CostBasis, BaseCostOfLotsBoughtAtDifferentRates) {
   };
   for (const Case& c : cases) {
     const auto& positions = c.base == Currency::USD ? usd : eur;
-    auto got = cost_basis::base_cost(AccountId(c.account), SecurityId("S"), c.cost, positions, fx, c.base);
+    auto got =
+        cost_basis::base_cost(AccountId(c.account), SecurityId("S"), c.cost, c.as_of, positions, fx, c.base);
     if (got && c.want) got->amount = got->amount.round_dp(10);
     auto want = c.want;
     if (want) want->amount = want->amount.round_dp(10);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "core/account_labels.h"
 #include "core/account_order.h"
@@ -51,7 +52,60 @@ std::optional<Decimal> contribution(const SecurityRows& rows, const std::string&
   return amount->checked_mul(*rate);
 }
 
+// Account id → security id → rows, the security groups in first-seen order.
+using SecurityGroups = std::vector<std::pair<std::string, SecurityRows>>;
+std::map<std::string, SecurityGroups> grouped_rows(std::span<const data::repo::HoldingSnapshot> rows) {
+  std::map<std::string, SecurityGroups> grouped;
+  for (const auto& r : rows) {
+    auto& groups = grouped[r.account_id.str()];
+    auto g = std::find_if(groups.begin(), groups.end(),
+                          [&](const auto& p) { return p.first == r.security_id.str(); });
+    if (g == groups.end()) g = groups.insert(groups.end(), {r.security_id.str(), {}});
+    g->second.push_back(&r);
+  }
+  return grouped;
+}
+
+// An account's value on a day: each security's latest row then, summed.
+Decimal value_on(const SecurityGroups& groups, Date d, const BarsBySecurity& bars, const core::FxRates& fx,
+                 core::Currency base) {
+  Decimal value;
+  for (const auto& [security, security_rows] : groups) {
+    auto part = contribution(security_rows, security, d, bars, fx, base);
+    if (auto sum = part ? value.checked_add(*part) : std::nullopt) value = *sum;
+  }
+  return value;
+}
+
 }  // namespace
+
+std::vector<core::ledger_cash::Appearance> appearances(std::span<const core::Account> accounts,
+                                                       std::span<const data::repo::HoldingSnapshot> rows,
+                                                       const BarsBySecurity& bars, const core::FxRates& fx,
+                                                       core::Currency base) {
+  std::vector<core::ledger_cash::Appearance> out;
+  if (rows.empty()) return out;
+  const std::map<std::string, SecurityGroups> grouped = grouped_rows(rows);
+  std::vector<const core::Account*> kept;
+  for (const core::Account& a : accounts)
+    if (a.tracking == core::Tracking::Snapshot) kept.push_back(&a);
+  std::sort(kept.begin(), kept.end(), [](const auto* a, const auto* b) { return a->id.str() < b->id.str(); });
+  for (const core::Account* account : kept) {
+    const auto groups = grouped.find(account->id.str());
+    if (groups == grouped.end()) continue;
+    // Its value changes only on the days of its rows.
+    std::set<Date> days;
+    for (const auto& [security, security_rows] : groups->second)
+      for (const auto* r : security_rows) days.insert(r->as_of);
+    bool held = false;
+    for (const Date d : days) {
+      const Decimal value = value_on(groups->second, d, bars, fx, base);
+      if (!held && value.is_positive()) out.push_back({account->id.str(), d, value});
+      held = value.is_positive();
+    }
+  }
+  return out;
+}
 
 CombinedSeries combine_total_series(const core::DatedSeries& portfolio,
                                     std::span<const core::Account> accounts,
@@ -63,15 +117,7 @@ CombinedSeries combine_total_series(const core::DatedSeries& portfolio,
 
   std::vector<core::Account> sorted(accounts.begin(), accounts.end());
   std::stable_sort(sorted.begin(), sorted.end(), core::account_order);
-  // Account id → security id → rows, the security groups in first-seen order.
-  std::map<std::string, std::vector<std::pair<std::string, SecurityRows>>> grouped;
-  for (const auto& r : rows) {
-    auto& groups = grouped[r.account_id.str()];
-    auto g = std::find_if(groups.begin(), groups.end(),
-                          [&](const auto& p) { return p.first == r.security_id.str(); });
-    if (g == groups.end()) g = groups.insert(groups.end(), {r.security_id.str(), {}});
-    g->second.push_back(&r);
-  }
+  const std::map<std::string, SecurityGroups> grouped = grouped_rows(rows);
 
   // Each grid date's time: the portfolio's last point of that date, so an account's points
   // share their seconds with the ledger accounts' (a sum per second then adds them up rather
@@ -99,11 +145,7 @@ CombinedSeries combine_total_series(const core::DatedSeries& portfolio,
     std::optional<Decimal> first_positive;
     core::DatedSeries growth;
     for (const auto& [d, stamp] : grid) {
-      Decimal value;
-      for (const auto& [security, security_rows] : groups->second) {
-        auto part = contribution(security_rows, security, d, bars, fx, base);
-        if (auto sum = part ? value.checked_add(*part) : std::nullopt) value = *sum;
-      }
+      const Decimal value = value_on(groups->second, d, bars, fx, base);
       values.push_back({stamp, value.to_double()});
       if (value.is_positive()) {
         if (!first_positive) first_positive = value;

@@ -11,6 +11,7 @@
 
 #include "core/dated_series.h"
 #include "core/fx_rates.h"
+#include "core/ledger_cash.h"
 #include "core/records.h"
 #include "core/valuation.h"
 #include "data/repo/holding_snapshots.h"
@@ -43,5 +44,14 @@ CombinedSeries combine_total_series(const core::DatedSeries& portfolio,
                                     const BarsBySecurity& bars, const core::FxRates& fx, core::Currency base,
                                     core::Date today, std::map<std::string, core::DatedSeries>& series,
                                     Legend& shared);
+
+// The days the snapshot-kept accounts' dated positions show each of them from nothing, with
+// its value that day as combine_total_series values it: the money put in that its series
+// takes as its own base, for the performance flows. Accounts and rows as there; in account
+// id order, then by day.
+std::vector<core::ledger_cash::Appearance> appearances(std::span<const core::Account> accounts,
+                                                       std::span<const data::repo::HoldingSnapshot> rows,
+                                                       const BarsBySecurity& bars, const core::FxRates& fx,
+                                                       core::Currency base);
 
 }  // namespace vek::data::history

@@ -171,5 +171,34 @@ TEST_F(DatedPositions, WithoutAPortfolioSeriesTheRowsDatesAndTodayMakeTheGrid) {
   EXPECT_TRUE(none.empty());
 }
 
+// The money a snapshot-kept account's positions show put in: its value on each day it comes
+// from nothing, in the base at that day's rate. A ledger account's rows are not its, and a
+// position nothing values puts nothing in.
+TEST_F(DatedPositions, AnAccountsValueFromNothingIsMoneyPutInOnItsDay) {
+  fx.insert(Currency::EUR, march_day(5), dec("1.2"));
+  bars[core::SecurityId("S")] =
+      core::valuation::price_series(std::vector<core::PriceBar>{march_bar("S", 1, "10")});
+  auto kept = [](const char* id, core::Tracking tracking) {
+    core::Account a = nicknamed_account(id, id);
+    a.tracking = tracking;
+    return a;
+  };
+  const std::vector<core::Account> accounts = {
+      kept("b", core::Tracking::Snapshot), kept("a", core::Tracking::Snapshot),
+      kept("l", core::Tracking::Ledger), kept("u", core::Tracking::Snapshot)};
+  const std::vector<HoldingSnapshot> rows = {
+      snapshot_row("a", "a:VALUE", 2, "1", Currency::USD, "5000"),
+      snapshot_row("a", "a:VALUE", 3, "1", Currency::USD, "5200"),  // a gain, not money put in
+      snapshot_row("a", "a:VALUE", 4, "1", Currency::USD, "0"),
+      snapshot_row("a", "a:VALUE", 6, "1", Currency::USD, "700"),  // from nothing again
+      snapshot_row("b", "S", 5, "3", Currency::EUR),               // 3 × 10 at 1.2
+      snapshot_row("l", "l:VALUE", 2, "1", Currency::USD, "900"),
+      snapshot_row("u", "UNPRICED", 2, "4", Currency::USD)};
+  const auto got = appearances(accounts, rows, bars, fx, Currency::USD);
+  const std::vector<core::ledger_cash::Appearance> want = {
+      {"a", march_day(2), dec("5000")}, {"a", march_day(6), dec("700")}, {"b", march_day(5), dec("36")}};
+  EXPECT_EQ(got, want);
+}
+
 }  // namespace
 }  // namespace vek::data::history

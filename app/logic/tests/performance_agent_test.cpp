@@ -20,6 +20,7 @@
 #include "agent/dto/portfolio.h"
 #include "agent/tools/performance.h"
 #include "agent/tools/schema.h"
+#include "app/logic/services/jobs/snapshot_jobs.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
 #include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/performance/derivation_runs.h"
@@ -29,6 +30,7 @@
 #include "bench/support/store.h"
 #include "core/datetime.h"
 #include "core/decimal.h"
+#include "data/repo/accounts.h"
 #include "data/tests/temp_dir.h"
 
 namespace vek::app::performance {
@@ -379,6 +381,70 @@ TEST(PerformanceAgent, TwoAccountsWithCashReadAsThePageAndTheLedger) {
     EXPECT_EQ(got->returns->last_date, core::format_date(bench::last_price_day()));
     EXPECT_TRUE(got->metrics->annualized_return_pct && got->returns->mwr_pct);
   }
+}
+
+// An account as the window's form makes it, kept by snapshots, with only a total value saved
+// in its positions drawer: money put in on that day, which its own index counts as its base.
+void add_cash_only_account(const Book& book, const std::string& id, core::Date day, const Decimal& usd) {
+  const auto& repo = book.db->repo();
+  core::Account a;
+  a.id = core::AccountId(id);
+  a.institution = "Manual";
+  a.tracking = core::Tracking::Snapshot;
+  a.linked_via = core::LinkSource::Manual;
+  a.created_at = core::Instant(std::chrono::sys_days(day));
+  a.source = "manual";
+  a.display_name = "Rainy Day";
+  auto conn = repo.connection();
+  ASSERT_TRUE(conn.ok());
+  ASSERT_TRUE(data::repo::insert_account(repo, **conn, a).ok());
+  data::repo::HoldingSnapshot row;
+  row.account_id = a.id;
+  row.security_id = core::SecurityId(id + std::string(data::repo::kValueSuffix));
+  row.as_of = day;
+  row.quantity = Decimal(1);
+  row.cost_basis = usd;
+  row.value = usd;
+  row.source = "manual";
+  ASSERT_TRUE(jobs::store_snapshot_rows(repo, {row}, {}).ok());
+}
+
+// The portfolio's total gain is what it was without the cash-only account, its net
+// contributions hold the account's money on its day (in euros at the day's rate), and the
+// account alone gained nothing: the page's figures and the agent's alike.
+TEST(PerformanceAgent, ACashOnlyAccountIsMoneyPutInNotAGain) {
+  const Book plain = written(two_accounts_with_cash());
+  const Book book = written(two_accounts_with_cash());
+  ASSERT_TRUE(plain.db && book.db);
+  const auto day = core::Date(std::chrono::sys_days(bench::last_price_day()) - std::chrono::days(100));
+  add_cash_only_account(book, "manual-rainy", day, Decimal(5000));
+  const BothSides without(plain, core::Currency::EUR), with(book, core::Currency::EUR);
+  ASSERT_TRUE(without.source && with.source);
+  using R = core::TimeRange::Kind;
+  const Range max{"max", {"max", {}, {}}, {R::All}}, year{"1y", {"1y", {}, {}}, {R::Year1}};
+  const Scope portfolio{"portfolio", {}, std::nullopt, std::nullopt};
+  for (const Range* range : {&max, &year}) {
+    SCOPED_TRACE(range->name);
+    const PerformanceMetrics was = without.page(portfolio.window, range->range, core::Currency::EUR);
+    const PerformanceMetrics m = with.page(portfolio.window, range->range, core::Currency::EUR);
+    ASSERT_TRUE(was.net_contributions && was.market_gain && m.net_contributions && m.market_gain);
+    EXPECT_EQ(*m.net_contributions, *was.net_contributions + Decimal(4000));
+    EXPECT_EQ(m.market_gain->round_dp(2), was.market_gain->round_dp(2));
+    const auto got = with.agent(portfolio, range->param);
+    ASSERT_TRUE(got.ok()) << got.error().message;
+    expect_the_pages_figures(m, *got, core::Currency::EUR);
+  }
+  const Scope alone{
+      "rainy", {Kind::One, {"manual-rainy"}}, "account", agent::alias::account_alias("manual-rainy")};
+  const PerformanceMetrics m = with.page(alone.window, max.range, core::Currency::EUR);
+  ASSERT_TRUE(m.net_contributions && m.market_gain);
+  EXPECT_EQ(*m.net_contributions, Decimal(4000));
+  EXPECT_TRUE(m.market_gain->round_dp(2).is_zero()) << m.market_gain->to_string();
+  const auto got = with.agent(alone, max.param);
+  ASSERT_TRUE(got.ok()) << got.error().message;
+  ASSERT_TRUE(got->metrics);
+  EXPECT_EQ(decimal(got->metrics->net_contributions), *m.net_contributions);
+  EXPECT_EQ(decimal(got->metrics->market_gain), m.market_gain->round_dp(2));
 }
 
 // Prices that stopped half a year before today: every range still has figures, the page's

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -503,7 +505,7 @@ TEST(SnapshotValuation, ACostInTheBaseIsWhatItsLotsCostOnTheirTradeDates) {
   const core::Date d2 = std::chrono::year(2025) / std::chrono::February / 1;
   const core::Date today = std::chrono::year(2025) / std::chrono::February / 11;
   Book book;
-  for (const char* id : {"traded", "tracked"}) {
+  for (const char* id : {"traded", "tracked", "stated"}) {
     core::Account a;
     a.id = core::AccountId(id);
     book.accounts.push_back(a);
@@ -522,19 +524,23 @@ TEST(SnapshotValuation, ACostInTheBaseIsWhatItsLotsCostOnTheirTradeDates) {
   book.fx.insert(Currency::GBP, d2, dec("1.50"));
   book.fx.insert(Currency::GBP, today, dec("1.30"));  // today's
   book.ledger = {buy("b1", "traded", d1, "100", "1000"), buy("b2", "traded", d2, "100", "1000")};
-  const std::vector<core::Holding> held = {holding("traded", "VOD.L", "200", "2000", Currency::GBP),
-                                           holding("tracked", "VOD.L", "10", "100", Currency::GBP)};
+  std::vector<core::Holding> held = {holding("traded", "VOD.L", "200", "2000", Currency::GBP),
+                                     holding("tracked", "VOD.L", "10", "100", Currency::GBP),
+                                     holding("stated", "VOD.L", "10", "100", Currency::GBP)};
+  // Known from a statement of d2 (midday, whatever the zone): its cost at that day's rate.
+  held.back().as_of = core::Instant(std::chrono::sys_days(d2)) + std::chrono::hours(12);
   struct Case {
     Currency base;
     const char* cost;          // 1,000 GBP at each buy's rate
     const char* gain;          // 2,400 GBP at today's rate less the cost
-    const char* tracked_cost;  // 100 GBP at today's rate
+    const char* tracked_cost;  // 100 GBP at today's rate: known from before every rate
+    const char* stated_cost;   // 100 GBP at d2's rate
     const char* total_cost;
     const char* total_gain;
   };
   // In euro each pound cost 1.20 on both days (1.20 / 1.00, 1.50 / 1.25) and is 1.25 today.
-  for (const Case& c : {Case{Currency::USD, "$2,700.00", "+$420.00", "$130.00", "2830", "446"},
-                        Case{Currency::EUR, "€2,400.00", "+€600.00", "€125.00", "2525", "625"}}) {
+  for (const Case& c : {Case{Currency::USD, "$2,700.00", "+$420.00", "$130.00", "$150.00", "2980", "452"},
+                        Case{Currency::EUR, "€2,400.00", "+€600.00", "€125.00", "€120.00", "2645", "655"}}) {
     const Valuation v = book.value(held, c.base);
     const auto row = [&](const char* account) {
       return *std::find_if(v.positions.begin(), v.positions.end(),
@@ -546,11 +552,14 @@ TEST(SnapshotValuation, ACostInTheBaseIsWhatItsLotsCostOnTheirTradeDates) {
     EXPECT_EQ(traded.cost_rate, core::CostRate::TradeDate);
     EXPECT_EQ(row("tracked").cost_text, c.tracked_cost);
     EXPECT_EQ(row("tracked").cost_rate, core::CostRate::Today);
+    EXPECT_EQ(row("stated").cost_text, c.stated_cost);
+    EXPECT_EQ(row("stated").cost_rate, core::CostRate::AsOf);
     EXPECT_EQ(v.totals.cost_basis, dec(c.total_cost));
     EXPECT_EQ(v.totals.unrealized_gain, dec(c.total_gain));
     const auto rows = window::holding_rows(v.positions);
-    for (const auto& r : rows)
-      EXPECT_EQ(r.basis_note, r.account_id == "tracked" ? std::string(state::kCostAtTodaysRate) : "");
+    const std::map<std::string, std::string_view> notes = {
+        {"traded", ""}, {"tracked", state::kCostAtTodaysRate}, {"stated", state::kCostAtAsOfRate}};
+    for (const auto& r : rows) EXPECT_EQ(r.basis_note, notes.at(r.account_id)) << r.account_id;
   }
 }
 

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "agent/bridge/supervisor.h"
+#include "agent/tools/holdings.h"
 #include "agent/tools/portfolio.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
+#include "app/logic/window/mailbox/snapshot_apply.h"
 #include "app/logic/window/performance/flows.h"
 #include "data/import_commit/commit.h"
 #include "data/import_commit/prepare.h"
@@ -262,6 +264,54 @@ TEST_F(StatementCashHistory, CashInTwoCurrenciesIsKeptToTheCentInEach) {
   ASSERT_TRUE(got->summary);
   // To the cent the window shows.
   EXPECT_EQ(got->summary->cash, dec("8025.69"));
+}
+
+// The same statement's 5 AAPL cost $501 and no transactions give their trade date: in euros
+// they cost what $501 was on the statement's date (€417.50 at $1.20), not at today's $1.25
+// (€400.80). The window's cost and note and the agent's cost and its rate's word agree.
+TEST_F(StatementCashHistory, AStatementsCostIsAtItsDatesRateWhereNoTradeDateIsKnown) {
+  const fs::path file = fs::path(VEK_TEST_DATA_DIR) / ".." / ".." / ".." / ".." / "data" / "tests" / "data" /
+                        "import" / "csv" / "ibkr-activity-two-currencies.csv";
+  std::ifstream in(file, std::ios::binary);
+  ASSERT_TRUE(in) << file;
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto parsed = std::make_shared<const core::ParsedStatement>(
+      data::import_csv::parse_statement({}, text, "ibkr-activity-two-currencies.csv", std::string(64, '0')));
+  auto plan = data::import_commit::prepare_plan(parsed, *repo, nullptr, false);
+  ASSERT_TRUE(plan.ok()) << plan.error().fmt();
+  ASSERT_TRUE(data::import_commit::commit_import(*repo, *plan, {}, nullptr).ok());
+  exec(
+      "INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES "
+      "('EUR', '2024-06-28', '1.20', '2024-06-28T00:00:00Z'), "
+      "('EUR', '2026-12-29', '1.25', '2026-12-29T00:00:00Z')");
+  data::history::SparklineCache cache;
+  const BuildEnvironment env{2026y / December / 30d,
+                             data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
+  auto s = build_portfolio_snapshot(*repo, cache, "SPY", Currency::EUR, env);
+  ASSERT_TRUE(s.ok()) << s.error().message;
+  const auto aapl = std::find_if(s->positions.begin(), s->positions.end(),
+                                 [](const state::PositionRow& p) { return p.security_id == "AAPL"; });
+  ASSERT_NE(aapl, s->positions.end());
+  EXPECT_EQ(aapl->cost_text, "€417.50");
+  EXPECT_EQ(aapl->cost_rate, core::CostRate::AsOf);
+  const auto rows = window::holding_rows(s->positions);
+  const auto row =
+      std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.security_id == "AAPL"; });
+  ASSERT_NE(row, rows.end());
+  EXPECT_EQ(row->basis_note, state::kCostAtAsOfRate);
+
+  std::ofstream(config.path() / "user.toml") << "[general]\nbase_currency = \"EUR\"\n";
+  auto pool = agent::bridge::open_read_only_pool(dir.file("vek.db"));
+  ASSERT_TRUE(pool.ok()) << pool.error().fmt();
+  const agent::tools::PortfolioSource source{*pool, config.path(), [] { return core::now_utc(); }, {}};
+  auto got = agent::tools::list_holdings_body(source, {});
+  ASSERT_TRUE(got) << got.error().message;
+  const auto held = std::find_if(got->holdings.begin(), got->holdings.end(),
+                                 [](const auto& h) { return h.security_id == "AAPL"; });
+  ASSERT_NE(held, got->holdings.end());
+  EXPECT_EQ(held->cost_basis_base, dec("417.50"));
+  ASSERT_TRUE(held->cost_basis_base_rate);
+  EXPECT_EQ(held->cost_basis_base_rate->text, "as_of");
 }
 
 }  // namespace

@@ -21,6 +21,15 @@
 namespace vek::app::window {
 
 namespace {
+
+// What a holding's note says of a cost not each lot at its trade date's rate.
+std::string_view cost_rate_note(core::CostRate rate) {
+  switch (rate) {
+    case core::CostRate::AsOf: return state::kCostAtAsOfRate;
+    case core::CostRate::Today: return state::kCostAtTodaysRate;
+    default: return state::kCostAtEarliestRate;
+  }
+}
 bool same_colors(const state::TagColorMap& a, const state::TagColorMap& b) {
   if (a == b) return true;
   if (!a || !b) return false;
@@ -230,8 +239,7 @@ state::HoldingRows holding_rows(const std::vector<state::PositionRow>& positions
                      core::money_fmt::quantity_text(p.quantity.abs() - p.shares_without_basis) + " sh";
     if (p.cost && p.cost_rate != core::CostRate::TradeDate) {
       if (!r.basis_note.empty()) r.basis_note += ". ";
-      r.basis_note +=
-          p.cost_rate == core::CostRate::Today ? state::kCostAtTodaysRate : state::kCostAtEarliestRate;
+      r.basis_note += cost_rate_note(p.cost_rate);
     }
     r.day_change = p.day_change_text;
     r.gain_loss = p.gain_text;

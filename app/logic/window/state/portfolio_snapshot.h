@@ -82,6 +82,9 @@ inline constexpr std::string_view kNoCostBasis = "No cost basis";
 // What a cost in the base says of a conversion other than each lot at its trade date's rate.
 inline constexpr std::string_view kCostAtTodaysRate =
     "At today's rate: no transactions give this holding's trade dates";
+inline constexpr std::string_view kCostAtAsOfRate =
+    "At the rate of the day this holding is known from (its statement's date): no transactions give its "
+    "trade dates";
 inline constexpr std::string_view kCostAtEarliestRate =
     "Lots bought before the first stored rate are at that rate";
 

@@ -45,6 +45,7 @@ void feed(SipHash13& h, const core::FxCoverage& c);
 void feed(SipHash13& h, const core::DatedPoint& p);
 void feed(SipHash13& h, const core::ledger_cash::OutsideMoney& m);
 void feed(SipHash13& h, const core::ledger_cash::Arrival& a);
+void feed(SipHash13& h, const core::ledger_cash::Appearance& a);
 void feed(SipHash13& h, const data::repo::SecurityTagMembership& m);
 void feed(SipHash13& h, const data::repo::AgentNoteOrigin& o);
 void feed(SipHash13& h, const data::repo::HoldingSnapshot& s);
@@ -231,12 +232,16 @@ void feed(SipHash13& h, const core::DatedPoint& p) {
   feed_all(h, time, value);
 }
 void feed(SipHash13& h, const core::ledger_cash::OutsideMoney& m) {
-  const auto& [accounts, rows, arrivals] = m;
-  feed_all(h, accounts, rows, arrivals);
+  const auto& [accounts, rows, arrivals, appeared] = m;
+  feed_all(h, accounts, rows, arrivals, appeared);
 }
 void feed(SipHash13& h, const core::ledger_cash::Arrival& a) {
   const auto& [account_id, security_id, quantity, day, value_in_base] = a;
   feed_all(h, account_id, security_id, quantity, day, value_in_base);
+}
+void feed(SipHash13& h, const core::ledger_cash::Appearance& a) {
+  const auto& [account_id, day, value_in_base] = a;
+  feed_all(h, account_id, day, value_in_base);
 }
 void feed(SipHash13& h, const data::repo::SecurityTagMembership& m) {
   const auto& [tag_id, security_id, added_at] = m;

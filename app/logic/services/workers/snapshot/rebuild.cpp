@@ -25,6 +25,7 @@
 #include "data/config/config_store.h"
 #include "data/dirs.h"
 #include "data/history/cash_history.h"
+#include "data/history/dated_position_series.h"
 #include "data/regions/dataset.h"
 #include "data/repo/transactions.h"
 
@@ -118,6 +119,7 @@ Result<state::PortfolioSnapshot, data::history::SnapshotBuildError> build_portfo
   const data::history::BarsHandle bars = in.bars;
   core::ledger_cash::value_arrivals(cash.outside.arrivals, security_map, *bars, fx, base);
   VEK_TRY(auto holding_snapshots, required(std::move(in.holding_snapshots), "dated positions"));
+  cash.outside.appeared = data::history::appearances(accounts, holding_snapshots, *bars, fx, base);
   auto series_done = std::async(std::launch::async, [&] {
     return data::history::return_series({accounts, holdings, transactions, security_map, *bars, fx, base,
                                          holding_snapshots, env.today, ledger, bars, &cash.outside,
