@@ -162,21 +162,25 @@ TEST_F(StatementCash, ATransferBetweenTwoAccountsMovesCashAndLeavesTheTotal) {
 // are its cash, and the window's total, the agent's and the performance figures agree.
 struct StatementCashHistory : data::store_testing::StoreFixture {
   data::testing::TempDir config;
+
+  // Reads one of the import tests' statements and commits it, as the import review does.
+  void import_statement(const std::string& name) {
+    const fs::path file = fs::path(VEK_TEST_DATA_DIR) / ".." / ".." / ".." / ".." / "data" / "tests" /
+                          "data" / "import" / "csv" / name;
+    std::ifstream in(file, std::ios::binary);
+    ASSERT_TRUE(in) << file;
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto parsed = std::make_shared<const core::ParsedStatement>(
+        data::import_csv::parse_statement({}, text, name, std::string(64, '0')));
+    auto plan = data::import_commit::prepare_plan(parsed, *repo, nullptr, false);
+    ASSERT_TRUE(plan.ok()) << plan.error().fmt();
+    auto done = data::import_commit::commit_import(*repo, *plan, {}, nullptr);
+    ASSERT_TRUE(done.ok()) << done.error().fmt();
+  }
 };
 
 TEST_F(StatementCashHistory, ASaleAndInterestWithoutADepositAreCashTheWindowTheAgentAndThePerformanceCount) {
-  const fs::path file = fs::path(VEK_TEST_DATA_DIR) / ".." / ".." / ".." / ".." / "data" / "tests" / "data" /
-                        "import" / "csv" / "schwab-history-two-accounts.csv";
-  std::ifstream in(file, std::ios::binary);
-  ASSERT_TRUE(in) << file;
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  data::import_csv::ReaderOptions options;
-  auto parsed = std::make_shared<const core::ParsedStatement>(data::import_csv::parse_statement(
-      options, text, "schwab-history-two-accounts.csv", std::string(64, '0')));
-  auto plan = data::import_commit::prepare_plan(parsed, *repo, nullptr, false);
-  ASSERT_TRUE(plan.ok()) << plan.error().fmt();
-  auto done = data::import_commit::commit_import(*repo, *plan, {}, nullptr);
-  ASSERT_TRUE(done.ok()) << done.error().fmt();
+  ASSERT_NO_FATAL_FAILURE(import_statement("schwab-history-two-accounts.csv"));
 
   data::history::SparklineCache cache;
   const BuildEnvironment env{2026y / December / 30d,
@@ -219,17 +223,7 @@ TEST_F(StatementCashHistory, ASaleAndInterestWithoutADepositAreCashTheWindowTheA
 // $8,488.91 of cash as the period ends. Both are kept, each in its own currency, and the
 // window and the agent count both at the day's rate.
 TEST_F(StatementCashHistory, CashInTwoCurrenciesIsKeptToTheCentInEach) {
-  const fs::path file = fs::path(VEK_TEST_DATA_DIR) / ".." / ".." / ".." / ".." / "data" / "tests" / "data" /
-                        "import" / "csv" / "ibkr-activity-two-currencies.csv";
-  std::ifstream in(file, std::ios::binary);
-  ASSERT_TRUE(in) << file;
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  auto parsed = std::make_shared<const core::ParsedStatement>(
-      data::import_csv::parse_statement({}, text, "ibkr-activity-two-currencies.csv", std::string(64, '0')));
-  auto plan = data::import_commit::prepare_plan(parsed, *repo, nullptr, false);
-  ASSERT_TRUE(plan.ok()) << plan.error().fmt();
-  auto done = data::import_commit::commit_import(*repo, *plan, {}, nullptr);
-  ASSERT_TRUE(done.ok()) << done.error().fmt();
+  ASSERT_NO_FATAL_FAILURE(import_statement("ibkr-activity-two-currencies.csv"));
 
   EXPECT_EQ(lines("SELECT id, cash_balance, cash_currency FROM accounts"),
             std::vector<std::string>{"U7654321|1234.56|EUR"});
@@ -270,16 +264,7 @@ TEST_F(StatementCashHistory, CashInTwoCurrenciesIsKeptToTheCentInEach) {
 // they cost what $501 was on the statement's date (€417.50 at $1.20), not at today's $1.25
 // (€400.80). The window's cost and note and the agent's cost and its rate's word agree.
 TEST_F(StatementCashHistory, AStatementsCostIsAtItsDatesRateWhereNoTradeDateIsKnown) {
-  const fs::path file = fs::path(VEK_TEST_DATA_DIR) / ".." / ".." / ".." / ".." / "data" / "tests" / "data" /
-                        "import" / "csv" / "ibkr-activity-two-currencies.csv";
-  std::ifstream in(file, std::ios::binary);
-  ASSERT_TRUE(in) << file;
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  auto parsed = std::make_shared<const core::ParsedStatement>(
-      data::import_csv::parse_statement({}, text, "ibkr-activity-two-currencies.csv", std::string(64, '0')));
-  auto plan = data::import_commit::prepare_plan(parsed, *repo, nullptr, false);
-  ASSERT_TRUE(plan.ok()) << plan.error().fmt();
-  ASSERT_TRUE(data::import_commit::commit_import(*repo, *plan, {}, nullptr).ok());
+  ASSERT_NO_FATAL_FAILURE(import_statement("ibkr-activity-two-currencies.csv"));
   exec(
       "INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES "
       "('EUR', '2024-06-28', '1.20', '2024-06-28T00:00:00Z'), "

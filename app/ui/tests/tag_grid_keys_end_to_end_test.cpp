@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,28 @@ void open_grid(Running& app, std::vector<ui::toolkit::View*>& cards) {
   ASSERT_EQ(left(cards[3]), left(cards[0])) << "the fourth below the first";
 }
 
+// A key and the card it must key next.
+struct Step {
+  Qt::Key key;
+  size_t to;
+  const char* why;
+};
+
+// With the pointer resting on `resting`, `first` keys the first card, then each step its card.
+void walk(Running& app, const std::vector<ui::toolkit::View*>& cards, size_t resting, Qt::Key first,
+          std::span<const Step> steps) {
+  ui::test_support::pointer_move(&app.window(), ui::test_support::centre_in_window(cards[resting]));
+  const auto press = [&](Qt::Key k) { QTest::keyClick(app.window().windowHandle(), k); };
+  press(first);
+  EXPECT_TRUE(app.wait_until([&] { return keyed_card(app) == id_of(cards[0]); }))
+      << "the first key chooses the first card: " << keyed_card(app);
+  for (const Step& step : steps) {
+    press(step.key);
+    EXPECT_TRUE(app.wait_until([&] { return keyed_card(app) == id_of(cards[step.to]); }))
+        << step.why << ": " << keyed_card(app);
+  }
+}
+
 TEST(TagGridKeysEndToEnd, DownAndUpGoToTheCardBelowAndAboveNotTheNextInReadingOrder) {
   Harness harness(Seed::S);
   const Ended ended = harness.run([&](Running& app) {
@@ -91,16 +114,7 @@ TEST(TagGridKeysEndToEnd, RightAndLeftGoAlongTheLineAndOnToTheNext) {
     open_grid(app, cards);
     if (::testing::Test::HasFatalFailure()) return;
     // The pointer rests on the third card all along.
-    ui::test_support::pointer_move(&app.window(), ui::test_support::centre_in_window(cards[2]));
-    const auto press = [&](Qt::Key k) { QTest::keyClick(app.window().windowHandle(), k); };
-    press(Qt::Key_Right);
-    EXPECT_TRUE(app.wait_until([&] { return keyed_card(app) == id_of(cards[0]); }))
-        << "the first key chooses the first card: " << keyed_card(app);
-    const struct {
-      Qt::Key key;
-      size_t to;
-      const char* why;
-    } steps[] = {
+    const Step steps[] = {
         {Qt::Key_Right, 1, "the next on the line"},
         {Qt::Key_Right, 2, "the last on the line"},
         {Qt::Key_Right, 3, "past the line's end, the next line's first"},
@@ -110,11 +124,7 @@ TEST(TagGridKeysEndToEnd, RightAndLeftGoAlongTheLineAndOnToTheNext) {
         {Qt::Key_Left, 0, "the first"},
         {Qt::Key_Left, 0, "nothing before the first card"},
     };
-    for (const auto& step : steps) {
-      press(step.key);
-      EXPECT_TRUE(app.wait_until([&] { return keyed_card(app) == id_of(cards[step.to]); }))
-          << step.why << ": " << keyed_card(app);
-    }
+    walk(app, cards, 2, Qt::Key_Right, steps);
   });
   EXPECT_TRUE(ended.clean()) << ended.error;
 }
@@ -127,15 +137,7 @@ TEST(TagGridKeysEndToEnd, UnderVimJKLAndHWalkTheGridAsTheArrowsDo) {
     std::vector<ui::toolkit::View*> cards;
     open_grid(app, cards);
     if (::testing::Test::HasFatalFailure()) return;
-    ui::test_support::pointer_move(&app.window(), ui::test_support::centre_in_window(cards[2]));
-    const auto press = [&](Qt::Key k) { QTest::keyClick(app.window().windowHandle(), k); };
-    press(Qt::Key_L);
-    EXPECT_TRUE(app.wait_until([&] { return keyed_card(app) == id_of(cards[0]); })) << keyed_card(app);
-    const struct {
-      Qt::Key key;
-      size_t to;
-      const char* why;
-    } steps[] = {
+    const Step steps[] = {
         {Qt::Key_L, 1, "l: the next on the line"},
         {Qt::Key_L, 2, "l: the last on the line"},
         {Qt::Key_L, 3, "l: past the line's end, the next line's first"},
@@ -145,11 +147,7 @@ TEST(TagGridKeysEndToEnd, UnderVimJKLAndHWalkTheGridAsTheArrowsDo) {
         {Qt::Key_J, 3, "j: the card below"},
         {Qt::Key_K, 0, "k: the card above"},
     };
-    for (const auto& step : steps) {
-      press(step.key);
-      EXPECT_TRUE(app.wait_until([&] { return keyed_card(app) == id_of(cards[step.to]); }))
-          << step.why << ": " << keyed_card(app);
-    }
+    walk(app, cards, 2, Qt::Key_L, steps);
   });
   EXPECT_TRUE(ended.clean()) << ended.error;
 }
