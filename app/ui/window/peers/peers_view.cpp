@@ -1,5 +1,9 @@
 #include "app/ui/window/peers/peers_view.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 #include <memory>
 #include <utility>
 
@@ -220,6 +224,15 @@ View* ticker_suggestions(const PeersContext& ctx, const std::string& subject,
   return list;
 }
 
+namespace {
+// Whether the keyboard focus is in the ticker field (the one a rebuild is replacing).
+bool entry_has_focus() {
+  for (const QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+    if (w->objectName() == QLatin1String("peers-ticker-input")) return true;
+  return false;
+}
+}  // namespace
+
 View* adhoc_editor(const PeersContext& ctx, const std::string& subject,
                    const std::vector<std::string>& tickers) {
   View* editor = ui::toolkit::box(Axis::Column, editor_stack_style);
@@ -251,10 +264,17 @@ View* adhoc_editor(const PeersContext& ctx, const std::string& subject,
       if (!enter_adhoc_ticker(ctx.sets, ctx.query, ctx.search, subject, tickers)) *ctx.refocus_entry = false;
     });
   });
-  // The field the Return was typed in went with the editor it rebuilt.
-  if (*ctx.refocus_entry) {
-    *ctx.refocus_entry = false;
-    ui::toolkit::request_focus(input->editor());
+  // Each rebuild (a ticker added, a peer's figures arriving) replaces the field: the focus
+  // the old one had, or a Return's add asked for, goes to the new one once it shows, so
+  // tickers are typed one after another. A later rebuild before that takes the wish on.
+  if (*ctx.refocus_entry || entry_has_focus()) {
+    *ctx.refocus_entry = true;
+    QPointer<QLineEdit> editor = input->editor();
+    QTimer::singleShot(0, editor, [editor, wish = ctx.refocus_entry] {
+      if (!editor || !editor->isVisible()) return;
+      editor->setFocus(Qt::OtherFocusReason);
+      *wish = false;
+    });
   }
   input_stack->add(input);
   View* suggestions = ui::toolkit::box(Axis::Column, suggestions_box_style);

@@ -38,8 +38,8 @@ struct PeersContext {
   // Opens a peer named from the map of the state the view was built for.
   std::function<void(const std::map<std::string, std::string>&, const std::string&)> open;
   std::optional<components::ContextMenuHost> table_menu_host;
-  // Set by a Return that added a ticker: the rebuilt field takes the focus again, so the
-  // next ticker can be typed at once.
+  // The ticker field wants the focus back once its rebuilt copy shows (after a Return
+  // added, or while it had the focus): so the next ticker can be typed at once.
   std::shared_ptr<bool> refocus_entry = std::make_shared<bool>(false);
 };
 
