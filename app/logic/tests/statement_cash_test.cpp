@@ -177,15 +177,19 @@ struct StatementCashHistory : data::store_testing::StoreFixture {
     auto done = data::import_commit::commit_import(*repo, *plan, {}, nullptr);
     ASSERT_TRUE(done.ok()) << done.error().fmt();
   }
+  // The window's snapshot in `base` on 30 December 2026, this fixture's day.
+  auto snapshot_on_30_december(Currency base) {
+    data::history::SparklineCache cache;
+    const BuildEnvironment env{2026y / December / 30d,
+                               data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
+    return build_portfolio_snapshot(*repo, cache, "SPY", base, env);
+  }
 };
 
 TEST_F(StatementCashHistory, ASaleAndInterestWithoutADepositAreCashTheWindowTheAgentAndThePerformanceCount) {
   ASSERT_NO_FATAL_FAILURE(import_statement("schwab-history-two-accounts.csv"));
 
-  data::history::SparklineCache cache;
-  const BuildEnvironment env{2026y / December / 30d,
-                             data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
-  auto s = build_portfolio_snapshot(*repo, cache, "SPY", Currency::USD, env);
+  auto s = snapshot_on_30_december(Currency::USD);
   ASSERT_TRUE(s.ok()) << s.error().message;
   std::map<std::string, core::Decimal> cash;
   for (const state::AccountSummary& a : s->accounts) cash[a.display_name] = a.cash;
@@ -237,10 +241,7 @@ TEST_F(StatementCashHistory, CashInTwoCurrenciesIsKeptToTheCentInEach) {
   exec(
       "INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES "
       "('EUR', '2026-12-29', '1.25', '2026-12-29T00:00:00Z')");
-  data::history::SparklineCache cache;
-  const BuildEnvironment env{2026y / December / 30d,
-                             data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
-  auto s = build_portfolio_snapshot(*repo, cache, "SPY", Currency::EUR, env);
+  auto s = snapshot_on_30_december(Currency::EUR);
   ASSERT_TRUE(s.ok()) << s.error().message;
   ASSERT_EQ(s->accounts.size(), 1u);
   EXPECT_EQ(s->accounts[0].cash, dec("8025.688"));
@@ -269,10 +270,7 @@ TEST_F(StatementCashHistory, AStatementsCostIsAtItsDatesRateWhereNoTradeDateIsKn
       "INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES "
       "('EUR', '2024-06-28', '1.20', '2024-06-28T00:00:00Z'), "
       "('EUR', '2026-12-29', '1.25', '2026-12-29T00:00:00Z')");
-  data::history::SparklineCache cache;
-  const BuildEnvironment env{2026y / December / 30d,
-                             data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
-  auto s = build_portfolio_snapshot(*repo, cache, "SPY", Currency::EUR, env);
+  auto s = snapshot_on_30_december(Currency::EUR);
   ASSERT_TRUE(s.ok()) << s.error().message;
   const auto aapl = std::find_if(s->positions.begin(), s->positions.end(),
                                  [](const state::PositionRow& p) { return p.security_id == "AAPL"; });
