@@ -53,8 +53,7 @@ bool header_held(const HeaderSnapshot& snap) {
 }
 
 core::Currency header_price_currency(const HeaderSnapshot& snap) {
-  if (snap.overview) return snap.overview->currency;
-  return snap.listed_currency.value_or(snap.base_currency);
+  return price_currency(snap.overview ? &*snap.overview : nullptr, snap.listed_currency, snap.base_currency);
 }
 
 std::string header_price_text(const HeaderSnapshot& snap) {

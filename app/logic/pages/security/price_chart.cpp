@@ -219,18 +219,16 @@ charts::ChartSpec price_spec(charts::PointList points, const PriceSeriesLabels& 
 }
 
 namespace {
-// The header's rule: the overview's currency, else the security record's, else the base.
+// The header's rule (price_currency), over the page's security record.
 core::Currency prices_currency(const PriceChartInputs& in, const state::SecurityResearch& detail) {
-  if (detail.overview) return detail.overview->currency;
   const core::Currency base = in.base_currency.is_alive() ? in.base_currency.get() : core::Currency::USD;
-  if (!in.securities.is_alive()) return base;
-  const std::optional<std::string> id = in.security_id.get();
-  if (!id) return base;
-  return in.securities.with([&](const std::vector<core::Security>& securities) {
-    for (const core::Security& s : securities)
-      if (s.id.str() == *id) return s.currency;
-    return base;
-  });
+  std::optional<core::Currency> listed;
+  if (!detail.overview && in.securities.is_alive())
+    if (const std::optional<std::string> id = in.security_id.get())
+      in.securities.with([&](const std::vector<core::Security>& securities) {
+        if (const core::Security* record = security_record(*id, securities)) listed = record->currency;
+      });
+  return price_currency(detail.overview ? &*detail.overview : nullptr, listed, base);
 }
 }  // namespace
 

@@ -118,14 +118,20 @@ std::optional<core::Decimal> day_change(std::span<const core::PriceBar> bars,
   return std::nullopt;
 }
 
-namespace {
-const core::Security* record_of(const std::string& id, std::span<const core::Security> securities) {
+const core::Security* security_record(const std::string& id, std::span<const core::Security> securities) {
   if (id.empty()) return nullptr;
   for (const core::Security& s : securities)
     if (s.id.str() == id) return &s;
   return nullptr;
 }
 
+core::Currency price_currency(const core::CompanyOverview* overview, std::optional<core::Currency> listed,
+                              core::Currency base) {
+  if (overview) return overview->currency;
+  return listed.value_or(base);
+}
+
+namespace {
 // The page keeps the name it was opened under; the record may have been renamed since (by
 // this window or another program), and the reloaded record is what the rest of the window reads.
 void named_as_now(SecurityRef& selection, const core::Security& record) {
@@ -146,7 +152,7 @@ HeaderSnapshot header_snapshot(const std::optional<SecurityRef>& selected,
   if (!out.held_key.empty()) {
     for (const state::PositionRow& row : positions)
       if (row.security_id == out.held_key) out.held_rows.push_back(row);
-    if (const core::Security* record = record_of(out.held_key, securities)) {
+    if (const core::Security* record = security_record(out.held_key, securities)) {
       out.listed_currency = record->currency;
       named_as_now(*out.selection, *record);
     }
@@ -170,7 +176,7 @@ CompactHeaderSnapshot compact_header_snapshot(const std::optional<SecurityRef>& 
   const core::CompanyOverview* overview = selected_overview(selected, research);
   out.selection = selected;
   if (selected) out.held_key = resolve_security_id(*selected, positions, securities);
-  if (const core::Security* record = record_of(out.held_key, securities))
+  if (const core::Security* record = security_record(out.held_key, securities))
     named_as_now(*out.selection, *record);
   if (overview) {
     if (!overview->name.empty()) out.name = overview->name;

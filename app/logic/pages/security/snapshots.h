@@ -95,6 +95,13 @@ struct PeriodReturnsReady {
 };
 using PeriodReturnsInput = std::variant<PeriodReturnsAbsent, PeriodReturnsEmpty, PeriodReturnsReady>;
 
+// The stored record of the security with that id; none for an empty or unknown id.
+const core::Security* security_record(const std::string& id, std::span<const core::Security> securities);
+// What the page's prices are in: the overview's currency when loaded, else the security
+// record's (`listed`), else the base.
+core::Currency price_currency(const core::CompanyOverview* overview, std::optional<core::Currency> listed,
+                              core::Currency base);
+
 HeaderSnapshot header_snapshot(const std::optional<SecurityRef>& selected,
                                const state::SecurityResearch* research,
                                std::span<const state::PositionRow> positions,
