@@ -152,10 +152,17 @@ perf::WindowFigures figures_over(const Call& c, const vek::core::TimeRange& rang
   return out;
 }
 
+// The time of a list's last point: of the growth where it has one, else of the values.
+int64_t last_time(const DatedSeries& growth, const DatedSeries& value) {
+  return growth.empty() ? value.back().time : growth.back().time;
+}
+
+// A window the page shows nothing for has no point; over one point it shows the money and
+// the ends, its returns "—": the views give the same, unknown figures as null.
 AgentResult<dto::ReturnsDto> returns_view(const Call& c, const perf::WindowFigures& w) {
-  if (c.measured.whole.value.size() <= 1)
+  if (c.measured.whole.value.empty())
     return Err(AgentError::invalid_params("not enough valuation history to compute returns"));
-  if (w.growth.size() < 2)
+  if (w.value.empty())
     return Err(AgentError::invalid_params("not enough data in the selected range to compute returns"));
   dto::ReturnsDto out;
   out.twr_pct = pct_text(w.metrics.total_return);
@@ -173,12 +180,12 @@ AgentResult<dto::ReturnsDto> returns_view(const Call& c, const perf::WindowFigur
   out.first_date = first_date(w.value);
   out.last_date = last_date(w.value);
   out.prices_as_of = stale_day(w.metrics);
-  out.as_of = instant_of_seconds(c.measured.whole.growth.back().time);
+  out.as_of = instant_of_seconds(last_time(c.measured.whole.growth, c.measured.whole.value));
   return out;
 }
 
 AgentResult<dto::PerfMetricsDto> metrics_view(const Call& c, const perf::WindowFigures& w) {
-  if (w.growth.size() < 2)
+  if (w.value.empty())
     return Err(
         AgentError::invalid_params("not enough data in the selected range to compute performance metrics"));
   const perf::PerformanceMetrics& m = w.metrics;
@@ -200,7 +207,7 @@ AgentResult<dto::PerfMetricsDto> metrics_view(const Call& c, const perf::WindowF
   out.base_currency = std::string(vek::core::code(c.fx.base));
   // The last stored value's time, not the day a stale one is carried to.
   out.as_of = m.stale_from ? instant_of_seconds(static_cast<int64_t>(*m.stale_from))
-                           : instant_of_seconds(w.growth.back().time);
+                           : instant_of_seconds(last_time(w.growth, w.value));
   return out;
 }
 

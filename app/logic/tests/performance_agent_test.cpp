@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,10 +20,14 @@
 #include "agent/alias/alias.h"
 #include "agent/bridge/supervisor.h"
 #include "agent/dto/portfolio.h"
+#include "agent/server/handler.h"
+#include "agent/tests/fake_router.h"
+#include "agent/tools/catalogue.h"
 #include "agent/tools/performance.h"
 #include "agent/tools/schema.h"
 #include "app/logic/services/jobs/snapshot_jobs.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
+#include "app/logic/tests/startup_fakes.h"
 #include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/performance/derivation_runs.h"
 #include "app/logic/window/performance/metrics_panel.h"
@@ -30,6 +36,8 @@
 #include "bench/support/store.h"
 #include "core/datetime.h"
 #include "core/decimal.h"
+#include "core/money_fmt.h"
+#include "data/clock.h"
 #include "data/repo/accounts.h"
 #include "data/tests/temp_dir.h"
 
@@ -207,14 +215,16 @@ std::string as_shown(const std::optional<std::string>& pct) {
 void expect_the_pages_figures(const PerformanceMetrics& m, const agent::dto::PerformanceDto& got,
                               core::Currency base) {
   ASSERT_EQ(got.include.size(), 2u);
-  if (!got.returns) {
-    // Fewer than two points in the window: the page has no return either.
-    EXPECT_FALSE(m.total_return);
+  if (!m.start_time) {
+    // No point in the window: the page shows nothing for it, and the agent says why.
+    EXPECT_FALSE(got.returns);
     EXPECT_FALSE(got.metrics);
     return;
   }
-  ASSERT_TRUE(got.metrics);
-  ASSERT_TRUE(m.start_time && m.end_time);
+  // Over one point the page still shows its money and its ends, its returns "—".
+  ASSERT_TRUE(got.returns) << got.include[0].message.value_or("");
+  ASSERT_TRUE(got.metrics) << got.include[1].message.value_or("");
+  ASSERT_TRUE(m.end_time);
   const auto& r = *got.returns;
   const auto& a = *got.metrics;
   // Each percent the page's text, to its digit.
@@ -522,6 +532,289 @@ TEST(PerformanceAgent, TenYearsOfTheMediumShapeReadAsThePageInEveryRange) {
   const auto got = agent::tools::get_performance_body(source, "SPY", p);
   ASSERT_TRUE(got.ok() && got->returns && got->returns->first_date);
   EXPECT_LT(*got->returns->first_date, "2018-10-31");
+}
+
+// A small book by hand: weekday closes over `days` days to the generator's last price day,
+// USD only.
+struct Tiny {
+  bench::Portfolio p;
+  std::vector<std::chrono::sys_days> days;
+};
+Tiny tiny(size_t count) {
+  using namespace std::chrono;
+  Tiny t;
+  const sys_days last{bench::last_price_day()};
+  for (sys_days d = last; t.days.size() < count; d -= std::chrono::days(1))
+    if (weekday(d) != Saturday && weekday(d) != Sunday) t.days.insert(t.days.begin(), d);
+  core::Security cash;
+  cash.id = core::SecurityId("CASH");
+  cash.ticker = cash.name = "CASH";
+  cash.currency = core::Currency::USD;
+  cash.security_type = core::SecurityType::Cash;
+  cash.source = "manual";
+  t.p.securities.push_back(cash);
+  t.p.first_day = year_month_day(t.days.front());
+  t.p.last_day = year_month_day(t.days.back());
+  return t;
+}
+void add_account(Tiny& t, const char* id) {
+  core::Account a;
+  a.id = core::AccountId(id);
+  a.institution = "Broker";
+  a.cash_currency = core::Currency::USD;
+  a.created_at = core::Instant(t.days.front());
+  a.source = "manual";
+  t.p.accounts.push_back(a);
+}
+// A stock with closes from the day at `from` on: 50, 51, 52, ...
+void add_stock(Tiny& t, const char* id, size_t from) {
+  using namespace std::chrono;
+  core::Security s;
+  s.id = core::SecurityId(id);
+  s.ticker = s.name = id;
+  s.currency = core::Currency::USD;
+  s.security_type = core::SecurityType::Stock;
+  s.source = "manual";
+  t.p.securities.push_back(s);
+  for (size_t i = from; i < t.days.size(); ++i) {
+    core::PriceBar b;
+    b.security_id = s.id;
+    b.ts = core::Instant(t.days[i]) + hours(21);
+    b.open = b.high = b.low = b.close = Decimal(static_cast<int64_t>(50 + i - from));
+    b.volume = 1000;
+    b.source = "yahoo";
+    t.p.bars[s.id].push_back(b);
+  }
+}
+void add_row(Tiny& t, const char* id, const char* account, core::TransactionKind kind, const char* security,
+             std::chrono::sys_days day, int64_t quantity, int64_t amount) {
+  core::Transaction r;
+  r.id = core::TransactionId(id);
+  r.account_id = core::AccountId(account);
+  r.security_id = core::SecurityId(security);
+  r.kind = kind;
+  r.quantity = Decimal(quantity);
+  r.amount = {Decimal(amount), core::Currency::USD};
+  r.price = {quantity ? (Decimal(amount) / Decimal(quantity)).abs() : Decimal(), core::Currency::USD};
+  r.trade_date = std::chrono::year_month_day(day);
+  r.source = "manual";
+  t.p.transactions.push_back(r);
+}
+void add_holding(Tiny& t, const char* account, const char* security, int64_t quantity, int64_t cost) {
+  core::Holding h;
+  h.account_id = core::AccountId(account);
+  h.security_id = core::SecurityId(security);
+  h.id = core::holding_id(h.account_id, h.security_id);
+  h.quantity = Decimal(quantity);
+  h.cost_basis = {Decimal(cost), core::Currency::USD};
+  h.as_of = core::Instant(t.days.back()) + std::chrono::hours(21);
+  h.source = "manual";
+  t.p.holdings.push_back(h);
+}
+// acct1: 10,000 put in, 100 shares of S bought at 50 on the first day, held to the end.
+Tiny one_invested_account(size_t count) {
+  using K = core::TransactionKind;
+  Tiny t = tiny(count);
+  add_account(t, "acct1");
+  add_stock(t, "S", 0);
+  add_row(t, "d1", "acct1", K::Transfer, "CASH", t.days[0], 0, -10000);
+  add_row(t, "b1", "acct1", K::Buy, "S", t.days[0], 100, 5000);
+  add_holding(t, "acct1", "S", 100, 5000);
+  return t;
+}
+
+// The edges where a window holds one point or none: a snapshot account with one stored
+// value, an account with only cash, one opened today, a portfolio whose only holding has one
+// bar, and every range over them down to a single day. The agent's figures are the page's
+// wherever the page shows one, null where it shows "—", and its error only where the page
+// shows nothing.
+TEST(PerformanceAgent, WindowsOfOnePointOrNoneReadAsThePage) {
+  using K = core::TransactionKind;
+  using namespace std::chrono;
+  struct Case {
+    const char* name;
+    std::function<Tiny()> make;
+    std::function<void(const Book&)> after;
+    std::vector<Scope> scopes;
+    core::Instant now = kNow;
+  };
+  const std::string a1 = agent::alias::account_alias("acct1"), a2 = agent::alias::account_alias("acct2");
+  const std::string rainy = agent::alias::account_alias("manual-rainy");
+  const Scope portfolio{"portfolio", {}, std::nullopt, std::nullopt};
+  const Scope first{"acct1", {Kind::One, {"acct1"}}, "account", a1};
+  const Scope second{"acct2", {Kind::One, {"acct2"}}, "account", a2};
+  const Scope both{"both", {Kind::Aggregate, {"acct1", "acct2"}}, "account", a1 + "," + a2};
+  const Scope snap{"rainy", {Kind::One, {"manual-rainy"}}, "account", rainy};
+  const Scope snap_and_first{
+      "rainy+acct1", {Kind::Aggregate, {"manual-rainy", "acct1"}}, "account", rainy + "," + a1};
+  const std::vector<Case> cases = {
+      {"snapshot account with one point",
+       [] { return one_invested_account(300); },
+       [](const Book& b) {
+         add_cash_only_account(b, "manual-rainy", bench::last_price_day(), Decimal(5000));
+       },
+       {portfolio, snap, snap_and_first}},
+      {"account with only cash",
+       [] {
+         Tiny t = one_invested_account(300);
+         add_account(t, "acct2");
+         add_row(t, "d2", "acct2", K::Transfer, "CASH", t.days[100], 0, -3000);
+         return t;
+       },
+       nullptr,
+       {portfolio, second, both}},
+      {"account opened today",
+       [] {
+         Tiny t = one_invested_account(300);
+         add_account(t, "acct2");
+         add_row(t, "d2", "acct2", K::Transfer, "CASH", t.days.back(), 0, -3000);
+         add_row(t, "b2", "acct2", K::Buy, "S", t.days.back(), 10, 3490);
+         add_holding(t, "acct2", "S", 10, 3490);
+         return t;
+       },
+       nullptr,
+       {portfolio, second, both},
+       core::Instant(sys_days(bench::last_price_day())) + hours(22)},
+      {"only holding with one bar",
+       [] {
+         Tiny t = tiny(300);
+         add_account(t, "acct1");
+         add_stock(t, "S", 299);
+         add_row(t, "d1", "acct1", K::Transfer, "CASH", t.days.back(), 0, -1000);
+         add_row(t, "b1", "acct1", K::Buy, "S", t.days.back(), 10, 500);
+         add_holding(t, "acct1", "S", 10, 500);
+         return t;
+       },
+       nullptr,
+       {portfolio, first}},
+  };
+  auto ranges = every_range();
+  const core::Date last = bench::last_price_day();
+  ranges.push_back({"one day", {std::nullopt, last, last}, {core::TimeRange::Kind::Custom, last, last}});
+  for (const Case& c : cases) {
+    const Book book = written(c.make().p);
+    ASSERT_TRUE(book.db && book.read_only);
+    if (c.after) c.after(book);
+    const BothSides sides(book, core::Currency::USD, c.now);
+    ASSERT_TRUE(sides.source);
+    for (const Scope& scope : c.scopes)
+      for (const Range& range : ranges) {
+        SCOPED_TRACE(std::string(c.name) + " / " + scope.name + " / " + range.name);
+        const auto got = sides.agent(scope, range.param);
+        ASSERT_TRUE(got.ok()) << got.error().message;
+        expect_the_pages_figures(sides.page(scope.window, range.range, core::Currency::USD), *got,
+                                 core::Currency::USD);
+      }
+  }
+}
+// The agent's answer as a client reads it: get_performance called through the server's
+// request handler with read access on, at `now`, over the book's file read only, with the
+// configuration of `sides`.
+agent::JsonValue served(const BothSides& sides, core::Instant now, const std::string& arguments) {
+  testing::EnvGuard env;
+  env.set("VEK_CONFIG_DIR", sides.config.path().string());
+  auto [tx, rx] = agent::AgentCapabilities::make([] {
+    agent::CapabilitySet on;
+    on.set(agent::Capability::ReadPortfolio, true);
+    return on;
+  }());
+  auto ctx = std::make_shared<agent::AgentContext>();
+  ctx->benchmark_symbol = "SPY";
+  ctx->read_only = sides.source->pool;
+  ctx->settings = std::make_shared<agent::AgentSettings>(rx);
+  ctx->activity = std::make_shared<agent::ActivityLog>();
+  ctx->clock = std::make_shared<data::ManualClock>(
+      std::chrono::time_point_cast<std::chrono::system_clock::duration>(now));
+  agent::AgentServer server{ctx, agent::tools::build_tool_router(ctx)};
+  std::promise<agent::RpcAnswer> answer;
+  auto future = answer.get_future();
+  const std::string params = R"({"name":"get_performance","arguments":)" + arguments + "}";
+  agent::server::handle_request(server, {"tools/call", *agent::testing::parse_json(params)},
+                                agent::RequestContext{},
+                                [&](agent::RpcAnswer a) { answer.set_value(std::move(a)); });
+  const agent::RpcAnswer a = future.get();
+  EXPECT_TRUE(a);
+  if (!a) return {};
+  const auto result = agent::testing::parse_json(a.value().text);
+  const auto text =
+      result ? agent::testing::parse_json(result->find("content")->items.at(0).find("text")->text) : nullptr;
+  EXPECT_TRUE(text) << a.value().text;
+  return text ? *text : agent::JsonValue{};
+}
+
+std::string field(const agent::JsonValue& v, std::string_view view, std::string_view key) {
+  const agent::JsonValue* part = v.find(view);
+  const agent::JsonValue* f = part ? part->find(key) : nullptr;
+  if (!f) return "absent";
+  return f->is_null() ? "null" : f->text;
+}
+
+// A snapshot account whose one stored value is $5,000 on the last day: the page, scoped to
+// it, shows Net Contributions $5,000.00 and no return; the agent answers the same, the
+// amount as a value and every unknown as null, for it alone, beside another account and in
+// the portfolio. Over a range before the history the page shows nothing, and the agent says
+// why.
+TEST(PerformanceAgent, ASnapshotAccountWithOneValueIsAnsweredAsThePageShowsIt) {
+  const Book book = written(one_invested_account(300).p);
+  ASSERT_TRUE(book.db && book.read_only);
+  const core::Date last = bench::last_price_day();
+  add_cash_only_account(book, "manual-rainy", last, Decimal(5000));
+  const BothSides sides(book, core::Currency::USD);
+  ASSERT_TRUE(sides.source);
+  const std::string rainy = agent::alias::account_alias("manual-rainy");
+
+  const PerformanceMetrics m =
+      sides.page({Kind::One, {"manual-rainy"}}, {core::TimeRange::Kind::All}, core::Currency::USD);
+  ASSERT_TRUE(m.net_contributions);
+  EXPECT_EQ(core::money_fmt::format_f64(core::Currency::USD, m.net_contributions->to_double()), "$5,000.00");
+  EXPECT_EQ(signed_percent_text(m.total_return), "\u2014");
+  EXPECT_FALSE(m.market_gain) << "one value holds no move of the market";
+
+  const agent::JsonValue alone =
+      served(sides, kNow, R"({"scope":"account","id":")" + rainy + R"(","range":"max"})");
+  for (const char* view : {"returns", "metrics"}) EXPECT_NE(alone.find(view), nullptr) << view;
+  for (const auto& status : alone.find("include")->items)
+    EXPECT_EQ(status.find("status")->text, "ok") << status.find("section")->text;
+  // Its value stands at nothing until the snapshot's day: the window opens with the history.
+  ASSERT_TRUE(m.start_time);
+  const std::string from = day_of(*m.start_time), day = core::format_date(last);
+  const std::pair<std::pair<const char*, const char*>, std::string> expected[] = {
+      {{"metrics", "net_contributions"}, "5000.00"},
+      {{"metrics", "market_gain"}, "null"},
+      {{"metrics", "total_return_pct"}, "null"},
+      {{"metrics", "annualized_return_pct"}, "null"},
+      {{"metrics", "annualized_volatility_pct"}, "null"},
+      {{"metrics", "max_drawdown_pct"}, "null"},
+      {{"metrics", "mwr_pct"}, "null"},
+      {{"metrics", "first_date"}, from},
+      {{"metrics", "last_date"}, day},
+      {{"returns", "twr_pct"}, "null"},
+      {{"returns", "mwr_pct"}, "null"},
+      {{"returns", "first_date"}, from},
+      {{"returns", "last_date"}, day},
+  };
+  for (const auto& [at, text] : expected)
+    EXPECT_EQ(field(alone, at.first, at.second), text) << at.first << "." << at.second;
+
+  for (const std::string& scope :
+       {R"("scope":"account","id":")" + rainy + "," + agent::alias::account_alias("acct1") + R"(")",
+        std::string(R"("scope":"portfolio")")}) {
+    const agent::JsonValue got = served(sides, kNow, "{" + scope + R"(,"range":"1m"})");
+    SCOPED_TRACE(scope);
+    for (const auto& status : got.find("include")->items)
+      EXPECT_EQ(status.find("status")->text, "ok") << status.find("section")->text;
+    EXPECT_NE(field(got, "metrics", "total_return_pct"), "null") << "acct1's prices move";
+  }
+
+  const agent::JsonValue earlier = served(
+      sides, kNow,
+      R"({"scope":"account","id":")" + rainy + R"(","range":{"from":"2000-01-03","to":"2001-01-05"}})");
+  EXPECT_EQ(earlier.find("metrics"), nullptr);
+  const auto& include = earlier.find("include")->items;
+  ASSERT_EQ(include.size(), 2u);
+  EXPECT_EQ(include[0].find("message")->text, "not enough data in the selected range to compute returns");
+  EXPECT_EQ(include[1].find("message")->text,
+            "not enough data in the selected range to compute performance metrics");
 }
 
 }  // namespace
