@@ -307,6 +307,9 @@ inline constexpr size_t kMaxNameChars = 120;
 inline constexpr size_t kMaxInstitutionChars = 120;
 // The longest account numbers in use (IBANs) have 34 characters.
 inline constexpr size_t kMaxAccountNumberChars = 34;
+// What an id made up for an account without a free number starts with, a digest after it:
+// its digits are no account number.
+inline constexpr std::string_view kMadeUpIdPrefix = "manual-";
 // A name, trimmed: present, at most 120 characters, no control characters, nothing that
 // reverses the text, and something that shows (not only zero-width characters).
 Result<Unit, CoreError> check_name(std::string_view name);

@@ -736,6 +736,10 @@ TEST(GetPortfolio, NumberMaskComesFromTheNicknameOrTheId) {
       {"", "", std::nullopt},
       {"12 123456 1234567", "a1", "****4567"},
       {"12345 67890", "a1", "****2345"},
+      // An id made up for an account added by hand or imported without a free number is a
+      // digest: its digits are no account number.
+      {"Rainy Day", "manual-3f482819c0d7", std::nullopt},
+      {"Rainy Day 9876543", "manual-3f482819c0d7", "****6543"},
   };
   for (const Case& c : cases) EXPECT_EQ(tools::number_mask(c.nickname, c.id), c.mask) << c.nickname;
 }

@@ -14,6 +14,7 @@
 #include "core/holding_figures.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
+#include "core/records.h"
 #include "data/repo/holding_snapshots.h"
 
 namespace vek::agent::tools {
@@ -180,6 +181,7 @@ std::optional<std::string> number_mask(std::string_view nickname, std::string_vi
       if (end - digit == 4) return "****" + std::string(nickname.substr(digit, 4));
     }
   }
+  if (account_id.starts_with(vek::core::account::kMadeUpIdPrefix)) account_id = {};
   for (std::string_view text : {nickname, account_id}) {
     const std::string_view run = portfolio_detail::longest_digit_run(text);
     if (run.size() >= 5) return "****" + std::string(run.substr(run.size() - 4));

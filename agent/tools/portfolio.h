@@ -16,7 +16,8 @@ namespace vek::agent::tools {
 
 // "****" and four digits from the nickname or the stored account id, or none: four digits
 // behind a run of "*" in the nickname, else the last four of the first longest digit run
-// of five or more, in the nickname, then in the id. The account number is never read.
+// of five or more, in the nickname, then in the id (not in an id made up as "manual-" and a
+// digest, whose digits are none of the account's). The account number is never read.
 std::optional<std::string> number_mask(std::string_view nickname, std::string_view account_id);
 
 // Blocks its thread on the read-only pool.

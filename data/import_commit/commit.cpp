@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "core/lots.h"
+#include "core/records.h"
 #include "core/unicode.h"
 #include "data/import/account_label.h"
 #include "data/import_commit/basis_rebuild.h"
@@ -242,10 +243,11 @@ class Committer {
     for (uint32_t n = 0; n < kManualIdAttempts; ++n) {
       const char counter[4] = {static_cast<char>(n & 0xff), static_cast<char>((n >> 8) & 0xff),
                                static_cast<char>((n >> 16) & 0xff), static_cast<char>((n >> 24) & 0xff)};
-      std::string id = "manual-" + sha256_hex(seed + std::string(counter, 4)).substr(0, 12);
+      std::string id = std::string(core::account::kMadeUpIdPrefix) +
+                       sha256_hex(seed + std::string(counter, 4)).substr(0, 12);
       if (!id_taken(id)) return id;
     }
-    return "manual-" + ref;
+    return std::string(core::account::kMadeUpIdPrefix) + ref;
   }
 
   repo::RepoResult<vek::Unit> create_account(const std::string& ref, const core::AccountInput& planned) {

@@ -6,6 +6,7 @@
 
 #include "app/logic/support/config/config.h"
 #include "core/money_fmt.h"
+#include "core/records.h"
 #include "core/unicode.h"
 #include "data/repo/accounts.h"
 #include "data/sha256.h"
@@ -106,7 +107,8 @@ Result<std::string, ManualAccountIdError> manual_account_id(
     std::string bytes(trimmed_name);
     bytes += created_at;
     for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>((attempt >> shift) & 0xff));
-    const std::string candidate = "manual-" + data::sha256_hex(bytes).substr(0, 12);
+    const std::string candidate =
+        std::string(core::account::kMadeUpIdPrefix) + data::sha256_hex(bytes).substr(0, 12);
     auto used = taken(candidate);
     if (!used) return Err(ManualAccountIdError{Kind::LookupFailed, used.error().fmt()});
     if (!*used) return candidate;
