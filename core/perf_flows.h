@@ -65,6 +65,11 @@ bool in_span(const FlowSpan& span, Date trade_date);
 // values, from the start's day on.
 FlowSpan flow_span(std::span<const DatedPoint> values, std::optional<double> start,
                    std::optional<double> opens_before = std::nullopt);
+// Where the money of a window opening at the value at `first` begins: there, unless that
+// value stands from before the range's `start` and no value of the window follows it (the
+// prices stopped before the range began): then at the start's day, the money of the months
+// between being no more the range's than their prices are.
+double flows_start(double first, std::optional<double> start, bool later_value);
 
 // Whether the scope counts the account's rows: All every account, the others their own,
 // compared accounts together.
