@@ -53,8 +53,13 @@ FlowSpan flow_span(std::span<const DatedPoint> values, std::optional<double> sta
   // standing from before the start holds what came before it, as a later one does.
   FlowSpan span;
   const auto first = static_cast<double>(values[open].time);
-  if (open != 0 || (start && first < *start)) span.from = first;
+  if (open != 0 || (start && first < *start)) span.from = flows_start(first, start, open + 1 < values.size());
   return span;
+}
+
+double flows_start(double first, std::optional<double> start, bool later_value) {
+  if (later_value || !start || first >= *start) return first;
+  return std::floor(*start / 86400.0) * 86400.0;
 }
 
 WindowFlows window_flows(std::span<const FlowRow> rows, const AccountScope& scope, bool has_start,
@@ -181,9 +186,10 @@ WindowFigures window_figures(const WindowInputs& in, const AccountScope& scope, 
   // A stale last point carried to the range's end still ends the history.
   const bool ends_with_history =
       !out.value.empty() && (out.value.back().time == history.back().time || m.stale_from.has_value());
+  const double from = m.start_time ? flows_start(*m.start_time, window_bounds(range, now).start, priced) : 0;
   const WindowFlows flows =
-      window_flows(in.flow_rows, scope, m.start_time.has_value(), m.end_time.has_value(), base,
-                   m.start_time.value_or(0), m.end_time.value_or(0), m.flows_from, ends_with_history);
+      window_flows(in.flow_rows, scope, m.start_time.has_value(), m.end_time.has_value(), base, from,
+                   m.end_time.value_or(0), m.flows_from, ends_with_history);
   out.flows_computed = flows.computed;
   if (flows.computed) m.net_contributions = flows.net_contributions;
   m.dividends = flows.dividends;

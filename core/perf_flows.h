@@ -27,7 +27,8 @@ namespace vek::core::performance {
 // account, so a flow is the stored base amount negated: money in positive. A flow is money
 // that moved: its base amount is in whole units of the base currency's smallest coin,
 // rounded once (half to even, as amounts are shown) where it was converted, so that the
-// deposits, the withdrawals and their net add up to the cent as they are shown.
+// deposits, the withdrawals and their net add up to the cent as they are shown. A dividend is
+// income: its exact converted amount, so that the window's dividends are rounded once.
 struct FlowRow {
   std::string account_id;
   TransactionKind kind = TransactionKind::Other;
@@ -64,6 +65,11 @@ bool in_span(const FlowSpan& span, Date trade_date);
 // values, from the start's day on.
 FlowSpan flow_span(std::span<const DatedPoint> values, std::optional<double> start,
                    std::optional<double> opens_before = std::nullopt);
+// Where the money of a window opening at the value at `first` begins: there, unless that
+// value stands from before the range's `start` and no value of the window follows it (the
+// prices stopped before the range began): then at the start's day, the money of the months
+// between being no more the range's than their prices are.
+double flows_start(double first, std::optional<double> start, bool later_value);
 
 // Whether the scope counts the account's rows: All every account, the others their own,
 // compared accounts together.
@@ -133,7 +139,7 @@ FlowSource flow_source(const Transaction& t, const Security* security, const val
 // dividend taken out); the part of a row in `outside.rows` as money put in (or,
 // negative, taken out) on its day, at the row's own rate; and each of `outside.arrivals`
 // with a value and of `outside.appeared` as money put in on its day. Each amount in `base` as a flow carries
-// it (flow_amount).
+// it (flow_amount), a dividend's exact.
 template <class Row>
 std::vector<FlowRow> flow_rows(std::span<const Row> rows, const ledger_cash::OutsideMoney& outside,
                                Currency base);
@@ -239,7 +245,8 @@ std::vector<FlowRow> flow_rows(std::span<const Row> rows, const ledger_cash::Out
     const bool untracked = outside.accounts.count(row.account_id) > 0;
     switch (row.kind) {
       case TransactionKind::Dividend:
-        add(row, row.kind, amount);
+        // Income, not money moved: summed exact, rounded once where the sum is shown.
+        out.push_back({row.account_id, row.kind, row.trade_date, amount});
         if (untracked) add(row, TransactionKind::Transfer, transaction::listing_amount(row.kind, amount));
         break;
       case TransactionKind::Transfer: add(row, row.kind, amount); break;

@@ -390,7 +390,8 @@ WindowMetrics window_metrics(const ScopeSeries& whole, std::optional<double> fro
     if (std::isinf(*m.flows_from) && bounds.start && *m.start_time < *bounds.start)
       m.flows_from = m.start_time;
     m.start_value = std::isinf(*m.flows_from) ? 0.0 : in_minor_units(v.front().value, base);
-    m.period_change = *m.end_value - *m.start_value;
+    // Two values standing since the last price measure no change: unknown, never 0.
+    if (window_priced(whole.value, from, range, now)) m.period_change = *m.end_value - *m.start_value;
   }
   // Where a range of a set length ends, for the chart's span (its rates run over the points).
   if (bounds.start) out.range_end = time_range::end_time(range, now);
@@ -417,7 +418,7 @@ std::optional<double> range_return(const DatedSeries& growth, std::optional<doub
 
 std::optional<double> line_change(const PerformanceMetrics& m, Currency base) {
   using namespace perf_window_detail;
-  if (!m.end_value || !m.first_value) return std::nullopt;
+  if (!m.period_change || !m.end_value || !m.first_value) return std::nullopt;
   return *m.end_value - in_minor_units(*m.first_value, base);
 }
 

@@ -78,7 +78,8 @@ struct PerformanceMetrics {
   // to the range's last day: the figures are as of then.
   std::optional<double> stale_from;
   std::optional<double> total_return;
-  std::optional<double> period_change;  // end_value − start_value
+  // end_value − start_value; none unless the window holds two stored values (window_priced)
+  std::optional<double> period_change;
   std::optional<double> annualized;
   std::optional<double> max_drawdown;
   std::optional<double> volatility;
@@ -200,7 +201,7 @@ std::optional<double> range_return(const DatedSeries& growth, std::optional<doub
 // The change the window's value line shows, from its first point to its last, in whole minor
 // units of `base` as the window's ends are: the period change, except for a window that
 // starts with the history, whose figures count from nothing while its line starts at the
-// first point's value. None without a point.
+// first point's value. None without a period change (two stored values in the window).
 std::optional<double> line_change(const PerformanceMetrics& m, Currency base);
 
 }  // namespace vek::core::performance

@@ -499,6 +499,7 @@ TEST(PerformanceAgent, PricesThatStoppedLongAgoReadAsThePageAndSaySince) {
   EXPECT_FALSE(half_agent->returns->period.ytd) << "the year began after the prices stopped";
   EXPECT_FALSE(half_agent->metrics->total_return_pct);
   EXPECT_FALSE(half.market_gain) << "no part of a change without prices is the market's";
+  EXPECT_FALSE(half.period_change) << "nor is any change known";
   EXPECT_FALSE(half_agent->metrics->market_gain);
   EXPECT_TRUE(half.net_contributions);
   const PerformanceMetrics year = both.page(portfolio.window, {R::Year1}, core::Currency::USD);

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/performance/widgets/computations.h"
 #include "app/logic/window/display/transaction_row.h"
 #include "app/logic/window/performance/flows.h"
 #include "app/logic/window/performance/settings.h"
 #include "core/ledger_cash.h"
+#include "core/perf_widgets.h"
 
 namespace vek::app::performance {
 namespace {
@@ -357,6 +359,50 @@ TEST(PerformanceFlows, TheWindowsFiguresAddUp) {
     EXPECT_EQ(report.headline.text, c.headline) << "the change of the line drawn";
     EXPECT_EQ(report.headline.label, c.label);
   }
+}
+
+// A range that begins after the prices stopped opens at the value last priced, months
+// before it: the money of those months is not the range's. Its deposits and dividends are
+// those dated in it, while MAX, which holds the last price, counts them all.
+TEST(PerformanceFlows, ARangeAfterThePricesStoppedCountsOnlyItsOwnMoney) {
+  const auto close = [](int64_t n) { return static_cast<int64_t>(flow_time(n)) + 75600; };
+  state::PortfolioSnapshot snap;
+  snap.series_accounts = {{"a1", "First"}};
+  snap.series["total"] = {{close(0), 1000}, {close(10), 1100}, {close(20), 1200}};
+  snap.series["__investment__"] = {{close(0), 1}, {close(10), 1.1}, {close(20), 1.2}};
+  const std::vector<state::TransactionRow> ledger = {
+      row("a1", TransactionKind::Transfer, 0, "-1000"),
+      row("a1", TransactionKind::Transfer, 200, "-300"),  // after the last price, before 2025
+      row("a1", TransactionKind::Dividend, 210, "-7"),
+      row("a1", TransactionKind::Transfer, 380, "-50"),  // in January 2025
+      row("a1", TransactionKind::Dividend, 390, "-2"),
+  };
+  const auto flows_of = flow_rows(ledger, {}, core::Currency::USD);
+  const FirstActivityDates first = first_activity_dates(ledger);
+  const core::Instant now{sys_days(flow_date(400)) + hours(12)};  // 2025-02-04
+  struct Case {
+    core::TimeRange::Kind range;
+    const char* net;
+    const char* dividends;
+  };
+  const Case cases[] = {
+      {core::TimeRange::Kind::Ytd, "50", "2"},
+      {core::TimeRange::Kind::Month1, "50", "2"},  // from 2025-01-04
+      {core::TimeRange::Kind::All, "1350", "9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(core::time_range::name(c.range)));
+    ReportOptions options;
+    options.range = core::TimeRange{c.range};
+    const PerformanceMetrics m =
+        compute_report(snap, CacheHandle{}, options, first, core::theme::Theme{}, now, &flows_of).metrics;
+    ASSERT_TRUE(m.net_contributions && m.dividends);
+    EXPECT_EQ(*m.net_contributions, dec(c.net));
+    EXPECT_EQ(*m.dividends, dec(c.dividends));
+  }
+  const auto months = widgets::compute_flows(ledger, {}, widgets::WidgetTimeframe::Ytd, now, {},
+                                             core::Currency::USD, snap.series["total"]);
+  EXPECT_EQ(core::perf_widgets::flow_totals(months).net, dec("50")) << "the Contributions widget's YTD";
 }
 
 TEST(PerformanceFlows, FirstActivityIsEachAccountsEarliestTradeDate) {

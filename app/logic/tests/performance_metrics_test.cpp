@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -14,7 +15,10 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/performance/metrics_header.h"
+#include "app/logic/pages/performance/widgets/bodies.h"
+#include "app/logic/pages/performance/widgets/computations.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/performance/flows.h"
 #include "app/logic/window/performance/metric_cards.h"
 #include "app/logic/window/state/default_prefs.h"
 #include "core/config/config.h"
@@ -213,6 +217,49 @@ TEST_F(PerformanceMetricsTexts, MoneyMaskedWhilePercentagesStayInTheCurrencyTheF
   EXPECT_EQ(shown, "\u20ac900.00");
   EXPECT_EQ(metric_text(entry("market_gain")), "+\u20ac12.50");
   EXPECT_EQ(runs, 4);
+}
+
+// Dividends converted into the base currency carry tails below the penny: the card sums them
+// exact and rounds the sum once, as the Dividends widget does, never each payment first.
+TEST_F(PerformanceMetricsTexts, TheDividendsCardRoundsTheExactSumOnceAsTheWidgetDoes) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> paid;  // base amounts as stored, money in negative
+    const char* shown;
+  };
+  const std::vector<Case> cases = {
+      {"three tails of half a penny", {"-3.335", "-3.335", "-3.335"}, "\u00a310.00"},  // not £10.02
+      {"tails that make a penny", {"-0.004", "-0.004", "-0.004"}, "\u00a30.01"},       // not £0.00
+      {"a tie the float would round down", {"-2.675"}, "\u00a32.68"},
+      {"whole pennies", {"-1.25", "-2.50"}, "\u00a33.75"},
+  };
+  const core::Date day{std::chrono::year{2026} / 3 / 2};
+  const core::Instant now{std::chrono::sys_days(std::chrono::year{2026} / 6 / 1)};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<state::TransactionRow> rows;
+    for (const char* amount : c.paid) {
+      state::TransactionRow& r = rows.emplace_back();
+      r.account_id = "a";
+      r.symbol = "DIV";
+      r.kind = core::TransactionKind::Dividend;
+      r.trade_date = day;
+      r.amount_in_base = core::dec(amount);
+    }
+    const WindowFlows flows =
+        window_flows(flow_rows(rows, {}, core::Currency::GBP), {}, true, true, core::Currency::GBP, 0,
+                     static_cast<double>(core::utc_midnight(day)), -std::numeric_limits<double>::infinity());
+    PerformanceMetrics m;
+    m.currency = core::Currency::GBP;
+    m.dividends = flows.dividends;
+    metrics.set(m);
+    EXPECT_EQ(metric_text(entry("dividends")), c.shown);
+    widgets::DividendsData widget;
+    widget.window_total =
+        widgets::compute_dividends(rows, {}, widgets::WidgetTimeframe::Max, now).window_total;
+    widget.currency = core::Currency::GBP;
+    EXPECT_EQ(widgets::dividends_tiles(widget).front().value, c.shown) << "the widget's window";
+  }
 }
 
 TEST_F(PerformanceMetricsTexts, VisibleMetricsKeepPreferenceOrderAndSkipUnknownIds) {

@@ -326,6 +326,50 @@ TEST(PerformanceReport, ARangeAsksForItsWholeSpanWhereverTheStoredPointsEnd) {
   }
 }
 
+// YTD in a year whose prices have not come yet: its values stand since the last price, so
+// the change over it is unknown, not $0.00, Return mode draws no line of unknown returns at
+// 0 %, and the axis spans the days of the range, not the months back to the last price.
+TEST(PerformanceReport, ARangeWhollyAfterTheLastPriceHasNoChangeNoReturnLineAndItsOwnAxis) {
+  const core::time_testing::ZoneForTest utc("UTC");
+  std::vector<double> values;
+  for (int i = 0; i <= 220; ++i) values.push_back(100 + i);
+  Fixture f;  // today is day 400 (2025-02-04); the points end on day 220 (2024-08-08)
+  f.put("total", daily(values));
+  f.put("__investment__", daily(values));
+  f.options.range = TimeRange{TimeRange::Kind::Ytd};
+  const double new_year = double(sys_seconds(sys_days(year{2025} / January / 1)).time_since_epoch().count());
+  const std::pair<double, double> span{new_year, double(day(401))};
+
+  const PerformanceReport value = f.run();
+  EXPECT_EQ(value.headline.text, "\u2014");
+  EXPECT_EQ(value.headline.sign, 0);
+  EXPECT_FALSE(value.metrics.period_change) << "the Period Change card reads unknown too";
+  EXPECT_FALSE(value.metrics.total_return);
+  ASSERT_TRUE(value.metrics.end_value && value.metrics.start_value);
+  EXPECT_EQ(*value.metrics.end_value, 320) << "the value last known still stands";
+  ASSERT_EQ(value.series.size(), 1u) << "the value last known, drawn through the range";
+  EXPECT_EQ(value.time_span, span);
+
+  f.options.percent = true;
+  const PerformanceReport growth = f.run();
+  EXPECT_EQ(growth.headline.text, "\u2014");
+  EXPECT_TRUE(growth.series.empty()) << "no flat line at 0 %";
+  EXPECT_EQ(growth.time_span, span);
+
+  // A range that opens at a close a day before its first still reaches back to it.
+  Fixture sparse;  // a point every third day, the last on day 660
+  sparse.put("total", daily(values, 3));
+  sparse.put("__investment__", daily(values, 3));
+  sparse.now = instant_of(602);
+  sparse.options.percent = true;
+  sparse.options.range = TimeRange{TimeRange::Kind::Month1};  // from day 571
+  const PerformanceReport month = sparse.run();
+  ASSERT_EQ(month.series.size(), 1u);
+  ASSERT_TRUE(month.time_span);
+  EXPECT_EQ(month.time_span->first, double(day(570)));
+  EXPECT_EQ(month.series[0].points->front().x, double(day(570)));
+}
+
 TEST(PerformanceReport, GeometricGrowthMatchesTheClosedForms) {
   constexpr int kPoints = 401;
   constexpr double kStep = 1.001;
@@ -500,9 +544,9 @@ TEST(PerformanceReport, HeadlineSignsAndTexts) {
       {{100, 87.66}, false, "-$12.34", -1},
       {{100, 112.34}, true, "+12.3%", 1},
       {{100, 96}, true, "-4.0%", -1},
-      {{100}, false, "$0.00", 0},
+      {{100}, false, "—", 0},  // one price: no change known, as no return is
       {{}, false, "—", 0, true},
-      {{}, false, "$0.00", 0},  // the value standing from before the range stands through it
+      {{}, false, "—", 0},  // the value standing from before the range measures no change over it
       {{0, 5}, true, "—", 0},
       {{100, 87.66}, false, "-$12.34", -1, true},  // a fall from the first value, not 87.66 from nothing
       {{100, 87.66}, true, "-12.3%", -1, true},

@@ -347,6 +347,8 @@ TEST(TrailingWindow, PricesThatStoppedCarryForwardToTheRangesEndAndSaySince) {
       EXPECT_FALSE(m.annualized);
       EXPECT_FALSE(m.max_drawdown);
       EXPECT_FALSE(m.volatility);
+      EXPECT_FALSE(m.period_change) << "two values standing since the last price: no change known";
+      EXPECT_FALSE(core::performance::line_change(m, core::Currency::USD));
       EXPECT_EQ(app::performance::signed_percent_text(m.total_return), "\u2014");
       EXPECT_EQ(overview_grid::widgets::stat_tile_value(
                     overview_grid::widgets::StatTile::Period,
@@ -355,6 +357,7 @@ TEST(TrailingWindow, PricesThatStoppedCarryForwardToTheRangesEndAndSaySince) {
                 "\u2014");
     } else {
       EXPECT_TRUE(m.total_return);
+      EXPECT_TRUE(m.period_change);
     }
   }
   // 1Y: the year's return over the year, not half a year's scaled up to one.

@@ -48,6 +48,7 @@ std::string signed_money(std::optional<double> v, core::Currency base) {
 }
 
 using Read = std::optional<double> (*)(const PerformanceMetrics&);
+using ReadExact = std::optional<core::Decimal> (*)(const PerformanceMetrics&);
 
 enum class MetricFormat : uint8_t { SignedPercent, PerYear, Percent, Unscaled, Ratio, Money, SignedMoney };
 
@@ -57,6 +58,8 @@ struct Def {
   MetricFormat kind;
   Read read;
   bool signed_flag;
+  // A sum of money kept as a decimal: written from it, rounded once, not from its float.
+  ReadExact exact = nullptr;
 };
 
 // The decimals are read as floats here: the texts and flags use their float conversion.
@@ -76,11 +79,14 @@ const std::array<Def, 19>& defs() {
       {"volatility", "Volatility", MetricFormat::Percent,
        [](const PerformanceMetrics& m) { return m.volatility; }, false},
       {"net_contributions", "Net Contributions", MetricFormat::Money,
-       [](const PerformanceMetrics& m) { return as_double(m.net_contributions); }, false},
+       [](const PerformanceMetrics& m) { return as_double(m.net_contributions); }, false,
+       [](const PerformanceMetrics& m) { return m.net_contributions; }},
       {"market_gain", "Market Gain", MetricFormat::SignedMoney,
-       [](const PerformanceMetrics& m) { return as_double(m.market_gain); }, true},
+       [](const PerformanceMetrics& m) { return as_double(m.market_gain); }, true,
+       [](const PerformanceMetrics& m) { return m.market_gain; }},
       {"dividends", "Dividends", MetricFormat::Money,
-       [](const PerformanceMetrics& m) { return as_double(m.dividends); }, false},
+       [](const PerformanceMetrics& m) { return as_double(m.dividends); }, false,
+       [](const PerformanceMetrics& m) { return m.dividends; }},
       {"alpha", "Alpha vs Benchmark", MetricFormat::SignedPercent,
        [](const PerformanceMetrics& m) { return m.alpha; }, true},
       {"sharpe", "Sharpe Ratio", MetricFormat::Ratio, [](const PerformanceMetrics& m) { return m.sharpe; },
@@ -108,6 +114,13 @@ const std::array<Def, 19>& defs() {
 }
 
 std::string text_of(const Def& def, const PerformanceMetrics& m, core::Currency base) {
+  if (def.exact) {
+    const std::optional<core::Decimal> d = def.exact(m);
+    if (!d) return std::string(core::num_fmt::kNoFigure);
+    if (def.kind == MetricFormat::SignedMoney)
+      return visibility::mask_amounts_in_text(core::money_fmt::format_signed(*d, base));
+    return visibility::mask_amount(core::Money{*d, base}.fmt());
+  }
   const std::optional<double> v = def.read(m);
   switch (def.kind) {
     case MetricFormat::SignedPercent: return signed_percent_text(v);

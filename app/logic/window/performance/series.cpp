@@ -108,6 +108,9 @@ void push_framed(const LineContext& c, std::vector<charts::ChartSeries>& out, co
   const PointList& drawn = carried.empty() ? points : carried;
   const auto frame = charts::frame::frame_for_range(drawn, c.range, c.growth, c.budget, c.frame_ids, c.now);
   if (!frame.points || frame.points->empty()) return;
+  // A return needs two prices: the copy of a stale value carried to the range's end is none,
+  // and a line of unknown returns drawn at 0 % would read as a flat market.
+  if (c.growth && data_end && frame.points->size() < 3) return;
   charts::ChartSeries s;
   s.key = std::move(key);
   s.label = std::move(label);
@@ -351,9 +354,13 @@ PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const
                            : value_headline(report.metrics, snapshot.base_currency);
   // Whole days, from the start's midnight to the midnight after the end: the axis does not
   // move with the clock between two computations of the same data. It reaches back to the
-  // close the window opens at, which may stand on a day before its first.
+  // close the window opens at over a weekend or a holiday, not to a price that stopped long
+  // before the range began: the axis spans the range asked for.
   auto start = core::time_range::start_time(options.range, now);
-  if (start && !w.growth.empty()) start = std::min(*start, static_cast<double>(w.growth.front().time));
+  if (start && !w.growth.empty()) {
+    const auto opens = static_cast<double>(w.growth.front().time);
+    if (*start - opens < static_cast<double>(perf::kStaleAfterDays) * kDay) start = std::min(*start, opens);
+  }
   if (start && w.range_end && *start < *w.range_end)
     report.time_span = charts::Range{std::floor(*start / kDay) * kDay, std::ceil(*w.range_end / kDay) * kDay};
   return report;
