@@ -57,7 +57,8 @@ bool warm_portfolio_reads(const PortfolioSource& source, std::string_view benchm
   const auto fx = readonly::load_fx(pool, source.config_folder);
   if (!read(fx, "the exchange rates") || cancel.cancelled()) return false;
   try {
-    // The cost basis first: it needs the ledger alone, the value history every bar too.
+    // The cost basis first: it needs the ledger alone, the value history every bar too, and
+    // a first performance call's valuation series reads it beside that history.
     if (!read(kept_lots(pool, fx->base, source.keep), "the cost basis") || cancel.cancelled()) return false;
     // The accounts' cash next: on a first start the walk takes the ledger the lots read.
     if (!read(kept_accounts_with_cash(pool, source.keep), "the accounts' cash") || cancel.cancelled())

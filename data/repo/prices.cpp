@@ -284,16 +284,30 @@ RepoResult<std::vector<std::optional<core::valuation::PriceSeries>>> scan_series
       const int64_t from = first + k * step;
       read[static_cast<size_t>(k)] = scan_piece(c, slot, ids.size(), from, std::min(end, from + step), stop);
     };
-    const auto take = [&](sql::Connection& c) {
-      for (int64_t k; (k = next.fetch_add(1)) < pieces;) read_piece(c, k);
+    // A helper gives its connection back between pieces once another read waits for one:
+    // the ledger's read beside this one would otherwise wait for every bar. This reader
+    // takes what is left, with a helper again once a connection is free.
+    std::atomic<int64_t> helping{0};
+    const auto take = [&](sql::PooledConnection lent) {
+      {
+        sql::PooledConnection c = std::move(lent);
+        while (repo.pool().waiting_callers() == 0) {
+          const int64_t k = next.fetch_add(1);
+          if (k >= pieces) break;
+          read_piece(*c, k);
+        }
+      }
+      --helping;
     };
     std::vector<std::future<void>> helpers;
     for (int64_t k; (k = next.fetch_add(1)) < pieces;) {
       // Another piece is left beside this one: a helper may take it.
-      if (k + 1 < pieces && static_cast<int64_t>(helpers.size()) + 1 < kMostReaders)
-        if (auto own = repo.pool().try_acquire(); own && *own)
-          helpers.push_back(
-              std::async(std::launch::async, [c = std::move(**own), &take]() mutable { take(*c); }));
+      if (k + 1 < pieces && helping.load() + 1 < kMostReaders)
+        if (auto own = repo.pool().try_acquire(); own && *own) {
+          ++helping;
+          helpers.push_back(std::async(std::launch::async,
+                                       [c = std::move(**own), &take]() mutable { take(std::move(c)); }));
+        }
       read_piece(conn, k);
     }
     for (auto& h : helpers) h.get();

@@ -624,6 +624,42 @@ TEST_F(PriceBars, ManySecuritiesAtOnceGetWhatEachGetsAlone) {
     ASSERT_TRUE(shared.ok()) << shared.error().fmt();
     EXPECT_EQ(*shared, *whole);
     EXPECT_GT(readers.size(), 1u) << "no helper took a piece on the connection given back";
+
+    // A read that waits for a connection while the pass goes gets a helper's at the helper's
+    // next piece, not once every bar is read; the pieces left follow, the bars the same.
+    for (;;) {
+      auto c = repo->pool().try_acquire();
+      ASSERT_TRUE(c.ok());
+      if (!*c) break;
+      lent.push_back(std::move(**c));
+    }
+    ASSERT_GE(lent.size(), 2u);
+    lent.pop_back();  // the read's own
+    lent.pop_back();  // a helper's
+    std::atomic<bool> served{false};
+    bool served_during = false, asked = false;
+    std::thread waiter;
+    const StopRead give_way = [&] {
+      std::unique_lock lock(mu);
+      if (std::this_thread::get_id() != reader && !waiter.joinable()) {
+        waiter = std::thread([&] { served = repo->pool().acquire().ok(); });
+        while (repo->pool().waiting_callers() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      if (std::this_thread::get_id() == reader && waiter.joinable() && !asked) {
+        asked = true;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!served && std::chrono::steady_clock::now() < until)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        served_during = served;
+      }
+      return false;
+    };
+    auto gave_way = load_price_series(*repo, ids, 100, give_way);
+    if (waiter.joinable()) waiter.join();
+    ASSERT_TRUE(gave_way.ok()) << gave_way.error().fmt();
+    EXPECT_EQ(*gave_way, *whole);
+    EXPECT_TRUE(served_during) << "the waiting read got no connection before the pass ended";
+    lent.clear();
   }
   pin_series_pieces(0, 0);
   auto two = load_price_series(*repo, ids, 2);
