@@ -441,9 +441,11 @@ TEST_F(PriceHeadlineTest, KeysAndTargets) {
   EXPECT_EQ(holding.with(headline_key), (HeadlineKey{1, true}));
   EXPECT_EQ(anim.change_target.get_untracked(), dec("0.25"));
   // A change past the decimal range counts as none.
-  std::vector<core::PriceBar> huge = {bar_on(ymd(2024, 1, 1), "0.0000000001"), bar_on(ymd(2024, 1, 2), "1")};
-  huge.back().close = Decimal::max_value();
-  EXPECT_FALSE(charts::last_close_change(huge));
+  holding.update([](std::optional<state::PositionDetail>& d) {
+    d->bars = {bar_on(ymd(2024, 1, 1), "0.0000000001"), bar_on(ymd(2024, 1, 2), "1")};
+    d->bars.back().close = Decimal::max_value();
+  });
+  EXPECT_EQ(holding.with(headline_key), (HeadlineKey{1, false}));
 }
 
 // The drawer's price is the security page's and the holdings row's: the stored quote when it
