@@ -9,6 +9,50 @@ std::optional<Decimal> bar_over_quote(const Quote* quote, const PriceBar* newest
   return newest->close.checked_div(quote->last);
 }
 
+namespace {
+std::optional<Decimal> change_against(const Decimal& last, const Decimal& before) {
+  if (before.is_zero()) return std::nullopt;
+  auto diff = last.checked_sub(before);
+  if (!diff) return std::nullopt;
+  return diff->checked_div(before);
+}
+
+bool usable(const Quote* quote, Currency listed) {
+  return quote && quote->last.is_positive() && (!quote->currency || *quote->currency == listed);
+}
+}  // namespace
+
+std::optional<Decimal> bars_day_change(std::span<const PriceBar> bars, const split_adjust::Splits& splits,
+                                       const std::optional<Decimal>& previous_close) {
+  if (bars.empty()) return std::nullopt;
+  const Decimal& last = bars.back().close;
+  if (bars.size() >= 2) {
+    // A split on the last bar's day would read as the day's move.
+    const Decimal before = split_adjust::adjust(bars.last(2), splits).close.front();
+    if (!before.is_zero()) return change_against(last, before);
+  }
+  if (previous_close) return change_against(last, *previous_close);
+  return std::nullopt;
+}
+
+std::optional<ShownPrice> shown_price(const Quote* quote, std::span<const PriceBar> bars,
+                                      const split_adjust::Splits& splits, Currency listed,
+                                      const std::optional<Decimal>& previous_close) {
+  // A tie goes to the quote, which the holdings are valued at.
+  if (usable(quote, listed) && (bars.empty() || quote->ts >= bars.back().ts)) {
+    ShownPrice p{quote->last, std::nullopt, true};
+    if (quote->previous_close && quote->previous_close->is_positive())
+      p.day_change = change_against(quote->last, *quote->previous_close);
+    else if (!bars.empty() && bars.back().ts == quote->ts && bars.back().close == quote->last)
+      p.day_change = bars_day_change(bars, splits, previous_close);
+    else if (previous_close)
+      p.day_change = change_against(quote->last, *previous_close);
+    return p;
+  }
+  if (bars.empty()) return std::nullopt;
+  return ShownPrice{bars.back().close, bars_day_change(bars, splits, previous_close), false};
+}
+
 bool states_day_move(const Quote& quote) { return quote.previous_close || !quote.day_change.is_zero(); }
 
 }  // namespace vek::core

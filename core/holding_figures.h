@@ -11,6 +11,7 @@
 #include "core/fx_rates.h"
 #include "core/money.h"
 #include "core/records.h"
+#include "core/split_adjust.h"
 
 namespace vek::core {
 
@@ -86,6 +87,26 @@ struct PositionInBase {
 // the holdings are valued at): that close over the quote's price, which the page's position
 // moves by, in both doors. None while the quote stands.
 std::optional<Decimal> bar_over_quote(const Quote* quote, const PriceBar* newest, Currency listed);
+
+// The price a security is shown at wherever it is read (its page's headers, its drawer):
+// the stored quote, priced above zero and in the currency its prices are in (`listed`),
+// when it is no older than the newest bar or there is no bar; else the newest bar's close.
+// The day's move, a fraction: the quote's from its previous close; a quote that is the
+// newest bar itself moves as the bars do; the bars' last two closes read across a split of
+// the last bar's day; else against `previous_close` (the company record's) when given and
+// not zero. None without a bar or a usable quote.
+struct ShownPrice {
+  Decimal last;
+  std::optional<Decimal> day_change;
+  bool quoted = false;  // the quote's price, not the newest bar's
+  friend bool operator==(const ShownPrice&, const ShownPrice&) = default;
+};
+std::optional<ShownPrice> shown_price(const Quote* quote, std::span<const PriceBar> bars,
+                                      const split_adjust::Splits& splits, Currency listed,
+                                      const std::optional<Decimal>& previous_close = std::nullopt);
+// The bars' move of the last close as shown_price reads it, none without a bar.
+std::optional<Decimal> bars_day_change(std::span<const PriceBar> bars, const split_adjust::Splits& splits,
+                                       const std::optional<Decimal>& previous_close);
 
 // Whether a quote states a day's move: a zero change without a previous close (a statement's
 // price, an account's dated value, a quote the market gave no close before) states none.

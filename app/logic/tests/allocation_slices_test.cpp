@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "app/logic/pages/allocation/accounts_filter.h"
 #include "app/logic/pages/allocation/memos.h"
 #include "app/logic/pages/allocation/page_state.h"
+#include "app/logic/pages/allocation/page_styles.h"
 #include "app/logic/pages/allocation/table.h"
 #include "app/logic/window/allocation/slices.h"
 #include "core/allocation.h"
@@ -705,6 +707,53 @@ TEST_F(AllocationSlices, DriftCellsAreTonedByTextAndFlag) {
   EXPECT_EQ(slice_drift_style("0.0%", false).color, theme::color(ThemeToken::TextSecondary));
   EXPECT_EQ(slice_drift_style("+0.1%", true).color, theme::color(ThemeToken::TextPositive));
   EXPECT_EQ(slice_drift_style("-0.1%", false).color, theme::color(ThemeToken::TextNegative));
+}
+
+// A name beside wide amounts (a yen base) is never cut: it wraps at its spaces, and the
+// table is as wide as its longest word beside the value column, weight and drift, the
+// chart giving way to it or the table going under the chart when both cannot fit.
+TEST_F(AllocationSlices, TheTableTakesTheRoomItsNamesNeedBesideTheAmounts) {
+  EXPECT_EQ(slice_name_style().text_overflow, theme::TextOverflow::Wrap);
+  // The card's border, the row's padding and swatch, the word, the values, weight and drift.
+  EXPECT_EQ(table_needed_width(99.2, 140), 2 + 22 + 18 + 100 + 140 + 56 + 64);
+  EXPECT_EQ(table_needed_width(std::nan(""), 96), 2 + 22 + 18 + 96 + 56 + 64);
+
+  struct Case {
+    const char* what;
+    double page;
+    double needs;
+    bool side_by_side;
+  };
+  const Case cases[] = {
+      {"wide page, the share is room enough", 1400, 400, true},
+      {"wide page, wide yen amounts", 1400, 600, true},
+      {"mid page, the chart gives way", 1000, 500, true},
+      {"mid page, not both: the table goes under", 1000, 700, false},
+      {"narrow page", 700, 300, false},
+      {"a need beyond any page", 1400, 5000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double inner = split_widths(c.page, true, 0).chart;
+    const SplitWidths plain = split_widths(c.page, false, 0);
+    const SplitWidths w = split_widths(c.page, false, c.needs);
+    if (!c.side_by_side) {
+      EXPECT_EQ(w.chart, inner);
+      EXPECT_EQ(w.table, inner);
+      continue;
+    }
+    EXPECT_GE(w.table, c.needs) << "no name is cut";
+    EXPECT_GE(w.chart, 360);
+    EXPECT_DOUBLE_EQ(w.chart + w.table + 24, inner);
+    if (plain.table >= c.needs) {
+      EXPECT_EQ(w.chart, plain.chart) << "a table that fits keeps its share";
+      EXPECT_EQ(w.table, plain.table);
+    } else {
+      EXPECT_EQ(w.table, c.needs) << "the chart gives the table only what it lacks";
+    }
+    EXPECT_EQ(chart_column_style(c.page, false, c.needs).width, theme::Length::px(w.chart));
+    EXPECT_EQ(table_column_style(c.page, false, c.needs).width, theme::Length::px(w.table));
+  }
 }
 
 TEST_F(AllocationSlices, RowsOpenAndCloseIndependently) {

@@ -279,20 +279,6 @@ TEST_F(ChartMasking, ColumnMoneyLabelsFollowTheHideAmountsSwitch) {
   EXPECT_TRUE(has_text(masked, "\u2022\u2022\u2022\u2022\u2022"));
 }
 
-core::PriceBar bar_closing(const char* close) {
-  core::PriceBar bar;
-  bar.close = core::Decimal::parse(close).value();
-  return bar;
-}
-
-TEST(ColumnChart, LastCloseChange) {
-  EXPECT_EQ(last_close_change({}), std::nullopt);
-  EXPECT_EQ(last_close_change({bar_closing("100")}), std::nullopt);
-  EXPECT_EQ(last_close_change({bar_closing("0"), bar_closing("5")}), std::nullopt);
-  EXPECT_EQ(last_close_change({bar_closing("1"), bar_closing("100"), bar_closing("103")}),
-            core::Decimal::parse("0.03").value());
-}
-
 // --- bar chart ---
 
 std::vector<BarEntry> three_entries() {

@@ -230,14 +230,16 @@ TEST(PositionLots, MethodsAccountsAndAbsence) {
   no_bars.bars.clear();
   EXPECT_EQ(compute_position_lots(no_bars, core::LotMethod::Fifo)->price, std::nullopt);
   // The live quote, as the holdings table values the position, with or without bars.
-  no_bars.quote = dec("130");
+  no_bars.quote = core::Quote();
+  no_bars.quote->last = dec("130");
   EXPECT_EQ(compute_position_lots(no_bars, core::LotMethod::Fifo)->price, dec("130"));
   state::PositionDetail quoted = one;
-  quoted.quote = dec("125");
-  quoted.quote_at = one.bars.back().ts + std::chrono::hours(1);
+  quoted.quote = core::Quote();
+  quoted.quote->ts = one.bars.back().ts + std::chrono::hours(1);
+  quoted.quote->last = dec("125");
   EXPECT_EQ(compute_position_lots(quoted, core::LotMethod::Fifo)->price, dec("125"));
   // A bar newer than the quote is the price the drawer's headline shows: the lots follow it.
-  quoted.quote_at = one.bars.back().ts - std::chrono::hours(1);
+  quoted.quote->ts = one.bars.back().ts - std::chrono::hours(1);
   EXPECT_EQ(compute_position_lots(quoted, core::LotMethod::Fifo)->price, dec("120"));
   EXPECT_FALSE(has_any_lot(*compute_position_lots(position({}), core::LotMethod::Fifo)));
   EXPECT_EQ(compute_position_lots(std::nullopt, core::LotMethod::Fifo), std::nullopt)

@@ -40,6 +40,13 @@ std::vector<core::PriceBar> daily_bars(core::Date first, int count) {
   return bars;
 }
 
+core::Quote quote_of(const char* last, core::Instant at = {}) {
+  core::Quote q;
+  q.ts = at;
+  q.last = dec(last);
+  return q;
+}
+
 core::PriceBar bar_on(core::Date date, const char* close) {
   core::PriceBar bar;
   bar.ts = core::Instant(sys_days(date));
@@ -422,7 +429,7 @@ TEST_F(PriceHeadlineTest, KeysAndTargets) {
   EXPECT_EQ(holding.with(headline_key), (HeadlineKey{0, false}));
   EXPECT_EQ(anim.price_target.get_untracked(), Decimal());
   // Without bars the stored quote is the price, with no day change to show.
-  holding.update([](std::optional<state::PositionDetail>& d) { d->quote = dec("315"); });
+  holding.update([](std::optional<state::PositionDetail>& d) { d->quote = quote_of("315"); });
   EXPECT_EQ(holding.with(headline_key), (HeadlineKey{1, false}));
   EXPECT_EQ(anim.price_target.get_untracked(), dec("315"));
   closes({"10"});
@@ -434,9 +441,11 @@ TEST_F(PriceHeadlineTest, KeysAndTargets) {
   EXPECT_EQ(holding.with(headline_key), (HeadlineKey{1, true}));
   EXPECT_EQ(anim.change_target.get_untracked(), dec("0.25"));
   // A change past the decimal range counts as none.
-  std::vector<core::PriceBar> huge = {bar_on(ymd(2024, 1, 1), "0.0000000001"), bar_on(ymd(2024, 1, 2), "1")};
-  huge.back().close = Decimal::max_value();
-  EXPECT_FALSE(charts::last_close_change(huge));
+  holding.update([](std::optional<state::PositionDetail>& d) {
+    d->bars = {bar_on(ymd(2024, 1, 1), "0.0000000001"), bar_on(ymd(2024, 1, 2), "1")};
+    d->bars.back().close = Decimal::max_value();
+  });
+  EXPECT_EQ(holding.with(headline_key), (HeadlineKey{1, false}));
 }
 
 // The drawer's price is the security page's and the holdings row's: the stored quote when it
@@ -464,9 +473,8 @@ TEST(PriceHeadline, TheQuoteNoOlderThanTheLastBarIsThePrice) {
   for (const Case& c : cases) {
     state::PositionDetail d;
     d.bars = {bar_on(ymd(2024, 1, 1), "8"), bar_on(ymd(2024, 1, 2), "10")};
-    d.quote = dec(c.quote);
-    d.quote_at = c.at;
-    if (c.previous_close) d.quote_previous_close = dec(*c.previous_close);
+    d.quote = quote_of(c.quote, c.at);
+    if (c.previous_close) d.quote->previous_close = dec(*c.previous_close);
     const std::optional<state::PositionDetail> held = d;
     EXPECT_EQ(last_close(held), dec(c.price)) << c.what;
     EXPECT_EQ(headline_change(held), c.change ? std::optional(dec(*c.change)) : std::nullopt) << c.what;

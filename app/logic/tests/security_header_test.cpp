@@ -8,10 +8,12 @@
 
 #include "app/logic/pages/security/breadcrumb.h"
 #include "app/logic/pages/security/compact_header.h"
+#include "app/logic/pages/security/drawer_sections.h"
 #include "app/logic/pages/security/header_block.h"
 #include "app/logic/pages/security/page_header.h"
 #include "app/logic/pages/security/period_returns.h"
 #include "app/logic/pages/security/position_strip.h"
+#include "app/logic/pages/security/price_headline.h"
 #include "app/logic/pages/security/snapshots.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/tags/member_rows.h"
@@ -78,7 +80,8 @@ TEST(SecuritySnapshots, WithoutAnOverviewTheTitleIsTheRecordsNameAsItIsNow) {
   const SecurityRef opened = header_ref("XHOM", "Old Holdings");
   const HeaderSnapshot h = header_snapshot(opened, nullptr, {}, securities, core::Currency::USD, false);
   EXPECT_EQ(header_title(h), "Renamed Holdings");
-  EXPECT_EQ(compact_display_name(compact_header_snapshot(opened, nullptr, {}, securities, false)),
+  EXPECT_EQ(compact_display_name(
+                compact_header_snapshot(opened, nullptr, {}, securities, core::Currency::USD, false)),
             "Renamed Holdings");
   // A record with no name leaves the name it was opened under.
   record.name.clear();
@@ -193,12 +196,89 @@ TEST(SecuritySnapshots, MatchingPriceStateAndDayChange) {
     EXPECT_EQ(h.price_state, c.state);
     EXPECT_EQ(h.day_change, c.change);
     EXPECT_EQ(h.overview.has_value(), c.state != PriceState::NotLoaded);
-    const CompactHeaderSnapshot compact = compact_header_snapshot(c.selected, &research, {}, {}, false);
+    const CompactHeaderSnapshot compact =
+        compact_header_snapshot(c.selected, &research, {}, {}, core::Currency::USD, false);
     EXPECT_EQ(compact.name, c.compact_name);
     EXPECT_EQ(compact.price_state, c.state);
     const KeyStatsSnapshot keys = key_stats_snapshot(c.selected, &research, nullptr);
     EXPECT_EQ(keys.overview.has_value(), c.state != PriceState::NotLoaded);
     EXPECT_EQ(overview_for_selected(c.selected, &research).has_value(), c.state != PriceState::NotLoaded);
+  }
+}
+
+// One price wherever the security is read: the page's header and compact header, with or
+// without a stored company overview, write what the drawer writes, in the currency the
+// security is listed in; a record of another security's research counts for neither header.
+TEST(SecuritySnapshots, TheHeadersWriteTheDrawersPriceWithOrWithoutAnOverview) {
+  const core::Date d1 = year(2026) / 12 / 28, d2 = year(2026) / 12 / 29;
+  const auto at = [](core::Date d, hours h) {
+    return time_point_cast<core::Instant::duration>(sys_days(d) + h);
+  };
+  core::Security record;
+  record.id = core::SecurityId("sec-7203");
+  record.ticker = "7203";
+  record.name = "Toyoda Motor";
+  record.currency = core::Currency::JPY;
+  const std::vector<core::Security> securities = {record};
+  const std::vector<state::PositionRow> rows = {
+      position_row("sec-7203", "A", "100", "¥301,250", "¥250,000", "")};
+  const std::vector<core::PriceBar> bars = {price_bar(d1, "2990"), price_bar(d2, "3012.5")};
+  core::Quote quote;
+  quote.security_id = record.id;
+  quote.ts = at(d2, 20h);
+  quote.last = dec("3020");
+  quote.previous_close = dec("3000");
+  struct Case {
+    const char* what;
+    bool overview;
+    std::optional<core::Quote> quote;
+    std::vector<core::PriceBar> bars;
+    const char* price;
+    std::optional<Decimal> change;
+  };
+  const Case cases[] = {
+      {"bars, no overview", false, std::nullopt, bars, "¥3,012.5", dec("22.5").checked_div(dec("2990"))},
+      {"bars and an overview", true, std::nullopt, bars, "¥3,012.5", dec("22.5").checked_div(dec("2990"))},
+      {"a newer quote, no overview", false, quote, bars, "¥3,020", dec("20").checked_div(dec("3000"))},
+      {"a newer quote and an overview", true, quote, bars, "¥3,020", dec("20").checked_div(dec("3000"))},
+      {"only a quote, no overview", false, quote, {}, "¥3,020", dec("20").checked_div(dec("3000"))},
+      {"neither", false, std::nullopt, {}, "—", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state::SecurityResearch research;
+    research.symbol = "7203";
+    if (c.overview) {
+      research.overview = overview_of("7203", "Toyoda Motor Corp.");
+      research.overview->currency = core::Currency::JPY;
+    }
+    research.prices = c.bars;
+    research.quote = c.quote;
+    const SecurityRef ref = header_ref("7203", "Toyoda Motor");
+    const HeaderSnapshot h = header_snapshot(ref, &research, rows, securities, core::Currency::JPY, false);
+    const CompactHeaderSnapshot compact =
+        compact_header_snapshot(ref, &research, rows, securities, core::Currency::JPY, false);
+    state::PositionDetail drawer;
+    drawer.security_id = "sec-7203";
+    drawer.ticker = "7203";
+    drawer.currency = core::Currency::JPY;
+    drawer.bars = c.bars;
+    drawer.quote = c.quote;
+    const std::optional<Decimal> drawn = last_close(drawer);
+
+    EXPECT_EQ(header_price_text(h), c.price);
+    EXPECT_EQ(compact_price_text(compact).value_or("—"), c.price);
+    EXPECT_EQ(drawn ? drawer_money_text(drawer, *drawn) : "—", c.price);
+    EXPECT_EQ(h.day_change, c.change);
+    EXPECT_EQ(compact.day_change, c.change);
+    EXPECT_EQ(headline_change(drawer), c.change);
+    EXPECT_FALSE(header_currency_pill(h)) << "a yen price beside a yen base names no currency";
+
+    // Research still on screen for the security opened before reads as not loaded.
+    const HeaderSnapshot other =
+        header_snapshot(header_ref("6758"), &research, rows, securities, core::Currency::JPY, false);
+    EXPECT_EQ(other.price_state, PriceState::NotLoaded);
+    EXPECT_EQ(header_price_text(other), "—");
   }
 }
 
@@ -421,7 +501,7 @@ TEST_F(SecurityPositionStrip, TheHeaderAndTheStripTakeTheNewerOfQuoteAndBar) {
     EXPECT_EQ(strip_texts_of(*stats).at(1), c.value);
     EXPECT_EQ(strip_texts_of(*stats).at(4), c.gain);
     const CompactHeaderSnapshot compact =
-        compact_header_snapshot(header_ref("AAPL"), &research, rows, {}, false);
+        compact_header_snapshot(header_ref("AAPL"), &research, rows, {}, core::Currency::USD, false);
     EXPECT_EQ(compact.price_state, c.state);
     if (c.state == PriceState::Known) {
       EXPECT_EQ(compact.last_close, h.last_close);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "app/ui/pages/allocation/table_view.h"
 #include "app/ui/tests/widget_suite.h"
 #include "core/theme/theme.h"
+#include "data/themes/load.h"
 
 namespace vek::app::ui {
 namespace {
@@ -141,6 +143,60 @@ TEST_F(AllocationTable, HidingAmountsRebuildsTheRowsMasked) {
   hidden.set(false);
   settle();
   EXPECT_EQ(values(), (std::vector<QString>{"$600.00"}));
+}
+
+// Yen amounts at a wide base leave a sector's name little room: in a table as narrow as its
+// rows need, in both themes, no name and no amount is cut; a long name wraps and its row grows.
+TEST_F(AllocationTable, NamesBesideWideAmountsWrapAndNothingIsCut) {
+  const auto slice = [](const char* name, const char* value, const char* weight) {
+    lc::AllocationSlice s;
+    s.label = name;
+    s.value_text = value;
+    s.weight_text = weight;
+    s.drift_text = "\u2014";
+    return s;
+  };
+  slices.set({slice("Consumer Defensive", "\u00a5123,456,789", "38.2%"),
+              slice("Communication Services", "\u00a598,765,432", "30.6%"),
+              slice("Energy", "\u00a51,234,567", "0.4%")});
+  core::theme::Theme light = core::theme::built_in_default();
+  for (core::theme::Theme& t : data::themes::load_all(std::nullopt))
+    if (t.kind == core::theme::ThemeKind::Light) light = t;
+  ASSERT_EQ(light.kind, core::theme::ThemeKind::Light);
+  for (const core::theme::Theme& theme : {core::theme::built_in_default(), light}) {
+    SCOPED_TRACE(theme.name);
+    theme_signal().set(theme);
+    window_ = new QWidget;
+    double needs = 0;
+    auto* page = scope.run([&] {
+      const ui::allocation::ValueWidth value_width = ui::allocation::value_column_width(slices);
+      needs = ui::allocation::table_needed_width(slices)();
+      auto* p = new toolkit::View(toolkit::Axis::Column);
+      p->add(ui::allocation::header_row("SECTOR", value_width));
+      p->add(ui::allocation::slice_rows(slices, expanded, value_width));
+      return p;
+    });
+    page->setParent(window_);
+    const int width = static_cast<int>(std::ceil(needs)) - 2;  // inside the card's border
+    page->resize(width, 400);
+    window_->resize(width + 20, 420);
+    window_->show();
+    settle();
+    ASSERT_EQ(lines().size(), 3u);
+    for (toolkit::View* line : lines()) {
+      for (auto* l : line->findChildren<toolkit::TextLabel*>()) {
+        SCOPED_TRACE(l->text().toStdString());
+        EXPECT_FALSE(l->is_cut()) << l->shown_text().toStdString();
+        EXPECT_EQ(l->shown_text().replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString(),
+                  l->text().toStdString());
+        EXPECT_LE(l->geometry().right(), line->width());
+      }
+    }
+    EXPECT_GT(lines()[1]->height(), lines()[2]->height()) << "the long name's row grew";
+    delete window_;
+    window_ = nullptr;
+  }
+  theme_signal().set(core::theme::built_in_default());
 }
 
 }  // namespace

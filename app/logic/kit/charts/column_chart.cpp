@@ -236,13 +236,4 @@ Scene column_chart_scene(const ColumnChart& chart, double width, double height, 
   return scene;
 }
 
-std::optional<core::Decimal> last_close_change(const std::vector<core::PriceBar>& bars) {
-  if (bars.size() < 2) return std::nullopt;
-  const core::Decimal& previous = bars[bars.size() - 2].close;
-  if (previous.is_zero()) return std::nullopt;
-  const auto change = bars.back().close.checked_sub(previous);
-  if (!change) return std::nullopt;
-  return change->checked_div(previous);
-}
-
 }  // namespace vek::app::charts

@@ -52,9 +52,4 @@ size_t group_label_step(double group_width, double widest_label_width);
 Scene column_chart_scene(const ColumnChart& chart, double width, double height, std::optional<Point> hover,
                          const ChartLook& look, const MeasureText& measure);
 
-// The latest change of a security's price bars (oldest first): (last close − previous
-// close) / previous close. None with fewer than two bars, a previous close of 0, or a
-// change the decimal cannot hold.
-std::optional<core::Decimal> last_close_change(const std::vector<core::PriceBar>& bars);
-
 }  // namespace vek::app::charts

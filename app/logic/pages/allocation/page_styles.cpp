@@ -1,6 +1,7 @@
 #include "app/logic/pages/allocation/page_styles.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
@@ -179,30 +180,32 @@ StyleRecord split_row_style() {
   return s;
 }
 
-SplitWidths split_widths(double page_width, bool comparing) {
+SplitWidths split_widths(double page_width, bool comparing, double table_needs) {
   constexpr double kChartMin = 360, kTableMin = 340, kGap = 24;
   const double inner = std::max(page_width - 2 * page_padding(page_width), kChartMin);
   if (comparing) return {inner, 0};
-  if (inner < kChartMin + kTableMin + kGap) return {inner, inner};
+  const double table_min =
+      std::isfinite(table_needs) ? std::max(kTableMin, std::ceil(table_needs)) : kTableMin;
+  if (inner < kChartMin + table_min + kGap) return {inner, inner};
   const double free = inner - kGap;
-  const double chart = std::max(kChartMin, free * 0.6);
-  return {chart, std::max(kTableMin, free - chart)};
+  const double chart = std::min(std::max(kChartMin, free * 0.6), free - table_min);
+  return {chart, free - chart};
 }
 
-StyleRecord chart_column_style(double page_width, bool comparing) {
+StyleRecord chart_column_style(double page_width, bool comparing, double table_needs) {
   StyleRecord s;
-  s.width = Length::px(split_widths(page_width, comparing).chart);
+  s.width = Length::px(split_widths(page_width, comparing, table_needs).chart);
   return s;
 }
 
-StyleRecord table_column_style(double page_width, bool comparing) {
+StyleRecord table_column_style(double page_width, bool comparing, double table_needs) {
   StyleRecord s;
   if (comparing) {
     s.width = Length::px(0);
     s.display = Display::None;
     return s;
   }
-  s.width = Length::px(split_widths(page_width, false).table);
+  s.width = Length::px(split_widths(page_width, false, table_needs).table);
   s.justify_content = theme::JustifyContent::Center;
   return s;
 }

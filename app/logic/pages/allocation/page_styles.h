@@ -32,15 +32,16 @@ theme::StyleRecord accounts_caret_style();
 theme::StyleRecord measured_body_style();
 theme::StyleRecord split_row_style();
 // The columns' widths in a page `page_width` wide: side by side at 1.5 to 1 when both fit
-// at their least (360 and 340 with 24 between), else each the full width (the table under
-// the chart); while comparing the chart takes the full width and the table none.
+// at their least (360, and 340 or what the table's rows need across, with 24 between), the
+// table widened to its need where its share falls short of it; else each the full width
+// (the table under the chart). While comparing the chart takes the full width, the table none.
 struct SplitWidths {
   double chart = 0;
   double table = 0;
 };
-SplitWidths split_widths(double page_width, bool comparing);
-theme::StyleRecord chart_column_style(double page_width, bool comparing);
-theme::StyleRecord table_column_style(double page_width, bool comparing);
+SplitWidths split_widths(double page_width, bool comparing, double table_needs);
+theme::StyleRecord chart_column_style(double page_width, bool comparing, double table_needs);
+theme::StyleRecord table_column_style(double page_width, bool comparing, double table_needs);
 theme::StyleRecord column_stack_style();
 // The sector panel has a rule and 24 above it; the scheme panels nothing of their own.
 theme::StyleRecord sector_panel_style(bool hidden);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/components/popovers.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
@@ -131,8 +132,20 @@ theme::StyleRecord slice_name_style() {
   s.font_weight = 700;
   s.flex_grow = 1;
   s.min_width = Length::px(0);
-  s.text_overflow = theme::TextOverflow::Ellipsis;
+  s.text_overflow = theme::TextOverflow::Wrap;
   return s;
+}
+
+double table_needed_width(double longest_word, double value_width) {
+  const auto across = [](const StyleRecord& s) {
+    return s.padding.left.value_or(0) + s.padding.right.value_or(0);
+  };
+  const auto wide = [](const StyleRecord& s) { return s.width ? s.width->value : 0; };
+  const StyleRecord card = components::full_width_card_style();
+  const double border = card.border_left.width.value_or(0) + card.border_right.width.value_or(0);
+  const double word = std::isfinite(longest_word) ? std::ceil(longest_word) : 0;
+  return border + across(slice_row_style()) + wide(slice_swatch_style({})) + word + value_width +
+         wide(slice_weight_style()) + wide(slice_drift_style("", true));
 }
 
 double value_column_width(double widest_text) {

@@ -63,11 +63,16 @@ inline constexpr ColumnHeader kDriftColumn{"DRIFT", 76, 0};
 // A bucket row's line and its cells.
 theme::StyleRecord slice_row_style();
 theme::StyleRecord slice_swatch_style(core::theme::Color color);
+// The name wraps at its spaces, the row growing, rather than being cut beside wide amounts.
 theme::StyleRecord slice_name_style();
 // The value column fits its widest text: at least the column's 96, else that text, the
 // right padding and 2 to spare.
 double value_column_width(double widest_text);
 theme::StyleRecord slice_value_style(double width = kValueColumn.width);
+// What a bucket table needs across so that no name is cut: the card's border, the row's
+// padding and swatch, the longest word of any name (`longest_word`), the value column
+// (`value_width`), weight and drift.
+double table_needed_width(double longest_word, double value_width);
 theme::StyleRecord slice_weight_style();
 // Tertiary for "—", else positive or negative by the flag.
 theme::StyleRecord slice_drift_style(std::string_view drift_text, bool non_negative);

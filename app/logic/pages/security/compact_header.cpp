@@ -14,7 +14,7 @@ std::string compact_display_name(const CompactHeaderSnapshot& snap) {
 
 std::optional<std::string> compact_price_text(const CompactHeaderSnapshot& snap) {
   if (snap.price_state != PriceState::Known) return std::nullopt;
-  return core::money_fmt::format_price(snap.last_close, snap.currency.value_or(core::Currency::USD));
+  return core::money_fmt::format_price(snap.last_close, snap.currency);
 }
 
 bool compact_shows_tags(const CompactHeaderSnapshot& snap) {

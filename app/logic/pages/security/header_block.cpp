@@ -44,10 +44,11 @@ HeaderSnapshot header_snapshot(const state::AppState& s) {
 CompactHeaderSnapshot compact_header_snapshot(const state::AppState& s) {
   const std::optional<SecurityRef> selected = selected_ref(s);
   const auto research = s.loaded.security_research.get();
+  const core::Currency base = s.portfolio.base_currency.get();
   const bool hidden = visibility::amounts_hidden();
   return s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& snap) {
     return s.portfolio.securities.with([&](const std::vector<core::Security>& securities) {
-      return compact_header_snapshot(selected, research.get(), snap.positions, securities, hidden);
+      return compact_header_snapshot(selected, research.get(), snap.positions, securities, base, hidden);
     });
   });
 }

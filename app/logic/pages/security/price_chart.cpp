@@ -53,12 +53,7 @@ core::theme::Color accent() {
 std::shared_ptr<const state::SecurityResearch> matching_detail(const PriceChartInputs& in) {
   std::shared_ptr<const state::SecurityResearch> detail = in.detail.get();
   if (!detail) return detail;
-  const std::optional<SecurityRef> selected = security_ref_of(in.selected.get());
-  // A record names its security, also one without an overview.
-  if (!detail->symbol.empty())
-    return selected && core::unicode::ascii_upper(selected->symbol) == detail->symbol ? detail : nullptr;
-  if (!detail->overview) return detail;
-  return overview_matches(selected, *detail->overview) ? detail : nullptr;
+  return research_for_selected(security_ref_of(in.selected.get()), detail.get()) ? detail : nullptr;
 }
 // "3:1", "3:2", "1:10": the new shares for the old, in whole numbers where the ratio allows.
 std::string split_ratio_text(const core::Decimal& ratio) {

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "app/logic/kit/animation/motion.h"
-#include "app/logic/kit/charts/column_chart.h"
 #include "app/logic/kit/security/styles.h"
 #include "app/logic/kit/theme/colors.h"
+#include "core/holding_figures.h"
 #include "core/money.h"
 
 namespace vek::app::security {
@@ -21,43 +21,29 @@ core::Decimal change_target(const std::optional<state::PositionDetail>& holding)
   return headline_change(holding).value_or(core::Decimal());
 }
 
-// The security page's rule: the quote when it is no older than the last bar (a tie goes to
-// the quote the positions are valued at), else the bar. Without bars any quote is the price;
-// a quote of no known time never outdates a bar.
-bool quote_is_price(const state::PositionDetail& holding) {
-  if (!holding.quote) return false;
-  if (holding.bars.empty()) return true;
-  return holding.quote->is_positive() && holding.quote_at && *holding.quote_at >= holding.bars.back().ts;
+// The security page's and the holdings row's price, in the security's currency.
+std::optional<core::ShownPrice> shown(const state::PositionDetail& holding) {
+  return core::shown_price(holding.quote ? &*holding.quote : nullptr, holding.bars, holding.splits,
+                           holding.currency);
 }
 }  // namespace
 
 HeadlineKey headline_key(const std::optional<state::PositionDetail>& holding) {
   if (!holding) return HeadlineKey{};
-  return HeadlineKey{static_cast<uint8_t>(holding->bars.empty() && !holding->quote ? 0 : 1),
-                     headline_change(holding).has_value()};
+  const std::optional<core::ShownPrice> price = shown(*holding);
+  return HeadlineKey{static_cast<uint8_t>(price ? 1 : 0), price && price->day_change};
 }
 
 std::optional<core::Decimal> last_close(const std::optional<state::PositionDetail>& holding) {
   if (!holding) return std::nullopt;
-  if (quote_is_price(*holding)) return holding->quote;
-  if (holding->bars.empty()) return std::nullopt;
-  return holding->bars.back().close;
+  const std::optional<core::ShownPrice> price = shown(*holding);
+  return price ? std::optional(price->last) : std::nullopt;
 }
 
 std::optional<core::Decimal> headline_change(const std::optional<state::PositionDetail>& holding) {
   if (!holding) return std::nullopt;
-  if (!quote_is_price(*holding)) return charts::last_close_change(holding->bars);
-  // The quote's move from its previous close, as the holdings row's Day %; without one, the
-  // bars' only when the last bar is that same close.
-  const core::Decimal& last = *holding->quote;
-  if (const auto& before = holding->quote_previous_close; before && before->is_positive()) {
-    const auto moved = last.checked_sub(*before);
-    return moved ? moved->checked_div(*before) : std::nullopt;
-  }
-  if (!holding->bars.empty() && holding->bars.back().ts == holding->quote_at &&
-      holding->bars.back().close == last)
-    return charts::last_close_change(holding->bars);
-  return std::nullopt;
+  const std::optional<core::ShownPrice> price = shown(*holding);
+  return price ? price->day_change : std::nullopt;
 }
 
 HeadlineAnimations install_headline_animations(

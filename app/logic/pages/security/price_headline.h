@@ -21,8 +21,8 @@
 
 namespace vek::app::security {
 
-// presence: 2 without a holding, 1 with a price (a bar, or the stored quote when there are no
-// bars, as offline without history), 0 without either; the change is headline_change's.
+// presence: 2 without a holding, 1 with a price (core::shown_price: a bar, or a usable stored
+// quote, as offline without history), 0 without either; the change is headline_change's.
 struct HeadlineKey {
   uint8_t presence = 2;
   bool change_available = false;
@@ -30,13 +30,10 @@ struct HeadlineKey {
 };
 HeadlineKey headline_key(const std::optional<state::PositionDetail>& holding);
 
-// The price the drawer shows, the security page's and the holdings row's: the stored quote
-// when it is no older than the last bar (or there are no bars), else the last bar's close;
-// none without either.
+// The price the drawer shows, the security page's and the holdings row's (core::shown_price
+// in the security's currency); none without a bar or a usable quote.
 std::optional<core::Decimal> last_close(const std::optional<state::PositionDetail>& holding);
-// The day's move of that price as a ratio: the quote's from its previous close (none when it
-// states none, unless the last bar is that same close), else the last two bars'
-// charts::last_close_change. None when it cannot be computed.
+// The day's move of that price as a ratio, shown_price's; none when it cannot be computed.
 std::optional<core::Decimal> headline_change(const std::optional<state::PositionDetail>& holding);
 
 // Owned by the host; the content rebuilt under it reads the values through these.

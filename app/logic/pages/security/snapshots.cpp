@@ -28,45 +28,24 @@ struct Price {
   std::optional<core::Decimal> bar_over_quote;
 };
 
-std::optional<core::Decimal> change_against(const core::Decimal& last, const core::Decimal& before) {
-  if (before.is_zero()) return std::nullopt;
-  auto diff = last.checked_sub(before);
-  if (!diff) return std::nullopt;
-  return diff->checked_div(before);
-}
-
-// A quote in the overview's currency with a positive last; another currency's
-// or a placeholder's price would not be the one the header writes.
-const core::Quote* usable_quote(const core::CompanyOverview& overview,
-                                const state::SecurityResearch& research) {
-  if (!research.quote || !research.quote->last.is_positive()) return nullptr;
-  if (research.quote->currency && *research.quote->currency != overview.currency) return nullptr;
-  return &*research.quote;
-}
-
-// The newer of the stored quote and the last bar; a tie goes to the quote,
-// which the positions are valued at.
-Price price_of(const core::CompanyOverview* overview, const state::SecurityResearch* research) {
+// The price the drawer and the holdings row show too (core::shown_price), in the currency
+// the page writes it in; the company record only lends its previous close.
+Price price_of(const state::SecurityResearch* research, const core::CompanyOverview* overview,
+               core::Currency currency) {
   Price p;
-  if (!overview) return p;
-  const core::Quote* quote = usable_quote(*overview, *research);
-  if (quote && (research->prices.empty() || quote->ts >= research->prices.back().ts)) {
-    p.state = PriceState::Known;
-    p.last_close = quote->last;
-    if (quote->previous_close && !quote->previous_close->is_zero())
-      p.change = change_against(quote->last, *quote->previous_close);
-    else if (overview->prev_close)
-      p.change = change_against(quote->last, *overview->prev_close);
-    return p;
-  }
-  if (research->prices.empty()) {
+  if (!research) return p;
+  const core::Quote* quote = research->quote ? &*research->quote : nullptr;
+  const std::optional<core::ShownPrice> shown = core::shown_price(
+      quote, research->prices, research->splits, currency, overview ? overview->prev_close : std::nullopt);
+  if (!shown) {
     p.state = PriceState::NoBars;
     return p;
   }
   p.state = PriceState::Known;
-  p.last_close = research->prices.back().close;
-  p.change = day_change(research->prices, *overview, research->splits);
-  p.bar_over_quote = core::bar_over_quote(quote, &research->prices.back(), overview->currency);
+  p.last_close = shown->last;
+  p.change = shown->day_change;
+  if (!research->prices.empty())
+    p.bar_over_quote = core::bar_over_quote(quote, &research->prices.back(), currency);
   return p;
 }
 
@@ -97,6 +76,14 @@ bool overview_matches(const std::optional<SecurityRef>& selected, const core::Co
   return upper_symbol(selected) == core::unicode::ascii_upper(overview.symbol);
 }
 
+const state::SecurityResearch* research_for_selected(const std::optional<SecurityRef>& selected,
+                                                     const state::SecurityResearch* research) {
+  if (!research) return nullptr;
+  if (!research->symbol.empty()) return upper_symbol(selected) == research->symbol ? research : nullptr;
+  if (!research->overview) return research;
+  return overview_matches(selected, *research->overview) ? research : nullptr;
+}
+
 std::optional<core::CompanyOverview> overview_for_selected(const std::optional<SecurityRef>& selected,
                                                            const state::SecurityResearch* research) {
   if (!selected) return std::nullopt;
@@ -107,15 +94,7 @@ std::optional<core::CompanyOverview> overview_for_selected(const std::optional<S
 std::optional<core::Decimal> day_change(std::span<const core::PriceBar> bars,
                                         const core::CompanyOverview& overview,
                                         const core::split_adjust::Splits& splits) {
-  if (bars.empty()) return std::nullopt;
-  const core::Decimal& last = bars.back().close;
-  if (bars.size() >= 2) {
-    // A split on the last bar's day would read as the day's move.
-    const core::Decimal before = core::split_adjust::adjust(bars.last(2), splits).close.front();
-    if (!before.is_zero()) return change_against(last, before);
-  }
-  if (overview.prev_close) return change_against(last, *overview.prev_close);
-  return std::nullopt;
+  return core::bars_day_change(bars, splits, overview.prev_close);
 }
 
 const core::Security* security_record(const std::string& id, std::span<const core::Security> securities) {
@@ -157,7 +136,8 @@ HeaderSnapshot header_snapshot(const std::optional<SecurityRef>& selected,
       named_as_now(*out.selection, *record);
     }
   }
-  const Price price = price_of(overview, research);
+  const Price price = price_of(research_for_selected(selected, research), overview,
+                               price_currency(overview, out.listed_currency, base));
   out.price_state = price.state;
   out.last_close = price.last_close;
   out.day_change = price.change;
@@ -170,19 +150,20 @@ HeaderSnapshot header_snapshot(const std::optional<SecurityRef>& selected,
 CompactHeaderSnapshot compact_header_snapshot(const std::optional<SecurityRef>& selected,
                                               const state::SecurityResearch* research,
                                               std::span<const state::PositionRow> positions,
-                                              std::span<const core::Security> securities,
+                                              std::span<const core::Security> securities, core::Currency base,
                                               bool amounts_hidden) {
   CompactHeaderSnapshot out;
   const core::CompanyOverview* overview = selected_overview(selected, research);
   out.selection = selected;
   if (selected) out.held_key = resolve_security_id(*selected, positions, securities);
-  if (const core::Security* record = security_record(out.held_key, securities))
+  std::optional<core::Currency> listed;
+  if (const core::Security* record = security_record(out.held_key, securities)) {
     named_as_now(*out.selection, *record);
-  if (overview) {
-    if (!overview->name.empty()) out.name = overview->name;
-    out.currency = overview->currency;
+    listed = record->currency;
   }
-  const Price price = price_of(overview, research);
+  if (overview && !overview->name.empty()) out.name = overview->name;
+  out.currency = price_currency(overview, listed, base);
+  const Price price = price_of(research_for_selected(selected, research), overview, out.currency);
   out.price_state = price.state;
   out.last_close = price.last_close;
   out.day_change = price.change;

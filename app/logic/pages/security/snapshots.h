@@ -31,6 +31,11 @@ std::optional<SecurityRef> security_ref_of(const std::optional<state::RecentSecu
 // Whether the overview is the selected security's: both symbols upper-cased, then compared
 // byte for byte; an absent selection reads as the empty symbol.
 bool overview_matches(const std::optional<SecurityRef>& selected, const core::CompanyOverview& overview);
+// The research when it is the selected security's: a record names its security, also one
+// without an overview (compared upper-cased); one naming none counts by its overview's symbol,
+// and without either it counts.
+const state::SecurityResearch* research_for_selected(const std::optional<SecurityRef>& selected,
+                                                     const state::SecurityResearch* research);
 // A copy of the research's overview when it is the selected security's.
 std::optional<core::CompanyOverview> overview_for_selected(const std::optional<SecurityRef>& selected,
                                                            const state::SecurityResearch* research);
@@ -67,7 +72,7 @@ struct CompactHeaderSnapshot {
   core::Decimal last_close;
   std::optional<core::Decimal> day_change;
   bool amounts_hidden = false;
-  std::optional<core::Currency> currency;  // the overview's, when loaded
+  core::Currency currency = core::Currency::USD;  // what the price is in: price_currency's
   friend bool operator==(const CompactHeaderSnapshot&, const CompactHeaderSnapshot&) = default;
 };
 
@@ -110,7 +115,7 @@ HeaderSnapshot header_snapshot(const std::optional<SecurityRef>& selected,
 CompactHeaderSnapshot compact_header_snapshot(const std::optional<SecurityRef>& selected,
                                               const state::SecurityResearch* research,
                                               std::span<const state::PositionRow> positions,
-                                              std::span<const core::Security> securities,
+                                              std::span<const core::Security> securities, core::Currency base,
                                               bool amounts_hidden);
 KeyStatsSnapshot key_stats_snapshot(const std::optional<SecurityRef>& selected,
                                     const state::SecurityResearch* research,

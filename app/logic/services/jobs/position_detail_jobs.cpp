@@ -39,11 +39,7 @@ state::PositionDetail read_position_detail(const data::SqliteRepository& repo, c
   if (auto quotes = data::repo::list_live_quotes(repo)) {
     const auto it = std::find_if(quotes->begin(), quotes->end(),
                                  [&](const core::Quote& q) { return q.security_id == sid; });
-    if (it != quotes->end()) {
-      out.quote = it->last;
-      out.quote_at = it->ts;
-      out.quote_previous_close = it->previous_close;
-    }
+    if (it != quotes->end()) out.quote = *it;
   }
   out.ticker = security_id;
   auto security = data::repo::get_security(repo, sid);

@@ -29,12 +29,10 @@ struct PositionDetail {
   core::split_adjust::Splits splits{};  // the ledger's, which returns and the chart read the bars across
   std::vector<PositionAccount> accounts{};
   core::Currency currency = core::Currency::USD;
-  // The stored live quote's price, the one the holdings table values the position at; none
-  // without a quote (offline with no history, the drawer still has it). Its time and
-  // previous close say whether it is newer than the last bar and what the day moved from.
-  std::optional<core::Decimal> quote{};
-  std::optional<core::Instant> quote_at{};
-  std::optional<core::Decimal> quote_previous_close{};
+  // The stored live quote, the one the holdings table values the position at; none without
+  // one (offline with no history, the drawer still has it). Its time and previous close say
+  // whether it is newer than the last bar and what the day moved from.
+  std::optional<core::Quote> quote{};
   friend bool operator==(const PositionDetail&, const PositionDetail&) = default;
 };
 

@@ -21,6 +21,7 @@
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/pages/allocation/panels_view.h"
 #include "app/ui/pages/allocation/selectors_view.h"
+#include "app/ui/pages/allocation/table_view.h"
 #include "data/classifications/rules.h"
 
 namespace vek::app::ui::allocation {
@@ -264,8 +265,9 @@ QWidget* asset_class_section(const PageInputs& in, const PageState& st, const Ch
   title_row->add(options);
   section->add(title_row);
 
-  auto* chart_column = box(Axis::Column, [c = st.comparing, w = st.page_width] {
-    return lc::chart_column_style(w.get(), c.get());
+  const TableNeeds needs = section->scope().run([&] { return table_needed_width(st.rows); });
+  auto* chart_column = box(Axis::Column, [c = st.comparing, w = st.page_width, needs] {
+    return lc::chart_column_style(w.get(), c.get(), needs());
   });
   chart_column->add(drill_trail(in.asset_class_chart_kind, in.asset_class_drill_path));
   auto* chart = box(Axis::Column, lc::column_stack_style);
@@ -294,8 +296,8 @@ QWidget* asset_class_section(const PageInputs& in, const PageState& st, const Ch
   });
   chart_column->add(chart);
 
-  auto* table_column = box(Axis::Column, [c = st.comparing, w = st.page_width] {
-    return lc::table_column_style(w.get(), c.get());
+  auto* table_column = box(Axis::Column, [c = st.comparing, w = st.page_width, needs] {
+    return lc::table_column_style(w.get(), c.get(), needs());
   });
   toolkit::dyn_child(table_column, [st]() -> QWidget* {
     if (st.comparing.get()) return new toolkit::View;

@@ -67,8 +67,9 @@ PanelState panel_state(QWidget* owner, reactive::Memo<lc::SliceList> memo) {
 }
 
 QWidget* body(const PanelState& st, lc::AllocationScheme scheme, QWidget* chart_column,
-              reactive::Signal<double> width) {
-  auto* table_column = box(Axis::Column, [width] { return lc::table_column_style(width.get(), false); });
+              reactive::Signal<double> width, const TableNeeds& needs) {
+  auto* table_column =
+      box(Axis::Column, [width, needs] { return lc::table_column_style(width.get(), false, needs()); });
   table_column->add(bucket_table(std::string(first_column(scheme)), st.slices, st.expanded, st.measured));
   return measured_body(chart_table_split(chart_column, table_column));
 }
@@ -153,8 +154,9 @@ QWidget* sector_panel(const PanelInputs& in, reactive::Signal<size_t> chart_kind
   toolkit::show_when(note, [note_text] { return note_text.get().has_value(); });
   panel->add(note);
 
-  auto* chart_column =
-      box(Axis::Column, [w = in.page_width] { return lc::chart_column_style(w.get(), false); });
+  const TableNeeds needs = panel->scope().run([&] { return table_needed_width(st.slices); });
+  auto* chart_column = box(
+      Axis::Column, [w = in.page_width, needs] { return lc::chart_column_style(w.get(), false, needs()); });
   chart_column->add(drill_trail(chart_kind, st.path));
   auto* chart_host = box(Axis::Column, lc::column_stack_style);
   const HostPlace place{st.path, lc::kSchemeSector, st.measured, false};
@@ -169,7 +171,7 @@ QWidget* sector_panel(const PanelInputs& in, reactive::Signal<size_t> chart_kind
     });
   });
   chart_column->add(chart_host);
-  panel->add(body(st, lc::kSchemeSector, chart_column, in.page_width));
+  panel->add(body(st, lc::kSchemeSector, chart_column, in.page_width, needs));
   return panel;
 }
 
@@ -197,8 +199,9 @@ QWidget* scheme_panel(const PanelInputs& in, lc::AllocationScheme scheme) {
     panel->add(new toolkit::View);
   }
 
-  auto* chart_column =
-      box(Axis::Column, [w = in.page_width] { return lc::chart_column_style(w.get(), false); });
+  const TableNeeds needs = panel->scope().run([&] { return table_needed_width(st.slices); });
+  auto* chart_column = box(
+      Axis::Column, [w = in.page_width, needs] { return lc::chart_column_style(w.get(), false, needs()); });
   chart_column->add(drill_trail(donut_kind, st.path));
   auto* chart_host = box(Axis::Column, lc::column_stack_style);
   const HostPlace place{st.path, scheme, st.measured, false};
@@ -212,7 +215,7 @@ QWidget* scheme_panel(const PanelInputs& in, lc::AllocationScheme scheme) {
     });
   });
   chart_column->add(chart_host);
-  panel->add(body(st, scheme, chart_column, in.page_width));
+  panel->add(body(st, scheme, chart_column, in.page_width, needs));
   return panel;
 }
 

@@ -53,6 +53,22 @@ ValueWidth value_column_width(reactive::Signal<std::vector<lc::AllocationSlice>>
   return [memo] { return memo.get(); };
 }
 
+TableNeeds table_needed_width(reactive::Signal<std::vector<lc::AllocationSlice>> slices) {
+  const ValueWidth value_width = value_column_width(slices);
+  auto memo = reactive::create_memo<double>([slices, value_width] {
+    const QFontMetricsF fm(font_of(lc::slice_name_style()));
+    double longest = 0;
+    slices.with([&](const std::vector<lc::AllocationSlice>& list) {
+      for (const lc::AllocationSlice& s : list)
+        for (const QString& word :
+             QString::fromStdString(s.label).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+          longest = std::max(longest, fm.horizontalAdvance(word));
+    });
+    return lc::table_needed_width(longest, value_width());
+  });
+  return [memo] { return memo.get(); };
+}
+
 toolkit::View* column_header_cell(const std::string& text, double width, double right_padding) {
   auto* cell = label(
       text, [width, right_padding] { return lc::column_header_cell_style(width, right_padding); }, true);

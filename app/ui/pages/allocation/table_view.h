@@ -19,6 +19,10 @@ toolkit::View* column_header_cell(const std::string& text, double width, double 
 // hidden) as the cells' font draws it, never under 96.
 using ValueWidth = std::function<double()>;
 ValueWidth value_column_width(reactive::Signal<std::vector<lc::AllocationSlice>> slices);
+// What the list's table needs across (lc::table_needed_width): its value column and the
+// longest word of any name as the cells' fonts draw them.
+using TableNeeds = std::function<double()>;
+TableNeeds table_needed_width(reactive::Signal<std::vector<lc::AllocationSlice>> slices);
 
 // The header row: the first column's label (filling the free width), then VALUE (as wide
 // as `value_width` says, 96 without one), WEIGHT and DRIFT.
