@@ -394,6 +394,29 @@ bool tell_rescued(StartupContext& ctx, const Platform& p, const std::filesystem:
   return true;
 }
 
+// The folder a run held at the path is no longer there, and no run saw where it went (moved or
+// renamed while Vek was not running, or removed). False when the start ends.
+bool tell_folder_gone(StartupContext& ctx, const Platform& p, const std::filesystem::path& notes,
+                      const data::folder_note::Note& found) {
+  const std::string here = ctx.data_dir->string();
+  vek::log::warn(kLogTarget, "the data folder a run held at this path is not there", {{"path", here}});
+  const std::string start = "Start with a new folder";
+  const std::string answer = p.alerts->ask(
+      "Your data folder is not there",
+      "When Vek last ran, your data was in " + here + (found.sealed ? " (encrypted, as vek.db.age)" : "") +
+          ". There is no folder at " + here +
+          " now: it was moved, renamed or removed since.\n\nTo go on with your data, quit, and start Vek "
+          "with VEK_DATA_DIR set to the folder's new place, or move the folder back to " +
+          here + ". " + start + " makes an empty data folder at " + here + ".",
+      start, "Quit");
+  if (answer != start) {
+    quit_leaving_everything(ctx);
+    return false;
+  }
+  data::folder_note::remove(notes, *ctx.data_dir);
+  return true;
+}
+
 // What a note of the path says when the folder there is not the one it names: a running Vek
 // holds that folder elsewhere, or the last one left it elsewhere. False when the start ends.
 bool check_folder_note(StartupContext& ctx, const Platform& p, const std::filesystem::path& notes) {
@@ -432,8 +455,10 @@ bool check_folder_note(StartupContext& ctx, const Platform& p, const std::filesy
     return false;
   }
   // A run that ended before it saw its folder go leaves nothing to tell: the folder at the
-  // path may as well be one the person put back from a backup.
+  // path may as well be one the person put back from a backup. No folder there at all is
+  // asked about: an empty one made at once would read as the data gone.
   if (!moved_to) {
+    if (!data::at_rest::path_exists(dir)) return tell_folder_gone(ctx, p, notes, *found);
     note::remove(notes, dir);
     return true;
   }
