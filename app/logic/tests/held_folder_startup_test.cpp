@@ -787,6 +787,36 @@ TEST(HeldDataFolder, TheKeyFileNoticeNamesTheKeyWhereItsMovedFolderTookIt) {
   EXPECT_EQ(startup::run(p, ctx), 0);
 }
 
+// The word on a folder moved while Vek runs says what the quit will leave there: the data
+// encrypted, or the plain vek.db when encryption at rest is off, where it promised an
+// encryption that an exit with encryption off never does.
+TEST(HeldDataFolder, TheMovedFolderNoticeSaysWhatTheQuitLeavesThere) {
+  for (const char* encryption : {"on", "off"}) {
+    SCOPED_TRACE(encryption);
+    TempHome home;
+    home.env.set("VEK_ENCRYPTION", std::string(encryption));
+    const fs::path moved = home.home() / "moved-vek";
+    (void)testing::drain_toasts();
+    std::optional<toast::Toast> told;
+    home.host.during_loop = [&](startup::StartupContext&) {
+      fs::rename(home.data_dir(), moved);
+      EXPECT_TRUE(comes_true_in_time([&] {
+        for (auto& t : testing::drain_toasts())
+          if (t.title == "Your data folder was moved") told = std::move(t);
+        return told.has_value();
+      }));
+    };
+    startup::StartupContext ctx;
+    EXPECT_EQ(startup::run(home.platform(), ctx), 0);
+    ASSERT_TRUE(told && told->body);
+    const bool on = std::string(encryption) == "on";
+    EXPECT_EQ(told->body->find("encrypts it there") != std::string::npos, on) << *told->body;
+    EXPECT_EQ(told->body->find("as vek.db") != std::string::npos, !on) << *told->body;
+    EXPECT_EQ(fs::exists(moved / "vek.db.age"), on);
+    EXPECT_EQ(fs::exists(moved / "vek.db"), !on);
+  }
+}
+
 // The key folder follows the data folder only from inside it.
 TEST(HeldDataFolder, TheKeyFolderMovesWithTheDataFolderOnlyFromInsideIt) {
   struct Case {
