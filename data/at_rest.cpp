@@ -141,17 +141,6 @@ bool setting_says_on(const std::filesystem::path& db_path) {
   return !(value && *value == "false");
 }
 
-// Whether the exit leaves this database sealed: the environment's word, else the start's
-// and the database's setting.
-bool exit_encrypts(const std::filesystem::path& db_path, bool startup_encryption, const Env& env) {
-  switch (env_encryption_override(env)) {
-    case EncryptionOverride::ForceOn: return true;
-    case EncryptionOverride::ForceOff: return false;
-    case EncryptionOverride::None: break;
-  }
-  return startup_encryption && setting_says_on(db_path);
-}
-
 Result<Unit, DataError> checkpoint(const std::filesystem::path& db_path, const CheckpointWait& wait) {
   auto conn = open_existing(db_path);
   if (!conn) return Err(DataError::db(conn.error().message));
@@ -570,6 +559,15 @@ ExitFailure read_exit_failure(std::string text) {
 
 }  // namespace at_rest_detail
 }  // namespace
+
+bool exit_encrypts(const std::filesystem::path& db_path, bool startup_encryption, const Env& env) {
+  switch (env_encryption_override(env)) {
+    case EncryptionOverride::ForceOn: return true;
+    case EncryptionOverride::ForceOff: return false;
+    case EncryptionOverride::None: break;
+  }
+  return startup_encryption && at_rest_detail::setting_says_on(db_path);
+}
 
 Result<const AtRestKey*, DataError> AtRestHandle::obtain_key() {
   if (!key) {

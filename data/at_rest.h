@@ -112,6 +112,9 @@ std::string_view outcome_name(ExitOutcome outcome);
 enum class EncryptionOverride { None, ForceOn, ForceOff };
 // VEK_ENCRYPTION, case-insensitive: "0", "off", "false" force off; "1", "on", "true" force on.
 EncryptionOverride env_encryption_override(const Env& env = Env::process());
+// Whether the exit leaves the database at the path sealed: the environment's word, else the
+// start's and the database's setting.
+bool exit_encrypts(const std::filesystem::path& db_path, bool startup_encryption, const Env& env);
 
 std::filesystem::path backup_path(const std::filesystem::path& blob);
 // Where the exit writes the blob before it renames the file into place.

@@ -179,13 +179,12 @@ void Keeper::agent_serving(bool serving) {
 void Keeper::finish(const held_folder::HeldFolder& folder, bool sealed) {
   std::lock_guard lock(mu_);
   if (!fd_.is_open()) return;
-  // A folder at its path whose database was removed keeps the note of where its data went.
-  if (folder.at_its_path() && !note_.rescued_to) {
-    ::unlink(file_.c_str());
-    fd_.reset();
-    return;
-  }
-  if (auto now = folder.where_now()) note_.moved_to = *now;
+  // A folder at its path keeps a note naming no other place: a start that finds no folder
+  // there knows one held the data. One whose database was removed keeps where its data went.
+  if (folder.at_its_path() && !note_.rescued_to)
+    note_.moved_to.reset();
+  else if (auto now = folder.where_now())
+    note_.moved_to = *now;
   note_.sealed = sealed;
   note_.agent_serving = false;
   write_locked();

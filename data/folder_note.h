@@ -3,7 +3,8 @@
 // whether a run holds it now, and where it went when it was moved from the path. A start on
 // that path reads it before it takes the folder there: a folder put at the path while
 // another run holds the one that was there, or since that run ended, is not opened as if it
-// were the person's data without a word. One small file per path, in the state folder.
+// were the person's data without a word, and a folder gone from the path is not replaced by
+// an empty one without a word. One small file per path, in the state folder.
 
 #include <filesystem>
 #include <memory>
@@ -57,8 +58,8 @@ class Keeper {
   // Notes whether the agent server listens, so a bridge that finds no socket can tell a
   // removed one from access switched off.
   void agent_serving(bool serving);
-  // The run ends: a folder at its path leaves no note; one moved away leaves where it is and
-  // whether the data was sealed there.
+  // The run ends: the note says whether the data was sealed, and for a folder moved away,
+  // where it is.
   void finish(const held_folder::HeldFolder& folder, bool sealed);
 
   Keeper(const Keeper&) = delete;

@@ -394,6 +394,29 @@ bool tell_rescued(StartupContext& ctx, const Platform& p, const std::filesystem:
   return true;
 }
 
+// The folder a run held at the path is no longer there, and no run saw where it went (moved or
+// renamed while Vek was not running, or removed). False when the start ends.
+bool tell_folder_gone(StartupContext& ctx, const Platform& p, const std::filesystem::path& notes,
+                      const data::folder_note::Note& found) {
+  const std::string here = ctx.data_dir->string();
+  vek::log::warn(kLogTarget, "the data folder a run held at this path is not there", {{"path", here}});
+  const std::string start = "Start with a new folder";
+  const std::string answer = p.alerts->ask(
+      "Your data folder is not there",
+      "When Vek last ran, your data was in " + here + (found.sealed ? " (encrypted, as vek.db.age)" : "") +
+          ". There is no folder at " + here +
+          " now: it was moved, renamed or removed since.\n\nTo go on with your data, quit, and start Vek "
+          "with VEK_DATA_DIR set to the folder's new place, or move the folder back to " +
+          here + ". " + start + " makes an empty data folder at " + here + ".",
+      start, "Quit");
+  if (answer != start) {
+    quit_leaving_everything(ctx);
+    return false;
+  }
+  data::folder_note::remove(notes, *ctx.data_dir);
+  return true;
+}
+
 // What a note of the path says when the folder there is not the one it names: a running Vek
 // holds that folder elsewhere, or the last one left it elsewhere. False when the start ends.
 bool check_folder_note(StartupContext& ctx, const Platform& p, const std::filesystem::path& notes) {
@@ -432,8 +455,10 @@ bool check_folder_note(StartupContext& ctx, const Platform& p, const std::filesy
     return false;
   }
   // A run that ended before it saw its folder go leaves nothing to tell: the folder at the
-  // path may as well be one the person put back from a backup.
+  // path may as well be one the person put back from a backup. No folder there at all is
+  // asked about: an empty one made at once would read as the data gone.
   if (!moved_to) {
+    if (!data::at_rest::path_exists(dir)) return tell_folder_gone(ctx, p, notes, *found);
     note::remove(notes, dir);
     return true;
   }
@@ -473,7 +498,7 @@ void tell_key_place(const support::SetOnce<std::filesystem::path>& told,
 
 // The note of the held folder follows it, and the window is told once it leaves its path and
 // once it comes back.
-void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) {
+void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes, const data::Env& env) {
   auto kept = data::folder_note::Keeper::take(notes, *ctx.held_folder);
   if (!kept) {
     vek::log::warn(kLogTarget, "the data folder's note could not be written: " + kept.error().fmt());
@@ -484,7 +509,7 @@ void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) 
   auto db_gone_said = std::make_shared<std::atomic<bool>>(false);
   ctx.runtime_handle.run_every(kFolderWatchPeriod, [keeper = ctx.folder_keeper, held = ctx.held_folder,
                                                     cell = ctx.rescued, db_gone_said,
-                                                    key_told = ctx.key_file_told] {
+                                                    key_told = ctx.key_file_told, env] {
     using Change = data::folder_note::Keeper::Change;
     const Change change = keeper->follow(*held);
     const std::string named = held->named().string();
@@ -569,12 +594,24 @@ void watch_held_folder(StartupContext& ctx, const std::filesystem::path& notes) 
     const std::string where = held->where_now().value_or(std::filesystem::path()).string();
     vek::log::warn(kLogTarget, "the data folder was moved while Vek runs; Vek goes on with it where it is",
                    {{"path", named}, {"now", where}});
+    // The quit decides by the same word: the environment's, else the start's and the setting.
+    std::shared_ptr<data::at_rest::AtRestHandle> handle;
+    bool startup_encryption = true;
+    if (cell) {
+      std::lock_guard lock(cell->mu);
+      handle = cell->handle.lock();
+      startup_encryption = cell->startup_encryption;
+    }
+    const bool seals =
+        handle ? data::at_rest::exit_encrypts(handle->db_path, startup_encryption, env)
+               : data::at_rest::env_encryption_override(env) != data::at_rest::EncryptionOverride::ForceOff;
     toast::push_until_dismissed_about(
         kFolderPlaceSubject, toast::ToastKind::Warning, "Your data folder was moved",
-        "Vek goes on with it at " + where +
-            ": what you do is kept there, and Vek encrypts it there when it quits. "
-            "Nothing goes to a folder at " +
-            named + ". To go on at " + named + ", quit Vek and move the folder back.");
+        "Vek goes on with it at " + where + ": what you do is kept there, and Vek " +
+            (seals ? "encrypts it there when it quits. "
+                   : "leaves it there as vek.db when it quits, as encryption at rest is off. ") +
+            "Nothing goes to a folder at " + named + ". To go on at " + named +
+            ", quit Vek and move the folder back.");
   });
 }
 
@@ -764,7 +801,7 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
   // From here on every path of the run goes through the folder it holds.
   ctx.held_folder = h.held;
   ctx.data_dir_hold = data::paths::DataDirHold(h.held);
-  if (notes) watch_held_folder(ctx, *notes);
+  if (notes) watch_held_folder(ctx, *notes, p.env);
   auto opened = unlocking(ctx, p, restores_a_copy(dir), [&] { return ar::open_held(h, hold); });
   if (!opened && !use_another_copy(ctx, p, h, opened.error(), hold)) {
     if (!ctx.exit_status) refuse_start(ctx, p, opened.error());

@@ -534,6 +534,35 @@ TEST(ChartAreaPaint, CrosshairBadgesTakeThePlaceOfTheAxisLabelsUnderThem) {
   }
 }
 
+// The value badge at the pointer's height is as wide as its text, which for a franc or a
+// euro portfolio in millions ("CHF 30.35M") is wider than the axis labels ("CHF 20M"): the
+// room right of the plot holds it, where its end was cut off at the chart's edge.
+TEST(ChartAreaPaint, TheValueBadgeFitsInsideTheChart) {
+  for (const core::Currency currency : {core::Currency::USD, core::Currency::CHF}) {
+    SCOPED_TRACE(std::string(core::code(currency)));
+    PointList pts;
+    for (int d = 0; d <= 100; ++d) pts.push_back({1704067200.0 + d * 86400.0, 1e6 + d * 3.2e5});
+    ChartSpec spec = spec_of(pts);
+    spec.value_kind = ChartValueKind::money(currency);
+    const double width = 300;
+    for (const double y : {12.0, 60.0, 168.0}) {
+      SCOPED_TRACE(y);
+      ChartAreaState state;
+      ChartAreaInputs in;
+      in.hover = Point{125, y};
+      const Scene scene = paint(state, spec, in, width).scene;
+      // Badges are drawn in 11 px text with 6 px either side; nothing drawn passes the edge.
+      size_t badges = 0;
+      for (const auto& t : ops_of<DrawText>(scene)) {
+        const double pad = t.style.size == 11 ? 6 : 0;
+        if (t.style.size == 11) ++badges;
+        EXPECT_LE(t.top_left.x + testing::fake_text_size(t.text, t.style).width + pad, width) << t.text;
+      }
+      EXPECT_GE(badges, 2u) << "the value and the date";
+    }
+  }
+}
+
 class ChartAreaBoxes : public ::testing::Test {
  protected:
   ChartAreaBoxes() {

@@ -104,6 +104,12 @@ bool served(const std::string& answer) {
 
 bool has_file(const fs::path& folder, const std::string& name) { return fs::exists(folder / "notes" / name); }
 
+// The note a run that ended at its path leaves: it names the folder and no other place.
+bool names_no_other_place(const fs::path& notes, const fs::path& dir) {
+  const auto note = data::folder_note::read(notes, dir);
+  return note && !note->moved_to && !note->rescued_to && !note->held;
+}
+
 // A book sealed twice, so its copy has a previous generation, with agent access stored on.
 void seal_a_book(TempHome& home) {
   home.host.during_loop = [](startup::StartupContext& c) {
@@ -508,7 +514,7 @@ TEST(HeldDataFolder, ARemovalSeenWhileVekRunsIsSavedAtOnceAndTheNextStartSaysWhe
     }
     EXPECT_TRUE(home.alerts.questions.empty()) << home.alerts.questions[0].first;
     EXPECT_EQ(opened, both);
-    EXPECT_FALSE(fs::exists(data::folder_note::note_file(*notes, home.data_dir())));
+    EXPECT_TRUE(names_no_other_place(*notes, home.data_dir()));
   }
 }
 
@@ -669,7 +675,7 @@ TEST(HeldDataFolder, AStartReadsTheNoteOfTheFolderThatWasAtItsPath) {
   startup::StartupContext back;
   EXPECT_EQ(startup::run(home.platform(), back), 0);
   EXPECT_TRUE(home.alerts.questions.empty());
-  EXPECT_FALSE(fs::exists(data::folder_note::note_file(*notes, home.data_dir())));
+  EXPECT_TRUE(names_no_other_place(*notes, home.data_dir()));
 
   // A run that ended before it saw its folder go (a kill) names no place: the folder found at
   // the path, maybe one put back from a backup, is opened without a word.
@@ -683,6 +689,67 @@ TEST(HeldDataFolder, AStartReadsTheNoteOfTheFolderThatWasAtItsPath) {
   fs::create_directory(home.data_dir());
   startup::StartupContext restored;
   EXPECT_EQ(startup::run(home.platform(), restored), 0);
+  EXPECT_TRUE(home.alerts.questions.empty());
+}
+
+// A folder moved or renamed while Vek was not running leaves nothing at its path: the start
+// there says where the data was and makes nothing until the person asks for an empty folder,
+// where it made one at once and showed the welcome of a first start as if the data were gone.
+TEST(HeldDataFolder, AFolderGoneFromItsPathBetweenRunsIsAskedForBeforeAnEmptyOneIsMade) {
+  TempHome home;
+  {
+    startup::StartupContext first;
+    ASSERT_EQ(startup::run(home.platform(), first), 0);
+  }
+  const fs::path moved = home.home() / "moved-away";
+  fs::rename(home.data_dir(), moved);
+  const int runs = home.host.runs;
+  {
+    startup::StartupContext old_path;
+    EXPECT_EQ(startup::run(home.platform(), old_path), 1);
+  }
+  ASSERT_EQ(home.alerts.questions.size(), 1u);
+  EXPECT_EQ(home.alerts.questions[0].first, "Your data folder is not there");
+  EXPECT_NE(home.alerts.questions[0].second.find(home.data_dir().string()), std::string::npos)
+      << home.alerts.questions[0].second;
+  EXPECT_NE(home.alerts.questions[0].second.find("encrypted"), std::string::npos)
+      << home.alerts.questions[0].second;
+  EXPECT_EQ(home.host.runs, runs);
+  EXPECT_FALSE(fs::exists(home.data_dir()));
+
+  // Started on its new place, it opens as it is.
+  home.alerts.questions.clear();
+  home.env.set("VEK_DATA_DIR", moved.string());
+  {
+    startup::StartupContext new_path;
+    EXPECT_EQ(startup::run(home.platform(), new_path), 0);
+  }
+  EXPECT_TRUE(home.alerts.questions.empty());
+  EXPECT_EQ(home.host.runs, runs + 1);
+  home.env.set("VEK_DATA_DIR", std::nullopt);
+
+  // Put back, it opens without a word.
+  fs::rename(moved, home.data_dir());
+  {
+    startup::StartupContext back;
+    EXPECT_EQ(startup::run(home.platform(), back), 0);
+  }
+  EXPECT_TRUE(home.alerts.questions.empty());
+
+  // Asked for, an empty folder is made and the next start says nothing.
+  fs::remove_all(home.data_dir());
+  home.alerts.answer = "Start with a new folder";
+  {
+    startup::StartupContext fresh;
+    EXPECT_EQ(startup::run(home.platform(), fresh), 0);
+  }
+  EXPECT_EQ(home.alerts.questions.size(), 1u);
+  EXPECT_TRUE(fs::exists(home.data_dir() / "vek.db.age"));
+  home.alerts.questions.clear();
+  {
+    startup::StartupContext again;
+    EXPECT_EQ(startup::run(home.platform(), again), 0);
+  }
   EXPECT_TRUE(home.alerts.questions.empty());
 }
 
@@ -718,6 +785,36 @@ TEST(HeldDataFolder, TheKeyFileNoticeNamesTheKeyWhereItsMovedFolderTookIt) {
   };
   startup::StartupContext ctx;
   EXPECT_EQ(startup::run(p, ctx), 0);
+}
+
+// The word on a folder moved while Vek runs says what the quit will leave there: the data
+// encrypted, or the plain vek.db when encryption at rest is off, where it promised an
+// encryption that an exit with encryption off never does.
+TEST(HeldDataFolder, TheMovedFolderNoticeSaysWhatTheQuitLeavesThere) {
+  for (const char* encryption : {"on", "off"}) {
+    SCOPED_TRACE(encryption);
+    TempHome home;
+    home.env.set("VEK_ENCRYPTION", std::string(encryption));
+    const fs::path moved = home.home() / "moved-vek";
+    (void)testing::drain_toasts();
+    std::optional<toast::Toast> told;
+    home.host.during_loop = [&](startup::StartupContext&) {
+      fs::rename(home.data_dir(), moved);
+      EXPECT_TRUE(comes_true_in_time([&] {
+        for (auto& t : testing::drain_toasts())
+          if (t.title == "Your data folder was moved") told = std::move(t);
+        return told.has_value();
+      }));
+    };
+    startup::StartupContext ctx;
+    EXPECT_EQ(startup::run(home.platform(), ctx), 0);
+    ASSERT_TRUE(told && told->body);
+    const bool on = std::string(encryption) == "on";
+    EXPECT_EQ(told->body->find("encrypts it there") != std::string::npos, on) << *told->body;
+    EXPECT_EQ(told->body->find("as vek.db") != std::string::npos, !on) << *told->body;
+    EXPECT_EQ(fs::exists(moved / "vek.db.age"), on);
+    EXPECT_EQ(fs::exists(moved / "vek.db"), !on);
+  }
 }
 
 // The key folder follows the data folder only from inside it.

@@ -81,7 +81,8 @@ TEST_F(ChartAreaView, WritesSizeScaleAndSharedPointer) {
   paint(view);
   EXPECT_EQ(signals.size_out->get_untracked(), 400);
   ASSERT_TRUE(signals.scale_out->get_untracked());
-  EXPECT_EQ(signals.scale_out->get_untracked()->right, 340);
+  // The least room right of the plot, or a hair more where the widest value badge needs it.
+  EXPECT_NEAR(signals.scale_out->get_untracked()->right, 340, 1);
 
   QMouseEvent move(QEvent::MouseMove, QPointF(120, 80), QPointF(120, 80), Qt::NoButton, Qt::NoButton,
                    Qt::NoModifier);

@@ -471,8 +471,11 @@ ChartPaint paint_chart_area(ChartAreaState& state, const ChartSpec& spec, const 
   const auto time_ticks = time_axis_ticks(scale, spec.x_ticks_at_data, first_times);
   out.repaint |= update_tick_set(state.value_ticks, tick_now, value_ticks, no_motion);
   out.repaint |= update_tick_set(state.time_ticks, tick_now, time_ticks, no_motion);
-  plot = line_chart::plot_rect(width, height,
-                               value_axis_width(scale, state.value_ticks, spec.value_kind, look, measure));
+  // The room holds the badge of the pointer's height too, which may be wider than any label.
+  plot = line_chart::plot_rect(
+      width, height,
+      std::max(value_axis_width(scale, state.value_ticks, spec.value_kind, look, measure),
+               value_badge_room(scale, line_chart::hover_chart(spec).kind, look, measure)));
   scale.right = plot.x1;
   out.scale = scale;
   const size_t axis_first = scene.size();

@@ -36,6 +36,25 @@ Rect paint_axis_badge(Scene& scene, const std::string& text, bool centre_on_x, d
   return box;
 }
 
+double value_badge_room(const ChartScale& scale, const ChartValueKind& kind, const ChartLook& look,
+                        const MeasureText& measure) {
+  const TextStyle style{look.mono_family, 11, 400};
+  const double lo = std::min(scale.y_min, scale.y_max);
+  const double hi = std::max(scale.y_min, scale.y_max);
+  std::vector<double> values{lo, hi};
+  // Just under each step of a compact amount the text is at its longest (999.99K, not 1.00M).
+  for (const double step : {1e3, 1e6, 1e9, 1e12}) {
+    for (const double v : {step * 0.99999, -step * 0.99999})
+      if (v > lo && v < hi) values.push_back(v);
+  }
+  double widest = 0;
+  for (const double v : values) {
+    const std::string text = masked_value_text(kind, v);
+    if (!text.empty()) widest = std::max(widest, measure(text, style).width);
+  }
+  return widest > 0 ? widest + 12 + 2 : 0;
+}
+
 void paint_hover_marker(Scene& scene, const ChartScale& scale, Color color, double time, double value,
                         const ChartLook& look) {
   const double x = x_of(scale, time);

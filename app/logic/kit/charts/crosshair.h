@@ -44,6 +44,11 @@ std::optional<size_t> nearest_index(const std::vector<T>& items, double t, TimeO
 Rect paint_axis_badge(Scene& scene, const std::string& text, bool centre_on_x, double x, double y,
                       double min_x, double max_x, const ChartLook& look, const MeasureText& measure);
 
+// The room right of the plot the value badge at the pointer's height takes at its widest,
+// for any height over the scale's values: its text, padding and the gap before it.
+double value_badge_room(const ChartScale& scale, const ChartValueKind& kind, const ChartLook& look,
+                        const MeasureText& measure);
+
 // A guide line down the plot at the point's time and a dot on the point.
 void paint_hover_marker(Scene& scene, const ChartScale& scale, Color color, double time, double value,
                         const ChartLook& look);
