@@ -25,8 +25,8 @@
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/charts/chart_widget.h"
 #include "app/ui/pages/chart/pane_view.h"
+#include "app/ui/tests/event_counter.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/tests/paint_counter.h"
 #include "reactive/reactive.h"
 
 namespace {
@@ -199,7 +199,7 @@ void pane_wheel_zoom_window_repaint(benchmark::State& state) {
   QApplication::processEvents();
   auto* body = views->findChild<QWidget*>(QStringLiteral("pane-body"));
   const auto charts = views->findChildren<app::ui::charts::ChartWidget*>(QStringLiteral("pane-chart"));
-  app::ui::test_support::PaintCounter first, other;
+  app::ui::test_support::EventCounter first(QEvent::Paint), other(QEvent::Paint);
   charts.front()->installEventFilter(&first);
   charts.back()->installEventFilter(&other);
   int n = 0;
@@ -207,8 +207,8 @@ void pane_wheel_zoom_window_repaint(benchmark::State& state) {
     send_notch(body, n++);
     QCoreApplication::sendPostedEvents(views, QEvent::UpdateRequest);
   }
-  if (first.paints < n) state.SkipWithError("the zoomed pane was not repainted for every notch");
-  state.counters["other_pane_paints"] = other.paints;
+  if (first.count < n) state.SkipWithError("the zoomed pane was not repainted for every notch");
+  state.counters["other_pane_paints"] = other.count;
   delete views;
 }
 BENCHMARK(pane_wheel_zoom_window_repaint)->Unit(benchmark::kMillisecond);
