@@ -62,7 +62,7 @@ struct PortfolioHistory : ::testing::Test {
     ASSERT_TRUE(built) << built.error().fmt();
     db = std::move(*built).release();
     const auto file = db->folder() / "vek.db";
-    // One account that only ever put money in, which has no series, and one known only
+    // One account that only ever put money in, whose series is its cash, and one known only
     // through its dated positions, which the total adds.
     exec(file,
          "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES "
@@ -138,8 +138,8 @@ TEST_F(PortfolioHistory, ThePortfoliosFiguresAreThoseOfTheWholeHistory) {
       for (size_t i = 0; i < from_part.size(); ++i) EXPECT_EQ(from_part[i], from_whole[i]) << "range " << i;
 
       // What the figures read, exactly: the portfolio's series, every account that has one
-      // (the one that only deposited has none, the dated positions' has), their first
-      // activity and the flows' rows.
+      // (the one that only deposited has its cash, the dated positions' its values), their
+      // first activity and the flows' rows.
       const tools::PerformanceHistory& p = **part;
       const tools::PerformanceHistory& w = **whole;
       for (const char* key : {"total", "__investment__"}) {
@@ -149,7 +149,7 @@ TEST_F(PortfolioHistory, ThePortfoliosFiguresAreThoseOfTheWholeHistory) {
       EXPECT_EQ(p.accounts, w.accounts);
       EXPECT_EQ(p.first, w.first);
       EXPECT_EQ(p.flow_rows, w.flow_rows);
-      EXPECT_EQ(w.accounts.size(), 11u) << "ten generated accounts and the dated positions'";
+      EXPECT_EQ(w.accounts.size(), 12u) << "ten generated accounts, the cash one and the dated positions'";
       EXPECT_TRUE(w.first.count("only-cash"));
       EXPECT_FALSE(p.series.count("__val__" + w.accounts.front().first)) << "no account's series valued";
     }

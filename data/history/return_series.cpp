@@ -548,6 +548,29 @@ Result<ReturnSeries, SnapshotBuildError> series_of(const ReturnSeriesInputs& in,
                   in.fx, in.base, total_holdings, axis, *total});
   for (size_t i = 0; i < runs.size(); ++i) {
     const AccountRun& run = runs[i];
+    // A ledger account that moved cash and never held a position is worth its cash, as the
+    // whole counts it, and the cash earns nothing: else a deposit there would read as a loss
+    // of the accounts chosen with it.
+    const bool cash_alone = !run.result && order[i]->tracking != core::Tracking::Snapshot && cash_of[i] &&
+                            cash_of[i]->any && cash_of[i]->first;
+    if (cash_alone) {
+      const std::string& id = order[i]->id.str();
+      if (!in.portfolio_only) {
+        if (same_cash && run.kept) {
+          account_cash[i] = before->accounts.at(id).with_cash;
+        } else {
+          const AccountCash* own[] = {cash_of[i].get()};
+          account_cash[i] = with_cash({}, own, *axis, in.fx, in.base);
+        }
+        if (account_cash[i].empty()) continue;
+        std::vector<SeriesPoint> flat = account_cash[i];
+        for (SeriesPoint& p : flat) p.y = 1.0;
+        out.series[id] = dated(flat);
+        out.series["__val__" + id] = dated(account_cash[i]);
+      }
+      out.pairs.emplace_back(id, core::account_display_name(*order[i]));
+      continue;
+    }
     if (!run.result) continue;
     if (in.portfolio_only) {
       out.pairs.emplace_back(run.result->account_id, run.result->display_name);

@@ -638,6 +638,11 @@ TEST(PerformanceAgent, WindowsOfOnePointOrNoneReadAsThePage) {
     std::function<void(const Book&)> after;
     std::vector<Scope> scopes;
     core::Instant now = kNow;
+    // A scope that chooses every account, so reads as the portfolio does.
+    std::optional<Scope> every_account = std::nullopt;
+    // A scope that holds only this much cash, from before every range but MAX starts: it
+    // shows a value wherever the portfolio does.
+    std::optional<std::pair<Scope, double>> only_cash = std::nullopt;
   };
   const std::string a1 = agent::alias::account_alias("acct1"), a2 = agent::alias::account_alias("acct2");
   const std::string rainy = agent::alias::account_alias("manual-rainy");
@@ -663,7 +668,10 @@ TEST(PerformanceAgent, WindowsOfOnePointOrNoneReadAsThePage) {
          return t;
        },
        nullptr,
-       {portfolio, second, both}},
+       {portfolio, second, both},
+       kNow,
+       both,
+       std::pair{second, 3000.0}},
       {"account opened today",
        [] {
          Tiny t = one_invested_account(300);
@@ -706,6 +714,35 @@ TEST(PerformanceAgent, WindowsOfOnePointOrNoneReadAsThePage) {
         expect_the_pages_figures(sides.page(scope.window, range.range, core::Currency::USD), *got,
                                  core::Currency::USD);
       }
+    if (c.only_cash)
+      for (const Range& range : ranges) {
+        SCOPED_TRACE(std::string(c.name) + " / only cash / " + range.name);
+        const PerformanceMetrics m = sides.page(c.only_cash->first.window, range.range, core::Currency::USD);
+        const PerformanceMetrics whole = sides.page(portfolio.window, range.range, core::Currency::USD);
+        EXPECT_EQ(m.start_time.has_value(), whole.start_time.has_value());
+        if (!m.start_time) continue;
+        EXPECT_EQ(m.end_value, c.only_cash->second);
+        if (m.market_gain) {
+          EXPECT_EQ(*m.market_gain, Decimal());
+        }
+      }
+    if (!c.every_account) continue;
+    // Each account's value holds its cash: chosen all together, the accounts read the
+    // portfolio's values and money, and the gain is the change in value less the money put in.
+    for (const Range& range : ranges) {
+      SCOPED_TRACE(std::string(c.name) + " / every account / " + range.name);
+      const PerformanceMetrics whole = sides.page(portfolio.window, range.range, core::Currency::USD);
+      const PerformanceMetrics all = sides.page(c.every_account->window, range.range, core::Currency::USD);
+      EXPECT_EQ(all.start_time, whole.start_time);
+      EXPECT_EQ(all.end_time, whole.end_time);
+      EXPECT_EQ(all.start_value, whole.start_value);
+      EXPECT_EQ(all.end_value, whole.end_value);
+      EXPECT_EQ(all.net_contributions, whole.net_contributions);
+      EXPECT_EQ(all.market_gain, whole.market_gain);
+      if (all.market_gain && all.period_change && all.net_contributions) {
+        EXPECT_EQ(*all.market_gain, *Decimal::from_double_exact(*all.period_change) - *all.net_contributions);
+      }
+    }
   }
 }
 // The agent's answer as a client reads it: get_performance called through the server's
