@@ -22,6 +22,9 @@ std::optional<LocalDateTime> local_time_of(double seconds) {
          std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(of_day));
 }
 
+// The UTC midnight that begins the day of Unix seconds.
+double day_start(double seconds) { return std::floor(seconds / 86400.0) * 86400.0; }
+
 }  // namespace perf_flows_cpp_detail
 }  // namespace
 
@@ -47,7 +50,7 @@ FlowSpan flow_span(std::span<const DatedPoint> values, std::optional<double> sta
       values.size(), [&](size_t i) { return values[i].time; }, start, opens_before);
   if (open == values.size()) {
     if (!start) return {};
-    return {std::floor(*start / 86400.0) * 86400.0, std::nullopt};
+    return {perf_flows_cpp_detail::day_start(*start), std::nullopt};
   }
   // The last value holds the rows dated after it: the span runs on past it. A first value
   // standing from before the start holds what came before it, as a later one does.
@@ -59,7 +62,7 @@ FlowSpan flow_span(std::span<const DatedPoint> values, std::optional<double> sta
 
 double flows_start(double first, std::optional<double> start, bool later_value) {
   if (later_value || !start || first >= *start) return first;
-  return std::floor(*start / 86400.0) * 86400.0;
+  return perf_flows_cpp_detail::day_start(*start);
 }
 
 WindowFlows window_flows(std::span<const FlowRow> rows, const AccountScope& scope, bool has_start,

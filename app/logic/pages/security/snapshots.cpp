@@ -91,12 +91,6 @@ std::optional<core::CompanyOverview> overview_for_selected(const std::optional<S
   return std::nullopt;
 }
 
-std::optional<core::Decimal> day_change(std::span<const core::PriceBar> bars,
-                                        const core::CompanyOverview& overview,
-                                        const core::split_adjust::Splits& splits) {
-  return core::bars_day_change(bars, splits, overview.prev_close);
-}
-
 const core::Security* security_record(const std::string& id, std::span<const core::Security> securities) {
   if (id.empty()) return nullptr;
   for (const core::Security& s : securities)

@@ -42,14 +42,6 @@ std::optional<core::CompanyOverview> overview_for_selected(const std::optional<S
 
 enum class PriceState : uint8_t { NoBars = 0, Known = 1, NotLoaded = 2 };
 
-// The daily change of the last close as a fraction: against the second-to-last close, read
-// across a split of the last bar's day, when there are two bars and it is not zero, else
-// against the overview's previous close when that is present and not zero; none otherwise
-// (and without bars).
-std::optional<core::Decimal> day_change(std::span<const core::PriceBar> bars,
-                                        const core::CompanyOverview& overview,
-                                        const core::split_adjust::Splits& splits = {});
-
 struct HeaderSnapshot {
   std::optional<core::CompanyOverview> overview;  // none: not loaded for this security
   std::optional<SecurityRef> selection;
