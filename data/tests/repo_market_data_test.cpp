@@ -644,9 +644,16 @@ TEST_F(PriceBars, ManySecuritiesAtOnceGetWhatEachGetsAlone) {
       if (std::this_thread::get_id() != reader && !waiter.joinable()) {
         waiter = std::thread([&] { served = repo->pool().acquire().ok(); });
         while (repo->pool().waiting_callers() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        helped.notify_all();
       }
+      // On one core the reader could read every piece before the helper runs: it lets the
+      // helper take one first.
+      if (std::this_thread::get_id() == reader && !asked)
+        helped.wait_for(lock, std::chrono::seconds(10), [&] { return waiter.joinable(); });
       if (std::this_thread::get_id() == reader && waiter.joinable() && !asked) {
         asked = true;
+        // Waited for without the lock: the helper asks again within its piece.
+        lock.unlock();
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!served && std::chrono::steady_clock::now() < until)
           std::this_thread::sleep_for(std::chrono::milliseconds(1));
