@@ -157,7 +157,7 @@ void offer_what_is_left(StartupContext& ctx, const Platform& p) {
             ", but the previous encrypted copy, vek.db.age.bak, is." + last_quit +
             "\n\nRestore opens that copy; what was saved after it was made is not in it. Quit leaves every "
             "file as it is, so that you can first put vek.db.age back from a backup.",
-        restore, "Quit");
+        restore, "Quit", AskDefault::Confirm);
     if (answer != restore) return quit_leaving_everything(ctx);
     auto restored = unlocking(ctx, p, true, [&] { return ar::restore_from_backup(h); });
     if (!restored) {
@@ -187,7 +187,7 @@ void offer_what_is_left(StartupContext& ctx, const Platform& p) {
                 : "") +
           "\n\nIf you have a backup, quit, put vek.db.age back into that folder and start Vek again. Quit "
           "leaves every file as it is.",
-      empty, "Quit");
+      empty, "Quit", AskDefault::Cancel);
   if (answer != empty) return quit_leaving_everything(ctx);
   auto started = ar::start_empty(h);
   if (!started) {
@@ -385,7 +385,8 @@ bool tell_rescued(StartupContext& ctx, const Platform& p, const std::filesystem:
       start +
       (at_path ? " opens the folder at " + here + " as it is" : " makes an empty data folder at " + here) +
       ", and this notice is not shown again.";
-  const std::string answer = p.alerts->ask("Your data was saved in another folder", body, start, "Quit");
+  const std::string answer =
+      p.alerts->ask("Your data was saved in another folder", body, start, "Quit", AskDefault::Cancel);
   if (answer != start) {
     quit_leaving_everything(ctx);
     return false;
@@ -408,7 +409,7 @@ bool tell_folder_gone(StartupContext& ctx, const Platform& p, const std::filesys
           " now: it was moved, renamed or removed since.\n\nTo go on with your data, quit, and start Vek "
           "with VEK_DATA_DIR set to the folder's new place, or move the folder back to " +
           here + ". " + start + " makes an empty data folder at " + here + ".",
-      start, "Quit");
+      start, "Quit", AskDefault::Cancel);
   if (answer != start) {
     quit_leaving_everything(ctx);
     return false;
@@ -474,7 +475,7 @@ bool check_folder_note(StartupContext& ctx, const Platform& p, const std::filesy
       "Your data is in another folder",
       "When Vek last ran, its data folder " + went + kept + "." + gone + "\n\n" + now_at_path + ". " + back +
           start + " opens the folder at " + here + " as it is, and this notice is not shown again.",
-      start, "Quit");
+      start, "Quit", AskDefault::Cancel);
   if (answer != start) {
     quit_leaving_everything(ctx);
     return false;
@@ -700,7 +701,7 @@ bool use_another_copy(StartupContext& ctx, const Platform& p, data::at_rest::AtR
                    "is not in it.\n\n") +
           last_quit + confirm + " keeps the copy that does not open as " + aside +
           ", where no quit touches it. Quit leaves every file as it is.",
-      confirm, "Quit");
+      confirm, "Quit", AskDefault::Confirm);
   if (answer != confirm) {
     quit_leaving_everything(ctx);
     return false;
@@ -846,7 +847,7 @@ void recovery_prompt(StartupContext& ctx, const Platform& p) {
                                      "deleted either way.\n\nIf you keep "
                                      "the empty database, the encrypted copy is kept as " +
                                          data::held_folder::shown(set_aside) + ".",
-                                     "Recover my data", "Keep the empty database");
+                                     "Recover my data", "Keep the empty database", AskDefault::Confirm);
   if (answer != "Recover my data") {
     vek::log::warn(kLogTarget, "blob recovery declined; continuing with empty working database");
     auto moved = ar::set_aside_blob(*ctx.at_rest, set_aside);

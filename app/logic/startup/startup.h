@@ -84,6 +84,10 @@ namespace vek::app::startup {
 
 inline constexpr int kMissingCallbacksStatus = 70;
 
+// The button of a question that Return presses: the cancel one where confirming starts Vek on
+// an empty folder or database, so that a hurried Return leaves every file as it is.
+enum class AskDefault : uint8_t { Confirm, Cancel };
+
 // Native alerts shown before the window exists.
 class Alerts {
  public:
@@ -93,9 +97,9 @@ class Alerts {
   // Information level, one OK button: nothing failed, the person is told why the start ends.
   virtual void notice(const std::string& title, const std::string& body) { error(title, body); }
   // Warning level, two buttons; answers the label of the pressed one, or "" when the alert
-  // was closed without a choice.
+  // was closed without a choice. `preset` is the button Return presses.
   virtual std::string ask(const std::string& title, const std::string& text, const std::string& confirm,
-                          const std::string& cancel) = 0;
+                          const std::string& cancel, AskDefault preset) = 0;
 };
 
 struct StartupContext;

@@ -710,6 +710,8 @@ TEST(HeldDataFolder, AFolderGoneFromItsPathBetweenRunsIsAskedForBeforeAnEmptyOne
   }
   ASSERT_EQ(home.alerts.questions.size(), 1u);
   EXPECT_EQ(home.alerts.questions[0].first, "Your data folder is not there");
+  // Return quits: a hurried one must not start on an empty folder and drop the note.
+  EXPECT_EQ(home.alerts.presets, std::vector{startup::AskDefault::Cancel});
   EXPECT_NE(home.alerts.questions[0].second.find(home.data_dir().string()), std::string::npos)
       << home.alerts.questions[0].second;
   EXPECT_NE(home.alerts.questions[0].second.find("encrypted"), std::string::npos)

@@ -25,14 +25,17 @@ class FakeAlerts : public startup::Alerts {
   void notice(const std::string& title, const std::string& body) override {
     notices.push_back({title, body});
   }
-  std::string ask(const std::string& title, const std::string& text, const std::string&,
-                  const std::string&) override {
+  std::string ask(const std::string& title, const std::string& text, const std::string&, const std::string&,
+                  startup::AskDefault preset) override {
     questions.push_back({title, text});
+    presets.push_back(preset);
     return answer;
   }
   std::vector<std::pair<std::string, std::string>> errors;
   std::vector<std::pair<std::string, std::string>> notices;
   std::vector<std::pair<std::string, std::string>> questions;
+  // Per question, the button Return presses.
+  std::vector<startup::AskDefault> presets;
   std::string answer;
 };
 

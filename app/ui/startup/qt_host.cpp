@@ -432,7 +432,7 @@ void QtHost::alert(int icon, const std::string& title, const std::string& body) 
 }
 
 std::string QtHost::ask(const std::string& title, const std::string& text, const std::string& confirm,
-                        const std::string& cancel) {
+                        const std::string& cancel, app::startup::AskDefault preset) {
   unlocking_.reset();
   if (!has_display()) {
     // Nobody can answer: the question is declined, which touches no file.
@@ -441,16 +441,24 @@ std::string QtHost::ask(const std::string& title, const std::string& text, const
     return "";
   }
   vek::log::info(app::startup::kLogTarget, "waiting for the alert to be dismissed", {{"title", title}});
-  const std::unique_ptr<QMessageBox> box = alert_box(QMessageBox::Warning, title, text);
-  QPushButton* yes = box->addButton(QString::fromStdString(confirm), QMessageBox::AcceptRole);
-  QPushButton* no = box->addButton(QString::fromStdString(cancel), QMessageBox::RejectRole);
-  box->setDefaultButton(yes);
-  plain_buttons(*box);
+  const std::unique_ptr<QMessageBox> box = question_box(title, text, confirm, cancel, preset);
   auto quit_notifier = on_quit_signal([b = box.get()] { b->reject(); });
   box->exec();
-  if (box->clickedButton() == yes) return confirm;
-  if (box->clickedButton() == no) return cancel;
+  if (!box->clickedButton()) return "";
+  if (box->buttonRole(box->clickedButton()) == QMessageBox::AcceptRole) return confirm;
+  if (box->buttonRole(box->clickedButton()) == QMessageBox::RejectRole) return cancel;
   return "";
+}
+
+std::unique_ptr<QMessageBox> question_box(const std::string& title, const std::string& text,
+                                          const std::string& confirm, const std::string& cancel,
+                                          app::startup::AskDefault preset) {
+  auto box = alert_box(QMessageBox::Warning, title, text);
+  QPushButton* yes = box->addButton(QString::fromStdString(confirm), QMessageBox::AcceptRole);
+  QPushButton* no = box->addButton(QString::fromStdString(cancel), QMessageBox::RejectRole);
+  box->setDefaultButton(preset == app::startup::AskDefault::Cancel ? no : yes);
+  plain_buttons(*box);
+  return box;
 }
 
 std::unique_ptr<QMessageBox> alert_box(int icon, const std::string& title, const std::string& body) {

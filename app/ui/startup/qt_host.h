@@ -30,7 +30,7 @@ class QtHost final : public app::startup::WindowHost, public app::startup::Alert
   void error(const std::string& title, const std::string& body) override;
   void notice(const std::string& title, const std::string& body) override;
   std::string ask(const std::string& title, const std::string& text, const std::string& confirm,
-                  const std::string& cancel) override;
+                  const std::string& cancel, app::startup::AskDefault preset) override;
 
   // True when alerts can be shown on a screen (not the offscreen or minimal platform).
   static bool has_display();
@@ -52,6 +52,10 @@ class QtHost final : public app::startup::WindowHost, public app::startup::Alert
 // to the box's width), and the title and the body stand inside it, wrapped. `icon` is a
 // QMessageBox::Icon.
 std::unique_ptr<QMessageBox> alert_box(int icon, const std::string& title, const std::string& body);
+// The two-button question ask() shows, Return pressing `preset`'s button.
+std::unique_ptr<QMessageBox> question_box(const std::string& title, const std::string& text,
+                                          const std::string& confirm, const std::string& cancel,
+                                          app::startup::AskDefault preset);
 
 // The platform the `vek` binary runs with: the process's, with the toolkit's one-shot
 // timers, dropping the focus on a page switch, the desktop's reduce-motion flag and the

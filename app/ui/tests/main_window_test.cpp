@@ -461,12 +461,32 @@ TEST_F(Window, AnAlertsTitleAndBodyStandWrappedInsideTheBox) {
   }
 }
 
+// Return presses the question's preset button: Quit where confirming would start on an empty
+// folder, the offered copy where it recovers data.
+TEST_F(Window, ReturnOnAQuestionPressesItsPresetButton) {
+  using app::startup::AskDefault;
+  struct Case {
+    AskDefault preset;
+    QMessageBox::ButtonRole pressed;
+  };
+  for (const Case& c : {Case{AskDefault::Cancel, QMessageBox::RejectRole},
+                        Case{AskDefault::Confirm, QMessageBox::AcceptRole}}) {
+    const auto box =
+        question_box("Your data folder is not there", "body", "Start with a new folder", "Quit", c.preset);
+    box->show();
+    QApplication::processEvents();
+    QTest::keyClick(box.get(), Qt::Key_Return);
+    ASSERT_NE(box->clickedButton(), nullptr);
+    EXPECT_EQ(box->buttonRole(box->clickedButton()), c.pressed);
+  }
+}
+
 TEST_F(Window, AlertsWithoutADisplayGoToStandardErrorAndDecline) {
   ASSERT_FALSE(QtHost::has_display());
   ::testing::internal::CaptureStderr();
   host()->error("Vek cannot unlock your database", "body text");
   std::string answer = host()->ask("Vek found your data in an encrypted backup", "text", "Recover my data",
-                                   "Keep the empty database");
+                                   "Keep the empty database", app::startup::AskDefault::Confirm);
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(answer, "");
   EXPECT_NE(err.find("Vek cannot unlock your database\n\nbody text"), std::string::npos);
