@@ -96,6 +96,42 @@ TEST(PerformanceBrushData, ExtentAndWindowEdges) {
   EXPECT_EQ(chosen.first.selection, (std::pair{day(2), day(4) + 86399}));
 }
 
+// Prices stopped months ago: the chart above runs a preset to today with the value carried,
+// and the strip's window and its dates say the same range, not the last priced day's.
+TEST(PerformanceBrushData, ARangePastTheLastPriceReachesItsEndOnTheStrip) {
+  const TimeRange all{TimeRange::Kind::All};
+  const auto cache = cache_of({{kTotal, daily(0, 1000)}});
+  struct Case {
+    TimeRange range;
+    std::pair<int64_t, int64_t> selection;
+    int64_t domain_end;
+  };
+  const Case cases[] = {
+      // YTD after the last price: wholly past it.
+      {TimeRange{TimeRange::Kind::Ytd}, {day(1827), day(2000) + 86399}, day(2000) + 86399},
+      // A month that reaches back into the priced days.
+      {TimeRange{TimeRange::Kind::Custom, date_of(990), date_of(1020)},
+       {day(990), day(1020) + 86399},
+       day(1020) + 86399},
+      // Within the priced days, and MAX: the series' own end.
+      {TimeRange{TimeRange::Kind::Custom, date_of(10), date_of(20)}, {day(10), day(20) + 86399}, day(999)},
+      {all, {day(0), day(999)}, day(999)},
+  };
+  for (const Case& c : cases) {
+    const auto [strip, ribbon] = brush_models({}, cache, c.range, {}, {}, kAccounts, kToday);
+    EXPECT_EQ(strip.selection, c.selection);
+    ASSERT_TRUE(strip.domain);
+    EXPECT_EQ(strip.domain->first, day(0));
+    EXPECT_EQ(strip.domain->second, c.domain_end);
+    // Painted, the strip's window stands where the chart's range is.
+    const auto d = brush::domain_of(strip);
+    ASSERT_TRUE(d);
+    EXPECT_LE(d->start, strip.selection.first);
+    EXPECT_GE(d->end, strip.selection.second);
+    EXPECT_EQ(ribbon.start, double(c.selection.first));
+  }
+}
+
 // The clamp on a page over an empty window state.
 class PerformanceRangeClamp : public ::testing::Test {
  protected:
