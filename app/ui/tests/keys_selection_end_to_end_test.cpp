@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QRegion>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
@@ -152,6 +153,38 @@ TEST(KeysSelectionEndToEnd, TheAccountTheKeysReachedIsToldFromTheOneUnderThePoin
     EXPECT_TRUE(barred(rows()[1])) << "the row the keys walked to";
     EXPECT_FALSE(barred(rows()[3])) << "the row under the pointer";
     EXPECT_FALSE(barred(rows()[0]));
+  });
+  EXPECT_TRUE(end.clean()) << end.error;
+}
+
+// M's accounts run past the window's foot: the row the keys walk to there is scrolled into
+// view, and back up the first one too, so the keys never choose a row nobody sees.
+TEST(KeysSelectionEndToEnd, TheAccountTheKeysWalkToIsScrolledIntoView) {
+  Harness harness(Seed::M);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    app.open(state::View::Accounts);
+    QWidget* window = app.window().window();
+    auto all_rows = [&] {
+      std::vector<ui::toolkit::View*> out;
+      for (auto* w : window->findChildren<ui::toolkit::View*>(QStringLiteral("account-row")))
+        if (w->isVisible()) out.push_back(w);
+      std::sort(out.begin(), out.end(), [](const QWidget* a, const QWidget* b) {
+        return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
+      });
+      return out;
+    };
+    auto wholly_shown = [](const QWidget* row) { return row->visibleRegion() == QRegion(row->rect()); };
+    ASSERT_TRUE(app.wait_until([&] { return all_rows().size() >= 10; }));
+    ASSERT_FALSE(wholly_shown(all_rows().back())) << "the last account starts below the fold";
+    // The pointer rests on the first row; Up from no row walks to the last.
+    pointer_move(window, centre_in_window(all_rows().front()));
+    key(app, Qt::Key_Up);
+    ASSERT_TRUE(app.wait_until([&] { return wholly_shown(all_rows().back()); }))
+        << "the last account, where the keys are, is shown whole";
+    key(app, Qt::Key_Down);
+    ASSERT_TRUE(app.wait_until([&] { return wholly_shown(all_rows().front()); }))
+        << "Down wraps to the first account, shown whole";
   });
   EXPECT_TRUE(end.clean()) << end.error;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QRegion>
 #include <QScrollArea>
 #include <QTest>
 #include <QWheelEvent>
@@ -402,6 +403,46 @@ TEST(TagDetailEndToEnd, AVisitToTagsByKeysLeavesTheFrameClockStanding) {
     app.open(start);
     EXPECT_TRUE(app.wait_until([&] { return clock->active == 0 && !clock->pending; }))
         << clock->active << " frames still held with the first page shown again";
+  });
+  EXPECT_TRUE(run.clean()) << run.error;
+}
+
+// The members the keys walk run past the page's foot: Up from no row reaches the last member,
+// which is scrolled into view, and Down wraps to the first, scrolled back to, so the keys never
+// choose a row nobody sees.
+TEST(TagDetailEndToEnd, TheMemberTheKeysWalkToIsScrolledIntoView) {
+  using namespace tag_detail_e2e;
+  HarnessOptions options;
+  options.seed = Seed::M;
+  Harness harness(options);
+  const Ended run = harness.run([&](Running& app) {
+    app.window().resize(1280, 820);
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    std::optional<core::Tag> tag;
+    for (const core::Tag& t : s.subject.tags.get_untracked())
+      if (!tag || member_count(s, t.id) > member_count(s, tag->id)) tag = t;
+    ASSERT_TRUE(tag && member_count(s, tag->id) >= 20) << "M has a tag of many members";
+    const int last = static_cast<int>(member_count(s, tag->id)) - 1;
+    app.open(state::View::Tags);
+    tags::open_tag_page(s, tag->id);
+    ASSERT_TRUE(app.wait_until([&] { return shown(app, "tag-detail-body") != nullptr; }));
+    auto member_row = [&](int i) {
+      return app.window().findChild<QWidget*>(QStringLiteral("tag-member-row-%1").arg(i));
+    };
+    // Scrolled until the table's first rows show; its last stays below the page's foot.
+    ASSERT_TRUE(wheel_down_until(app, [&] { return member_row(0) && member_row(last); }));
+    auto wholly_shown = [&](int i) {
+      QWidget* row = member_row(i);
+      return row && row->visibleRegion() == QRegion(row->rect());
+    };
+    ASSERT_FALSE(wholly_shown(last)) << "the last member starts below the fold";
+    ui::test_support::pointer_move(app.window().window(), ui::test_support::centre_in_window(member_row(0)));
+    QTest::keyClick(&app.window(), Qt::Key_Up);
+    EXPECT_TRUE(app.wait_until([&] { return wholly_shown(last); })) << "the last member, where the keys are";
+    EXPECT_FALSE(wholly_shown(0));
+    QTest::keyClick(&app.window(), Qt::Key_Down);
+    EXPECT_TRUE(app.wait_until([&] { return wholly_shown(0); })) << "Down wraps to the first member";
   });
   EXPECT_TRUE(run.clean()) << run.error;
 }

@@ -1,5 +1,6 @@
 #include "app/ui/pages/accounts/account_list_view.h"
 
+#include <QVariant>
 #include <memory>
 #include <string>
 #include <utility>
@@ -69,6 +70,7 @@ ui::toolkit::View* account_row(const app::accounts::AccountListRow& row, size_t 
     return app::accounts::account_row_style(selected.get() == index, last);
   });
   r->setObjectName(QStringLiteral("account-row"));
+  r->setProperty(kRowIndex, QVariant::fromValue<qulonglong>(index));
 
   auto* accent = box(toolkit::Axis::Row, app::accounts::accent_cell_style);
   accent->add(ui::components::color_dot(

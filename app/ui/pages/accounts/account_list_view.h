@@ -14,6 +14,9 @@
 
 namespace vek::app::ui::accounts {
 
+// The property that holds a row's index in the list, which the keys' selection counts.
+inline constexpr const char* kRowIndex = "account_row_index";
+
 QWidget* account_list_body(const std::vector<app::accounts::AccountListRow>& rows,
                            const app::accounts::ListContext& ctx);
 // `last`: the card's border closes the list under it.

@@ -182,7 +182,21 @@ QWidget* accounts_page(const state::NavigationState& nav, const state::FlowState
   column->add(card);
   column->add(filler(toolkit::Axis::Column));
 
-  root->add(toolkit::transparent_scroll_area(column));
+  QScrollArea* scroll = toolkit::transparent_scroll_area(column);
+  root->add(scroll);
+  // The row the keys walk to is brought into view, as the other lists the keys walk do.
+  root->scope().run([&] {
+    reactive::create_effect([selected = page.selected_row, card = QPointer<QWidget>(card),
+                             scroll = QPointer<QScrollArea>(scroll)] {
+      const app::components::table::Selection at = selected.get();
+      if (!at || !card || !scroll) return;
+      for (QWidget* row : card->findChildren<QWidget*>(QStringLiteral("account-row")))
+        if (row->isVisibleTo(card) && row->property(kRowIndex).toULongLong() == *at) {
+          scroll->ensureWidgetVisible(row, 0, 8);
+          return;
+        }
+    });
+  });
   return root;
 }
 

@@ -1,5 +1,7 @@
 #include "app/ui/pages/tags/modules/members_table_view.h"
 
+#include <QPointer>
+#include <QScrollArea>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -194,6 +196,17 @@ QWidget* members_table(const MembersTableInputs& in) {
           app::tags::members_nav(in.selected, app::tags::activation_list(in.rows), in.open_member),
           in.current_view, state::View::Tag);
       reactive::on_cleanup([registration] { app::components::table::release_nav(registration); });
+      // The member the keys walk to is brought into view in every area around the table; not
+      // when the table is built again under a kept selection, which would pull the page back.
+      reactive::create_effect(
+          [selected = in.selected, table = QPointer<QWidget>(table), built = std::make_shared<bool>(false)] {
+            const std::optional<size_t> at = selected.is_alive() ? selected.get() : std::nullopt;
+            if (!std::exchange(*built, true) || !at || !table) return;
+            QWidget* row = table->findChild<QWidget*>(QStringLiteral("tag-member-row-%1").arg(*at));
+            if (!row) return;
+            for (QWidget* up = row->parentWidget(); up; up = up->parentWidget())
+              if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(row, 0, 8);
+          });
     });
   }
   return outer;
