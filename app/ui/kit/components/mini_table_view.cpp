@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QScrollArea>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -124,8 +123,7 @@ class RowKeys final : public QObject {
     toolkit::focus_control(next, Qt::TabFocusReason);
     auto* keys = next->findChild<RowKeys*>(name(), Qt::FindDirectChildrenOnly);
     if (keys && from) keys->set_cell(column);
-    for (QWidget* up = next->parentWidget(); up; up = up->parentWidget())
-      if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(next, 8, 8);
+    toolkit::scroll_into_view(next, 8, 8);
   }
   lc::EventFlow key(const QKeyEvent& e, const std::vector<QPointer<QWidget>>& rows, size_t index) {
     if ((e.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return lc::EventFlow::Continue;

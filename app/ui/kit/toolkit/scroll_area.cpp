@@ -215,4 +215,9 @@ void theme_scroll_bars(QAbstractScrollArea* area) {
   });
 }
 
+void scroll_into_view(QWidget* widget, int margin_x, int margin_y) {
+  for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+    if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(widget, margin_x, margin_y);
+}
+
 }  // namespace vek::app::ui::toolkit

@@ -34,6 +34,10 @@ QScrollArea* page_scroll_area(QWidget* content);
 // area, its bar: a row of figures wider than its card scrolls sideways instead of being cut.
 QScrollArea* sideways_scroll_area(QWidget* content);
 
+// Scrolls every area around `widget` so that it shows whole, `margin` px clear of the edges
+// where there is room: a row or a control the keys move to is never left out of sight.
+void scroll_into_view(QWidget* widget, int margin_x, int margin_y);
+
 // The area's bars follow the root style record's scroll bars while the area lives, and a
 // wheel turned with Shift held scrolls it sideways while it can.
 void theme_scroll_bars(QAbstractScrollArea* area);

@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QRegion>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVariant>
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "app/logic/kit/theme/focus_ring.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/overlay_focus.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::toolkit {
@@ -376,8 +376,7 @@ class GroupArrows final : public QObject {
     QWidget* next = members[*target];
     const bool back = arrow == app::components::ArrowStep::Left || arrow == app::components::ArrowStep::Up;
     give_focus(next, back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-    for (QWidget* up = next->parentWidget(); up; up = up->parentWidget())
-      if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(next, 8, 8);
+    scroll_into_view(next, 8, 8);
   }
 
   QWidget* member_;
@@ -453,9 +452,7 @@ bool move_tab_focus(QWidget* from, bool forward) {
       target = after == stops.begin() ? stops.back().widget : std::prev(after)->widget;
   }
   give_focus(target, forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-  for (QWidget* up = target->parentWidget(); up; up = up->parentWidget()) {
-    if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(target, 8, 8);
-  }
+  scroll_into_view(target, 8, 8);
   return true;
 }
 

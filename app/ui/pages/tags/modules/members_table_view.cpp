@@ -1,7 +1,6 @@
 #include "app/ui/pages/tags/modules/members_table_view.h"
 
 #include <QPointer>
-#include <QScrollArea>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "app/ui/kit/components/sparkline_view.h"
 #include "app/ui/kit/components/table/column_strip.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/turns.h"
 #include "app/ui/kit/toolkit/width_watch.h"
@@ -203,9 +203,7 @@ QWidget* members_table(const MembersTableInputs& in) {
             const std::optional<size_t> at = selected.is_alive() ? selected.get() : std::nullopt;
             if (!std::exchange(*built, true) || !at || !table) return;
             QWidget* row = table->findChild<QWidget*>(QStringLiteral("tag-member-row-%1").arg(*at));
-            if (!row) return;
-            for (QWidget* up = row->parentWidget(); up; up = up->parentWidget())
-              if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(row, 0, 8);
+            if (row) toolkit::scroll_into_view(row, 0, 8);
           });
     });
   }
