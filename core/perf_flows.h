@@ -147,6 +147,11 @@ std::vector<FlowRow> flow_rows(std::span<const Row> rows, const ledger_cash::Out
 // Each account's earliest trade date among the rows (any with account_id and trade_date).
 template <class Row>
 FirstActivityDates first_activity_dates(std::span<const Row> rows);
+// As above, and for an account kept by snapshots the first day `outside.appeared` shows it
+// from nothing when that is earlier: its series' zeros before then are no value it had, so
+// its line, its annualized and money-weighted returns start there.
+template <class Row>
+FirstActivityDates first_activity_dates(std::span<const Row> rows, const ledger_cash::OutsideMoney& outside);
 
 // The period change (exact to the float's last binary digit) less the net contributions:
 // start + net + gain = end. Absent without both values, without computed flows, or for a
@@ -284,6 +289,16 @@ FirstActivityDates first_activity_dates(std::span<const Row> rows) {
   }
   FirstActivityDates out;
   for (const auto& [id, date] : earliest) out.emplace(std::string(id), date);
+  return out;
+}
+
+template <class Row>
+FirstActivityDates first_activity_dates(std::span<const Row> rows, const ledger_cash::OutsideMoney& outside) {
+  FirstActivityDates out = first_activity_dates(rows);
+  for (const ledger_cash::Appearance& a : outside.appeared) {
+    auto [it, fresh] = out.try_emplace(a.account_id, a.day);
+    if (!fresh && a.day < it->second) it->second = a.day;
+  }
   return out;
 }
 

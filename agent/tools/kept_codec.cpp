@@ -16,8 +16,8 @@ using vek::core::Decimal;
 constexpr uint32_t kFormat = 1;
 // The window's history's own: 1 was the replay of the holdings alone, 2 flows without a
 // snapshot account's first value as money put in, 3 each dividend rounded to the cent, 4 no
-// values for an account of cash alone.
-constexpr uint32_t kHistoryFormat = 5;
+// values for an account of cash alone, 5 no first day for an account kept by snapshots.
+constexpr uint32_t kHistoryFormat = 6;
 // The cost basis's own: 1 was an average cost over each security's rows of every account, 2
 // each lot at the latest rate without the positions.
 constexpr uint32_t kLotsFormat = 3;

@@ -203,7 +203,7 @@ AgentResult<PerformanceHistory> build_history(const Inputs& in, std::span<const 
         rows.push_back(perf::flow_source(t, found == by_id.end() ? nullptr : &found->second, in.bars.get(),
                                          rates, base));
       }
-      out.first = perf::first_activity_dates(std::span<const perf::FlowSource>(rows));
+      out.first = perf::first_activity_dates(std::span<const perf::FlowSource>(rows), outside);
       out.flow_rows = perf::flow_rows(std::span<const perf::FlowSource>(rows), outside, base);
     } catch (...) {
       flows_failed = std::current_exception();

@@ -419,6 +419,33 @@ void add_cash_only_account(const Book& book, const std::string& id, core::Date d
   ASSERT_TRUE(jobs::store_snapshot_rows(repo, {row}, {}).ok());
 }
 
+// An account kept by snapshots, as the positions drawer saves it: `quantity` shares of
+// `security` from `day` on, valued at the security's closes.
+void add_dated_account(const Book& book, const std::string& id, core::Date day, const char* security,
+                       int64_t quantity) {
+  const auto& repo = book.db->repo();
+  core::Account a;
+  a.id = core::AccountId(id);
+  a.institution = "Manual";
+  a.tracking = core::Tracking::Snapshot;
+  a.linked_via = core::LinkSource::Manual;
+  a.created_at = core::Instant(std::chrono::sys_days(day));
+  a.source = "manual";
+  a.display_name = "Old Pension";
+  auto conn = repo.connection();
+  ASSERT_TRUE(conn.ok());
+  ASSERT_TRUE(data::repo::insert_account(repo, **conn, a).ok());
+  data::repo::HoldingSnapshot row;
+  row.account_id = a.id;
+  row.security_id = core::SecurityId(security);
+  row.as_of = day;
+  row.quantity = Decimal(quantity);
+  row.cost_basis = Decimal(1000);
+  row.currency = core::Currency::USD;
+  row.source = "manual";
+  ASSERT_TRUE(jobs::store_snapshot_rows(repo, {row}, {}).ok());
+}
+
 // The portfolio's total gain is what it was without the cash-only account, its net
 // contributions hold the account's money on its day (in euros at the day's rate), and the
 // account alone gained nothing: the page's figures and the agent's alike.
@@ -813,9 +840,10 @@ TEST(PerformanceAgent, ASnapshotAccountWithOneValueIsAnsweredAsThePageShowsIt) {
   for (const char* view : {"returns", "metrics"}) EXPECT_NE(alone.find(view), nullptr) << view;
   for (const auto& status : alone.find("include")->items)
     EXPECT_EQ(status.find("status")->text, "ok") << status.find("section")->text;
-  // Its value stands at nothing until the snapshot's day: the window opens with the history.
+  // It held nothing before the snapshot's day: the window opens there, not with the history.
   ASSERT_TRUE(m.start_time);
   const std::string from = day_of(*m.start_time), day = core::format_date(last);
+  EXPECT_EQ(from, day);
   const std::pair<std::pair<const char*, const char*>, std::string> expected[] = {
       {{"metrics", "net_contributions"}, "5000.00"},
       {{"metrics", "market_gain"}, "null"},
@@ -853,6 +881,57 @@ TEST(PerformanceAgent, ASnapshotAccountWithOneValueIsAnsweredAsThePageShowsIt) {
   EXPECT_EQ(include[0].find("message")->text, "not enough data in the selected range to compute returns");
   EXPECT_EQ(include[1].find("message")->text,
             "not enough data in the selected range to compute performance metrics");
+}
+
+// A snapshot account whose positions begin a year before the last price held nothing
+// before then: scoped to it, its line and every window start on that day, not at the
+// portfolio's first day from a run of zeros, so its annualized return is the year's own
+// return rather than that return spread over the years before it existed; the agent
+// reads the same in every range.
+TEST(PerformanceAgent, ASnapshotAccountStartsOnTheDayItsPositionsBegin) {
+  const Book book = written(two_accounts_with_cash());
+  ASSERT_TRUE(book.db && book.read_only);
+  const core::Date last = bench::last_price_day();
+  core::Date begins = std::chrono::sys_days(last) - std::chrono::days(364);
+  while (std::chrono::weekday(std::chrono::sys_days(begins)).iso_encoding() > 5)
+    begins = std::chrono::sys_days(begins) + std::chrono::days(1);
+  add_dated_account(book, "dated-pension", begins, "XUSA", 50);
+  const BothSides sides(book, core::Currency::USD);
+  ASSERT_TRUE(sides.source);
+  const AccountScope alone{Kind::One, {"dated-pension"}};
+
+  ReportOptions options;
+  options.scope = alone;
+  const PerformanceReport report = compute_report(sides.in.series, {}, options, sides.in.first,
+                                                  core::theme::Theme{}, sides.now, &sides.in.flow_rows);
+  const PerformanceMetrics& m = report.metrics;
+  ASSERT_TRUE(m.start_time && m.total_return && m.annualized);
+  EXPECT_EQ(day_of(*m.start_time), core::format_date(begins));
+  ASSERT_FALSE(report.series.empty());
+  ASSERT_TRUE(report.series.front().points && !report.series.front().points->empty());
+  EXPECT_EQ(day_of(report.series.front().points->front().x), core::format_date(begins));
+  EXPECT_GT(report.series.front().points->front().y, 0) << "no line at 0 before it held anything";
+  // One year held: the annualized return is about the year's return, not a fraction of it.
+  EXPECT_NEAR(*m.annualized, *m.total_return, 0.01 * std::abs(*m.total_return) + 1e-4);
+  EXPECT_TRUE(m.xirr) << "a year of its own values has a money-weighted return";
+
+  const agent::JsonValue got =
+      served(sides, kNow,
+             R"({"scope":"account","id":")" + agent::alias::account_alias("dated-pension") +
+                 R"(","range":"max","include":["metrics","valuation_series"]})");
+  EXPECT_EQ(field(got, "metrics", "first_date"), core::format_date(begins));
+  const agent::JsonValue* series = got.find("valuation_series");
+  ASSERT_TRUE(series && series->find("points") && !series->find("points")->items.empty());
+  EXPECT_EQ(series->find("points")->items.front().find("date")->text, core::format_date(begins));
+
+  for (const Range& range : every_range()) {
+    SCOPED_TRACE(range.name);
+    const auto answer = sides.agent(
+        {"one account", alone, "account", agent::alias::account_alias("dated-pension")}, range.param);
+    ASSERT_TRUE(answer.ok()) << answer.error().message;
+    expect_the_pages_figures(sides.page(alone, range.range, core::Currency::USD), *answer,
+                             core::Currency::USD);
+  }
 }
 
 }  // namespace

@@ -296,7 +296,7 @@ TEST(PerformanceFlows, TheWindowsFiguresAddUp) {
       row("a1", TransactionKind::Transfer, 150, "500"),    // a withdrawal
   };
   const auto flows_of = flow_rows(ledger, {}, core::Currency::USD);
-  const FirstActivityDates first = first_activity_dates(ledger);
+  const FirstActivityDates first = first_activity_dates(ledger, {});
   const core::Instant now{sys_days(flow_date(500)) + hours(22)};
   const auto custom = [](int64_t from, int64_t to) {
     return core::TimeRange{core::TimeRange::Kind::Custom, flow_date(from), flow_date(to)};
@@ -378,7 +378,7 @@ TEST(PerformanceFlows, ARangeAfterThePricesStoppedCountsOnlyItsOwnMoney) {
       row("a1", TransactionKind::Dividend, 390, "-2"),
   };
   const auto flows_of = flow_rows(ledger, {}, core::Currency::USD);
-  const FirstActivityDates first = first_activity_dates(ledger);
+  const FirstActivityDates first = first_activity_dates(ledger, {});
   const core::Instant now{sys_days(flow_date(400)) + hours(12)};  // 2025-02-04
   struct Case {
     core::TimeRange::Kind range;
@@ -409,7 +409,16 @@ TEST(PerformanceFlows, FirstActivityIsEachAccountsEarliestTradeDate) {
   const std::vector<state::TransactionRow> rows = {row("a1", TransactionKind::Buy, 9, "1"),
                                                    row("a2", TransactionKind::Buy, 4, "1"),
                                                    row("a1", TransactionKind::Sell, 3, "1")};
-  EXPECT_EQ(first_activity_dates(rows), (FirstActivityDates{{"a1", flow_date(3)}, {"a2", flow_date(4)}}));
+  EXPECT_EQ(first_activity_dates(rows, {}), (FirstActivityDates{{"a1", flow_date(3)}, {"a2", flow_date(4)}}));
+  // An account kept by snapshots starts where its positions first show it; an earlier
+  // trade date stands, a later one gives way.
+  core::ledger_cash::OutsideMoney outside;
+  outside.appeared = {{"dated", flow_date(7), dec("50")},
+                      {"dated", flow_date(12), dec("80")},
+                      {"a1", flow_date(5), dec("10")},
+                      {"a2", flow_date(2), dec("10")}};
+  EXPECT_EQ(first_activity_dates(rows, outside),
+            (FirstActivityDates{{"a1", flow_date(3)}, {"a2", flow_date(2)}, {"dated", flow_date(7)}}));
 }
 
 TEST(PerformanceSettings, ReadsTheTableAndFallsBackWhole) {

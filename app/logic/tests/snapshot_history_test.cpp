@@ -211,7 +211,8 @@ TEST_F(SnapshotContributions, EveryDepositCountsAndTheAccountsAddUpToTheWhole) {
 
   EXPECT_EQ(*built->outside_money, core::ledger_cash::OutsideMoney{}) << "deposits fund both accounts";
   const auto flow_rows = performance::flow_rows(rows, *built->outside_money, core::Currency::USD);
-  const performance::FirstActivityDates first = performance::first_activity_dates(rows);
+  const performance::FirstActivityDates first =
+      performance::first_activity_dates(rows, *built->outside_money);
   const core::theme::Theme theme;
   struct Case {
     const char* name;
@@ -286,7 +287,8 @@ TEST_F(SnapshotContributions, APositionWithNoBuyBehindItIsMoneyPutInOnItsDay) {
   EXPECT_NEAR(growth_then / growth_before, (150 * 200.0 + arrived) / (150 * 199.0 + arrived), 1e-9);
 
   const auto flow_rows = performance::flow_rows(rows, *built->outside_money, core::Currency::USD);
-  const performance::FirstActivityDates first = performance::first_activity_dates(rows);
+  const performance::FirstActivityDates first =
+      performance::first_activity_dates(rows, *built->outside_money);
   const core::theme::Theme theme;
   const double today_value = 170 * last_price + 74800 + 950;
   struct Case {
@@ -360,7 +362,8 @@ TEST_F(SnapshotContributions, RowsPastTheLastBarDayCountInTheLastPoint) {
     EXPECT_NEAR(growth.back().value / growth[growth.size() - 2].value,
                 160 * last_price / (150 * (last_price - 1) + 3990), 1e-9);
 
-    const performance::FirstActivityDates first = performance::first_activity_dates(rows);
+    const performance::FirstActivityDates first =
+        performance::first_activity_dates(rows, *built->outside_money);
     const core::theme::Theme theme;
     const auto report =
         performance::compute_report(*built, {}, {}, first, theme, core::Instant(weekdays.back()));
@@ -384,7 +387,8 @@ TEST_F(SnapshotContributions, DepositsPastTheLastBarDayCountAtTheLastPoint) {
   auto built = build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, env);
   ASSERT_TRUE(built.ok()) << built.error().message;
   const auto flow_rows = performance::flow_rows(rows, *built->outside_money, core::Currency::USD);
-  const performance::FirstActivityDates first = performance::first_activity_dates(rows);
+  const performance::FirstActivityDates first =
+      performance::first_activity_dates(rows, *built->outside_money);
   const core::Instant now = core::Instant(sys_days(late)) + hours(12);
   using R = core::TimeRange::Kind;
   struct Case {
@@ -486,7 +490,8 @@ TEST_F(SnapshotContributions, AnAccountWithoutDepositsPutsInWhatItsBuysCostAndKe
   EXPECT_DOUBLE_EQ(built->series.at("total").back().value, 210 * last_price + 74800 + 950 + 8050);
 
   const auto flow_rows = performance::flow_rows(rows, *built->outside_money, core::Currency::USD);
-  const performance::FirstActivityDates first = performance::first_activity_dates(rows);
+  const performance::FirstActivityDates first =
+      performance::first_activity_dates(rows, *built->outside_money);
   struct Case {
     const char* name;
     AccountScope scope;

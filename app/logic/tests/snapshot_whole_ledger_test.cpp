@@ -95,9 +95,10 @@ TEST_F(WholeLedgerSnapshot, ComputesOverEveryTransactionAndShowsEveryOneAsARow) 
   core::Date first = ledger.today;
   for (const auto& t : ledger.transactions) first = std::min(first, t.trade_date);
   EXPECT_EQ(built->history_start, first);
-  const performance::PerformanceReport report =
-      performance::compute_report(*built, {}, {}, performance::first_activity_dates(built->transaction_rows),
-                                  core::theme::Theme{}, core::Instant(std::chrono::sys_days(ledger.today)));
+  const performance::PerformanceReport report = performance::compute_report(
+      *built, {}, {},
+      performance::first_activity_dates(built->transaction_rows, state::outside_money_of(*built)),
+      core::theme::Theme{}, core::Instant(std::chrono::sys_days(ledger.today)));
   ASSERT_TRUE(report.metrics.start_time);
   EXPECT_EQ(core::Date{std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds(
                 std::chrono::seconds(static_cast<int64_t>(*report.metrics.start_time))))},

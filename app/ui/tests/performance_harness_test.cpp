@@ -99,7 +99,8 @@ TEST(PerformanceEndToEnd, TheSeededPortfolioGivesTheGeneratorsValueAndReturn) {
     })) << "the snapshot's series reach the cache";
     const state::PortfolioSnapshot snap = s.portfolio.portfolio_snapshot.get_untracked();
     const performance::CacheHandle history{s.history.series.get_untracked()};
-    const performance::FirstActivityDates first = performance::first_activity_dates(snap.transaction_rows);
+    const performance::FirstActivityDates first =
+        performance::first_activity_dates(snap.transaction_rows, state::outside_money_of(snap));
     const core::theme::Theme theme = core::theme::built_in_default();
 
     performance::ReportOptions all;

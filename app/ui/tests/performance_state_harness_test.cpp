@@ -109,9 +109,10 @@ TEST(PerformanceStateEndToEnd, RangeWhileHiddenHeadlineOnShowAndTheClampToMax) {
         s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snap) {
           return s.portfolio.transaction_rows.with_untracked(
               [&](const std::vector<state::TransactionRow>& rows) {
-                return performance::compute_report(snap, history, options,
-                                                   performance::first_activity_dates(rows),
-                                                   s.prefs.theme.get_untracked(), core::now_utc());
+                return performance::compute_report(
+                    snap, history, options,
+                    performance::first_activity_dates(rows, state::outside_money_of(snap)),
+                    s.prefs.theme.get_untracked(), core::now_utc());
               });
         });
     EXPECT_EQ(page.headline.get_untracked(), report.headline);

@@ -68,7 +68,8 @@ inline Bed make_bed(vek::bench::Size size) {
       if (auto key = window::snapshot_series_key(name)) cache[*key].points = points;
     cache[window::benchmark_series_key("SPY")].points = out.snapshot.benchmark_series;
     out.history.cache = state::series_cache_of(std::move(cache));
-    out.first = performance::first_activity_dates(out.snapshot.transaction_rows);
+    out.first = performance::first_activity_dates(out.snapshot.transaction_rows,
+                                                  state::outside_money_of(out.snapshot));
     for (const auto& [id, name] : out.snapshot.series_accounts) out.account_ids.push_back(id);
     out.now = core::Instant(std::chrono::sys_days(p.last_day).time_since_epoch());
     return out;

@@ -113,8 +113,9 @@ bool same_rates_wait(const state::PortfolioSnapshot& a, const state::PortfolioSn
 }
 
 void fill_from_rows(DerivationInputs& in, std::span<const state::TransactionRow> rows) {
-  in.first = first_activity_dates(rows);
-  in.flow_rows = flow_rows(rows, state::outside_money_of(in.series), in.series.base_currency);
+  const core::ledger_cash::OutsideMoney& outside = state::outside_money_of(in.series);
+  in.first = first_activity_dates(rows, outside);
+  in.flow_rows = flow_rows(rows, outside, in.series.base_currency);
   in.built = true;
   ++builds;
 }

@@ -7,8 +7,9 @@ std::vector<FlowRow> flow_rows(std::span<const state::TransactionRow> rows,
   return core::performance::flow_rows(rows, outside, base);
 }
 
-FirstActivityDates first_activity_dates(std::span<const state::TransactionRow> rows) {
-  return core::performance::first_activity_dates(rows);
+FirstActivityDates first_activity_dates(std::span<const state::TransactionRow> rows,
+                                        const core::ledger_cash::OutsideMoney& outside) {
+  return core::performance::first_activity_dates(rows, outside);
 }
 
 OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& snapshot,
@@ -16,9 +17,9 @@ OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& sn
                                               std::span<const state::TransactionRow> rows,
                                               const ReportOptions& options, const core::theme::Theme& theme,
                                               core::Instant now) {
-  return overview_window_summary(snapshot, history, first_activity_dates(rows),
-                                 flow_rows(rows, state::outside_money_of(snapshot), snapshot.base_currency),
-                                 options, theme, now);
+  const core::ledger_cash::OutsideMoney& outside = state::outside_money_of(snapshot);
+  return overview_window_summary(snapshot, history, first_activity_dates(rows, outside),
+                                 flow_rows(rows, outside, snapshot.base_currency), options, theme, now);
 }
 
 OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& snapshot,

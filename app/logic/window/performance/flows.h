@@ -29,8 +29,10 @@ using core::performance::WindowFlows;
 std::vector<FlowRow> flow_rows(std::span<const state::TransactionRow> rows,
                                const core::ledger_cash::OutsideMoney& outside, core::Currency base);
 
-// Each account's earliest trade date among the rows.
-FirstActivityDates first_activity_dates(std::span<const state::TransactionRow> rows);
+// Each account's earliest trade date among the rows, or for an account kept by snapshots
+// the first day its dated positions show it when earlier (core::performance).
+FirstActivityDates first_activity_dates(std::span<const state::TransactionRow> rows,
+                                        const core::ledger_cash::OutsideMoney& outside);
 
 // The report's figures completed with the window's money: net contributions (0 without
 // flows), total gain, dividends and the money-weighted return.
