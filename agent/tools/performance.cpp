@@ -251,6 +251,25 @@ AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> scope_basis(c
   return kept_account_lots(c.source.pool, c.fx.base, c.scope.account_ids);
 }
 
+// The lots follow the ledger alone: from the first day an account of the scope kept by
+// snapshots holds something, its cost is in none of them, and their sum would read as the
+// scope's whole cost (or as 0 for that account alone). None when every account is a ledger.
+AgentResult<std::optional<vek::core::Date>> basis_unknown_from(const Call& c) {
+  std::optional<vek::core::Date> from;
+  if (!c.measured.history) return from;
+  VEK_TRY(const auto accounts, kept_accounts_with_cash(c.source.pool, c.source.keep));
+  const auto& ids = c.scope.account_ids;
+  for (const vek::core::Account& a : accounts) {
+    if (a.tracking != vek::core::Tracking::Snapshot) continue;
+    if (c.scope.kind == PerformanceScope::Kind::Account &&
+        std::find(ids.begin(), ids.end(), a.id.str()) == ids.end())
+      continue;
+    const auto first = c.measured.history->first.find(a.id.str());
+    if (first != c.measured.history->first.end() && (!from || first->second < *from)) from = first->second;
+  }
+  return from;
+}
+
 AgentResult<dto::ValuationSeriesDto> valuation_series_view(const Call& c, const perf::WindowFigures& w,
                                                            const std::optional<SeriesPageParams>& page) {
   const std::string granularity = page && page->granularity ? *page->granularity : "daily";
@@ -259,6 +278,7 @@ AgentResult<dto::ValuationSeriesDto> valuation_series_view(const Call& c, const 
                                           "', expected 'daily' or 'weekly'"));
   VEK_TRY(const auto lots, scope_basis(c));
   const auto& basis = *lots;
+  VEK_TRY(const std::optional<vek::core::Date> unknown_from, basis_unknown_from(c));
 
   std::vector<const vek::core::DatedPoint*> sampled;
   std::pair<int, unsigned> last_week{};
@@ -278,9 +298,11 @@ AgentResult<dto::ValuationSeriesDto> valuation_series_view(const Call& c, const 
   points.reserve(sampled.size());
   for (const auto* p : sampled) {
     const auto day = vek::data::utc_date_of(p->time);
+    std::optional<std::string> cost;
+    if (!unknown_from || day < *unknown_from)
+      cost = record::decimal_text(vek::core::round_to_minor(basis_on(basis, day), c.fx.base));
     points.push_back({record::instant_text(instant_of_seconds(p->time)),
-                      {record::date_text(day), amount_text(p->value, c.fx.base),
-                       record::decimal_text(vek::core::round_to_minor(basis_on(basis, day), c.fx.base))}});
+                      {record::date_text(day), amount_text(p->value, c.fx.base), std::move(cost)}});
   }
   std::optional<std::string> after;
   if (page && page->cursor) {

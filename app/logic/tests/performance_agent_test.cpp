@@ -923,6 +923,29 @@ TEST(PerformanceAgent, ASnapshotAccountStartsOnTheDayItsPositionsBegin) {
   const agent::JsonValue* series = got.find("valuation_series");
   ASSERT_TRUE(series && series->find("points") && !series->find("points")->items.empty());
   EXPECT_EQ(series->find("points")->items.front().find("date")->text, core::format_date(begins));
+  // Its cost is in no lot of the ledger: not known, never 0; the portfolio's is known until
+  // the day its positions begin, and not from then on, where the lots' sum would leave it out.
+  const auto basis_known = [](const agent::JsonValue& point) {
+    const agent::JsonValue* b = point.find("basis");
+    return b && !b->is_null();
+  };
+  for (const agent::JsonValue& point : series->find("points")->items)
+    EXPECT_FALSE(basis_known(point)) << point.find("date")->text;
+  const auto around = [&](int days) {
+    return core::format_date(core::Date{std::chrono::sys_days(begins) + std::chrono::days(days)});
+  };
+  const agent::JsonValue whole = served(sides, kNow,
+                                        R"({"range":{"from":")" + around(-30) + R"(","to":")" + around(30) +
+                                            R"("},"include":["valuation_series"]})");
+  const agent::JsonValue* points = whole.find("valuation_series");
+  ASSERT_TRUE(points && points->find("points") && !points->find("points")->items.empty());
+  size_t before = 0;
+  for (const agent::JsonValue& point : points->find("points")->items) {
+    const bool earlier = point.find("date")->text < core::format_date(begins);
+    before += earlier;
+    EXPECT_EQ(basis_known(point), earlier) << point.find("date")->text;
+  }
+  EXPECT_GT(before, 0u);
 
   for (const Range& range : every_range()) {
     SCOPED_TRACE(range.name);
