@@ -41,7 +41,9 @@ struct SeriesPointDto {
     v.field("date", s.date);
     v.field("value", s.value, "In the answer's `base_currency`, as every amount of the series.");
     v.field("basis", s.basis,
-            "In the answer's `base_currency`: each lot at its trade date's rate, what was paid.");
+            "In the answer's `base_currency`: each lot at its trade date's rate, what was paid. "
+            "Null from the day an account kept by snapshots in the scope first holds something: "
+            "its cost is in no lot.");
   }
 };
 
