@@ -154,6 +154,7 @@ struct NotesPageBindings : ::testing::Test {
       track_narrow(width, narrow);
       track_has_note(selected, new_note, has_note);
       watch_selection(selected, reading, narrow, list_visible);
+      collapse_list_when_narrow(has_note, narrow, list_visible);
       const SettingWriter write = [this](std::string_view key, bool value) {
         writes.emplace_back(std::string(key), value);
       };
@@ -207,6 +208,34 @@ TEST_F(NotesPageBindings, NarrowBelow1100AndTheSelectionRules) {
   EXPECT_TRUE(has_note.get_untracked());
   new_note.set(false);
   EXPECT_FALSE(has_note.get_untracked());
+}
+
+// Another page opens a note, or a new one, before the page has its first width (built as
+// wide): the width that arrives narrow puts the list out of the way, once; the person may
+// bring it back over the note.
+TEST_F(NotesPageBindings, ANoteOpenedBeforeTheFirstNarrowWidthTakesThePage) {
+  for (const bool fresh : {true, false}) {
+    SCOPED_TRACE(fresh ? "a new note" : "a selected note");
+    width.set(std::numeric_limits<double>::max());
+    list_visible.set(true);
+    if (fresh)
+      new_note.set(true);
+    else
+      selected.set(core::UserEventId("a"));
+    EXPECT_TRUE(list_visible.get_untracked()) << "wide: the list stays";
+    width.set(1060);
+    EXPECT_FALSE(list_visible.get_untracked());
+    list_visible.set(true);
+    width.set(1000);
+    EXPECT_TRUE(list_visible.get_untracked()) << "brought back, it stays while the page stays narrow";
+    new_note.set(false);
+    selected.set(std::nullopt);
+  }
+  // No note open: a narrow page keeps its list.
+  width.set(std::numeric_limits<double>::max());
+  list_visible.set(true);
+  width.set(900);
+  EXPECT_TRUE(list_visible.get_untracked());
 }
 
 // The switches' writer hands each write to the target's poster, in order, and a switch flipped

@@ -209,22 +209,22 @@ TEST(PaletteContextEntries, ASecurityWithoutIdCarriesItsSymbolUpperCasedWhereAnI
     EXPECT_EQ(target.text, "AAPL");
   }
 
-  // Pairs per tag, in the context's order.
+  // Pairs per tag, in the context's order, the opening first.
   const std::vector<std::string> ids = [&] {
     std::vector<std::string> out;
     for (size_t i = 6; i < entries.size(); ++i) out.push_back(entries[i].id);
     return out;
   }();
-  EXPECT_EQ(ids, (std::vector<std::string>{"action.tag.remove_security.t1", "action.open_tag.t1",
-                                           "action.tag.remove_security.t2", "action.open_tag.t2",
-                                           "action.tag.remove_security.t3", "action.open_tag.t3"}));
-  const auto& remove = std::get<k::RemoveSecurityFromTag>(entries[6].command);
+  EXPECT_EQ(ids, (std::vector<std::string>{"action.open_tag.t1", "action.tag.remove_security.t1",
+                                           "action.open_tag.t2", "action.tag.remove_security.t2",
+                                           "action.open_tag.t3", "action.tag.remove_security.t3"}));
+  const auto& remove = std::get<k::RemoveSecurityFromTag>(entries[7].command);
   EXPECT_EQ(remove.security_id, "AAPL");
   EXPECT_EQ(remove.symbol, "aapl");
-  EXPECT_EQ(entries[6].title, "Remove aapl from #Tech");
-  EXPECT_EQ(entries[7].title, "Open #Tech");
-  EXPECT_EQ(entries[7].icon, PaletteIcon::Tag);
-  EXPECT_EQ(entries[7].shortcut_action, KeymapAction::with_text(Kind::OpenTag, "t1"));
+  EXPECT_EQ(entries[6].title, "Open #Tech");
+  EXPECT_EQ(entries[7].title, "Remove aapl from #Tech");
+  EXPECT_EQ(entries[6].icon, PaletteIcon::Tag);
+  EXPECT_EQ(entries[6].shortcut_action, KeymapAction::with_text(Kind::OpenTag, "t1"));
 
   // On the chart the subject is the focused pane's own series: no row adds it again, and the
   // catalog's chart picks ask instead of offering it.

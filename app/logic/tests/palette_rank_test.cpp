@@ -196,6 +196,10 @@ TEST(PaletteRank, ANamedEntryComesFirst) {
       {"xabs", true, "action.security.open"},       // the context's own name still leads
       {"copy", true, "action.security.copy_ticker"},
       {"rnm", false, "action.tag.rename"},  // fuzzy alone: the usual order
+      // A tag's name over a security it carries opens the tag: Enter never takes the
+      // security out of it unasked.
+      {"#growth", true, "action.open_tag.t1"},
+      {"remove", true, "action.tag.remove_security.t1"},
   };
   for (const Case& c : cases) {
     RankWorld w;

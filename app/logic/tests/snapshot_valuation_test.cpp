@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "app/logic/services/workers/snapshot/gains.h"
+#include "app/logic/services/workers/snapshot/rows.h"
 #include "app/logic/services/workers/snapshot/valuation.h"
+#include "app/logic/window/display/account_labels.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"
+#include "app/logic/window/security/recent_transactions.h"
+#include "data/repo/transactions.h"
 
 namespace vek::app::services::snapshot {
 namespace {
@@ -645,6 +649,65 @@ TEST(SnapshotGains, ARealizedGainIsWhatSalesBroughtOverWhatTheirLotsCostEachAtIt
   const RealizedGain partial = realized_gain(*ledger, core::LotMethod::Fifo, {}, euros_only, Currency::EUR);
   EXPECT_EQ(partial.unconverted, std::vector<Currency>{Currency::GBP});
   EXPECT_EQ(realized_and_income(partial, std::nullopt, {}, Currency::EUR).realized_gain_text, "+\u20ac20.00");
+}
+
+}  // namespace
+}  // namespace vek::app::services::snapshot
+
+namespace vek::app::services::snapshot {
+namespace {
+
+// A security's history names each row's account as the holdings do: three brokerage
+// accounts, two of them at one broker, read apart, and a rename reaches rows already made.
+TEST(SnapshotRows, AlikeAccountsReadApartInTheHistoryAsInTheHoldings) {
+  const auto account = [](const char* id, const char* institution, int opened) {
+    core::Account a;
+    a.id = core::AccountId(id);
+    a.institution = institution;
+    a.account_type = core::AccountType::Brokerage;
+    a.created_at = core::Instant(std::chrono::seconds(opened));
+    return a;
+  };
+  std::vector<core::Account> accounts = {account("a", "Broker 1", 1), account("b", "Broker 2", 2),
+                                         account("c", "Broker 1", 3)};
+  const auto buy = [](const char* id, const char* account_id) {
+    core::Transaction t;
+    t.id = core::TransactionId(id);
+    t.account_id = core::AccountId(account_id);
+    t.security_id = core::SecurityId("VTI");
+    t.kind = core::TransactionKind::Buy;
+    t.trade_date = core::Date(std::chrono::year(2025) / std::chrono::January / 2);
+    t.quantity = Decimal(1);
+    t.amount = core::Money{Decimal(100), Currency::USD};
+    return t;
+  };
+  const auto ledger = std::make_shared<const data::repo::Ledger>(
+      data::repo::Ledger{buy("t1", "a"), buy("t2", "b"), buy("t3", "c")});
+  core::Security vti;
+  vti.id = core::SecurityId("VTI");
+  vti.ticker = "VTI";
+  vti.name = "Total Market";
+  const std::vector<core::Security> securities = {vti};
+  SecuritiesById by_security = {{"VTI", &securities[0]}};
+  const auto labels_of = [&] {
+    AccountsById by_account;
+    for (const auto& a : accounts) by_account[a.id.str()] = &a;
+    const state::TransactionRows rows =
+        transaction_rows(ledger, accounts, securities, by_account, by_security, {}, Currency::USD, {});
+    std::vector<const state::TransactionRow*> refs;
+    for (const state::TransactionRow& r : rows.rows()) refs.push_back(&r);
+    std::vector<std::string> shown;
+    for (const auto& row : app::security::recent_transactions_table(refs, false).rows)
+      shown.push_back(row.cells.at(0).text);
+    return shown;
+  };
+  EXPECT_EQ(labels_of(), (std::vector<std::string>{"Brokerage \u00b7 Broker 1", "Brokerage \u00b7 Broker 2",
+                                                   "Brokerage \u00b7 Broker 1 (2)"}));
+  const std::map<std::string, std::string> holdings_names = window::distinct_account_names(accounts);
+  EXPECT_EQ(labels_of().at(2), holdings_names.at("c"));
+  accounts[2].display_name = "Savings";
+  EXPECT_EQ(labels_of(),
+            (std::vector<std::string>{"Brokerage \u00b7 Broker 1", "Brokerage \u00b7 Broker 2", "Savings"}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "app/logic/services/workers/snapshot/gains.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
+#include "app/logic/window/display/account_labels.h"
 #include "app/logic/window/display/transaction_row.h"
 #include "app/logic/window/performance/flows.h"
 #include "data/db/db.h"
@@ -289,12 +290,15 @@ TEST_F(WholeLedgerSnapshot, EachRebuildAfterAWriteIsWhatTheStoredRowsAndBarsGive
     ASSERT_EQ(built->transaction_rows.size(), stored->size()) << name;
     window::AccountsById accounts_by_id;
     for (const auto& a : *accounts) accounts_by_id[a.id.str()] = &a;
+    // Each row names its account as the holdings do, alike accounts told apart.
+    const std::map<std::string, std::string> names = window::distinct_account_names(*accounts);
     size_t differ = 0;
-    for (size_t i = 0; i < stored->size(); ++i)
-      if (!(built->transaction_rows[i] == window::build_transaction_row((*stored)[i], accounts_by_id,
-                                                                        securities_by_id, fx,
-                                                                        core::Currency::USD, &series)))
-        ++differ;
+    for (size_t i = 0; i < stored->size(); ++i) {
+      state::TransactionRow want_row = window::build_transaction_row(
+          (*stored)[i], accounts_by_id, securities_by_id, fx, core::Currency::USD, &series);
+      want_row.account_label = names.at(want_row.account_id);
+      if (!(built->transaction_rows[i] == want_row)) ++differ;
+    }
     EXPECT_EQ(differ, 0u) << name;
   }
 }

@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/pages/palette/view_view.h"
 #include "app/ui/tests/held_workspace.h"
+#include "app/ui/tests/palette_keys.h"
 #include "app/ui/window/main_window.h"
 #include "data/config/config_store.h"
 #include "data/repo/securities.h"
@@ -75,6 +78,67 @@ TEST(PaletteWindowEndToEnd, KeysOpenAPageATagAndClose) {
     EXPECT_TRUE(app.wait_until([&] { return !s.nav.palette_open.get_untracked(); }));
     EXPECT_EQ(s.nav.palette_query.get_untracked(), "");
     EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Tag);
+  });
+  EXPECT_TRUE(end.clean()) << end.error;
+}
+
+// Over a security's page, "#" and the name of a tag the security carries, then Enter, opens
+// that tag and leaves the security in it. Enter once ran the context's "Remove … from #…"
+// listed first: the security left the tag without a word.
+TEST(PaletteWindowEndToEnd, ATagsNameOverASecurityInItOpensTheTag) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    const auto carries = [&](const core::SecurityId& id, const core::TagId& tag) {
+      const state::SymbolTagMap map = s.subject.symbol_tags.get_untracked();
+      if (!map) return false;
+      const auto it = map->find(id);
+      return it != map->end() && it->second &&
+             std::find(it->second->begin(), it->second->end(), tag) != it->second->end();
+    };
+    // A held security and one of its tags.
+    std::optional<std::pair<state::HoldingRow, core::TagId>> found;
+    ASSERT_TRUE(app.wait_until([&] {
+      const state::SymbolTagMap map = s.subject.symbol_tags.get_untracked();
+      if (!map) return false;
+      for (const state::HoldingRow& row : s.portfolio.holding_rows.get_untracked())
+        if (const auto it = map->find(core::SecurityId(row.security_id));
+            !row.ticker.empty() && it != map->end() && it->second && !it->second->empty()) {
+          found.emplace(row, it->second->front());
+          return true;
+        }
+      return false;
+    })) << "the seed tags a holding";
+    const auto& [row, tag] = *found;
+    const state::TagColorMap looks = s.subject.tag_colors.get_untracked();
+    ASSERT_TRUE(looks && looks->contains(tag));
+    const std::string name = looks->at(tag).name;
+
+    QLineEdit* editor = palette_listing(app, row.ticker);
+    ASSERT_TRUE(editor) << row.ticker;
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Security; }));
+    ASSERT_TRUE(app.wait_until([&] { return !s.nav.palette_open.get_untracked(); }));
+
+    QTest::keyClick(&app.window(), Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(app.wait_until([&] {
+      QLineEdit* e = pwe_editor(app);
+      return s.nav.palette_open.get_untracked() && e && e->hasFocus();
+    }));
+    const std::string query = "#" + name;
+    QTest::keyClicks(pwe_editor(app), QString::fromStdString(query));
+    const palette::PaletteSession* session = ui::palette::find_palette(&app.window()).session();
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(app.wait_until([&] {
+      const auto results = session->results.get_untracked();
+      return s.nav.palette_query.get_untracked() == query && results && results->selectable > 0;
+    }));
+    QTest::keyClick(pwe_editor(app), Qt::Key_Return);
+    EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Tag; }));
+    EXPECT_EQ(s.subject.selected_tag.get_untracked(), std::optional<core::TagId>(tag));
+    // The tag worker answers a removal within the wait above; nothing was sent.
+    EXPECT_TRUE(carries(core::SecurityId(row.security_id), tag)) << row.ticker << " left #" << name;
   });
   EXPECT_TRUE(end.clean()) << end.error;
 }

@@ -1016,6 +1016,56 @@ TEST(SecurityPageEndToEnd, AnotherSecurityOpensAtItsTop) {
   EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
 }
 
+// "+ Note" on the Notes module, clicked before the Notes page was ever shown in this run, on
+// a window too narrow for the list beside the note: the new note takes the page. The list
+// once covered it: the page got its first width after the note was asked for.
+TEST(SecurityPageEndToEnd, PlusNoteBeforeTheNotesPageWasShownOpensTheNewNote) {
+  Harness harness(Seed::M);
+  const Ended run = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    const std::vector<Holding> ranked = holdings_by_value(s);
+    ASSERT_FALSE(ranked.empty());
+    QScrollArea* area = nullptr;
+    open_from_palette(app, ranked[0].symbol, &area);
+    ASSERT_NE(area, nullptr);
+    ui::toolkit::View* card = nullptr;
+    ASSERT_TRUE(app.wait_until([&] { return (card = module_card(app, "notes")) != nullptr; }));
+    TextLabel* add = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      auto* actions = card->findChild<QWidget*>(QStringLiteral("notes-actions"));
+      if (!actions) return false;
+      for (auto* label : actions->findChildren<TextLabel*>())
+        if (label->isVisible() && label->text() == QStringLiteral("+ Note")) add = label;
+      return add != nullptr;
+    })) << "the Notes module shows its actions";
+    // The wheel brings the button into view, clear of the compact header.
+    const auto in_sight = [&] {
+      const int y = add->mapTo(area->viewport(), add->rect().center()).y();
+      return y > 150 && y < area->viewport()->height() - 40;
+    };
+    for (int i = 0; i < 200 && !in_sight(); ++i) {
+      const QPointF mid(area->viewport()->width() / 2.0, area->viewport()->height() / 2.0);
+      QWheelEvent wheel(mid, area->viewport()->mapToGlobal(mid), {}, QPoint(0, -120), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(area->viewport(), &wheel);
+      QApplication::processEvents();
+    }
+    ASSERT_TRUE(in_sight());
+    const QPoint at = ui::test_support::centre_in_window(add);
+    ASSERT_TRUE(app.window().rect().contains(at));
+    ASSERT_EQ(app.window().childAt(at), add) << "something lies over the button";
+    ui::test_support::pointer_click(&app.window(), at);
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Notes; }));
+    EXPECT_TRUE(app.wait_until([&] {
+      QWidget* centre = shown(app, "notes-centre");
+      return !s.notes.list_visible.get_untracked() && centre && centre->width() > 0;
+    })) << "the list still covers the new note";
+    EXPECT_TRUE(s.notes.new_note.get_untracked());
+  });
+  EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
+}
+
 // The checks of the security page that need no restart, in one start: the peer comparison's
 // tag joins the tags but changes no figure the others read.
 TEST(SecurityPageEndToEnd, ThePageFitsTheWindowItsChartsAndItsPeersReadAsTheyShould) {

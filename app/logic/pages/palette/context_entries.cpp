@@ -60,12 +60,14 @@ void security_entries(std::vector<PaletteEntry>& out, const PaletteSubject::Secu
                 "Open " + symbol + " in New Tab", "chart open new tab workspace", PaletteIcon::Chevron,
                 std::nullopt, true);
   }
+  // Opening first: a tag's name matches both alike, and Enter on "#name" goes to the tag
+  // rather than taking the security out of it.
   for (const auto& [tag_id, tag_name] : tags) {
+    add_context(out, k::OpenTag{tag_id}, "action.open_tag." + tag_id.str(), "Open #" + tag_name,
+                "tag open filter", PaletteIcon::Tag, KeymapAction::with_text(Kind::OpenTag, tag_id.str()));
     add_context(out, k::RemoveSecurityFromTag{id, symbol, tag_id},
                 "action.tag.remove_security." + tag_id.str(), "Remove " + symbol + " from #" + tag_name,
                 "tag remove untag security", PaletteIcon::Chevron);
-    add_context(out, k::OpenTag{tag_id}, "action.open_tag." + tag_id.str(), "Open #" + tag_name,
-                "tag open filter", PaletteIcon::Tag, KeymapAction::with_text(Kind::OpenTag, tag_id.str()));
   }
 }
 }  // namespace

@@ -9,7 +9,7 @@
 namespace vek::app::palette {
 
 // In the Context group, in a fixed order per subject; none without a subject. A security's
-// tags add a pair each (remove from the tag, open the tag) after its six entries.
+// tags add a pair each (open the tag, remove from it) after its six entries.
 std::vector<PaletteEntry> contextual_entries(const PaletteContext& context);
 
 }  // namespace vek::app::palette

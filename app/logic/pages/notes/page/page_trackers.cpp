@@ -82,6 +82,14 @@ void watch_selection(reactive::Signal<std::optional<core::UserEventId>> selected
   });
 }
 
+void collapse_list_when_narrow(reactive::Signal<bool> has_note, reactive::Signal<bool> narrow,
+                               reactive::Signal<bool> list_visible) {
+  reactive::create_effect([has_note, narrow, list_visible] {
+    if (!has_note.get() || !narrow.get()) return;
+    reactive::untrack([&] { reactive::set_if_changed(list_visible, false); });
+  });
+}
+
 void watch_pending_links(reactive::Signal<std::vector<core::NoteLinkTarget>> links,
                          reactive::Signal<uint64_t> requests) {
   reactive::create_effect([links, requests] {

@@ -49,6 +49,10 @@ void watch_selection(reactive::Signal<std::optional<core::UserEventId>> selected
                      reactive::Signal<bool> reading_view, reactive::Signal<bool> narrow,
                      reactive::Signal<bool> list_visible,
                      std::function<bool(const core::UserEventId&)> read_first = {});
+// A note open (selected or new) when the page turns narrow, as when another page opened it
+// before the page's first width: the list out of the way, so the note takes the page.
+void collapse_list_when_narrow(reactive::Signal<bool> has_note, reactive::Signal<bool> narrow,
+                               reactive::Signal<bool> list_visible);
 // Links asked for a new note: one more request.
 void watch_pending_links(reactive::Signal<std::vector<core::NoteLinkTarget>> links,
                          reactive::Signal<uint64_t> requests);

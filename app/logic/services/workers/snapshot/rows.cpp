@@ -44,10 +44,10 @@ bool valued_at_close(const core::Transaction& t) {
   return t.kind == core::TransactionKind::Transfer && !t.quantity.is_zero() && t.price.amount.is_zero();
 }
 
+// Alike accounts told apart as the holdings and the Transactions page name them: six
+// brokerage accounts would otherwise all read "Brokerage" in a security's history.
 std::map<std::string, std::string> account_labels(std::span<const core::Account> accounts) {
-  std::map<std::string, std::string> out;
-  for (const core::Account& a : accounts) out.insert_or_assign(a.id.str(), window::account_display_name(a));
-  return out;
+  return window::distinct_account_names(accounts);
 }
 
 }  // namespace
@@ -83,19 +83,24 @@ state::TransactionRows transaction_rows(const std::shared_ptr<const data::repo::
     for (size_t i = 0; i < before->rows.size(); ++i) was.emplace((*before->ledger)[i].id.str(), i);
   }
   // Row i, taken over from the last call where its transaction and what it shows are unchanged.
+  auto built = [&](const core::Transaction& t, const core::valuation::SeriesMap* closes) {
+    state::TransactionRow row =
+        window::build_transaction_row(t, accounts_by_id, securities_by_id, fx, base, closes);
+    if (const auto it = labels.find(row.account_id); it != labels.end()) row.account_label = it->second;
+    return row;
+  };
   auto row_at = [&](size_t i) -> state::TransactionRow {
     const core::Transaction& t = (*ledger)[i];
-    if (valued_at_close(t))
-      return window::build_transaction_row(t, accounts_by_id, securities_by_id, fx, base, &bars);
+    if (valued_at_close(t)) return built(t, &bars);
     if (before && before->ledger == ledger && i < before->rows.size()) return before->rows[i];
     if (placed) {
       if (const uint32_t j = origin->from[i]; j != data::repo::LedgerOrigin::kNew && j < before->rows.size())
         return before->rows[j];
-      return window::build_transaction_row(t, accounts_by_id, securities_by_id, fx, base);
+      return built(t, nullptr);
     }
     if (auto it = was.find(t.id.str()); it != was.end() && (*before->ledger)[it->second] == t)
       return before->rows[it->second];
-    return window::build_transaction_row(t, accounts_by_id, securities_by_id, fx, base);
+    return built(t, nullptr);
   };
   // A long ledger in a few pieces beside each other: each row depends on its transaction
   // alone, so the pieces give the rows one pass would.

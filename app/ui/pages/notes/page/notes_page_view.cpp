@@ -128,6 +128,7 @@ logic::OpenNoteSignals open_note_signals(const state::AppState& s, const Page& p
 void install_bindings(const state::AppState& s, const Page& p, const logic::SettingWriter& write) {
   logic::track_narrow(p.page_width, p.narrow);
   logic::track_has_note(s.notes.selected_note, s.notes.new_note, p.has_note);
+  logic::collapse_list_when_narrow(p.has_note, p.narrow, s.notes.list_visible);
   logic::persist_switch([r = p.readable_width] { return r.get(); }, std::string(logic::kReadableWidthKey),
                         std::nullopt, write);
   logic::persist_switch([v = s.notes.list_visible] { return !v.get(); },
