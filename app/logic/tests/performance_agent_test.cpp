@@ -393,9 +393,10 @@ TEST(PerformanceAgent, TwoAccountsWithCashReadAsThePageAndTheLedger) {
   }
 }
 
-// An account as the window's form makes it, kept by snapshots, with only a total value saved
-// in its positions drawer: money put in on that day, which its own index counts as its base.
-void add_cash_only_account(const Book& book, const std::string& id, core::Date day, const Decimal& usd) {
+// An account kept by snapshots as the window's form makes it, with `row` (its account, day
+// and source set here) saved in its positions drawer.
+void add_snapshot_account(const Book& book, const std::string& id, core::Date day, const char* name,
+                          data::repo::HoldingSnapshot row) {
   const auto& repo = book.db->repo();
   core::Account a;
   a.id = core::AccountId(id);
@@ -404,46 +405,36 @@ void add_cash_only_account(const Book& book, const std::string& id, core::Date d
   a.linked_via = core::LinkSource::Manual;
   a.created_at = core::Instant(std::chrono::sys_days(day));
   a.source = "manual";
-  a.display_name = "Rainy Day";
+  a.display_name = name;
   auto conn = repo.connection();
   ASSERT_TRUE(conn.ok());
   ASSERT_TRUE(data::repo::insert_account(repo, **conn, a).ok());
-  data::repo::HoldingSnapshot row;
   row.account_id = a.id;
-  row.security_id = core::SecurityId(id + std::string(data::repo::kValueSuffix));
   row.as_of = day;
-  row.quantity = Decimal(1);
-  row.cost_basis = usd;
-  row.value = usd;
   row.source = "manual";
   ASSERT_TRUE(jobs::store_snapshot_rows(repo, {row}, {}).ok());
 }
 
-// An account kept by snapshots, as the positions drawer saves it: `quantity` shares of
-// `security` from `day` on, valued at the security's closes.
+// Only a total value saved in its positions drawer: money put in on that day, which its own
+// index counts as its base.
+void add_cash_only_account(const Book& book, const std::string& id, core::Date day, const Decimal& usd) {
+  data::repo::HoldingSnapshot row;
+  row.security_id = core::SecurityId(id + std::string(data::repo::kValueSuffix));
+  row.quantity = Decimal(1);
+  row.cost_basis = usd;
+  row.value = usd;
+  add_snapshot_account(book, id, day, "Rainy Day", std::move(row));
+}
+
+// `quantity` shares of `security` from `day` on, valued at the security's closes.
 void add_dated_account(const Book& book, const std::string& id, core::Date day, const char* security,
                        int64_t quantity) {
-  const auto& repo = book.db->repo();
-  core::Account a;
-  a.id = core::AccountId(id);
-  a.institution = "Manual";
-  a.tracking = core::Tracking::Snapshot;
-  a.linked_via = core::LinkSource::Manual;
-  a.created_at = core::Instant(std::chrono::sys_days(day));
-  a.source = "manual";
-  a.display_name = "Old Pension";
-  auto conn = repo.connection();
-  ASSERT_TRUE(conn.ok());
-  ASSERT_TRUE(data::repo::insert_account(repo, **conn, a).ok());
   data::repo::HoldingSnapshot row;
-  row.account_id = a.id;
   row.security_id = core::SecurityId(security);
-  row.as_of = day;
   row.quantity = Decimal(quantity);
   row.cost_basis = Decimal(1000);
   row.currency = core::Currency::USD;
-  row.source = "manual";
-  ASSERT_TRUE(jobs::store_snapshot_rows(repo, {row}, {}).ok());
+  add_snapshot_account(book, id, day, "Old Pension", std::move(row));
 }
 
 // The portfolio's total gain is what it was without the cash-only account, its net
