@@ -61,7 +61,15 @@ class WriteJobs : public ::testing::Test {
   // its job runs.
   std::promise<void> hold() {
     std::promise<void> gate;
-    runtime->handle().spawn([f = gate.get_future().share()] { f.wait(); });
+    // Returned once the worker is inside: a job asked for meanwhile would otherwise go first,
+    // since the worker takes asked jobs before the queued one.
+    auto entered = std::make_shared<std::promise<void>>();
+    std::future<void> in = entered->get_future();
+    runtime->handle().spawn([f = gate.get_future().share(), entered] {
+      entered->set_value();
+      f.wait();
+    });
+    in.wait();
     return gate;
   }
 
