@@ -118,8 +118,7 @@ std::pair<brush::BrushData, ribbon::RibbonData> brush_models(
   // A range running on past the last day with a value (prices stopped) is drawn above to its
   // end with the value carried: the strip reaches there too, rather than pinning its window
   // (and its dates) to that last day.
-  if (data.domain && window.end > data.domain->second &&
-      charts::utc_date_of(window.end) > charts::utc_date_of(data.domain->second))
+  if (data.domain && charts::utc_date_of(window.end) > charts::utc_date_of(data.domain->second))
     data.domain->second = window.end;
   if (data.domain)
     data.events = strip_ticks(events, static_cast<double>(data.domain->first),

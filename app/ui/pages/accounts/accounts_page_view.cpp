@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QPointer>
-#include <QScrollArea>
 #include <memory>
 #include <string>
 #include <utility>
@@ -182,17 +181,15 @@ QWidget* accounts_page(const state::NavigationState& nav, const state::FlowState
   column->add(card);
   column->add(filler(toolkit::Axis::Column));
 
-  QScrollArea* scroll = toolkit::transparent_scroll_area(column);
-  root->add(scroll);
+  root->add(toolkit::transparent_scroll_area(column));
   // The row the keys walk to is brought into view, as the other lists the keys walk do.
   root->scope().run([&] {
-    reactive::create_effect([selected = page.selected_row, card = QPointer<QWidget>(card),
-                             scroll = QPointer<QScrollArea>(scroll)] {
+    reactive::create_effect([selected = page.selected_row, card = QPointer<QWidget>(card)] {
       const app::components::table::Selection at = selected.get();
-      if (!at || !card || !scroll) return;
+      if (!at || !card) return;
       for (QWidget* row : card->findChildren<QWidget*>(QStringLiteral("account-row")))
         if (row->isVisibleTo(card) && row->property(kRowIndex).toULongLong() == *at) {
-          scroll->ensureWidgetVisible(row, 0, 8);
+          toolkit::scroll_into_view(row, 0, 8);
           return;
         }
     });
